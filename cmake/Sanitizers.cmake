@@ -1,0 +1,18 @@
+# Sanitizer builds: configure a separate build folder with one of
+#   -DHALL_ASAN=ON   (AddressSanitizer + UndefinedBehaviorSanitizer)
+#   -DHALL_TSAN=ON   (ThreadSanitizer)
+if(HALL_ASAN AND HALL_TSAN)
+  message(FATAL_ERROR "HALL_ASAN and HALL_TSAN cannot be combined")
+endif()
+if(HALL_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(HALL_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+if(HALL_FUZZ)
+  # Instrument all project code for coverage; the fuzz programs add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -1,0 +1,40 @@
+#include "engine/main_queue.h"
+
+namespace engine {
+
+MainQueue& MainQueue::instance() {
+    static MainQueue queue;
+    return queue;
+}
+
+void MainQueue::post(std::function<void()> work) {
+    if (!work) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(work));
+}
+
+size_t MainQueue::drain() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch.swap(queue_);
+    }
+    for (auto& work : batch) {
+        work();
+    }
+    return batch.size();
+}
+
+size_t MainQueue::pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size();
+}
+
+void MainQueue::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.clear();
+}
+
+}  // namespace engine
