@@ -19,6 +19,77 @@ public:
     // ---- Text and encoding utilities, MD5 digests, number and gold formats,
     // ---- zero-run packing (tools_text.cpp, tools_format.cpp, tools_pack.cpp)
 
+    // Template filling. Every occurrence of key is replaced, left to right;
+    // the inserted value is never searched again. An empty key changes nothing.
+    static std::string string_replace_key(std::string text, std::string key, std::string value);
+    static std::string string_replace_key_with_integer(std::string text, std::string key, int value);
+
+    // False for an empty prefix/suffix or a text shorter than it.
+    static bool string_start_with(std::string text, std::string prefix);
+    static bool string_end_with(std::string text, std::string suffix);
+
+    // UTF-8 characters of text (up to its first NUL), one sequence per element.
+    // A lead byte whose sequence would run past the end takes the rest of the text.
+    static void get_string_vector(std::string text, std::vector<std::string>& out);
+    static int get_string_count(std::string text);
+
+    // Character-class tests of the account and profile inputs (ASCII only).
+    static bool is_special_characters(std::string text);
+    static bool is_simple_characters(std::string text);
+    static bool is_phone_characters(std::string text);
+    static bool is_number_characters(std::string text);
+
+    // GBK <-> UTF-8. The conversion stops at the first invalid or incomplete
+    // sequence and returns what was converted before it. Each direction builds
+    // its result in one process-wide buffer: not for two threads at once.
+    static std::string utf2gbk(std::string text);
+    static std::string gbk2utf(std::string text, bool convert);
+
+    // Base64 (standard alphabet, "=" padding, no line breaks).
+    static std::string base64_encode(const char* data, unsigned int length);
+    static std::string base64_decode(const std::string& text);
+
+    // URL coding: letters, digits and "-_.~" kept, space <-> "+", else "%XX".
+    static std::string url_encode(std::string text);
+    static std::string url_decode(std::string text);
+
+    // Dotted IPv4 text <-> 32-bit number in network byte order (first number
+    // in the lowest-addressed byte). ip2int gives 0xFFFFFFFF for a text that
+    // is not an address.
+    static unsigned int ip2int(std::string text);
+    static std::string int2ip(unsigned int address);
+
+    // Splits text at every separator and appends the pieces (empty ones
+    // included) to out; returns their number. An empty separator gives 0.
+    static int get_space_values(std::string text, std::vector<std::string>& out, std::string separator);
+
+    // MD5 digests as 32 lower-case hexadecimal digits. md5 hashes the text up
+    // to its first NUL. file_md5 gives "null" when the file cannot be opened
+    // or a read fails.
+    static std::string md5(std::string text);
+    static std::string file_md5(std::string path);
+
+    // Amount texts (UTF-8). Styles of number_to_string: 1 grouped by four
+    // digits, 2 "W" above 99999, 3 "万" above 99999, any other plain "%lld".
+    static std::string number_to_string(long long value, int style);
+    static std::string format_gold_string(long long value);
+
+    // Zero-run-length packing of fixed-size records: a zero run becomes
+    // 0x00 n (n = 1..255). A null out only measures; out_size 0 is unbounded;
+    // an output that would pass out_size gives 0. bytes_decode also gives 0
+    // for a packed text that ends inside a zero-run item.
+    static int bytes_encode(unsigned char* in, int in_size, unsigned char* out, int out_size);
+    static int bytes_decode(unsigned char* in, int in_size, unsigned char* out, int out_size);
+
+private:
+    // Result buffers of the two GBK conversions (one per direction).
+    static std::vector<char> gbk_to_utf_buffer_;
+    static std::vector<char> utf_to_gbk_buffer_;
+    static std::string iconv_convert(const std::string& text, const char* to, const char* from,
+                                     std::vector<char>& buffer);
+
+public:
+
     // ---- Start-up, storage locations, time, identifiers and counters
     // ---- (tools_lifecycle.cpp, tools_time.cpp)
 
