@@ -68,3 +68,220 @@ TEST(SpaceValues, SplitsKeepingEmptyPiecesAndAppends) {
 }
 
 }  // namespace
+
+namespace {
+
+// GBK bytes of ‘中文’ and of ‘游戏大厅’ with their UTF-8 forms.
+const std::string kGbkZhongWen = "\xD6\xD0\xCE\xC4";
+const std::string kUtfZhongWen = "\xE4\xB8\xAD\xE6\x96\x87";
+const std::string kGbkHall = "\xD3\xCE\xCF\xB7\xB4\xF3\xCC\xFC";
+const std::string kUtfHall = "\xE6\xB8\xB8\xE6\x88\x8F\xE5\xA4\xA7\xE5\x8E\x85";
+
+TEST(GbkConversion, ConvertsBothWays) {
+    struct Case {
+        std::string gbk, utf;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"abc 123", "abc 123"},
+        {kGbkZhongWen, kUtfZhongWen},
+        {"A" + kGbkHall + "9", "A" + kUtfHall + "9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(class_tools::gbk2utf(c.gbk, true), c.utf);
+        EXPECT_EQ(class_tools::utf2gbk(c.utf), c.gbk);
+    }
+    EXPECT_EQ(class_tools::gbk2utf(kGbkZhongWen, false), kGbkZhongWen);
+}
+
+TEST(GbkConversion, StopsAtTheFirstBrokenSequence) {
+    struct Case {
+        std::string input, expected;
+        bool to_utf;
+    };
+    const Case cases[] = {
+        // GBK with its last character cut after the lead byte.
+        {kGbkZhongWen.substr(0, 3), "\xE4\xB8\xAD", true},
+        {"ab\xD6", "ab", true},
+        // An invalid byte in the middle: nothing behind it is converted.
+        {"\xD6\xD0\xFF\xCE\xC4", "\xE4\xB8\xAD", true},
+        // An embedded NUL ends the result.
+        {std::string("a\0\xD6\xD0", 4), "a", true},
+        // UTF-8 cut inside a character, an invalid sequence, a character GBK lacks.
+        {kUtfZhongWen.substr(0, 5), "\xD6\xD0", false},
+        {"x\xC3\x28y", "x", false},
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80\xE6\x96\x87", "\xD6\xD0", false},
+    };
+    for (const Case& c : cases) {
+        const std::string got = c.to_utf ? class_tools::gbk2utf(c.input, true) : class_tools::utf2gbk(c.input);
+        EXPECT_EQ(got, c.expected) << testing::PrintToString(c.input);
+    }
+}
+
+TEST(ReplaceKey, ReplacesLeftToRightWithoutRescanning) {
+    struct Case {
+        std::string text, key, value, result;
+    };
+    const Case cases[] = {
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"{A}{A}", "{A}", "1", "11"},
+        {"id={ID}&m={MSG}", "{ID}", "{ID}{ID}", "id={ID}{ID}&m={MSG}"},
+        {"aaaa", "aa", "b", "bb"},
+        {"no key here", "{X}", "1", "no key here"},
+        {"{A}", "{A}", "", ""},
+        {"abc", "", "zz", "abc"},  // an empty key changes nothing
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(class_tools::string_replace_key(c.text, c.key, c.value), c.result) << c.text << " / " << c.key;
+    }
+    EXPECT_EQ(class_tools::string_replace_key_with_integer("{MIN}-{MAX}", "{MAX}", 1000000), "{MIN}-1000000");
+    EXPECT_EQ(class_tools::string_replace_key_with_integer("v={V}", "{V}", -2147483647 - 1), "v=-2147483648");
+    EXPECT_EQ(class_tools::string_replace_key_with_integer("abc", "", 5), "abc");
+}
+
+TEST(PrefixSuffix, EmptyAffixIsNeverAMatch) {
+    struct Case {
+        std::string text, affix;
+        bool start, end;
+    };
+    const Case cases[] = {
+        {"http://x", "http", true, false},
+        {"a.zip", ".zip", false, true},
+        {"abc", "abc", true, true},
+        {"ab", "abc", false, false},
+        {"abc", "", false, false},
+        {"", "", false, false},
+        {"", "a", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(class_tools::string_start_with(c.text, c.affix), c.start) << c.text << " / " << c.affix;
+        EXPECT_EQ(class_tools::string_end_with(c.text, c.affix), c.end) << c.text << " / " << c.affix;
+    }
+}
+
+TEST(Utf8Split, OneElementPerSequenceNeverPastTheEnd) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> characters;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"ab", {"a", "b"}},
+        {kUtfZhongWen + "abc", {"\xE4\xB8\xAD", "\xE6\x96\x87", "a", "b", "c"}},
+        {"\xF0\x9F\x98\x80", {"\xF0\x9F\x98\x80"}},
+        {"\xC3\xA9x", {"\xC3\xA9", "x"}},
+        {"\x80z", {"\x80", "z"}},  // stray continuation byte
+        // Lead bytes whose sequence runs past the end keep what is there.
+        {"a\xE4\xB8", {"a", "\xE4\xB8"}},
+        {"\xF0", {"\xF0"}},
+        {std::string("ab\0cd", 5), {"a", "b"}},  // stops at the first NUL
+        {std::string("\xE4\0\xAD", 3), {"\xE4"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> out{"stale"};
+        class_tools::get_string_vector(c.text, out);
+        EXPECT_EQ(out, c.characters) << testing::PrintToString(c.text);
+        EXPECT_EQ(class_tools::get_string_count(c.text), static_cast<int>(c.characters.size()));
+    }
+}
+
+TEST(CharacterClasses, Table) {
+    struct Case {
+        std::string text;
+        bool special, simple, phone, number;
+    };
+    const Case cases[] = {
+        {"", false, true, false, true},
+        {"abc123", false, true, false, false},
+        {kUtfZhongWen, false, false, false, false},
+        {"ab c", true, false, false, false},
+        {"a_b", true, false, false, false},
+        {"\t", true, false, false, false},
+        {"1380013800", false, true, false, true},
+        {"13800138000", false, true, true, true},
+        {"+8613800138000", true, false, false, false},
+        {"1380013800a", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(class_tools::is_special_characters(c.text), c.special) << c.text;
+        EXPECT_EQ(class_tools::is_simple_characters(c.text), c.simple) << c.text;
+        EXPECT_EQ(class_tools::is_phone_characters(c.text), c.phone) << c.text;
+        EXPECT_EQ(class_tools::is_number_characters(c.text), c.number) << c.text;
+    }
+}
+
+TEST(Base64, EncodesAndDecodesRfc4648Vectors) {
+    struct Case {
+        std::string plain, encoded;
+    };
+    const Case cases[] = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {std::string("\0\xFF\xFE", 3), "AP/+"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(class_tools::base64_encode(c.plain.data(), static_cast<unsigned int>(c.plain.size())), c.encoded);
+        EXPECT_EQ(class_tools::base64_decode(c.encoded), c.plain) << c.encoded;
+    }
+    EXPECT_EQ(class_tools::base64_encode(nullptr, 5), "");
+}
+
+TEST(Base64, DecodingStopsAtPaddingOrForeignCharacter) {
+    struct Case {
+        std::string encoded, plain;
+    };
+    const Case cases[] = {
+        {"Zm9v=Zm9v", "foo"},
+        {"Zm9v\nYmFy", "foo"},
+        {"Zm9vY", "foo"},   // a lone final character gives nothing
+        {"Zm9vYg", "foob"},  // two characters without padding give one byte
+        {"Zm9vYmE", "fooba"},
+        {"!!!", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(class_tools::base64_decode(c.encoded), c.plain) << c.encoded;
+}
+
+TEST(UrlCoding, EncodeAndDecode) {
+    EXPECT_EQ(class_tools::url_encode("a b&c"), "a+b%26c");
+    EXPECT_EQ(class_tools::url_encode("Az09-_.~"), "Az09-_.~");
+    EXPECT_EQ(class_tools::url_encode(kUtfZhongWen.substr(0, 3)), "%E4%B8%AD");
+    EXPECT_EQ(class_tools::url_encode(std::string("\0+/", 3)), "%00%2B%2F");
+    EXPECT_EQ(class_tools::url_encode(""), "");
+
+    struct Case {
+        std::string encoded, plain;
+    };
+    const Case cases[] = {
+        {"a+b%26c", "a b&c"},
+        {"%e4%B8%ad", "\xE4\xB8\xAD"},
+        {"%zz", std::string(1, static_cast<char>((16 * 35 + 35) % 256))},  // letters read as 10..35
+        {"%G0", std::string(1, static_cast<char>(16 * 16))},
+        {"%!!", std::string(1, '\0')},
+        // A "%" without two characters behind it is kept as it is.
+        {"100%", "100%"},
+        {"%4", "%4"},
+        {"%", "%"},
+        {"ab%4", "ab%4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(class_tools::url_decode(c.encoded), c.plain) << c.encoded;
+
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(class_tools::url_decode(class_tools::url_encode(all)), all);
+}
+
+TEST(HexDigits, ToHexAndFromHex) {
+    const char* digits = "0123456789ABCDEF";
+    for (unsigned char v = 0; v < 16; ++v) {
+        EXPECT_EQ(ToHex(v), digits[v]);
+        EXPECT_EQ(FromHex(static_cast<unsigned char>(digits[v])), v);
+    }
+    EXPECT_EQ(FromHex('f'), 15);
+    EXPECT_EQ(FromHex('G'), 16);
+    EXPECT_EQ(FromHex('z'), 35);
+    EXPECT_EQ(FromHex('%'), 0);
+    EXPECT_EQ(FromHex(0xE4), 0);
+}
+
+}  // namespace
