@@ -91,7 +91,47 @@ private:
 public:
 
     // ---- Start-up, storage locations, time, identifiers and counters
-    // ---- (tools_lifecycle.cpp, tools_time.cpp)
+    // ---- (tools_lifecycle.cpp, tools_time.cpp; the platform bridge's
+    // ---- start-up and per-tick step in platform/tools_platform.cpp)
+
+    // Platform bridge: init() once at start-up before any bridge call,
+    // reset() in every scene constructor, destroy() with the application
+    // object, on_update() once per driver tick on the main thread.
+    static void init();
+    static void reset();
+    static void destroy();
+    static void on_update();
+    // The host's device id; empty when it has none.
+    static std::string get_mac();
+    // Hands two texts to the host when its bridge supports it.
+    static void send_data_to_android(std::string kind, std::string data);
+
+    // The engine's writable folder (ends with "/"), its "cache/" folder, and
+    // the packaged resources' prefix (always empty: packaged files are named
+    // relative to the search paths).
+    static std::string get_document_path();
+    static std::string get_cache_path();
+    static std::string get_resources_path();
+
+    // Server time in the local time zone: full year, month 1..12, day
+    // 1..31, weekday 1..7 (Monday 1, Sunday 7), hour, minute, second.
+    static bool get_current_time(int& year, int& month, int& day, int& weekday, int& hour, int& minute,
+                                 int& second);
+    // Device clock in milliseconds since 1970.
+    static long long get_current_time();
+    // Server date "%d%02d%02d", e.g. 20220608.
+    static std::string get_current_date();
+    // A new 32-digit lower-case hexadecimal id at every call: each is the
+    // MD5 of the one before, the chain seeded once per process.
+    static std::string get_guid();
+    // The persistent device id (setting "qnudid"), 32 characters.
+    static std::string get_identifier();
+    // The z-order of the next popup: 101 first, then one more each call.
+    static int get_index();
+    // Number of starts including this one (setting "qnruncount"), read once.
+    static unsigned int get_starts_count();
+    // Asks the director to end the application; true.
+    static bool exit_app();
 
     // ---- Files and folders (tools_files.cpp)
 };
