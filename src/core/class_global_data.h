@@ -1,0 +1,420 @@
+// class_global_data: the hall's process-wide state object.
+//
+// Reached through get_share_global_data(), created on first use and never
+// destroyed while the process runs. It holds the build parameters of the
+// packaged "config.xml", the settings store on the local database
+// "database.db" with its in-memory cache and the temporary values, the own
+// user, the feature words, rights and versions, the scene bookkeeping and the
+// periodic driver (update). Later services add their own members here.
+//
+// Implementation files: class_global_data.cpp (object, build parameters,
+// identity), class_global_data_settings.cpp (settings store, accounts),
+// class_global_data_driver.cpp (driver, scenes, operation stack),
+// class_global_data_masks.cpp (versions, rights, feature words).
+//
+// Thread safety: main thread only; no member is locked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "ui/kit/struct_award_data.h"
+
+struct sqlite3;
+
+namespace engine {
+namespace ui {
+class Layout;
+}
+}  // namespace engine
+
+class layer_game;
+
+// The own user, filled by the login replies.
+struct struct_global_user_data {
+    uint32_t user_id = 0;
+    std::string account;
+    std::string nickname;
+    // The password in clear, kept in memory while the process runs only.
+    std::string password;
+    // Lower-case hexadecimal MD5 of the password.
+    std::string password_md5;
+    uint32_t user_right = 0;
+    uint32_t member = 0;  // VIP id
+    uint32_t logon_count = 0;
+    uint32_t face_id = 0;
+    uint32_t face_sex = 0;
+    std::string phone;
+    std::string session;
+    uint32_t master_right = 0;
+    uint32_t reserved = 0;
+    // Site code of a game left unfinished (game id = code / 1000), 0 for none.
+    uint32_t unfinished_site = 0;
+    uint32_t head_frame = 1;
+    uint32_t grade = 0;
+    uint32_t guide_fail_times = 0;
+};
+
+// Parameters of the analytics SDK ("umeng_*" of "config.xml").
+struct struct_umeng_data {
+    std::string app_key;
+    std::string channel;
+    std::string message_secret;
+};
+
+// Parameters of the WeChat SDK ("wechat_*").
+struct struct_wechat_data {
+    std::string app_id;
+    std::string mch_id;
+    std::string app_key;
+    std::string links;
+};
+
+// Parameters of the channel SDK ("channel_*").
+struct struct_channel_data {
+    std::string app_id;
+    std::string app_key;
+    std::string pay_id;
+    std::string pay_key;
+};
+
+// Sound and push settings of the settings page.
+struct struct_setting_data {
+    float music_volume = 0.0f;
+    float effects_volume = 0.0f;
+    int32_t personality = 0;  // targeted pushes: 0 off, 1 on
+};
+
+// One entry of the account list (setting "qn_accountlist"). The password is
+// the sealed text as stored; open it with class_global_data::open_password
+// only to log in.
+struct struct_account_history {
+    std::string account;
+    std::string password;
+    std::string nickname;
+    int32_t last_time = 0;
+};
+
+// One entry of the own value and prop map: ids below 1000 are user values,
+// 1001 to 99999 props, 100001 to 199999 timed rights, 200000 and above group
+// props. Times are server seconds; an end time of 0 never ends.
+struct struct_prop_info {
+    uint32_t id = 0;
+    int64_t value = 0;
+    int64_t start_time = 0;
+    int64_t end_time = 0;
+};
+
+// Newest package of a game (configuration entry "game_version").
+struct struct_version_data {
+    int32_t id = 0;
+    int32_t version = 0;
+    std::string desc;
+    bool script = false;
+    bool remove = false;
+    std::string name;
+};
+
+// Base-information records: little-endian, zero-filled.
+//   offset size field
+//   0      4    client kind, uint32, always 2
+//   4      4    area id
+//   8      4    channel id
+//   12     4    app id
+//   16     4    version (get_version())
+//   20     4    package id            (56-byte record only)
+//   24     32   keyword, zero-terminated, cut to 31 bytes (56-byte record only)
+using struct_base_info = std::array<unsigned char, 20>;
+using struct_base_info2 = std::array<unsigned char, 56>;
+
+class class_global_data : public engine::Node {
+public:
+    class_global_data();
+    ~class_global_data() override;
+
+    // ---- Start-up -------------------------------------------------------
+    // Opens the database, reads "config.xml", sets the beta marker, applies
+    // the stored volumes, empties the login award and sets the local feature
+    // words. Returns true.
+    bool init() override;
+
+    // Applies the build parameters of a "config.xml" text (bytes before the
+    // first "<" are skipped). False, and nothing applied, when the text is not
+    // well-formed XML.
+    bool load_build_parameters(const std::string& text);
+
+    // ---- Build parameters and identity -------------------------------------
+    int get_area_id() const { return area_id_; }
+    int get_channel_id() const { return channel_id_; }
+    int get_app_id() const { return app_id_; }
+    std::string get_keyword() const { return keyword_; }
+    int get_package_id() const { return package_id_; }
+    std::string get_package_name() const { return package_name_; }
+    // The tester version when it is not 0, else the build version.
+    int get_version() const;
+    std::string get_app_name() const;
+    struct_umeng_data get_umeng_data() const { return umeng_data_; }
+    struct_wechat_data get_wechat_data() const { return wechat_data_; }
+    struct_channel_data get_channel_data() const { return channel_data_; }
+    struct_base_info get_base_info() const;
+    struct_base_info2 get_base_info2() const;
+    // The host's device id, asked again while it is empty.
+    std::string get_mac();
+    // Empty in this system: no platform permission is needed to log in.
+    std::string get_permissions() const { return std::string(); }
+    // Only "room_init" is handled: passes {"userid":<own user id>}.
+    void send_data_to_android(const std::string& kind, const std::string& data);
+    void backup_search_path();
+    void restore_search_path();
+    const std::vector<std::string>& get_saved_search_paths() const { return search_paths_; }
+
+    // Device clock corrected by the offset measured at the last login.
+    int64_t get_server_time() const;
+    // Records the server clock of a login record (the device clock is taken now).
+    void set_server_time(int32_t server_time);
+
+    // ---- Settings store and local database ------------------------------------
+    void init_sql();
+    // Opens (or creates) the database at path; used by init_sql with the
+    // writable folder's "database.db".
+    void open_database(const std::string& path);
+    bool has_database() const { return db_ != nullptr; }
+
+    std::string get_config_value(const std::string& key, const std::string& default_value);
+    std::string get_config_value(const std::string& key, const char* default_value) {
+        return get_config_value(key, std::string(default_value != nullptr ? default_value : ""));
+    }
+    long long get_config_value(const std::string& key, long long default_value);
+    long long get_config_value(const std::string& key, int default_value) {
+        return get_config_value(key, static_cast<long long>(default_value));
+    }
+    void set_config_value(const std::string& key, const std::string& value);
+    void set_config_value(const std::string& key, const char* value) {
+        set_config_value(key, std::string(value != nullptr ? value : ""));
+    }
+    void set_config_value(const std::string& key, long long value);
+    void set_config_value(const std::string& key, int value) {
+        set_config_value(key, static_cast<long long>(value));
+    }
+
+    // The stored account of the automatic login, the password opened for the
+    // login; the tester account and password, when set, win. Both stay as
+    // given when nothing is stored.
+    void get_local_accout(std::string& account, std::string& password);
+    // Replaces the stored account (password sealed at rest).
+    void set_local_accout(const std::string& account, const std::string& password);
+    void set_account_to_list(const std::string& account, const std::string& password, const std::string& nickname);
+    int delete_account_list(const std::string& account);
+    // The account list in stored order, passwords sealed. False when the
+    // stored text is not a JSON array (out is then empty).
+    bool get_account_list(std::vector<struct_account_history>& out);
+    // Opens a sealed password of the account list; empty when it does not open.
+    static std::string open_password(const std::string& sealed);
+
+    // The login-server address (table `lobby`); the tester address and port win.
+    void get_lobby_address(std::string& host, int& port);
+    void set_lobby_address(const std::string& host, int port);
+
+    int get_temp_value(const std::string& key, int default_value) const;
+    void set_temp_value(const std::string& key, int value);
+    std::string get_temp_value(const std::string& key, const std::string& default_value) const;
+    std::string get_temp_value(const std::string& key, const char* default_value) const {
+        return get_temp_value(key, std::string(default_value != nullptr ? default_value : ""));
+    }
+    void set_temp_value(const std::string& key, const std::string& value);
+    void set_temp_value(const std::string& key, const char* value) {
+        set_temp_value(key, std::string(value != nullptr ? value : ""));
+    }
+
+    struct_setting_data get_setting_data() const { return setting_data_; }
+    void set_setting_data(const struct_setting_data& data);
+
+    // Runs one statement of a game script; no result.
+    void execute_sql(const std::string& statement);
+
+    // ---- Periodic driver and scene bookkeeping ----------------------------------
+    // The driver: one tick of every service, in a fixed order.
+    void update(float dt) override;
+
+    // Steps of the driver served by services that plug in when they exist.
+    enum class driver_step {
+        popups,    // the view base: show the next waiting popup
+        push,      // push client
+        room,      // game-room client
+        lobby,     // login-server client
+        auxi,      // auxiliary client
+        download,  // download service (gets dt)
+        web_data,  // web-data service hook
+        action,    // user-action client
+        count
+    };
+    using driver_hook = std::function<void(float)>;
+    // Installs (or, with an empty function, removes) the service of a step.
+    static void set_driver_hook(driver_step step, driver_hook hook);
+
+    void set_curr_scene(int id);
+    int get_curr_scene() const { return curr_scene_; }
+    int get_last_scene() const { return last_scene_; }
+    void set_curr_scene_param(int first, int second);
+    void get_curr_scene_param(int& first, int& second) const;
+    void set_main_layer(engine::Node* layer) { main_layer_ = layer; }
+    engine::Node* get_main_layer() const { return main_layer_; }
+    void set_game_frame(layer_game* layer) { game_frame_ = layer; }
+    layer_game* get_game_frame() const { return game_frame_; }
+    void set_resource_status(bool status) { resource_status_ = status; }
+    bool get_resource_status() const { return resource_status_; }
+
+    void push_operation(int local, int param1, int param2);
+    bool pop_operation(int& local, int& param1, int& param2);
+    bool pop_operation();
+    bool select_operation(int& local, int& param1, int& param2) const;
+    int count_operation() const { return static_cast<int>(operations_.size()); }
+    void clear_operation() { operations_.clear(); }
+
+    // ---- Versions, rights and feature words -------------------------------------
+    bool is_old_version() const;
+    bool is_newest_version() const;
+    bool is_checking_version() const;
+    void set_versions(uint32_t minimum, uint32_t newest, int32_t review);
+
+    void add_user_right(uint32_t bits);
+    void remove_user_right(uint32_t bits);
+    bool select_user_right(uint32_t bits) const;
+    void add_master_right(uint32_t bits);
+    void remove_master_right(uint32_t bits);
+    bool select_master_right(uint32_t bits) const;
+
+    bool have_module(uint32_t mask) const;
+    bool have_module2(uint32_t mask) const;
+    bool have_module_auth(uint32_t mask) const;
+    bool have_module_payment(uint32_t mask) const;
+    bool have_local_module(uint32_t mask) const;
+    bool have_local_module2(uint32_t mask) const;
+    bool have_local_module_auth(uint32_t mask) const;
+    bool have_local_module_payment(uint32_t mask) const;
+    uint32_t get_module() const { return server_module_ & local_module_; }
+    uint32_t get_module2() const { return server_module2_ & local_module2_; }
+    uint32_t get_module_auth() const { return server_auth_ & local_auth_; }
+    uint32_t get_module_payment() const { return server_payment_ & local_payment_; }
+    // The words of the login server (its messages set them at each login).
+    void set_server_words(uint32_t auth, uint32_t module, uint32_t module2, uint32_t payment);
+    void set_server_module_auth(uint32_t word) { server_auth_ = word; }
+    void set_server_module(uint32_t word) { server_module_ = word; }
+    void set_server_module2(uint32_t word) { server_module2_ = word; }
+    void set_server_module_payment(uint32_t word) { server_payment_ = word; }
+    // Sets the four local words from the area, the channel and the app id.
+    void set_local_module();
+
+    uint32_t get_min_version() const { return min_version_; }
+    uint32_t get_newest_version() const { return newest_version_; }
+    int32_t get_review_version() const { return review_version_; }
+    uint32_t get_local_module_auth_word() const { return local_auth_; }
+    uint32_t get_local_module_word() const { return local_module_; }
+    uint32_t get_local_module2_word() const { return local_module2_; }
+    uint32_t get_local_module_payment_word() const { return local_payment_; }
+    uint32_t get_server_module_auth_word() const { return server_auth_; }
+    uint32_t get_server_module_word() const { return server_module_; }
+    uint32_t get_server_module2_word() const { return server_module2_; }
+    uint32_t get_server_module_payment_word() const { return server_payment_; }
+
+    // ---- Records that later services fill ------------------------------------------
+    // The newest package version of a game from the configuration; 0 unknown.
+    int get_newest_game_version(int game_id) const;
+    // Rewrites the end time of an existing timed right of the own prop map
+    // (an id below 100000 names the right of that prop, id + 100000); an id
+    // without an entry changes nothing. True when an entry was rewritten.
+    bool set_status_time_by_id(uint32_t id, int64_t end_time);
+
+    // ---- Public members ------------------------------------------------------------
+    // The own user of the last login.
+    struct_global_user_data self_user_data;
+    // The award of the login record, shown once by the lobby.
+    struct_award_data logon_award;
+    // Tester overrides, memory only, written by the tester panel.
+    std::string beta_address;
+    int32_t beta_port = 0;
+    int32_t beta_version = 0;
+    std::string beta_account;
+    std::string beta_password;
+    // Seconds, kept for the lobby's silent downloads.
+    float silence_download_time = 0.0f;
+    // The own value and prop map, ascending id.
+    std::map<uint32_t, struct_prop_info> prop_map;
+    // Newest package versions by game id (configuration "game_version").
+    std::map<int32_t, struct_version_data> game_versions;
+    // Discount configuration of the shop, written after login by the lobby:
+    // the luck-bag id (0 for none), weekday (1 Monday .. 7 Sunday) -> product
+    // ids in file order, and the flash-sale product ids in file order.
+    int32_t discount_config_lottery_id = 0;
+    std::map<int32_t, std::vector<int32_t>> discount_config_week;
+    std::vector<int32_t> discount_config_limited;
+    // Script host state, written only by the game host's start and stop.
+    int32_t script_game_id = 0;
+    int32_t script_handle = 0;
+    engine::Node* script_layout = nullptr;
+    std::string script_module_path;
+
+private:
+    bool any_beta_override() const;
+    void apply_beta_marker();
+    void read_setting_data();
+    void apply_volumes() const;
+    // Delete-then-insert of one table's rows in one transaction.
+    bool replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
+                      const std::string& second);
+
+    // Build parameters.
+    int32_t version_ = 0;
+    int32_t app_id_ = 0;
+    std::string keyword_;
+    int32_t area_id_ = 1;
+    int32_t channel_id_ = 0;
+    int32_t package_id_ = 0;
+    std::string package_name_;
+    std::string device_id_;
+
+    sqlite3* db_ = nullptr;
+
+    int32_t server_time_at_login_ = 0;
+    int32_t device_time_at_login_ = 0;
+
+    int32_t curr_scene_ = 0;
+    int32_t last_scene_ = 0;
+    int32_t scene_param1_ = 0;
+    int32_t scene_param2_ = 0;
+    layer_game* game_frame_ = nullptr;
+    engine::Node* main_layer_ = nullptr;
+
+    uint32_t min_version_ = 0;
+    uint32_t newest_version_ = 0;
+    int32_t review_version_ = 0;
+    uint32_t server_auth_ = 0;
+    uint32_t server_module_ = 0;
+    uint32_t server_module2_ = 0;
+    uint32_t server_payment_ = 0;
+    uint32_t local_auth_ = 0;
+    uint32_t local_module_ = 0;
+    uint32_t local_module2_ = 0;
+    uint32_t local_payment_ = 0;
+
+    std::map<std::string, std::string> temp_text_values_;
+    std::map<std::string, int> temp_int_values_;
+    std::map<std::string, std::string> config_cache_;
+
+    std::vector<std::string> search_paths_;
+    bool resource_status_ = true;
+    std::vector<std::string> operations_;  // oldest first
+
+    struct_umeng_data umeng_data_;
+    struct_wechat_data wechat_data_;
+    struct_channel_data channel_data_;
+    struct_setting_data setting_data_;
+};
+
+// The process-wide state object, created on first call, never destroyed.
+class_global_data* get_share_global_data();

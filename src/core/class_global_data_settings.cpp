@@ -1,0 +1,402 @@
+// class_global_data: the settings store on "database.db", the stored account,
+// the account list, the login-server address, temporary values and the sound
+// settings.
+//
+// Every statement is prepared, bound, stepped once and finalized. A value that
+// replaces another (a setting, the stored account, the login address) is
+// written as a delete and an insert inside one transaction, so a crash between
+// the two loses nothing: either the old row or the new one is there.
+#include <json/json.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "core/class_global_data.h"
+#include "core/class_global_data_cipher.h"
+#include "core/class_global_data_sql.h"
+#include "core/class_tools.h"
+#include "engine/audio_engine.h"
+#include "engine/log.h"
+
+namespace {
+
+constexpr const char kDatabaseFile[] = "database.db";
+constexpr const char kAccountList[] = "qn_accountlist";
+constexpr const char kMusicVolume[] = "float_music_volume";
+constexpr const char kEffectsVolume[] = "float_effects_volume";
+constexpr const char kPersonality[] = "int_personality";
+
+constexpr const char* kCreateTables[] = {
+    "create table lobby(address text, port text);",
+    "create table accouts(username text, password text);",
+    "create table config(key text, value text);",
+};
+
+// Leading decimal digits with an optional sign; 0 when there are none.
+long long leading_int64(const std::string& text) {
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+bool parse_json(const std::string& text, Json::Value& out) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string write_json(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value);
+}
+
+std::string member_text(const Json::Value& element, const char* name) {
+    if (!element.isObject()) return std::string();
+    const Json::Value& v = element[name];
+    return v.isString() ? v.asString() : std::string();
+}
+
+int32_t member_int(const Json::Value& element, const char* name) {
+    if (!element.isObject()) return 0;
+    const Json::Value& v = element[name];
+    return v.isInt() ? v.asInt() : 0;
+}
+
+Json::Value account_to_json(const struct_account_history& r) {
+    Json::Value o(Json::objectValue);
+    o["account"] = r.account;
+    o["password"] = r.password;
+    o["nickname"] = r.nickname;
+    o["last_time"] = r.last_time;
+    return o;
+}
+
+}  // namespace
+
+void class_global_data::init_sql() {
+    open_database(class_tools::get_document_path() + kDatabaseFile);
+}
+
+void class_global_data::open_database(const std::string& path) {
+    if (db_ != nullptr) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    for (;;) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db);
+            if ((rc & 0xFF) == SQLITE_BUSY) {
+                continue;
+            }
+            engine::logWithPrefix("database %s cannot be opened (%d); settings live in memory only",
+                                  path.c_str(), rc);
+            return;
+        }
+        // Busy: SQLite waits (sleeping) up to the time-out before it reports
+        // busy, and the statement owners then try again.
+        sqlite3_busy_timeout(db, hall_sql::kBusyTimeoutMs);
+        bool restart = false;
+        for (const char* sql : kCreateTables) {
+            int result = hall_sql::exec(db, sql);
+            if ((result & 0xFF) == SQLITE_BUSY) {
+                restart = true;
+                break;
+            }
+            // "table ... already exists" is the usual answer after the first start.
+        }
+        if (restart) {
+            sqlite3_close(db);
+            continue;
+        }
+        db_ = db;
+        return;
+    }
+}
+
+bool class_global_data::replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
+                                     const std::string& second) {
+    hall_sql::transaction tx(db_);
+    if (!tx.began()) {
+        return false;
+    }
+    {
+        hall_sql::statement del(db_, delete_sql);
+        // The key-scoped delete of a setting takes the key; the table-wide
+        // deletes take nothing.
+        if (del.parameter_count() > 0) {
+            del.bind(1, first);
+        }
+        if (del.step() != SQLITE_DONE) {
+            return false;
+        }
+    }
+    {
+        hall_sql::statement ins(db_, insert_sql);
+        ins.bind(1, first);
+        ins.bind(2, second);
+        if (ins.step() != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return tx.commit();
+}
+
+std::string class_global_data::get_config_value(const std::string& key, const std::string& default_value) {
+    auto it = config_cache_.find(key);
+    if (it != config_cache_.end()) {
+        return it->second;
+    }
+    std::string result = default_value;
+    if (db_ != nullptr) {
+        hall_sql::statement s(db_, "select value from config where key=?;");
+        s.bind(1, key);
+        if (s.step() == SQLITE_ROW && !s.is_null(0)) {
+            result = s.text(0);
+        }
+    }
+    // The first answer holds for the rest of the process, a default too.
+    config_cache_.emplace(key, result);
+    return result;
+}
+
+long long class_global_data::get_config_value(const std::string& key, long long default_value) {
+    return leading_int64(get_config_value(key, std::to_string(default_value)));
+}
+
+void class_global_data::set_config_value(const std::string& key, const std::string& value) {
+    if (key.empty()) {
+        return;
+    }
+    config_cache_[key] = value;
+    if (db_ == nullptr) {
+        return;
+    }
+    if (!replace_rows("delete from config where key=?;", "insert into config(key, value) values(?, ?);", key,
+                      value)) {
+        engine::logWithPrefix("setting %s not stored: %s", key.c_str(), sqlite3_errmsg(db_));
+    }
+}
+
+void class_global_data::set_config_value(const std::string& key, long long value) {
+    set_config_value(key, std::to_string(value));
+}
+
+void class_global_data::get_local_accout(std::string& account, std::string& password) {
+    if (db_ != nullptr) {
+        hall_sql::statement s(db_, "select username, password from accouts order by rowid limit 1;");
+        if (s.step() == SQLITE_ROW) {
+            if (!s.is_null(0)) {
+                account = s.text(0);
+            }
+            if (!s.is_null(1)) {
+                const std::string sealed = s.text(1);
+                std::string clear;
+                if (sealed.empty()) {
+                    password.clear();
+                } else if (hall_cipher::open_password(sealed, clear)) {
+                    password = clear;
+                } else {
+                    engine::logWithPrefix("the stored password cannot be opened; it must be entered again");
+                    password.clear();
+                }
+            }
+        }
+    }
+    if (!beta_account.empty()) {
+        account = beta_account;
+    }
+    if (!beta_password.empty()) {
+        password = beta_password;
+    }
+}
+
+void class_global_data::set_local_accout(const std::string& account, const std::string& password) {
+    if (db_ == nullptr) {
+        return;
+    }
+    const std::string sealed = hall_cipher::seal_password(password);
+    if (sealed.empty() && !password.empty()) {
+        engine::logWithPrefix("no application key: the account is stored without its password");
+    }
+    if (!replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
+                      sealed)) {
+        engine::logWithPrefix("stored account not written: %s", sqlite3_errmsg(db_));
+    }
+}
+
+bool class_global_data::get_account_list(std::vector<struct_account_history>& out) {
+    out.clear();
+    const std::string text = get_config_value(kAccountList, std::string());
+    if (text.empty()) {
+        return true;
+    }
+    Json::Value root;
+    if (!parse_json(text, root) || !root.isArray()) {
+        return false;
+    }
+    for (const Json::Value& element : root) {
+        struct_account_history r;
+        r.account = member_text(element, "account");
+        r.password = member_text(element, "password");
+        r.nickname = member_text(element, "nickname");
+        r.last_time = member_int(element, "last_time");
+        out.push_back(r);
+    }
+    return true;
+}
+
+std::string class_global_data::open_password(const std::string& sealed) {
+    std::string clear;
+    hall_cipher::open_password(sealed, clear);
+    return clear;
+}
+
+void class_global_data::set_account_to_list(const std::string& account, const std::string& password,
+                                            const std::string& nickname) {
+    std::vector<struct_account_history> list;
+    if (!get_account_list(list)) {
+        // A list that does not parse is neither repaired nor extended.
+        return;
+    }
+    const int32_t now = static_cast<int32_t>(get_server_time());
+    const std::string sealed = hall_cipher::seal_password(password);
+    bool found = false;
+    for (struct_account_history& r : list) {
+        if (r.account == account) {
+            r.password = sealed;
+            r.nickname = nickname;
+            r.last_time = now;
+            found = true;
+        }
+    }
+    if (!found) {
+        struct_account_history r;
+        r.account = account;
+        r.password = sealed;
+        r.nickname = nickname;
+        r.last_time = now;
+        list.push_back(r);
+    }
+    Json::Value root(Json::arrayValue);
+    for (const struct_account_history& r : list) {
+        root.append(account_to_json(r));
+    }
+    set_config_value(kAccountList, write_json(root));
+}
+
+int class_global_data::delete_account_list(const std::string& account) {
+    const std::string text = get_config_value(kAccountList, std::string());
+    if (text.empty()) {
+        return 1;
+    }
+    Json::Value root;
+    if (!parse_json(text, root) || !root.isArray()) {
+        return 1;
+    }
+    Json::Value kept(Json::arrayValue);
+    for (const Json::Value& element : root) {
+        if (member_text(element, "account") != account) {
+            kept.append(element);
+        }
+    }
+    set_config_value(kAccountList, write_json(kept));
+    return 1;
+}
+
+void class_global_data::get_lobby_address(std::string& host, int& port) {
+    if (db_ != nullptr) {
+        hall_sql::statement s(db_, "select address, port from lobby order by rowid limit 1;");
+        if (s.step() == SQLITE_ROW) {
+            if (!s.is_null(0)) {
+                host = s.text(0);
+            }
+            if (!s.is_null(1)) {
+                port = static_cast<int>(leading_int64(s.text(1)));
+            }
+        }
+    }
+    if (!beta_address.empty()) {
+        host = beta_address;
+    }
+    if (beta_port != 0) {
+        port = beta_port;
+    }
+}
+
+void class_global_data::set_lobby_address(const std::string& host, int port) {
+    if (db_ == nullptr) {
+        return;
+    }
+    if (!replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
+                      std::to_string(port))) {
+        engine::logWithPrefix("login address not stored: %s", sqlite3_errmsg(db_));
+    }
+}
+
+int class_global_data::get_temp_value(const std::string& key, int default_value) const {
+    auto it = temp_int_values_.find(key);
+    return it == temp_int_values_.end() ? default_value : it->second;
+}
+
+void class_global_data::set_temp_value(const std::string& key, int value) {
+    temp_int_values_[key] = value;
+}
+
+std::string class_global_data::get_temp_value(const std::string& key, const std::string& default_value) const {
+    auto it = temp_text_values_.find(key);
+    return it == temp_text_values_.end() ? default_value : it->second;
+}
+
+void class_global_data::set_temp_value(const std::string& key, const std::string& value) {
+    temp_text_values_[key] = value;
+}
+
+void class_global_data::read_setting_data() {
+    setting_data_.music_volume = std::strtof(get_config_value(kMusicVolume, std::string("1")).c_str(), nullptr);
+    setting_data_.effects_volume = std::strtof(get_config_value(kEffectsVolume, std::string("1")).c_str(), nullptr);
+    setting_data_.personality = static_cast<int32_t>(get_config_value(kPersonality, 0LL));
+    apply_volumes();
+}
+
+void class_global_data::apply_volumes() const {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->setEffectsVolume(setting_data_.effects_volume);
+    audio->setBackgroundMusicVolume(setting_data_.music_volume);
+}
+
+void class_global_data::set_setting_data(const struct_setting_data& data) {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->setEffectsVolume(data.effects_volume);
+    audio->setBackgroundMusicVolume(data.music_volume);
+    // Volumes are stored by their integer part: the settings page sets 0 or
+    // 1, which survive a restart; a script's fraction holds for this run only.
+    if (data.music_volume != setting_data_.music_volume) {
+        set_config_value(kMusicVolume, std::to_string(static_cast<long long>(data.music_volume)));
+    }
+    if (data.effects_volume != setting_data_.effects_volume) {
+        set_config_value(kEffectsVolume, std::to_string(static_cast<long long>(data.effects_volume)));
+    }
+    if (data.personality != setting_data_.personality) {
+        set_config_value(kPersonality, static_cast<long long>(data.personality));
+    }
+    setting_data_ = data;
+}
+
+void class_global_data::execute_sql(const std::string& statement) {
+    if (statement.empty() || db_ == nullptr) {
+        return;
+    }
+    // A game script's statement; its result is not returned. Only the first
+    // statement of the text is prepared and run.
+    hall_sql::statement s(db_, statement.c_str());
+    s.step();
+}
