@@ -61,10 +61,23 @@ int class_tools::bytes_encode(unsigned char* in, int in_size, unsigned char* out
     return o.length();
 }
 
-// A packed text that ends with a lone 0x00 (its count byte missing) is not a
-// packed text at all; it gives 0 like an exhausted bound.
+namespace {
+
+// True when the packed text ends inside a zero-run item (a lone 0x00 whose
+// count byte is missing).
+bool ends_inside_item(const unsigned char* in, int in_size) {
+    long long i = 0;  // may step one past in_size
+    while (i < in_size) i += in[i] != 0 ? 1 : 2;
+    return i != in_size;
+}
+
+}  // namespace
+
+// A packed text that ends with a lone 0x00 is not a packed text at all: it
+// gives 0 like an exhausted bound, and is refused before anything is written.
 int class_tools::bytes_decode(unsigned char* in, int in_size, unsigned char* out, int out_size) {
     if (in == nullptr || in_size <= 0 || out_size < 0) return 0;
+    if (ends_inside_item(in, in_size)) return 0;
     Output o(out, out_size);
     int i = 0;
     while (i < in_size) {
@@ -73,7 +86,6 @@ int class_tools::bytes_decode(unsigned char* in, int in_size, unsigned char* out
             ++i;
             continue;
         }
-        if (i + 1 >= in_size) return 0;
         const unsigned int run = in[i + 1];
         for (unsigned int k = 0; k < run; ++k) {
             if (!o.put(0)) return 0;

@@ -110,7 +110,8 @@ TEST(BytesPacking, BadArgumentsAndTruncatedInputGiveZero) {
     Bytes sink(64, 0xEE);
     EXPECT_EQ(class_tools::bytes_decode(truncated.data(), 5, sink.data(), 64), 0);
     Bytes lone{0};
-    EXPECT_EQ(class_tools::bytes_decode(lone.data(), 1, sink.data(), 64), 0);
+    EXPECT_EQ(class_tools::bytes_decode(lone.data(), 1, sink.data(), 0), 0);
+    EXPECT_EQ(sink, Bytes(64, 0xEE));  // refused before anything is written
 
     // A zero-run item with count 0 stands for no bytes.
     Bytes empty_run{0x41, 0, 0, 0x42};
