@@ -264,10 +264,12 @@ public:
     ActionManager* getActionManager() const;
     EventDispatcher* getEventDispatcher() const;
 
-protected:
+    // Public so that owners can construct, init and autorelease (or delete
+    // on a failed init) as the usual create() shape does.
     Node();
     ~Node() override;
 
+protected:
     // Inserts into children_ at the place its z-order and arrival give.
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, size_t index, bool cleanup);

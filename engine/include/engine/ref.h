@@ -85,7 +85,7 @@ private:
 };
 
 // Creates T with `new`, runs init(args...) and returns it autoreleased, or
-// null (and the object deleted) when init returns false. The usual shape of
+// null (and the object freed) when init returns false. The usual shape of
 // the static create() functions of engine classes.
 template <typename T, typename... Args>
 T* createAutoreleased(Args&&... args) {
@@ -94,7 +94,7 @@ T* createAutoreleased(Args&&... args) {
         object->autorelease();
         return object;
     }
-    delete object;
+    object->release();  // the creator's reference: frees it
     return nullptr;
 }
 

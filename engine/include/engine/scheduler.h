@@ -92,15 +92,24 @@ public:
 private:
     struct Entry;
     Entry* findTimer(const void* target, SEL_SCHEDULE selector, const std::string& key) const;
-    void addTimer(std::unique_ptr<Entry> entry);
+    Entry* findUpdate(const void* target) const;
+    void addTimer(const void* target, SEL_SCHEDULE selector, Ref* ref, const std::string& key,
+                  const SchedulerFunc& func, float interval, unsigned int repeat, float delay,
+                  bool paused);
+    void notePaused(const void* target, bool paused);
     void removeEntry(Entry* entry);
+    bool hasEntries(const void* target) const;
+    void forgetTargetIfEmpty(const void* target);
+    void runTimer(Entry& entry, float dt);
     void compact();
 
     float timeScale_ = 1.0f;
     bool updating_ = false;
     bool dirty_ = false;
+    bool expired_ = false;
     std::vector<std::unique_ptr<Entry>> updates_;  // sorted by priority, then order
     std::vector<std::unique_ptr<Entry>> timers_;   // in order of scheduling
+    std::vector<std::unique_ptr<Entry>> pendingUpdates_;  // added during update()
     std::unordered_map<const void*, bool> paused_;  // target -> paused
     unsigned long long sequence_ = 0;
 };
