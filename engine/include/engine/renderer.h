@@ -1,0 +1,156 @@
+// The software renderer: draws the node tree into an ARGB32 picture with
+// Cairo.
+//
+// The canvas has the design resolution. Every drawing call takes the
+// transform from the caller's space to the canvas in the node tree's
+// coordinates (y up, origin bottom-left); the renderer flips to the picture's
+// rows itself. `opacity` (0..1) multiplies the alpha of whatever is drawn.
+// Line widths are in canvas pixels, whatever the transform's scale.
+//
+// Clipping nests: each push (a rectangle, a polygon, or a stencil mask) is
+// undone by one popClip(). A stencil is drawn like anything else between
+// beginStencil() and endStencil(); the pixels it covers (with an alpha above
+// the threshold) become the mask of what is drawn until the matching pop.
+// With a threshold of 1 or more every picture counts with its whole
+// rectangle, like a stencil without an alpha test.
+//
+// A node draws immediately inside its draw(): the renderer it is given is
+// the one it draws with (lines, shapes, pictures, text).
+//
+// Thread safety: one renderer belongs to one thread at a time (the main
+// thread for the scene).
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace engine {
+
+class Texture2D;
+struct TextStyle;
+
+class Renderer {
+public:
+    // A transparent canvas of width x height pixels.
+    Renderer(int width, int height);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when the canvas could not be made (zero or huge sizes).
+    bool isValid() const { return valid_; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+
+    // Fills the whole canvas (clipping ignored); transparent by default.
+    void clear(const Color4B& color = Color4B(0, 0, 0, 0));
+
+    // ---- Pictures -------------------------------------------------------------
+    // Draws the part `source` of a texture (pixels, from the top-left) into
+    // `dest` (the caller's space). A rotated source is stored turned 90
+    // degrees clockwise in the texture, as atlases pack it: it then covers
+    // source.size.height x source.size.width texture pixels and is drawn
+    // upright. `color` tints (multiplies) the picture.
+    void drawTexture(const Texture2D* texture, const Rect& source, bool rotated, const Rect& dest,
+                     const AffineTransform& transform, float opacity,
+                     const Color3B& color = Color3B::WHITE, bool flipX = false, bool flipY = false);
+    // Nine-slice: corners keep their size, edges stretch along one axis, the
+    // centre along both. `capInsets` is the centre part in source pixels
+    // (from the top-left of the source); a zero rectangle takes the middle
+    // third. Corners shrink together when `size` is smaller than them.
+    void drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
+                       const Rect& capInsets, const Size& size, const AffineTransform& transform,
+                       float opacity, const Color3B& color = Color3B::WHITE);
+
+    // ---- Shapes ---------------------------------------------------------------
+    void fillRect(const Rect& rect, const Color4F& color, const AffineTransform& transform,
+                  float opacity = 1.0f);
+    void strokeRect(const Rect& rect, const Color4F& color, float lineWidth,
+                    const AffineTransform& transform, float opacity = 1.0f);
+    // Filled polygon with an optional border (borderWidth 0: none).
+    void drawPolygon(const Vec2* points, size_t count, const Color4F& fill, float borderWidth,
+                     const Color4F& border, const AffineTransform& transform, float opacity = 1.0f);
+    void drawPolyline(const Vec2* points, size_t count, bool closed, const Color4F& color,
+                      float lineWidth, const AffineTransform& transform, float opacity = 1.0f);
+    void drawLine(const Vec2& from, const Vec2& to, const Color4F& color, float lineWidth,
+                  const AffineTransform& transform, float opacity = 1.0f);
+    // A circle outline of `lineWidth`, or a disc when `filled`.
+    void drawCircle(const Vec2& center, float radius, const Color4F& color, float lineWidth,
+                    bool filled, const AffineTransform& transform, float opacity = 1.0f);
+    // A line with round ends `radius` thick on each side (a segment).
+    void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color,
+                     const AffineTransform& transform, float opacity = 1.0f);
+
+    // ---- Text ------------------------------------------------------------------
+    // Lays out and draws UTF-8 text in the box (0, 0) to its measured size
+    // (see TextRenderer).
+    void drawText(const std::string& text, const TextStyle& style,
+                  const AffineTransform& transform, float opacity = 1.0f);
+
+    // ---- Clipping --------------------------------------------------------------
+    void pushClipRect(const Rect& rect, const AffineTransform& transform);
+    void pushClipPolygon(const Vec2* points, size_t count, const AffineTransform& transform);
+    // Starts drawing into a stencil instead of the canvas.
+    void beginStencil(float alphaThreshold);
+    // Ends the stencil and clips to it (or to everything it does not cover
+    // when `inverted`) until popClip().
+    void endStencil(bool inverted);
+    void popClip();
+    // True between beginStencil() and endStencil().
+    bool isDrawingStencil() const { return !stencils_.empty(); }
+    size_t getClipDepth() const { return clips_.size(); }
+
+    // ---- Output ----------------------------------------------------------------
+    // Writes the canvas as a PNG file; false when the file cannot be written
+    // (a missing folder, no permission).
+    bool saveToPNG(const std::string& path);
+    // One pixel, not premultiplied, at canvas point (x, y) counted from the
+    // bottom-left like node coordinates.
+    Color4B getPixel(int x, int y);
+    // A new texture holding a copy of the canvas (caller owns one reference).
+    Texture2D* createTexture();
+
+    cairo_surface_t* getSurface() const { return surface_; }
+    // The context drawing goes to now (the stencil's while one is drawn).
+    cairo_t* getContext() const { return cr_; }
+    // Sets the context's matrix for a transform; false (and nothing should be
+    // drawn) for a transform that collapses space (a zero scale).
+    bool applyTransform(cairo_t* cr, const AffineTransform& transform) const;
+
+    // Draws the running scene into a canvas of the design resolution and
+    // writes it as a PNG file at `path`. False when there is no running
+    // scene or the file cannot be written.
+    static bool captureScene(const std::string& path);
+
+private:
+    struct Clip {
+        bool isGroup;  // a stencil mask (group) rather than a plain clip
+        cairo_surface_t* mask;
+    };
+    struct Stencil {
+        cairo_t* savedContext;
+        cairo_surface_t* surface;
+        float threshold;
+    };
+
+    void setColor(cairo_t* cr, const Color4F& color, float opacity) const;
+    void strokeInDevice(cairo_t* cr, float lineWidth) const;
+    void paintSource(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
+                     const Rect& part, float opacity, const Color3B& color);
+
+    int width_ = 0;
+    int height_ = 0;
+    bool valid_ = false;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;      // where drawing goes now
+    cairo_t* canvas_ = nullptr;  // the canvas's own context
+    std::vector<Clip> clips_;
+    std::vector<Stencil> stencils_;
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// Text layout and drawing with Pango, PangoCairo and FreeType.
+//
+// Fonts come from the engine's own font set, not from the machine's: the
+// default font WenQuanYi Micro Hei (it covers Chinese and Latin), plus every
+// TTF/OTF file that is named as a font or set as the forced font. So a text
+// measures the same on every machine, run after run. A font name that is a
+// family resolves within that set (an unknown family falls back to the
+// default); a name ending in ".ttf", ".otf" or ".ttc" is a font file, found
+// through FileUtils.
+//
+// The forced font: when set, every text label uses that font file,
+// whatever font it asks for (the launch scene sets the common package's
+// "fonts/font.ttf" this way). Bitmap fonts are not affected.
+//
+// Sizes are in canvas pixels (a 24 font is 24 pixels from ascent to
+// descent). Hinting is off, so widths scale smoothly and do not depend on the
+// position on the canvas.
+//
+// Layout box: with a dimension width of 0 the text is as wide as its longest
+// line and breaks only at line feeds; with a width the text wraps at that
+// width (between words, or between any two characters where a word is too
+// long, as Chinese text needs) and the box keeps that width. With a
+// dimension height of 0 the box is as tall as the text; with a height the
+// box keeps it, the text is aligned vertically inside and cut at its edges.
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/geometry.h"
+
+namespace engine {
+
+class Renderer;
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+struct TextStyle {
+    std::string fontName;  // family or font file; "" = the default font
+    float fontSize = 12.0f;
+    Color4B color = Color4B::WHITE;
+    Size dimensions;  // 0 = follow the text (see above)
+    TextHAlignment hAlignment = TextHAlignment::LEFT;
+    TextVAlignment vAlignment = TextVAlignment::TOP;
+};
+
+class TextRenderer {
+public:
+    static TextRenderer& getInstance();
+
+    // The size of the laid-out text box; an empty text without dimensions
+    // is 0 x 0. Whole pixels (rounded up).
+    Size measure(const std::string& text, const TextStyle& style);
+    // Number of lines after wrapping (0 for an empty text).
+    int lineCount(const std::string& text, const TextStyle& style);
+    // Draws the text box with its bottom-left corner at (0, 0) of the
+    // transform's space, in the style's colour times `opacity`.
+    void draw(Renderer& renderer, const std::string& text, const TextStyle& style,
+              const AffineTransform& transform, float opacity);
+
+    // Sets the forced font file ("" clears it). False when the file cannot
+    // be used as a font; the forced font is then cleared.
+    bool setForcedFontFile(const std::string& path);
+    const std::string& getForcedFontFile() const { return forcedFile_; }
+
+    // Adds a font file to the engine's font set and gives its family name;
+    // "" when the file is missing or not a font.
+    std::string registerFontFile(const std::string& path);
+    // The family a style's font name stands for (forced font included).
+    std::string familyFor(const std::string& fontName);
+
+    // The default font's family and file.
+    static const char* defaultFamily();
+    static const char* defaultFontFile();
+
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+private:
+    TextRenderer();
+    struct Impl;
+    Impl* impl_;
+    std::string forcedFile_;
+    std::string forcedFamily_;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// A decoded picture: premultiplied ARGB32 pixels in a Cairo image surface.
+//
+// Pictures are PNG files, read through FileUtils (search paths included).
+// A picture that is missing or cannot be decoded leaves the texture empty:
+// 0 x 0 pixels, no surface. The failure is logged once per path, so a screen
+// that asks for a missing picture every frame does not flood the log.
+//
+// Pixel coordinates of a texture run from its top-left corner, y down, as
+// the picture file stores them (atlas rectangles use the same).
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    Texture2D();
+    ~Texture2D() override;
+
+    // Decodes a PNG file; false (and the texture empty) when the file is
+    // missing or not a readable PNG.
+    bool initWithImageFile(const std::string& path);
+    // Decodes PNG bytes held in memory; `nameForLog` names them in messages.
+    bool initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog);
+    // Shares an existing ARGB32 image surface (takes one reference of it).
+    bool initWithSurface(cairo_surface_t* surface);
+
+    bool hasImage() const { return surface_ != nullptr; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // The full path the picture came from ("" when not from a file).
+    const std::string& getPath() const { return path_; }
+
+    // The pixels; null for an empty texture.
+    cairo_surface_t* getSurface() const { return surface_; }
+    // One pixel, not premultiplied, (0, 0) being the top-left; transparent
+    // black outside the picture.
+    Color4B getPixel(int x, int y) const;
+
+    // Logs "cannot load picture <path>: <why>" unless this path was reported
+    // before. Shared by everything that loads pictures.
+    static void reportLoadFailure(const std::string& path, const std::string& why);
+    // Forgets which failures were reported (tests).
+    static void resetFailureReports();
+
+private:
+    void clear();
+
+    cairo_surface_t* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::string path_;
+};
+
+}  // namespace engine

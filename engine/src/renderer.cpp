@@ -1,0 +1,405 @@
+#include "engine/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/node.h"
+#include "engine/text_renderer.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+// Canvases beyond this edge length are refused rather than allocated.
+constexpr int kMaxCanvasEdge = 16384;
+// A transform whose determinant is below this collapses space to a line.
+constexpr double kMinDeterminant = 1e-12;
+
+float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+}  // namespace
+
+Renderer::Renderer(int width, int height) : width_(width), height_(height) {
+    if (width <= 0 || height <= 0 || width > kMaxCanvasEdge || height > kMaxCanvasEdge) {
+        width_ = height_ = 0;
+        return;
+    }
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        width_ = height_ = 0;
+        return;
+    }
+    canvas_ = cairo_create(surface_);
+    cr_ = canvas_;
+    valid_ = cairo_status(canvas_) == CAIRO_STATUS_SUCCESS;
+}
+
+Renderer::~Renderer() {
+    while (!stencils_.empty()) endStencil(false);
+    while (!clips_.empty()) popClip();
+    if (canvas_) cairo_destroy(canvas_);
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+bool Renderer::applyTransform(cairo_t* cr, const AffineTransform& t) const {
+    double det = double(t.a) * t.d - double(t.b) * t.c;
+    if (!std::isfinite(det) || std::fabs(det) < kMinDeterminant || !std::isfinite(t.tx) ||
+        !std::isfinite(t.ty)) {
+        return false;
+    }
+    // Node space is y-up; the picture's rows run down: y' = height - y.
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, -t.b, t.c, -t.d, t.tx, double(height_) - t.ty);
+    cairo_set_matrix(cr, &m);
+    return true;
+}
+
+void Renderer::setColor(cairo_t* cr, const Color4F& c, float opacity) const {
+    if (isDrawingStencil()) {
+        cairo_set_source_rgba(cr, 0, 0, 0, clamp01(c.a) * clamp01(opacity));
+        return;
+    }
+    cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b),
+                          clamp01(c.a) * clamp01(opacity));
+}
+
+void Renderer::strokeInDevice(cairo_t* cr, float lineWidth) const {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_line_width(cr, lineWidth > 0.0f ? lineWidth : 1.0f);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void Renderer::clear(const Color4B& color) {
+    if (!valid_) return;
+    cairo_save(canvas_);
+    cairo_reset_clip(canvas_);
+    cairo_set_operator(canvas_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(canvas_, color.r / 255.0, color.g / 255.0, color.b / 255.0,
+                          color.a / 255.0);
+    cairo_paint(canvas_);
+    cairo_restore(canvas_);
+}
+
+// The user space of `cr` is the upright picture part (0, 0)-(part size), y
+// down. Maps it to the texture's pixels and paints it.
+void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
+                           const Rect& part, float opacity, const Color3B& color) {
+    cairo_rectangle(cr, 0, 0, part.size.width, part.size.height);
+    cairo_clip(cr);
+    float alpha = clamp01(opacity);
+    if (isDrawingStencil() && stencils_.back().threshold >= 1.0f) {
+        // A stencil without an alpha test: the whole rectangle counts.
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_paint(cr);
+        return;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(texture->getSurface());
+    cairo_matrix_t m;
+    double u0 = part.origin.x;
+    double v0 = part.origin.y;
+    if (rotated) {
+        // Stored turned clockwise: upright (u, v) sits at texture
+        // (x + h - v, y + u), h being the upright height.
+        double h = source.size.height;
+        cairo_matrix_init(&m, 0, 1, -1, 0, source.origin.x + h - v0, source.origin.y + u0);
+    } else {
+        cairo_matrix_init(&m, 1, 0, 0, 1, source.origin.x + u0, source.origin.y + v0);
+    }
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    bool tinted = !(color == Color3B::WHITE) && !isDrawingStencil();
+    if (!tinted) {
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, alpha);
+    } else {
+        cairo_push_group(cr);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        cairo_set_source_rgb(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_pattern_destroy(pattern);
+}
+
+void Renderer::drawTexture(const Texture2D* texture, const Rect& source, bool rotated,
+                           const Rect& dest, const AffineTransform& transform, float opacity,
+                           const Color3B& color, bool flipX, bool flipY) {
+    if (!valid_ || texture == nullptr || !texture->hasImage()) return;
+    if (source.size.width <= 0 || source.size.height <= 0) return;
+    if (dest.size.width == 0 || dest.size.height == 0) return;
+    cairo_t* cr = cr_;
+    cairo_save(cr);
+    if (applyTransform(cr, transform)) {
+        double sx = dest.size.width / source.size.width;
+        double sy = dest.size.height / source.size.height;
+        double x0 = flipX ? dest.getMaxX() : dest.getMinX();
+        double y0 = flipY ? dest.getMinY() : dest.getMaxY();
+        cairo_translate(cr, x0, y0);
+        cairo_scale(cr, flipX ? -sx : sx, flipY ? sy : -sy);
+        paintSource(cr, texture, source, rotated, Rect(Vec2::ZERO, source.size), opacity, color);
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
+                             const Rect& capInsets, const Size& size,
+                             const AffineTransform& transform, float opacity,
+                             const Color3B& color) {
+    if (!valid_ || texture == nullptr || !texture->hasImage()) return;
+    float sw = source.size.width;
+    float sh = source.size.height;
+    if (sw <= 0 || sh <= 0 || size.width <= 0 || size.height <= 0) return;
+    Rect caps = capInsets;
+    if (caps.size.width <= 0 || caps.size.height <= 0) caps = Rect(sw / 3, sh / 3, sw / 3, sh / 3);
+    // Source columns and rows (upright, y down from the top).
+    float left = std::clamp(caps.origin.x, 0.0f, sw);
+    float right = std::clamp(sw - caps.getMaxX(), 0.0f, sw - left);
+    float top = std::clamp(caps.origin.y, 0.0f, sh);
+    float bottom = std::clamp(sh - caps.getMaxY(), 0.0f, sh - top);
+    float srcX[3] = {0, left, sw - right};
+    float srcW[3] = {left, sw - left - right, right};
+    float srcY[3] = {0, top, sh - bottom};
+    float srcH[3] = {top, sh - top - bottom, bottom};
+    // Destination: corners keep their size unless the target is too small.
+    float kx = left + right > size.width ? size.width / (left + right) : 1.0f;
+    float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.0f;
+    float dstW[3] = {left * kx, size.width - (left + right) * kx, right * kx};
+    float dstX[3] = {0, dstW[0], size.width - dstW[2]};
+    float dstH[3] = {top * ky, size.height - (top + bottom) * ky, bottom * ky};
+    // Row 0 is the top row: it ends at the top edge (y up).
+    float dstTop[3] = {size.height, size.height - dstH[0], dstH[2]};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (srcW[col] <= 0 || srcH[row] <= 0 || dstW[col] <= 0 || dstH[row] <= 0) continue;
+            cairo_t* cr = cr_;
+            cairo_save(cr);
+            if (applyTransform(cr, transform)) {
+                cairo_translate(cr, dstX[col], dstTop[row]);
+                cairo_scale(cr, dstW[col] / srcW[col], -dstH[row] / srcH[row]);
+                paintSource(cr, texture, source, rotated,
+                            Rect(srcX[col], srcY[row], srcW[col], srcH[row]), opacity, color);
+            }
+            cairo_restore(cr);
+        }
+    }
+}
+
+void Renderer::fillRect(const Rect& rect, const Color4F& color, const AffineTransform& transform,
+                        float opacity) {
+    if (!valid_) return;
+    cairo_save(cr_);
+    if (applyTransform(cr_, transform)) {
+        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        setColor(cr_, color, opacity);
+        cairo_fill(cr_);
+    }
+    cairo_restore(cr_);
+}
+
+void Renderer::strokeRect(const Rect& rect, const Color4F& color, float lineWidth,
+                          const AffineTransform& transform, float opacity) {
+    Vec2 points[4] = {rect.origin, Vec2(rect.getMaxX(), rect.getMinY()),
+                      Vec2(rect.getMaxX(), rect.getMaxY()), Vec2(rect.getMinX(), rect.getMaxY())};
+    drawPolyline(points, 4, true, color, lineWidth, transform, opacity);
+}
+
+void Renderer::drawPolygon(const Vec2* points, size_t count, const Color4F& fill,
+                           float borderWidth, const Color4F& border,
+                           const AffineTransform& transform, float opacity) {
+    if (!valid_ || points == nullptr || count < 3) return;
+    cairo_save(cr_);
+    if (applyTransform(cr_, transform)) {
+        cairo_move_to(cr_, points[0].x, points[0].y);
+        for (size_t i = 1; i < count; ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+        cairo_close_path(cr_);
+        setColor(cr_, fill, opacity);
+        if (borderWidth > 0) {
+            cairo_fill_preserve(cr_);
+            setColor(cr_, border, opacity);
+            strokeInDevice(cr_, borderWidth);
+        } else {
+            cairo_fill(cr_);
+        }
+    }
+    cairo_restore(cr_);
+}
+
+void Renderer::drawPolyline(const Vec2* points, size_t count, bool closed, const Color4F& color,
+                            float lineWidth, const AffineTransform& transform, float opacity) {
+    if (!valid_ || points == nullptr || count < 2) return;
+    cairo_save(cr_);
+    if (applyTransform(cr_, transform)) {
+        cairo_move_to(cr_, points[0].x, points[0].y);
+        for (size_t i = 1; i < count; ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+        if (closed) cairo_close_path(cr_);
+        setColor(cr_, color, opacity);
+        strokeInDevice(cr_, lineWidth);
+    }
+    cairo_restore(cr_);
+}
+
+void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4F& color, float lineWidth,
+                        const AffineTransform& transform, float opacity) {
+    Vec2 points[2] = {from, to};
+    drawPolyline(points, 2, false, color, lineWidth, transform, opacity);
+}
+
+void Renderer::drawCircle(const Vec2& center, float radius, const Color4F& color, float lineWidth,
+                          bool filled, const AffineTransform& transform, float opacity) {
+    if (!valid_ || radius <= 0) return;
+    cairo_save(cr_);
+    if (applyTransform(cr_, transform)) {
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, center.x, center.y, radius, 0, 2 * M_PI);
+        setColor(cr_, color, opacity);
+        if (filled) {
+            cairo_fill(cr_);
+        } else {
+            strokeInDevice(cr_, lineWidth);
+        }
+    }
+    cairo_restore(cr_);
+}
+
+void Renderer::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color,
+                           const AffineTransform& transform, float opacity) {
+    if (!valid_ || radius <= 0) return;
+    cairo_save(cr_);
+    if (applyTransform(cr_, transform)) {
+        cairo_move_to(cr_, from.x, from.y);
+        cairo_line_to(cr_, to.x, to.y);
+        setColor(cr_, color, opacity);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(cr_, radius * 2);
+        cairo_stroke(cr_);
+    }
+    cairo_restore(cr_);
+}
+
+void Renderer::drawText(const std::string& text, const TextStyle& style,
+                        const AffineTransform& transform, float opacity) {
+    if (!valid_) return;
+    TextRenderer::getInstance().draw(*this, text, style, transform, opacity);
+}
+
+void Renderer::pushClipRect(const Rect& rect, const AffineTransform& transform) {
+    Vec2 points[4] = {rect.origin, Vec2(rect.getMaxX(), rect.getMinY()),
+                      Vec2(rect.getMaxX(), rect.getMaxY()), Vec2(rect.getMinX(), rect.getMaxY())};
+    pushClipPolygon(points, 4, transform);
+}
+
+void Renderer::pushClipPolygon(const Vec2* points, size_t count, const AffineTransform& transform) {
+    if (!valid_) return;
+    cairo_save(cr_);
+    clips_.push_back(Clip{false, nullptr});
+    if (points != nullptr && count >= 3 && applyTransform(cr_, transform)) {
+        cairo_move_to(cr_, points[0].x, points[0].y);
+        for (size_t i = 1; i < count; ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+        cairo_close_path(cr_);
+    } else {
+        // Nothing to show through: clip to an empty area.
+        cairo_identity_matrix(cr_);
+        cairo_rectangle(cr_, 0, 0, 0, 0);
+    }
+    cairo_clip(cr_);
+}
+
+void Renderer::beginStencil(float alphaThreshold) {
+    if (!valid_) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_);
+    cairo_t* cr = cairo_create(mask);
+    stencils_.push_back(Stencil{cr_, mask, alphaThreshold});
+    cr_ = cr;
+}
+
+void Renderer::endStencil(bool inverted) {
+    if (stencils_.empty()) return;
+    Stencil stencil = stencils_.back();
+    stencils_.pop_back();
+    cairo_destroy(cr_);
+    cr_ = stencil.savedContext;
+    cairo_surface_t* mask = stencil.surface;
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    int stride = cairo_image_surface_get_stride(mask);
+    bool alphaTest = stencil.threshold < 1.0f;
+    int limit = int(std::floor(std::max(0.0f, stencil.threshold) * 255.0f));
+    for (int y = 0; y < height_; ++y) {
+        unsigned char* row = data + size_t(y) * stride;
+        for (int x = 0; x < width_; ++x) {
+            unsigned char a = row[x];
+            if (alphaTest) a = a > limit ? 255 : 0;
+            row[x] = inverted ? 255 - a : a;
+        }
+    }
+    cairo_surface_mark_dirty(mask);
+    cairo_push_group(cr_);
+    clips_.push_back(Clip{true, mask});
+}
+
+void Renderer::popClip() {
+    if (clips_.empty()) return;
+    Clip clip = clips_.back();
+    clips_.pop_back();
+    if (!clip.isGroup) {
+        cairo_restore(cr_);
+        return;
+    }
+    cairo_pop_group_to_source(cr_);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_mask_surface(cr_, clip.mask, 0, 0);
+    cairo_restore(cr_);
+    cairo_surface_destroy(clip.mask);
+}
+
+bool Renderer::saveToPNG(const std::string& path) {
+    if (!valid_ || path.empty()) return false;
+    cairo_surface_flush(surface_);
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+Color4B Renderer::getPixel(int x, int y) {
+    if (!valid_) return Color4B(0, 0, 0, 0);
+    Texture2D view;
+    view.initWithSurface(surface_);
+    return view.getPixel(x, height_ - 1 - y);
+}
+
+Texture2D* Renderer::createTexture() {
+    if (!valid_) return nullptr;
+    cairo_surface_flush(surface_);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    auto* texture = new Texture2D();
+    texture->initWithSurface(copy);
+    cairo_surface_destroy(copy);
+    return texture;
+}
+
+bool Renderer::captureScene(const std::string& path) {
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() == nullptr) return false;
+    Size size = director->getWinSize();
+    Renderer renderer(int(std::lround(size.width)), int(std::lround(size.height)));
+    if (!renderer.isValid()) return false;
+    director->drawScene(renderer);
+    return renderer.saveToPNG(path);
+}
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "engine/texture.h"
+
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "engine/file_utils.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// Feeds Cairo's PNG reader from a byte range; reading past the end is a
+// read error, never an overrun.
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+cairo_status_t readFromMemory(void* closure, unsigned char* out, unsigned int length) {
+    auto* reader = static_cast<MemoryReader*>(closure);
+    if (length > reader->size - reader->offset) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, reader->data + reader->offset, length);
+    reader->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::mutex& reportMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::set<std::string>& reportedPaths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+}  // namespace
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D() { clear(); }
+
+void Texture2D::clear() {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    width_ = height_ = 0;
+}
+
+bool Texture2D::initWithImageFile(const std::string& path) {
+    clear();
+    FileUtils* files = FileUtils::getInstance();
+    std::string full = files->fullPathForFilename(path);
+    path_ = full.empty() ? path : full;
+    if (full.empty()) {
+        reportLoadFailure(path, "file not found");
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!files->readData(full, bytes)) {
+        reportLoadFailure(full, "file not readable");
+        return false;
+    }
+    bool ok = initWithImageData(bytes.data(), bytes.size(), full);
+    path_ = full;
+    return ok;
+}
+
+bool Texture2D::initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog) {
+    clear();
+    path_.clear();
+    if (data == nullptr || size < sizeof(kPngSignature) ||
+        std::memcmp(data, kPngSignature, sizeof(kPngSignature)) != 0) {
+        reportLoadFailure(nameForLog, "not a PNG picture");
+        return false;
+    }
+    MemoryReader reader{data, size, 0};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readFromMemory, &reader);
+    cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        reportLoadFailure(nameForLog, cairo_status_to_string(status));
+        return false;
+    }
+    bool ok = initWithSurface(surface);
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool Texture2D::initWithSurface(cairo_surface_t* surface) {
+    clear();
+    if (surface == nullptr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+        return false;
+    }
+    int w = cairo_image_surface_get_width(surface);
+    int h = cairo_image_surface_get_height(surface);
+    if (w <= 0 || h <= 0) return false;
+    surface_ = cairo_surface_reference(surface);
+    width_ = w;
+    height_ = h;
+    return true;
+}
+
+Color4B Texture2D::getPixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+    cairo_surface_flush(surface_);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_) + size_t(y) * cairo_image_surface_get_stride(surface_);
+    cairo_format_t format = cairo_image_surface_get_format(surface_);
+    if (format == CAIRO_FORMAT_A8) return Color4B(0, 0, 0, row[x]);
+    uint32_t px;
+    std::memcpy(&px, row + size_t(x) * 4, 4);
+    uint8_t a = format == CAIRO_FORMAT_RGB24 ? 255 : uint8_t(px >> 24);
+    if (a == 0) return Color4B(0, 0, 0, 0);
+    auto unpremultiply = [a](uint32_t c) { return uint8_t((c * 255 + a / 2) / a); };
+    return Color4B(unpremultiply((px >> 16) & 0xff), unpremultiply((px >> 8) & 0xff),
+                   unpremultiply(px & 0xff), a);
+}
+
+void Texture2D::reportLoadFailure(const std::string& path, const std::string& why) {
+    {
+        std::lock_guard<std::mutex> lock(reportMutex());
+        if (!reportedPaths().insert(path).second) return;
+    }
+    log("cannot load picture %s: %s", path.c_str(), why.c_str());
+}
+
+void Texture2D::resetFailureReports() {
+    std::lock_guard<std::mutex> lock(reportMutex());
+    reportedPaths().clear();
+}
+
+}  // namespace engine
