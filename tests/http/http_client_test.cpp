@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -258,6 +259,28 @@ TEST_F(HttpClientTest, StatusCodesDecideSuccessAndKeepTheirBody) {
         EXPECT_EQ(reply.body, c.body);
         EXPECT_EQ(reply.error.empty(), c.succeeded) << reply.error;
     }
+}
+
+TEST_F(HttpClientTest, FileRoutesServeTheFileBytesOr404) {
+    const std::string folder = testkit::TestTls::instance().folder();
+    const std::string path = folder + "/package.zip";
+    const std::string bytes = randomBytes(64 * 1024);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    testkit::HttpTestServer server;
+    ASSERT_TRUE(server.started()) << server.error();
+    server.serveFile("/games/1001/package.zip", path);
+    server.serveFile("/games/1002/package.zip", folder + "/absent.zip");
+
+    const Reply present = get(server.url("/games/1001/package.zip"));
+    EXPECT_TRUE(present.succeeded) << present.error;
+    EXPECT_TRUE(present.body == bytes);
+
+    const Reply absent = get(server.url("/games/1002/package.zip"));
+    EXPECT_FALSE(absent.succeeded);
+    EXPECT_EQ(absent.code, 404);
 }
 
 TEST_F(HttpClientTest, FailedTransfersCarryCodeZeroAndAnErrorText) {
