@@ -1,0 +1,438 @@
+// The settings store on "database.db": cache rules, integer settings, the
+// one-transaction replacement of a value, durability across a killed process,
+// busy handling, the stored account with its sealed password, the account
+// list, the login address, temporary values and the sound settings.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/class_global_data.h"
+#include "engine/audio_engine.h"
+#include "engine/log.h"
+#include "platform/class_key_store.h"
+#include "services_test_support.h"
+
+using services_test::exec_sql;
+using services_test::query_column;
+
+namespace {
+
+// One process's state object on the test's database.
+struct state_object {
+    class_global_data* g = new class_global_data();
+    explicit state_object(const std::string& db) { g->open_database(db); }
+    ~state_object() { g->release(); }
+    class_global_data* operator->() const { return g; }
+};
+
+class SettingsStore : public services_test::fresh_folder_test {};
+
+TEST_F(SettingsStore, FirstAnswerOfAKeyHoldsForTheProcessDefaultIncluded) {
+    state_object s(db_path());
+    EXPECT_EQ(s->get_config_value("absent", 1LL), 1);
+    EXPECT_EQ(s->get_config_value("absent", 0LL), 1) << "the first default is cached";
+    EXPECT_EQ(s->get_config_value("absent_text", std::string("a")), "a");
+    EXPECT_EQ(s->get_config_value("absent_text", std::string("b")), "a");
+    // The cached default was never written.
+    EXPECT_TRUE(query_column(db_path(), "select value from config where key='absent'").empty());
+
+    // A stored value is read once; a change behind the cache's back is not seen.
+    s->set_config_value("stored", std::string("one"));
+    ASSERT_TRUE(exec_sql(db_path(), "update config set value='two' where key='stored'"));
+    EXPECT_EQ(s->get_config_value("stored", std::string("x")), "one");
+    // A new process reads the database.
+    state_object next(db_path());
+    EXPECT_EQ(next->get_config_value("stored", std::string("x")), "two");
+}
+
+TEST_F(SettingsStore, EmptyKeyChangesNothing) {
+    {
+        state_object s(db_path());
+        s->set_config_value("", std::string("value"));
+        EXPECT_EQ(s->get_config_value("", std::string("default")), "default");
+    }
+    EXPECT_EQ(query_column(db_path(), "select count(*) from config"), std::vector<std::string>{"0"});
+}
+
+TEST_F(SettingsStore, IntegerSettingsReadTheirLeadingDigits) {
+    struct row {
+        const char* stored;
+        long long expected;
+    };
+    const row rows[] = {
+        {"5", 5}, {"-12", -12}, {"42abc", 42}, {"abc", 0}, {"", 0}, {"+7", 7}, {"9000000000", 9000000000LL},
+    };
+    {
+        state_object s(db_path());
+        for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+            s->set_config_value("int_" + std::to_string(i), std::string(rows[i].stored));
+        }
+        s->set_config_value("qnruncount", 5LL);
+    }
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='qnruncount'"),
+              std::vector<std::string>{"5"});
+    state_object s(db_path());
+    EXPECT_EQ(s->get_config_value("qnruncount", 0LL), 5);
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+        EXPECT_EQ(s->get_config_value("int_" + std::to_string(i), 99LL), rows[i].expected) << rows[i].stored;
+    }
+}
+
+TEST_F(SettingsStore, ReplacingAValueKeepsOneRow) {
+    state_object s(db_path());
+    s->set_config_value("k", std::string("1"));
+    s->set_config_value("k", std::string("2"));
+    s->set_config_value("k", std::string("3"));
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='k'"), std::vector<std::string>{"3"});
+}
+
+// The delete and the insert of a replacement are one transaction: an insert
+// that fails leaves the old row in place instead of losing the setting.
+TEST_F(SettingsStore, FailedReplacementKeepsTheOldValue) {
+    {
+        state_object s(db_path());
+        s->set_config_value("k", std::string("old"));
+        s->set_local_accout("alice", "pw");
+        s->set_lobby_address("login.example", 9002);
+    }
+    ASSERT_TRUE(exec_sql(db_path(),
+                         "create trigger no_config before insert on config begin select raise(abort, 'x'); end;"
+                         "create trigger no_acc before insert on accouts begin select raise(abort, 'x'); end;"
+                         "create trigger no_lobby before insert on lobby begin select raise(abort, 'x'); end;"));
+    {
+        state_object s(db_path());
+        s->set_config_value("k", std::string("new"));
+        s->set_local_accout("bob", "pw2");
+        s->set_lobby_address("other.example", 1);
+    }
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='k'"), std::vector<std::string>{"old"});
+    EXPECT_EQ(query_column(db_path(), "select username from accouts"), std::vector<std::string>{"alice"});
+    EXPECT_EQ(query_column(db_path(), "select address from lobby"), std::vector<std::string>{"login.example"});
+}
+
+TEST_F(SettingsStore, WriteSurvivesAProcessKilledRightAfterIt) {
+    const std::string db = db_path();
+    int status = services_test::run_in_child([&] {
+        class_global_data* g = new class_global_data();
+        g->open_database(db);
+        g->set_config_value("survivor", std::string("kept"));
+        g->set_local_accout("carol", "secret-pw");
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    status = services_test::run_in_child([&] {
+        class_global_data* g = new class_global_data();
+        g->open_database(db);
+        g->set_config_value("exited", 7LL);
+        _exit(3);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+
+    state_object s(db);
+    EXPECT_EQ(s->get_config_value("survivor", std::string()), "kept");
+    EXPECT_EQ(s->get_config_value("exited", 0LL), 7);
+    std::string account, password;
+    s->get_local_accout(account, password);
+    EXPECT_EQ(account, "carol");
+    EXPECT_EQ(password, "secret-pw");
+}
+
+// Another connection holds the write lock for a moment: the write waits for
+// it (inside SQLite's busy time-out) and then lands.
+TEST_F(SettingsStore, WriteWaitsForAnotherWriter) {
+    state_object s(db_path());
+    s->set_config_value("k", std::string("before"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        released = true;
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    s->set_config_value("k", std::string("after"));
+    EXPECT_TRUE(released.load()) << "the write cannot have landed while the lock was held";
+    holder.join();
+    sqlite3_close(other);
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='k'"), std::vector<std::string>{"after"});
+}
+
+TEST_F(SettingsStore, WithoutADatabaseSettingsLiveInMemory) {
+    state_object s(folder() + "missing/folder/database.db");
+    EXPECT_FALSE(s->has_database());
+    EXPECT_EQ(s->get_config_value("k", 3LL), 3);
+    s->set_config_value("j", std::string("v"));
+    EXPECT_EQ(s->get_config_value("j", std::string()), "v");
+    std::string account = "given", password = "given";
+    s->set_local_accout("a", "b");
+    s->get_local_accout(account, password);
+    EXPECT_EQ(account, "given");
+    EXPECT_EQ(password, "given");
+    std::string host = "h";
+    int port = 1;
+    s->get_lobby_address(host, port);
+    EXPECT_EQ(host, "h");
+    EXPECT_EQ(port, 1);
+    s->execute_sql("create table x(a);");  // nothing to run it on; no crash
+}
+
+TEST_F(SettingsStore, StoredAccountIsSealedAtRestAndOpensToLogIn) {
+    state_object s(db_path());
+    std::string account = "unchanged", password = "unchanged";
+    s->get_local_accout(account, password);
+    EXPECT_EQ(account, "unchanged") << "nothing stored leaves both as given";
+    EXPECT_EQ(password, "unchanged");
+
+    s->set_local_accout("alice", "p@ss word");
+    s->set_local_accout("alice2", "second");
+    auto rows = query_column(db_path(), "select password from accouts");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].rfind("gcm1:", 0), 0u);
+    EXPECT_EQ(rows[0].find("second"), std::string::npos);
+    EXPECT_EQ(query_column(db_path(), "select rowid from accouts"), std::vector<std::string>{"1"});
+
+    s->get_local_accout(account, password);
+    EXPECT_EQ(account, "alice2");
+    EXPECT_EQ(password, "second");
+
+    // The tester overrides win, each on its own.
+    s->beta_account = "tester";
+    s->get_local_accout(account, password);
+    EXPECT_EQ(account, "tester");
+    EXPECT_EQ(password, "second");
+    s->beta_password = "tpw";
+    s->get_local_accout(account, password);
+    EXPECT_EQ(password, "tpw");
+}
+
+TEST_F(SettingsStore, SealedPasswordsResistTamperingAndOtherKeys) {
+    const std::string sealed_a = [&] {
+        state_object s(db_path());
+        s->set_local_accout("alice", "pw-1");
+        return query_column(db_path(), "select password from accouts")[0];
+    }();
+    // Each sealing draws its own nonce.
+    {
+        state_object s(db_path());
+        s->set_local_accout("alice", "pw-1");
+    }
+    EXPECT_NE(query_column(db_path(), "select password from accouts")[0], sealed_a);
+
+    // A changed character: the password does not open and reads as empty.
+    std::string tampered = sealed_a;
+    tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
+    ASSERT_TRUE(exec_sql(db_path(), "update accouts set password='" + tampered + "'"));
+    {
+        state_object s(db_path());
+        std::string account, password = "x";
+        s->get_local_accout(account, password);
+        EXPECT_EQ(account, "alice");
+        EXPECT_EQ(password, "");
+    }
+    EXPECT_EQ(class_global_data::open_password("not sealed"), "");
+    EXPECT_EQ(class_global_data::open_password("gcm1:!!!!"), "");
+
+    // The key file is owner-only; a different installation key opens nothing.
+    struct stat st {};
+    ASSERT_EQ(stat((folder() + class_file_key_store::kFileName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    services_test::temp_folder elsewhere;
+    class_file_key_store other(elsewhere.path());
+    class_key_store::set_current(&other);
+    EXPECT_EQ(class_global_data::open_password(sealed_a), "");
+    class_key_store::set_current(nullptr);
+    EXPECT_EQ(class_global_data::open_password(sealed_a), "pw-1");
+}
+
+TEST_F(SettingsStore, PasswordsNeverReachTheLog) {
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    {
+        state_object s(db_path());
+        s->set_local_accout("alice", "hunter2-secret");
+        s->set_account_to_list("alice", "hunter2-secret", "A");
+        ASSERT_TRUE(exec_sql(db_path(), "update accouts set password='gcm1:AAAA'"));
+        std::string a, p;
+        s->get_local_accout(a, p);
+    }
+    engine::setLogSink(nullptr);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+        EXPECT_EQ(line.find("gcm1:"), std::string::npos) << line;
+    }
+}
+
+class AccountList : public services_test::fresh_folder_test {
+protected:
+    Json::Value stored() {
+        auto rows = query_column(db_path(), "select value from config where key='qn_accountlist'");
+        Json::Value v;
+        if (rows.size() == 1) {
+            Json::CharReaderBuilder b;
+            std::unique_ptr<Json::CharReader> r(b.newCharReader());
+            r->parse(rows[0].data(), rows[0].data() + rows[0].size(), &v, nullptr);
+        }
+        return v;
+    }
+};
+
+TEST_F(AccountList, SameAccountRefreshesInPlaceNewOneIsAppended) {
+    state_object s(db_path());
+    const int64_t t0 = engine::Clock::instance().epochSeconds();
+    s->set_account_to_list("alice", "pw-a", "Alice");
+    s->set_account_to_list("bob", "pw-b", "Bob");
+    engine::Clock::instance().advance(60);
+    s->set_account_to_list("alice", "pw-a2", "Alice2");
+
+    Json::Value list = stored();
+    ASSERT_TRUE(list.isArray());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["account"].asString(), "alice");
+    EXPECT_EQ(list[0]["nickname"].asString(), "Alice2");
+    EXPECT_EQ(list[0]["last_time"].asInt64(), t0 + 60);
+    EXPECT_EQ(list[1]["account"].asString(), "bob");
+    EXPECT_EQ(list[1]["last_time"].asInt64(), t0);
+    // Passwords are sealed in the list and open only on request.
+    EXPECT_EQ(list[0]["password"].asString().rfind("gcm1:", 0), 0u);
+    std::vector<struct_account_history> records;
+    ASSERT_TRUE(s->get_account_list(records));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(class_global_data::open_password(records[0].password), "pw-a2");
+    EXPECT_EQ(class_global_data::open_password(records[1].password), "pw-b");
+}
+
+TEST_F(AccountList, DeletingRemovesEveryEntryOfTheAccount) {
+    state_object s(db_path());
+    s->set_config_value("qn_accountlist",
+                        std::string(R"([{"account":"a","nickname":"1"},{"account":"b"},{"account":"a","x":1}])"));
+    EXPECT_EQ(s->delete_account_list("a"), 1);
+    Json::Value list = stored();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["account"].asString(), "b");
+    EXPECT_EQ(s->delete_account_list("b"), 1);
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='qn_accountlist'"),
+              std::vector<std::string>{"[]"});
+}
+
+TEST_F(AccountList, EdgeCasesOfTheStoredText) {
+    struct row {
+        const char* name;
+        const char* stored;  // null: nothing stored
+        bool add_writes;     // set_account_to_list writes
+        size_t entries_after_add;
+    };
+    const row rows[] = {
+        {"nothing stored", nullptr, true, 1},
+        {"empty array", "[]", true, 1},
+        {"members in another order with blanks", " [ { \"last_time\" : 5 , \"account\" : \"x\" } ] ", true, 2},
+        {"missing members", R"([{}])", true, 2},
+        {"corrupt text", "[{\"account\":", false, 0},
+        {"not an array", R"({"account":"x"})", false, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        exec_sql(db_path(), "delete from config");
+        if (r.stored != nullptr) {
+            state_object w(db_path());
+            w->set_config_value("qn_accountlist", std::string(r.stored));
+        }
+        state_object s(db_path());
+        s->set_account_to_list("new", "pw", "N");
+        auto text = query_column(db_path(), "select value from config where key='qn_accountlist'");
+        if (!r.add_writes) {
+            ASSERT_EQ(text.size(), 1u);
+            EXPECT_EQ(text[0], r.stored) << "a corrupt list is neither repaired nor extended";
+            EXPECT_EQ(s->delete_account_list("x"), 1);
+            EXPECT_EQ(query_column(db_path(), "select value from config where key='qn_accountlist'")[0], r.stored);
+            continue;
+        }
+        Json::Value list = stored();
+        ASSERT_EQ(list.size(), r.entries_after_add);
+        EXPECT_EQ(list[list.size() - 1]["account"].asString(), "new");
+    }
+}
+
+TEST_F(SettingsStore, LoginAddressWithTesterOverrides) {
+    state_object s(db_path());
+    std::string host = "keep";
+    int port = 11;
+    s->get_lobby_address(host, port);
+    EXPECT_EQ(host, "keep");
+    EXPECT_EQ(port, 11);
+
+    s->set_lobby_address("10.0.0.1", 9002);
+    s->set_lobby_address("10.0.0.2", 9003);
+    EXPECT_EQ(query_column(db_path(), "select address || ':' || port from lobby"),
+              std::vector<std::string>{"10.0.0.2:9003"});
+    s->beta_port = 9100;
+    s->get_lobby_address(host, port);
+    EXPECT_EQ(host, "10.0.0.2");
+    EXPECT_EQ(port, 9100);
+    s->beta_address = "tester.host";
+    s->get_lobby_address(host, port);
+    EXPECT_EQ(host, "tester.host");
+}
+
+TEST_F(SettingsStore, TemporaryValuesAreKeptApartByType) {
+    state_object s(db_path());
+    EXPECT_EQ(s->get_temp_value("auth_auto", 0), 0);
+    s->set_temp_value("auth_auto", 1);
+    EXPECT_EQ(s->get_temp_value("auth_auto", 0), 1);
+    EXPECT_EQ(s->get_temp_value("auth_auto", std::string("none")), "none");
+    s->set_temp_value("auth_auto", std::string("text"));
+    EXPECT_EQ(s->get_temp_value("auth_auto", 0), 1);
+    EXPECT_EQ(s->get_temp_value("auth_auto", std::string()), "text");
+    // Memory only.
+    EXPECT_TRUE(query_column(db_path(), "select * from config where key='auth_auto'").empty());
+}
+
+TEST_F(SettingsStore, VolumesAreStoredByTheirIntegerPart) {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    {
+        state_object s(db_path());
+        struct_setting_data d;
+        d.music_volume = 0.5f;
+        d.effects_volume = 1.0f;
+        d.personality = 1;
+        s->set_setting_data(d);
+        EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
+        EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1.0f);
+        EXPECT_FLOAT_EQ(s->get_setting_data().music_volume, 0.5f);
+    }
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='float_music_volume'"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='float_effects_volume'"),
+              std::vector<std::string>{"1"});
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='int_personality'"),
+              std::vector<std::string>{"1"});
+    // Unchanged fields are not written again.
+    ASSERT_TRUE(exec_sql(db_path(), "delete from config where key='int_personality'"));
+    {
+        state_object s(db_path());
+        struct_setting_data d;
+        d.personality = 0;
+        s->set_setting_data(d);  // from the constructor's 0: nothing differs
+    }
+    EXPECT_TRUE(query_column(db_path(), "select value from config where key='int_personality'").empty());
+}
+
+TEST_F(SettingsStore, ScriptStatementsRunOnce) {
+    state_object s(db_path());
+    s->execute_sql("");
+    s->execute_sql("create table game_data(a text);");
+    s->execute_sql("insert into game_data values('x'); insert into game_data values('y');");
+    s->execute_sql("not sql at all");
+    EXPECT_EQ(query_column(db_path(), "select a from game_data"), std::vector<std::string>{"x"});
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Calendar values of the server time, the identifier chain, the persistent
+// device identifier, the start count and the z-order counter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <set>
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "services_test_support.h"
+
+namespace {
+
+bool is_lower_hex32(const std::string& s) {
+    if (s.size() != 32) return false;
+    for (char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+class TimeAndIdentifiers : public services_test::fresh_folder_test {
+protected:
+    void SetUp() override {
+        services_test::fresh_folder_test::SetUp();
+        const char* tz = std::getenv("TZ");
+        saved_tz_ = tz != nullptr ? tz : "";
+        had_tz_ = tz != nullptr;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (had_tz_) setenv("TZ", saved_tz_.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+        services_test::fresh_folder_test::TearDown();
+    }
+    std::string saved_tz_;
+    bool had_tz_ = false;
+};
+
+TEST_F(TimeAndIdentifiers, CalendarOfTheServerTime) {
+    struct row {
+        int64_t epoch;
+        int year, month, day, weekday, hour, minute, second;
+        const char* date;
+    };
+    const row rows[] = {
+        {1654646400 + 3723, 2022, 6, 8, 3, 1, 2, 3, "20220608"},  // Wednesday
+        {1654387200, 2022, 6, 5, 7, 0, 0, 0, "20220605"},         // Sunday
+        {1654473600 + 86399, 2022, 6, 6, 1, 23, 59, 59, "20220606"},  // Monday
+        {1767225600, 2026, 1, 1, 4, 0, 0, 0, "20260101"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.date);
+        engine::Clock::instance().setVirtual(r.epoch);
+        get_share_global_data()->set_server_time(static_cast<int32_t>(r.epoch));  // no offset
+        int y, mo, d, w, h, mi, s;
+        EXPECT_TRUE(class_tools::get_current_time(y, mo, d, w, h, mi, s));
+        EXPECT_EQ(y, r.year);
+        EXPECT_EQ(mo, r.month);
+        EXPECT_EQ(d, r.day);
+        EXPECT_EQ(w, r.weekday);
+        EXPECT_EQ(h, r.hour);
+        EXPECT_EQ(mi, r.minute);
+        EXPECT_EQ(s, r.second);
+        EXPECT_EQ(class_tools::get_current_date(), r.date);
+        EXPECT_EQ(class_tools::get_current_time(), r.epoch * 1000);
+    }
+    // A server clock one day ahead moves the calendar, not the millisecond clock.
+    engine::Clock::instance().setVirtual(1654646400);
+    get_share_global_data()->set_server_time(1654646400 + 86400);
+    EXPECT_EQ(class_tools::get_current_date(), "20220609");
+    EXPECT_EQ(class_tools::get_current_time(), 1654646400LL * 1000);
+    get_share_global_data()->set_server_time(1654646400);
+}
+
+TEST_F(TimeAndIdentifiers, GuidsFormAnMd5Chain) {
+    std::set<std::string> seen;
+    std::string previous = class_tools::get_guid();
+    ASSERT_TRUE(is_lower_hex32(previous));
+    seen.insert(previous);
+    for (int i = 0; i < 20; ++i) {  // all within one virtual millisecond
+        const std::string next = class_tools::get_guid();
+        EXPECT_TRUE(is_lower_hex32(next));
+        EXPECT_EQ(next, class_tools::md5(previous));
+        EXPECT_TRUE(seen.insert(next).second);
+        previous = next;
+    }
+}
+
+TEST_F(TimeAndIdentifiers, IndexStartsAt101) {
+    EXPECT_EQ(class_tools::get_index(), 101);
+    EXPECT_EQ(class_tools::get_index(), 102);
+}
+
+// The identifier and the start count are cached once per process, so each
+// case runs as a process of its own on the test's database.
+TEST_F(TimeAndIdentifiers, DeviceIdentifierSurvivesRestartsAndReplacesABadOne) {
+    const std::string db = db_path();
+    auto start = [&](const std::function<int()>& body) {
+        int status = services_test::run_in_child([&] {
+            get_share_global_data()->open_database(db);
+            _exit(body());
+        });
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    };
+    ASSERT_TRUE(services_test::exec_sql(db, "create table config(key text, value text);"
+                                            "insert into config values('qnudid', '0123456789abcdef0123456789abcde');"));
+    EXPECT_EQ(start([] {
+                  const std::string id = class_tools::get_identifier();
+                  if (!is_lower_hex32(id)) return 1;
+                  if (id == "0123456789abcdef0123456789abcde") return 2;
+                  return class_tools::get_identifier() == id ? 0 : 3;
+              }),
+              0);
+    const auto stored = services_test::query_column(db, "select value from config where key='qnudid'");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(is_lower_hex32(stored[0]));
+    const std::string expected = stored[0];
+    EXPECT_EQ(start([&] { return class_tools::get_identifier() == expected ? 0 : 1; }), 0);
+
+    // The start count is read once: later changes of the setting do not move it.
+    ASSERT_TRUE(services_test::exec_sql(db, "insert into config values('qnruncount', '4');"));
+    EXPECT_EQ(start([] {
+                  if (class_tools::get_starts_count() != 4) return 1;
+                  get_share_global_data()->set_config_value("qnruncount", 9LL);
+                  return class_tools::get_starts_count() == 4 ? 0 : 2;
+              }),
+              0);
+}
+
+}  // namespace
