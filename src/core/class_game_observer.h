@@ -1,7 +1,9 @@
 // class_game_observer: the hall's named-message bus.
 //
 // A listener is an engine object and one of its member functions taking the
-// message object; it registers under a message name. send() delivers at once;
+// message object; it registers under a message name in the engine's
+// notification centre, so a message posted straight through the centre
+// reaches the same listeners. send() delivers at once;
 // post() keeps the message (and one reference to its object) and the periodic
 // driver's update() delivers at most five queued messages per tick, oldest
 // first. A message posted during a delivery waits for a later tick.
@@ -9,22 +11,21 @@
 // Delivery calls the listeners registered when it starts, in registration
 // order. A listener registered during the delivery is not called by it; one
 // removed during the delivery is skipped, so a listener may remove (and
-// destroy) another safely. Each target is retained for the length of its own
-// call, so it may remove itself and be released inside it.
+// destroy) another safely. Targets are not retained: a target removes its
+// registrations before it goes.
 //
 // Thread safety: main thread only, no lock. Other threads hand their results
 // to the main thread first (engine::MainQueue or their own locked queues).
 #pragma once
 
 #include <deque>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/notification_center.h"
 #include "engine/ref.h"
 
 // Member function of a listener taking the message object (may be null).
-using SEL_GameMessage = void (engine::Ref::*)(engine::Ref*);
+using SEL_GameMessage = engine::SEL_CallFuncO;
 
 template <typename T>
 SEL_GameMessage game_message_selector(void (T::*method)(engine::Ref*)) {
@@ -59,21 +60,12 @@ public:
     size_t pending_count() const { return pending_.size(); }
 
 private:
-    struct listener {
-        engine::Ref* target;
-        SEL_GameMessage function;
-        std::string name;
-        bool alive;
-    };
     struct message {
         std::string name;
         engine::Ref* object;
     };
 
-    void deliver(const std::string& name, engine::Ref* object);
-
-    std::vector<std::shared_ptr<listener>> listeners_;  // registration order
-    std::deque<message> pending_;                       // oldest first
+    std::deque<message> pending_;  // oldest first
 };
 
 // The process-wide bus, created on first use and never destroyed.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/class_game_observer.h"
+#include "engine/notification_center.h"
 #include "engine/ref.h"
 
 namespace {
@@ -44,9 +45,12 @@ public:
 class MessageBus : public ::testing::Test {
 protected:
     void SetUp() override { g_journal = &journal_; }
-    void TearDown() override { g_journal = nullptr; }
+    void TearDown() override {
+        engine::NotificationCenter::getInstance()->clear();
+        g_journal = nullptr;
+    }
     std::vector<std::string> journal_;
-    class_game_observer bus_;  // a bus of its own per test
+    class_game_observer bus_;  // a pending list of its own per test
 };
 
 payload* text(const std::string& t) { return new payload(t, nullptr); }
@@ -143,7 +147,11 @@ TEST_F(MessageBus, RegistrationChangesDuringDelivery) {
     EXPECT_EQ(journal_, (std::vector<std::string>{"c:-", "d:-"}));
 }
 
-TEST(MessageBusShared, OneProcessWideInstance) {
+TEST_F(MessageBus, MessagesThroughTheNotificationCentreReachBusListeners) {
+    listener a("a");
+    bus_.insert_listener(&a, &listener::on_message, "MSG_PAY_CANCEL");
+    engine::NotificationCenter::getInstance()->postNotification("MSG_PAY_CANCEL", nullptr);
+    EXPECT_EQ(journal_, std::vector<std::string>{"a:-"});
     EXPECT_EQ(get_share_game_observer(), get_share_game_observer());
 }
 
