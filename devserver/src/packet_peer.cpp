@@ -1,0 +1,463 @@
+#include "packet_peer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "net/packet_cipher.h"
+#include "net/packet_format.h"
+#include "net/packet_receiver.h"
+
+namespace devserver {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+constexpr int kMaxPollMillis = 20;
+constexpr size_t kReadChunk = 8192;
+
+bool set_nonblocking(int fd) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+struct OutItem {
+    std::vector<uint8_t> bytes;
+    size_t offset = 0;
+    steady::time_point not_before;
+    size_t split_bytes = 0;
+    int split_gap_ms = 0;
+    bool close_after = false;
+};
+
+struct Conn {
+    ConnId id = 0;
+    int fd = -1;
+    net::packet_cipher cipher{net::cipher_role::server};
+    net::packet_receiver receiver{cipher};
+    std::deque<OutItem> out;
+    ConnOptions options;
+    bool closing = false;  // a close is queued; nothing more may be queued
+    steady::time_point next_keepalive;
+};
+
+struct PacketServer::Impl {
+    PacketServer* owner = nullptr;
+    mutable std::mutex mu;
+    mutable std::condition_variable changed;
+    std::map<ConnId, std::unique_ptr<Conn>> conns;
+    PacketHandler on_packet;
+    ConnHandler on_accept;
+    ConnHandler on_close;
+    int keepalive_ms = 0;
+    ConnOptions defaults;
+
+    int listen_fd = -1;
+    int wake_read = -1;
+    int wake_write = -1;
+    uint16_t port = 0;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    bool running = false;
+
+    ConnId next_id = 1;
+    size_t accepted = 0;
+    std::vector<ReceivedPacket> log;
+    std::vector<ConnClosed> closed_log;
+
+    void wake() {
+        if (wake_write >= 0) {
+            char c = 1;
+            ssize_t r = ::write(wake_write, &c, 1);
+            (void)r;
+        }
+    }
+
+    // Under mu. Enciphers with the connection's state; empty when refused.
+    std::vector<uint8_t> seal_locked(Conn& c, int main, int sub, const void* body, size_t len) {
+        if (len > static_cast<size_t>(net::kPacketMaxBody) || (len > 0 && body == nullptr)) return {};
+        std::vector<uint8_t> packet(net::kPacketMaxSize, 0);
+        net::write_commands(packet.data(), main, sub);
+        if (len > 0) std::memcpy(packet.data() + net::kPacketHeaderSize, body, len);
+        unsigned int n = c.cipher.encrypt(packet.data(), static_cast<unsigned int>(len + net::kPacketHeaderSize),
+                                          static_cast<unsigned int>(packet.size()));
+        packet.resize(n);
+        return packet;
+    }
+
+    // Under mu.
+    void queue_locked(Conn& c, std::vector<uint8_t> bytes, bool close_after) {
+        OutItem item;
+        item.bytes = std::move(bytes);
+        item.not_before = steady::now() + std::chrono::milliseconds(c.options.delay_ms);
+        item.split_bytes = c.options.split_bytes;
+        item.split_gap_ms = c.options.split_gap_ms;
+        item.close_after = close_after;
+        c.out.push_back(std::move(item));
+    }
+
+    Conn* find_locked(ConnId id) {
+        auto it = conns.find(id);
+        return it == conns.end() ? nullptr : it->second.get();
+    }
+
+    // Under mu: ends a connection and logs it.
+    void drop_locked(ConnId id, CloseReason reason) {
+        auto it = conns.find(id);
+        if (it == conns.end()) return;
+        ::close(it->second->fd);
+        conns.erase(it);
+        closed_log.push_back(ConnClosed{id, reason});
+        changed.notify_all();
+    }
+
+    void run();
+    void accept_all(std::vector<ConnId>& accepted_now);
+    // Reads what is there; deciphered packets go to deliver. False when the
+    // connection ended.
+    bool read_conn(Conn& c, std::vector<ReceivedPacket>& deliver, CloseReason& reason);
+    // Writes what is due. False when the connection ended.
+    bool write_conn(Conn& c, steady::time_point now, CloseReason& reason);
+};
+
+PacketServer::PacketServer() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
+
+PacketServer::~PacketServer() { stop(); }
+
+void PacketServer::set_packet_handler(PacketHandler handler) { impl_->on_packet = std::move(handler); }
+void PacketServer::set_accept_handler(ConnHandler handler) { impl_->on_accept = std::move(handler); }
+void PacketServer::set_close_handler(ConnHandler handler) { impl_->on_close = std::move(handler); }
+
+void PacketServer::set_keepalive_interval_ms(int interval_ms) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->keepalive_ms = std::max(0, interval_ms);
+}
+
+void PacketServer::set_default_options(const ConnOptions& options) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->defaults = options;
+}
+
+bool PacketServer::start(uint16_t port) {
+    Impl& m = *impl_;
+    if (m.running) return false;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    socklen_t length = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0 ||
+        !set_nonblocking(fd) || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+        ::close(fd);
+        return false;
+    }
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m.listen_fd = fd;
+    m.wake_read = pipe_fds[0];
+    m.wake_write = pipe_fds[1];
+    m.port = ntohs(addr.sin_port);
+    m.stopping = false;
+    m.running = true;
+    m.thread = std::thread([&m] { m.run(); });
+    return true;
+}
+
+void PacketServer::stop() {
+    Impl& m = *impl_;
+    if (!m.running) return;
+    m.stopping = true;
+    m.wake();
+    if (m.thread.joinable()) m.thread.join();
+    std::lock_guard<std::mutex> guard(m.mu);
+    std::vector<ConnId> ids;
+    for (auto& entry : m.conns) ids.push_back(entry.first);
+    for (ConnId id : ids) m.drop_locked(id, CloseReason::stopped);
+    ::close(m.listen_fd);
+    ::close(m.wake_read);
+    ::close(m.wake_write);
+    m.listen_fd = m.wake_read = m.wake_write = -1;
+    m.running = false;
+}
+
+bool PacketServer::running() const { return impl_->running; }
+uint16_t PacketServer::port() const { return impl_->port; }
+
+bool PacketServer::send(ConnId conn, int main, int sub, const void* body, size_t len) {
+    Impl& m = *impl_;
+    {
+        std::lock_guard<std::mutex> guard(m.mu);
+        Conn* c = m.find_locked(conn);
+        if (c == nullptr || c->closing) return false;
+        std::vector<uint8_t> bytes = m.seal_locked(*c, main, sub, body, len);
+        if (bytes.empty()) return false;
+        if (c->options.garble_last_byte) bytes.back() ^= 0x5A;
+        m.queue_locked(*c, std::move(bytes), false);
+    }
+    m.wake();
+    return true;
+}
+
+std::vector<uint8_t> PacketServer::seal(ConnId conn, int main, int sub, const void* body, size_t len) {
+    Impl& m = *impl_;
+    std::lock_guard<std::mutex> guard(m.mu);
+    Conn* c = m.find_locked(conn);
+    if (c == nullptr) return {};
+    return m.seal_locked(*c, main, sub, body, len);
+}
+
+bool PacketServer::send_raw(ConnId conn, std::vector<uint8_t> bytes) {
+    Impl& m = *impl_;
+    {
+        std::lock_guard<std::mutex> guard(m.mu);
+        Conn* c = m.find_locked(conn);
+        if (c == nullptr || c->closing || bytes.empty()) return false;
+        m.queue_locked(*c, std::move(bytes), false);
+    }
+    m.wake();
+    return true;
+}
+
+void PacketServer::close(ConnId conn) {
+    Impl& m = *impl_;
+    {
+        std::lock_guard<std::mutex> guard(m.mu);
+        Conn* c = m.find_locked(conn);
+        if (c == nullptr || c->closing) return;
+        c->closing = true;
+        m.queue_locked(*c, {}, true);
+    }
+    m.wake();
+}
+
+void PacketServer::set_options(ConnId conn, const ConnOptions& options) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    Conn* c = impl_->find_locked(conn);
+    if (c != nullptr) c->options = options;
+}
+
+std::vector<ConnId> PacketServer::connections() const {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    std::vector<ConnId> ids;
+    for (const auto& entry : impl_->conns) ids.push_back(entry.first);
+    return ids;
+}
+
+size_t PacketServer::accepted_count() const {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    return impl_->accepted;
+}
+
+std::vector<ReceivedPacket> PacketServer::packets() const {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    return impl_->log;
+}
+
+std::vector<PacketServer::ConnClosed> PacketServer::closed() const {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    return impl_->closed_log;
+}
+
+bool PacketServer::wait_until(const std::function<bool()>& pred, int timeout_ms) const {
+    const auto deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
+    while (true) {
+        if (pred()) return true;
+        if (steady::now() >= deadline) return false;
+        std::unique_lock<std::mutex> lock(impl_->mu);
+        impl_->changed.wait_for(lock, std::chrono::milliseconds(10));
+    }
+}
+
+bool PacketServer::wait_accepted(size_t count, int timeout_ms) const {
+    return wait_until([&] { return accepted_count() >= count; }, timeout_ms);
+}
+
+bool PacketServer::wait_packets(size_t count, int timeout_ms) const {
+    return wait_until([&] { return packets().size() >= count; }, timeout_ms);
+}
+
+bool PacketServer::wait_closed(size_t count, int timeout_ms) const {
+    return wait_until([&] { return closed().size() >= count; }, timeout_ms);
+}
+
+void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now) {
+    while (true) {
+        int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::lock_guard<std::mutex> guard(mu);
+        auto c = std::make_unique<Conn>();
+        c->id = next_id++;
+        c->fd = fd;
+        c->options = defaults;
+        accepted_now.push_back(c->id);
+        conns.emplace(c->id, std::move(c));
+        ++accepted;
+        changed.notify_all();
+    }
+}
+
+bool PacketServer::Impl::read_conn(Conn& c, std::vector<ReceivedPacket>& deliver, CloseReason& reason) {
+    uint8_t chunk[kReadChunk];
+    while (true) {
+        ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            reason = n == 0 ? CloseReason::peer_closed : CloseReason::io_error;
+            return false;
+        }
+        auto on_packet = [&](int main_cmd, int sub_cmd, uint8_t* body, int body_size) {
+            // The cipher has already counted this packet.
+            const bool first = c.cipher.packets_received() == 1;
+            ReceivedPacket packet;
+            packet.conn = c.id;
+            packet.main = main_cmd;
+            packet.sub = sub_cmd;
+            packet.body.assign(body, body + body_size);
+            packet.wire_size = body_size + net::kPacketHeaderSize + (first ? net::kPacketKeySize : 0);
+            packet.carried_key = first;
+            if (first && keepalive_ms > 0) {
+                c.next_keepalive = steady::now() + std::chrono::milliseconds(keepalive_ms);
+            }
+            deliver.push_back(std::move(packet));
+            return true;
+        };
+        if (c.receiver.feed(chunk, static_cast<int>(n), on_packet) != net::packet_receiver::result::ok) {
+            reason = CloseReason::protocol_error;
+            return false;
+        }
+    }
+}
+
+bool PacketServer::Impl::write_conn(Conn& c, steady::time_point now, CloseReason& reason) {
+    while (!c.out.empty()) {
+        OutItem& item = c.out.front();
+        if (item.not_before > now) return true;
+        if (item.close_after) {
+            reason = CloseReason::server_closed;
+            return false;
+        }
+        size_t left = item.bytes.size() - item.offset;
+        size_t piece = item.split_bytes > 0 ? std::min(left, item.split_bytes) : left;
+        ssize_t n = ::send(c.fd, item.bytes.data() + item.offset, piece, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
+            reason = CloseReason::io_error;
+            return false;
+        }
+        item.offset += static_cast<size_t>(n);
+        if (item.offset >= item.bytes.size()) {
+            c.out.pop_front();
+            continue;
+        }
+        if (item.split_bytes > 0 && static_cast<size_t>(n) == piece) {
+            item.not_before = now + std::chrono::milliseconds(item.split_gap_ms);
+            if (item.split_gap_ms > 0) return true;
+        }
+    }
+    return true;
+}
+
+void PacketServer::Impl::run() {
+    std::vector<pollfd> fds;
+    std::vector<ConnId> ids;
+    while (!stopping.load()) {
+        const auto now = steady::now();
+        int timeout = kMaxPollMillis;
+        fds.clear();
+        ids.clear();
+        fds.push_back(pollfd{listen_fd, POLLIN, 0});
+        fds.push_back(pollfd{wake_read, POLLIN, 0});
+        {
+            std::lock_guard<std::mutex> guard(mu);
+            for (auto& entry : conns) {
+                Conn& c = *entry.second;
+                short events = POLLIN;
+                if (!c.out.empty()) {
+                    if (c.out.front().not_before <= now) {
+                        events |= POLLOUT;
+                    } else {
+                        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        c.out.front().not_before - now).count() + 1;
+                        timeout = std::min<int>(timeout, static_cast<int>(wait));
+                    }
+                }
+                fds.push_back(pollfd{c.fd, events, 0});
+                ids.push_back(c.id);
+            }
+        }
+        int ready = ::poll(fds.data(), fds.size(), timeout);
+        if (ready < 0 && errno != EINTR) break;
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(wake_read, drain, sizeof drain) > 0) {
+            }
+        }
+        std::vector<ConnId> accepted_now;
+        if (fds[0].revents & POLLIN) accept_all(accepted_now);
+        for (ConnId id : accepted_now) {
+            if (on_accept) on_accept(*owner, id);
+        }
+
+        std::vector<ReceivedPacket> deliver;
+        std::vector<ConnId> ended;
+        {
+            std::lock_guard<std::mutex> guard(mu);
+            const auto t = steady::now();
+            for (size_t i = 0; i < ids.size(); ++i) {
+                Conn* c = find_locked(ids[i]);
+                if (c == nullptr) continue;
+                CloseReason reason = CloseReason::peer_closed;
+                bool alive = true;
+                if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    size_t before = deliver.size();
+                    alive = read_conn(*c, deliver, reason);
+                    for (size_t k = before; k < deliver.size(); ++k) log.push_back(deliver[k]);
+                    if (deliver.size() > before) changed.notify_all();
+                }
+                if (alive && keepalive_ms > 0 && c->cipher.packets_received() > 0 && !c->closing &&
+                    t >= c->next_keepalive) {
+                    queue_locked(*c, seal_locked(*c, net::kMainPacketLayer, net::kSubKeepAlive, nullptr, 0), false);
+                    c->next_keepalive = t + std::chrono::milliseconds(keepalive_ms);
+                }
+                if (alive) alive = write_conn(*c, t, reason);
+                if (!alive) {
+                    drop_locked(c->id, reason);
+                    ended.push_back(ids[i]);
+                }
+            }
+            if (keepalive_ms > 0) timeout = std::min(timeout, keepalive_ms);
+        }
+        for (const ReceivedPacket& p : deliver) {
+            if (on_packet) on_packet(*owner, p.conn, p.main, p.sub, p.body);
+        }
+        for (ConnId id : ended) {
+            if (on_close) on_close(*owner, id);
+        }
+    }
+}
+
+}  // namespace devserver

@@ -1,0 +1,291 @@
+// The raw TCP client and its receive thread, against loopback peers made here.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "loopback_ports.h"
+#include "net_test_support.h"
+
+using nettest::pump_for;
+using nettest::pump_until;
+using nettest::SocketEvent;
+using nettest::SocketRecorder;
+
+namespace {
+
+// A plain listener on 127.0.0.1; the test accepts and talks itself.
+class RawListener {
+public:
+    RawListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
+            port_ = ntohs(addr.sin_port);
+        }
+    }
+    ~RawListener() {
+        for (int fd : accepted_) ::close(fd);
+        ::close(fd_);
+    }
+    int port() const { return port_; }
+    // The next connection, or -1 after timeout_ms.
+    int accept_one(int timeout_ms = 2000) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) != 1) return -1;
+        int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) accepted_.push_back(fd);
+        return fd;
+    }
+    // Closes a connection with a reset instead of an orderly close.
+    void reset(int fd) {
+        linger l{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        close(fd);
+    }
+    void close(int fd) {
+        for (auto it = accepted_.begin(); it != accepted_.end(); ++it) {
+            if (*it == fd) {
+                accepted_.erase(it);
+                break;
+            }
+        }
+        ::close(fd);
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> accepted_;
+};
+
+bool write_all(int fd, const std::string& bytes) {
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+std::string read_some(int fd, size_t want, int timeout_ms = 2000) {
+    std::string got;
+    char buffer[4096];
+    while (got.size() < want) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) != 1) break;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+struct Client {
+    Client() { socket.set_socket_callback(&recorder); }
+    void tick() { socket.socket_update(); }
+    bool pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
+        return nettest::pump_until([this] { tick(); }, done, timeout_ms);
+    }
+    void pump_for(int millis) { nettest::pump_for([this] { tick(); }, millis); }
+    bool connect_to(RawListener& listener) {
+        const int before = recorder.count(SocketEvent::connect);
+        return socket.socket_connect("127.0.0.1", listener.port()) &&
+               pump_until([this, before] { return recorder.count(SocketEvent::connect) > before; });
+    }
+
+    class_socket socket;
+    SocketRecorder recorder;
+};
+
+}  // namespace
+
+TEST(ClassSocket, RefusesBadArgumentsAndBusyObjects) {
+    RawListener listener;
+    struct Case {
+        std::string host;
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", 0},
+        {"", listener.port()},
+        {std::string(64, 'a'), listener.port()},
+    };
+    Client client;
+    for (const Case& c : cases) {
+        EXPECT_FALSE(client.socket.socket_connect(c.host, c.port)) << c.host << ":" << c.port;
+    }
+    client.pump_for(30);
+    EXPECT_TRUE(client.recorder.events.empty());
+    EXPECT_FALSE(client.socket.socket_close());  // idle
+
+    // Busy while connecting and while active.
+    ASSERT_TRUE(client.socket.socket_connect("127.0.0.1", listener.port()));
+    EXPECT_FALSE(client.socket.socket_connect("127.0.0.1", listener.port()));
+    ASSERT_TRUE(client.pump_until([&] { return client.socket.socket_active(); }));
+    EXPECT_FALSE(client.socket.socket_connect("127.0.0.1", listener.port()));
+    ASSERT_EQ(client.recorder.events.size(), 1u);
+    EXPECT_EQ(client.recorder.events[0].code, 0);
+}
+
+// The descriptor event and the connected event take one update each, and
+// nothing can be sent before the connected event is delivered.
+TEST(ClassSocket, ConnectsInTwoUpdatesAndSendsOnlyWhenActive) {
+    RawListener listener;
+    Client client;
+    unsigned char hello[] = {'h', 'i'};
+    ASSERT_TRUE(client.socket.socket_connect("127.0.0.1", listener.port()));
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    // Give the thread time to queue both events.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    client.tick();
+    EXPECT_TRUE(client.recorder.events.empty());
+    EXPECT_EQ(client.socket.socket_send(hello, 2), -1);
+    client.tick();
+    ASSERT_EQ(client.recorder.events.size(), 1u);
+    EXPECT_EQ(client.recorder.events[0].kind, SocketEvent::connect);
+    EXPECT_EQ(client.recorder.events[0].code, 0);
+    EXPECT_EQ(client.socket.socket_send(hello, 0), 0);
+    EXPECT_EQ(client.socket.socket_send(nullptr, 2), 0);
+    EXPECT_EQ(client.socket.socket_send(hello, 2), 2);
+    EXPECT_EQ(read_some(peer, 2), "hi");
+}
+
+// Data events keep their order and the peer's close comes after all of them.
+TEST(ClassSocket, DeliversDataThenThePeersClose) {
+    RawListener listener;
+    Client client;
+    ASSERT_TRUE(client.connect_to(listener));
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    std::string sent;
+    for (int i = 0; i < 20; ++i) {
+        std::string chunk = "chunk" + std::to_string(i) + std::string(static_cast<size_t>(i * 300), 'x');
+        ASSERT_TRUE(write_all(peer, chunk));
+        sent += chunk;
+    }
+    listener.close(peer);
+    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    client.pump_for(30);
+    EXPECT_EQ(client.recorder.received(), sent);
+    EXPECT_EQ(client.recorder.count(SocketEvent::close), 1);
+    EXPECT_EQ(client.recorder.events.back().kind, SocketEvent::close);
+    EXPECT_EQ(client.recorder.events.back().code, 30);
+    EXPECT_FALSE(client.socket.socket_active());
+    // The object connects again.
+    ASSERT_TRUE(client.connect_to(listener));
+    EXPECT_EQ(client.recorder.events.back().code, 0);
+}
+
+// After socket_close nothing of the old connection arrives, not even bytes
+// the thread had already queued.
+TEST(ClassSocket, CloseSilencesTheOldConnection) {
+    RawListener listener;
+    Client client;
+    ASSERT_TRUE(client.connect_to(listener));
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(write_all(peer, "queued before the close"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const size_t before = client.recorder.events.size();
+    EXPECT_TRUE(client.socket.socket_close());
+    listener.close(peer);
+    client.pump_for(50);
+    EXPECT_EQ(client.recorder.events.size(), before);
+    EXPECT_FALSE(client.socket.socket_close());
+}
+
+// Connect failures are reported once with their code; a refused connect is a
+// failure even though the socket becomes writable.
+TEST(ClassSocket, ReportsConnectFailuresOnce) {
+    devserver::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    struct Case {
+        const char* host;
+        int port;
+        int code;
+    };
+    // "a..b" is not a valid name: the resolver refuses it without asking a
+    // name server, so the test stays off the network.
+    const Case cases[] = {
+        {"127.0.0.1", refusing.port(), 53},
+        {"a..b", 80, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        Client client;
+        ASSERT_TRUE(client.socket.socket_connect(c.host, c.port));
+        ASSERT_TRUE(client.pump_until([&] { return !client.recorder.events.empty(); }));
+        client.pump_for(30);
+        ASSERT_EQ(client.recorder.events.size(), 1u);
+        EXPECT_EQ(client.recorder.events[0].kind, SocketEvent::connect);
+        EXPECT_EQ(client.recorder.events[0].code, c.code);
+        EXPECT_FALSE(client.socket.socket_active());
+    }
+}
+
+// A host that takes the SYN but never completes the handshake: 51 after the
+// 10 s connect limit.
+TEST(ClassSocket, TimesOutAgainstABlackHole) {
+    devserver::BlackHolePort hole;
+    ASSERT_NE(hole.port(), 0);
+    Client client;
+    ASSERT_TRUE(client.socket.socket_connect("127.0.0.1", hole.port()));
+    ASSERT_TRUE(client.pump_until([&] { return !client.recorder.events.empty(); }, 15000));
+    ASSERT_EQ(client.recorder.events.size(), 1u);
+    EXPECT_EQ(client.recorder.events[0].code, 51);
+}
+
+// A peer that resets the connection while the client sends: exactly one loss
+// (40 when the send noticed first, 30 when the receive thread did), sends
+// after it return -1, and the object connects again.
+TEST(ClassSocket, ReportsOneLossWhenSendingFails) {
+    RawListener listener;
+    Client client;
+    ASSERT_TRUE(client.connect_to(listener));
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    listener.reset(peer);
+    std::vector<unsigned char> data(4096, 7);
+    int result = 0;
+    for (int i = 0; i < 200 && result >= 0; ++i) {
+        result = client.socket.socket_send(data.data(), static_cast<int>(data.size()));
+        if (result >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_LT(result, 0);
+    EXPECT_EQ(client.socket.socket_send(data.data(), 10), -1);
+    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    client.pump_for(50);
+    EXPECT_EQ(client.recorder.count(SocketEvent::close), 1);
+    int code = client.recorder.events.back().code;
+    EXPECT_TRUE(code == 40 || code == 30) << code;
+    ASSERT_TRUE(client.connect_to(listener));
+    EXPECT_EQ(client.recorder.events.back().kind, SocketEvent::connect);
+    EXPECT_EQ(client.recorder.events.back().code, 0);
+}
+
+// Two objects have their own connection numbers: closing one leaves the
+// other's events alone.
+TEST(ClassSocket, ObjectsAreIndependent) {
+    RawListener listener;
+    Client a;
+    Client b;
+    ASSERT_TRUE(a.connect_to(listener));
+    int peer_a = listener.accept_one();
+    ASSERT_TRUE(b.connect_to(listener));
+    int peer_b = listener.accept_one();
+    ASSERT_GE(peer_a, 0);
+    ASSERT_GE(peer_b, 0);
+    ASSERT_TRUE(write_all(peer_a, "to a"));
+    ASSERT_TRUE(write_all(peer_b, "to b"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(a.socket.socket_close());
+    ASSERT_TRUE(b.pump_until([&] { return b.recorder.received() == "to b"; }));
+    a.pump_for(20);
+    EXPECT_EQ(a.recorder.received(), "");
+}
