@@ -21,6 +21,8 @@ constexpr double kMaxRealFrameSeconds = 0.25;
 constexpr double kFrameEpsilon = 1e-9;
 // Frames run by one advance() call at most (about 28 hours at 60 fps).
 constexpr double kMaxFramesPerAdvance = 6.0e6;
+// A fixed side computed as 539.99997 or 540.00003 is 540, not 541.
+constexpr float kRoundingSlack = 1e-3f;
 }  // namespace
 
 // ---- GLView ------------------------------------------------------------------
@@ -70,11 +72,11 @@ void GLView::updateDesignResolution() {
             break;
         case ResolutionPolicy::FIXED_HEIGHT:
             scaleX_ = scaleY_;
-            designSize_.width = std::ceil(frameSize_.width / scaleX_);
+            designSize_.width = std::ceil(frameSize_.width / scaleX_ - kRoundingSlack);
             break;
         case ResolutionPolicy::FIXED_WIDTH:
             scaleY_ = scaleX_;
-            designSize_.height = std::ceil(frameSize_.height / scaleY_);
+            designSize_.height = std::ceil(frameSize_.height / scaleY_ - kRoundingSlack);
             break;
         case ResolutionPolicy::EXACT_FIT:
         case ResolutionPolicy::UNKNOWN:

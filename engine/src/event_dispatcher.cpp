@@ -282,7 +282,14 @@ void EventDispatcher::deliver(const std::vector<EventListener*>& listeners, Even
         if (event->isStopped() || !l->registered_ || l->paused_ || !l->enabled_) {
             continue;
         }
-        event->setCurrentTarget(l->node_);
+        Node* node = l->node_;
+        event->setCurrentTarget(node);
+        if (node) {
+            // A layer that removes itself on a key stays alive until the
+            // frame's pool is drained.
+            node->retain();
+            node->autorelease();
+        }
         l->onEvent(event);
     }
     event->setCurrentTarget(nullptr);

@@ -416,8 +416,12 @@ Scene* Node::getScene() const {
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    getScheduler()->scheduleUpdate(schedulerTarget(), priority, !running_,
-                                   [this](float dt) { update(dt); });
+    getScheduler()->scheduleUpdate(schedulerTarget(), priority, !running_, [this](float dt) {
+        // Alive until the frame ends even if update() removes this node.
+        retain();
+        update(dt);
+        autorelease();
+    });
 }
 
 void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(schedulerTarget()); }
@@ -450,7 +454,17 @@ void Node::schedule(const SchedulerFunc& callback, float interval, const std::st
 
 void Node::schedule(const SchedulerFunc& callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    getScheduler()->schedule(callback, schedulerTarget(), interval, repeat, delay, !running_, key);
+    if (!callback) {
+        return;
+    }
+    Node* self = this;
+    SchedulerFunc guarded = [self, callback](float dt) {
+        // Alive until the frame ends even if the callback removes this node.
+        self->retain();
+        callback(dt);
+        self->autorelease();
+    };
+    getScheduler()->schedule(guarded, schedulerTarget(), interval, repeat, delay, !running_, key);
 }
 
 void Node::scheduleOnce(const SchedulerFunc& callback, float delay, const std::string& key) {

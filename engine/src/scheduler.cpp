@@ -33,7 +33,11 @@ struct Scheduler::Entry {
 
     void call(float dt) {
         if (selector) {
+            // The target may be released inside its own callback; it stays
+            // alive until the frame's pool is drained.
+            ref->retain();
             (ref->*selector)(dt);
+            ref->autorelease();
         } else if (func) {
             // A copy: the callback may reschedule its own key, replacing func.
             SchedulerFunc f = func;
@@ -304,12 +308,7 @@ void Scheduler::runTimer(Entry& e, float dt) {
             e.removed = true;
             dirty_ = true;
             expired_ = true;
-            SchedulerFunc func = e.func;
-            if (e.selector) {
-                (e.ref->*e.selector)(static_cast<float>(reported));
-            } else if (func) {
-                func(static_cast<float>(reported));
-            }
+            e.call(static_cast<float>(reported));
             return;
         }
         e.call(static_cast<float>(reported));
