@@ -9,6 +9,11 @@
 // split or garble what is written. Every packet received is also kept in a
 // log that tests can wait on.
 //
+// Send nothing on a connection before the client's first packet has arrived
+// (the keep-alives wait for it): the client switches both of its keys to the
+// initial key when it sends that packet, so a packet the server enciphered
+// before it saw the switch cannot be read.
+//
 // Thread safety: every public operation may be called from any thread,
 // including from inside a handler. Handlers run on the server thread, never
 // under the server's lock.
