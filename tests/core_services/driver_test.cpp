@@ -69,8 +69,8 @@ TEST_F(Driver, EveryTickServesTheServicesInOneOrder) {
     class_payment::set_callback(&pay);
     class_payment::queue_result("A1", class_payment::kSuccess);
     class_payment::queue_result("A2", class_payment::kRepair);
-    bus_listener listener;
-    get_share_game_observer()->insert_listener(&listener, &bus_listener::on_message, "MSG_DRIVER_TEST");
+    bus_listener* listener = new bus_listener();
+    get_share_game_observer()->insert_listener(listener, &bus_listener::on_message, "MSG_DRIVER_TEST");
     get_share_game_observer()->post("MSG_DRIVER_TEST", nullptr);
 
     s->update(0.02f);
@@ -85,7 +85,9 @@ TEST_F(Driver, EveryTickServesTheServicesInOneOrder) {
     const std::vector<std::string> second = {"payment repair A2", "popups", "push", "room", "lobby", "auxi",
                                              "download", "web", "action"};
     EXPECT_EQ(order_, second);
-    get_share_game_observer()->delete_listener(&listener, "MSG_DRIVER_TEST");
+    get_share_game_observer()->delete_listener(listener, "MSG_DRIVER_TEST");
+    engine::AutoreleasePool::instance().clear();
+    listener->release();
 }
 
 TEST_F(Driver, PaymentVerdictWithoutAReceiverIsDropped) {

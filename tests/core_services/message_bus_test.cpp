@@ -47,8 +47,18 @@ protected:
     void SetUp() override { g_journal = &journal_; }
     void TearDown() override {
         engine::NotificationCenter::getInstance()->clear();
+        // The centre keeps each called target alive until the frame's pool
+        // is drained.
+        engine::AutoreleasePool::instance().clear();
+        for (listener* l : owned_) l->release();
         g_journal = nullptr;
     }
+    // Listeners are engine objects on the heap, as in the hall.
+    listener& make(const std::string& name) {
+        owned_.push_back(new listener(name));
+        return *owned_.back();
+    }
+    std::vector<listener*> owned_;
     std::vector<std::string> journal_;
     class_game_observer bus_;  // a pending list of its own per test
 };
@@ -56,7 +66,9 @@ protected:
 payload* text(const std::string& t) { return new payload(t, nullptr); }
 
 TEST_F(MessageBus, SendDeliversAtOnceInRegistrationOrder) {
-    listener a("a"), b("b"), c("c");
+    listener& a = make("a");
+    listener& b = make("b");
+    listener& c = make("c");
     bus_.insert_listener(&a, &listener::on_message, "MSG_X");
     bus_.insert_listener(&b, &listener::on_message, "MSG_X");
     bus_.insert_listener(&a, &listener::on_message, "MSG_X");  // second registration ignored
@@ -70,7 +82,7 @@ TEST_F(MessageBus, SendDeliversAtOnceInRegistrationOrder) {
 }
 
 TEST_F(MessageBus, PostedMessagesGoFivePerUpdateInOrder) {
-    listener a("a");
+    listener& a = make("a");
     bus_.insert_listener(&a, &listener::on_message, "MSG_X");
     for (int i = 1; i <= 7; ++i) {
         payload* p = text(std::to_string(i));
@@ -90,7 +102,7 @@ TEST_F(MessageBus, PostedMessagesGoFivePerUpdateInOrder) {
 
 TEST_F(MessageBus, PostedObjectLivesUntilItsDeliveryEnds) {
     bool destroyed = false;
-    listener a("a");
+    listener& a = make("a");
     a.destroyed_check_ = &destroyed;
     bus_.insert_listener(&a, &listener::on_message, "MSG_X");
     payload* p = new payload("kept", &destroyed);
@@ -113,7 +125,7 @@ TEST_F(MessageBus, PostWithoutANameQueuesNothing) {
 }
 
 TEST_F(MessageBus, MessagePostedDuringDeliveryWaitsForTheNextUpdate) {
-    listener a("a");
+    listener& a = make("a");
     bus_.insert_listener(&a, &listener::on_message, "MSG_X");
     a.action_ = [&] {
         if (journal_.size() == 1) bus_.post("MSG_X", nullptr);
@@ -128,8 +140,9 @@ TEST_F(MessageBus, MessagePostedDuringDeliveryWaitsForTheNextUpdate) {
 TEST_F(MessageBus, RegistrationChangesDuringDelivery) {
     // a removes b and destroys it; c registers d; a removes itself.
     listener* b = new listener("b");
-    listener a("a"), c("c");
-    listener d("d");
+    listener& a = make("a");
+    listener& c = make("c");
+    listener& d = make("d");
     bus_.insert_listener(&a, &listener::on_message, "MSG_X");
     bus_.insert_listener(b, &listener::on_message, "MSG_X");
     bus_.insert_listener(&c, &listener::on_message, "MSG_X");
@@ -148,7 +161,7 @@ TEST_F(MessageBus, RegistrationChangesDuringDelivery) {
 }
 
 TEST_F(MessageBus, MessagesThroughTheNotificationCentreReachBusListeners) {
-    listener a("a");
+    listener& a = make("a");
     bus_.insert_listener(&a, &listener::on_message, "MSG_PAY_CANCEL");
     engine::NotificationCenter::getInstance()->postNotification("MSG_PAY_CANCEL", nullptr);
     EXPECT_EQ(journal_, std::vector<std::string>{"a:-"});

@@ -1,0 +1,43 @@
+// The launch scene.
+#include "web/scene_update.h"
+
+#include "core/class_game_observer.h"
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "engine/texture_cache.h"
+#include "platform/class_payment.h"
+
+namespace {
+int g_run_count = 0;
+}
+
+scene_update::scene_update() {
+    class_payment::reset();
+    class_tools::reset();
+    class_global_data* global = get_share_global_data();
+    if (!global->get_resource_status()) {
+        engine::TextureCache::getInstance()->removeAllTextures();
+        global->set_resource_status(true);
+    }
+    global->set_curr_scene(kSceneId);
+    global->set_curr_scene_param(0, 0);
+    get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
+}
+
+scene_update::~scene_update() = default;
+
+scene_update* scene_update::create() {
+    return engine::createAutoreleased<scene_update>();
+}
+
+bool scene_update::init() {
+    if (!engine::Scene::init()) {
+        return false;
+    }
+    ++g_run_count;
+    return true;
+}
+
+int scene_update::get_run_count() {
+    return g_run_count;
+}

@@ -1,0 +1,30 @@
+// scene_update: the launch scene (scene id 1).
+//
+// Its constructor takes down what the previous scene left (payment and
+// platform-bridge callbacks, the texture cache when the resource flag was
+// cleared), records scene id 1 with the parameters 0 and 0 and sends
+// "MSG_STOP_DOWNLOAD" at once. The launch layer that installs packages, calls
+// the init service and opens the login scene comes with the launch road; until
+// then init() only records that the scene ran.
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/scene.h"
+
+class scene_update : public engine::Scene {
+public:
+    static constexpr int kSceneId = 1;
+
+    scene_update();
+    ~scene_update() override;
+
+    static scene_update* create();
+    bool init() override;
+    std::string getDescription() const override { return "scene_update"; }
+
+    // How many launch scenes were initialised in this process.
+    static int get_run_count();
+};
