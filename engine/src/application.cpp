@@ -39,11 +39,17 @@ int Application::run(double maxSeconds, const std::function<void(double)>& eachF
         if (eachFrame) {
             eachFrame(elapsed);
         }
-        director->mainLoop();
-        if (director->isEnded() && !director->getRunningScene()) {
-            // end() takes effect at the frame after it was asked for.
+        if (clock.isVirtual()) {
+            // Tests: one frame of virtual time, no waiting.
+            director->advance(director->getAnimationInterval());
+        } else {
             director->mainLoop();
+        }
+        if (director->isEnded() && !director->getRunningScene()) {
             break;
+        }
+        if (clock.isVirtual()) {
+            continue;
         }
         nextFrame += director->getAnimationInterval();
         now = clock.now();

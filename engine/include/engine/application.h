@@ -32,7 +32,9 @@ public:
     // real time, one frame per animation interval, until the director ends
     // or `maxSeconds` of real time have passed (0: no limit). `eachFrame`,
     // when given, runs before every frame with the seconds since the loop
-    // began. Returns 0, or 1 when launching failed.
+    // began. With the engine clock on virtual time (tests) each frame moves
+    // the clock by one interval instead of waiting. Returns 0, or 1 when
+    // launching failed.
     int run(double maxSeconds = 0.0, const std::function<void(double)>& eachFrame = nullptr);
 
     // The host's lifecycle calls; each hook runs once per change of state.
