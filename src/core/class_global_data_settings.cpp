@@ -89,6 +89,8 @@ void class_global_data::open_database(const std::string& path) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    // The cache mirrors the database it was read from.
+    config_cache_.clear();
     for (;;) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -42,6 +42,7 @@ protected:
             engine::testing::reset();
             engine::Clock::instance().setVirtual(epoch);
             engine::FileUtils::getInstance()->setWritablePath(folder);
+            const int runs_before = scene_update::get_run_count();
             AppDelegate app;
             if (!app.applicationDidFinishLaunching()) _exit(1);
             class_global_data* g = get_share_global_data();
@@ -50,7 +51,7 @@ protected:
             engine::Director* director = engine::Director::getInstance();
             director->advance(director->getAnimationInterval());
             if (dynamic_cast<scene_update*>(director->getRunningScene()) == nullptr) _exit(4);
-            if (scene_update::get_run_count() != 1 || g->get_curr_scene() != 1) _exit(5);
+            if (scene_update::get_run_count() != runs_before + 1 || g->get_curr_scene() != 1) _exit(5);
             const engine::Size design = director->getOpenGLView()->getDesignResolutionSize();
             if (design.width != 1137.0f || design.height != 640.0f) _exit(6);
             if (g->get_saved_search_paths().empty()) _exit(7);
