@@ -22,10 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "core/struct_config_records.h"
+#include "core/struct_own_values.h"
 #include "engine/node.h"
 #include "ui/kit/struct_award_data.h"
 
 struct sqlite3;
+
+namespace Json {
+class Value;
+}
 
 namespace engine {
 namespace ui {
@@ -414,6 +420,208 @@ private:
     struct_wechat_data wechat_data_;
     struct_channel_data channel_data_;
     struct_setting_data setting_data_;
+
+    // ==== Configuration records, URL templates, own values and props, look-ups
+    // ==== and service addresses (class_global_data_records.cpp, _urls.cpp,
+    // ==== _props.cpp, _lookups.cpp, _address.cpp) =============================
+public:
+    // ---- URL templates, package locations, message texts ----
+    // The template of a URL id as stored; empty when the id has none. Never
+    // adds an entry.
+    std::string get_url_data(int id) const;
+    // Fills the common placeholders "{KINDID}", "{APPID}", "{AREAID}",
+    // "{CHANNELID}", "{KEYWORD}", "{VERSION}", "{USERID}", "{ACCOUNTS}",
+    // "{ACCOUNT}", "{PASSWORD}", "{PASSWORDMD5}", "{SESSION}", "{PACKAGE}" in
+    // this order, every occurrence; other placeholders stay for the caller.
+    // Text values are percent-encoded (all but letters, digits and "-_.~"),
+    // so a value cannot add query fields; pass url_values false for a text
+    // that is not a URL (a share text shown to a player): values go in raw.
+    // The result may carry the password or session: never log it.
+    std::string make_url(const std::string& text, bool url_values = true) const;
+    // make_url of the template of the id (up to its first NUL); empty when
+    // the id has none.
+    std::string make_url(int id) const;
+    // Raw template 38, or the game download address when it is empty,
+    // followed by "/games/<id>/".
+    std::string get_game_download_url(int game_id) const;
+    void set_game_download_url(const std::string& address) { game_download_address_ = address; }
+    // cache folder + "download/<id>/": where downloads of a package are staged.
+    std::string get_game_download_path(int game_id) const;
+    // writable folder + "games/<id>/": the installed package.
+    std::string get_game_install_path(int game_id) const;
+    // "<id>/": the package shipped inside the app, found by the search paths.
+    std::string get_game_package_path(int game_id) const;
+    // get_game_install_path(package_id) + name; no check that it exists.
+    std::string get_common_file(int package_id, const std::string& name) const;
+    // The common resource package.
+    static constexpr int kResourcePackageId = 7000;
+    int get_resource_id() const { return kResourcePackageId; }
+    // Texts of common_messages and local_messages; empty when absent.
+    std::string get_common_message(int id) const;
+    std::string get_local_message(int id) const;
+
+    // ---- Own values, props, timed rights and group props ----
+    // Group-prop states, computed from the two times and the server time.
+    static constexpr int kPropNone = 0;
+    static constexpr int kPropActive = 1;
+    static constexpr int kPropNotStarted = 2;
+    static constexpr int kPropEnded = 3;
+    // User values (ids up to 999): 0 for a larger id or no entry. The setter
+    // changes an existing entry only.
+    int64_t get_user_data_value(int id) const;
+    void set_user_data_value(int id, int64_t value);
+    int64_t get_self_gold() const { return get_user_data_value(1); }
+    int64_t get_self_ingot() const { return get_user_data_value(2); }
+    int64_t get_self_charm() const { return get_user_data_value(3); }
+    int64_t get_self_bank_gold() const { return get_user_data_value(8); }
+    void set_self_gold(int64_t value) { set_user_data_value(1, value); }
+    void set_self_ingot(int64_t value) { set_user_data_value(2, value); }
+    void set_self_charm(int64_t value) { set_user_data_value(3, value); }
+    void set_self_bank_gold(int64_t value) { set_user_data_value(8, value); }
+    uint32_t get_user_right() const { return self_user_data.user_right; }
+    // Posts "MSG_UPDATE_SELF_DATA" (queued, no object).
+    void update_user_data();
+    int get_group_prop_state_by_id(uint32_t id) const;
+    // The state; the entry is copied into out when there is one.
+    int get_group_prop_data_by_id(uint32_t id, struct_prop_info& out) const;
+    int64_t get_group_prop_value_by_id(uint32_t id) const;
+    int64_t get_group_prop_starttime_by_id(uint32_t id) const;
+    int64_t get_group_prop_endtime_by_id(uint32_t id) const;
+    // Low 32 bits of the value of an active entry, else 0.
+    int32_t get_prop_count_by_id(uint32_t id) const;
+    // Whole hours left of an active timed right (a prop id 1001..99999 means
+    // its right, id + 100000); a rest of 60 s or more counts as an hour.
+    uint32_t get_prop_status_left_time(uint32_t id) const;
+    // Ids up to 99999: sets (or creates) the value, 1. Larger ids: logged, 0.
+    int set_prop_value_by_id(uint32_t id, int64_t value);
+    // 0 and nothing changed when end_time < start_time; else creates or
+    // overwrites the entry, 1.
+    int set_group_prop_data(uint32_t id, int64_t value, int64_t start_time, int64_t end_time);
+    // 0 when the addressed field already held the end value, else 1 (a
+    // missing entry is created first).
+    int change_group_prop_data(const struct_prop_change& change);
+    // Applies a JSON array of {"propid","type","startvalue","endvalue"} in
+    // order: 0 for an empty array or a value that is not an array, else 1.
+    // An element that is not such an object is skipped (and logged).
+    int change_group_prop_data_by_list(const Json::Value& list);
+    int change_group_prop_data_by_list(const std::vector<struct_prop_change>& list);
+    // 0..4: the highest active VIP right 101007..101010.
+    int get_self_vip() const;
+    // Noble level of the own VIP experience (user value 12) or of a value:
+    // the id of the last noble_table entry whose minpay it reaches, else 0.
+    int get_self_noble() const;
+    int get_curr_noble_by_experience(uint32_t experience) const;
+    struct_level_data get_level_data(int64_t gold) const;
+    struct_level_data get_self_level_data() const { return get_level_data(get_self_gold()); }
+    // The code of the ingot product (type 2) that covers the missing ingots
+    // with the least surplus (below 99999), the first on ties; else empty.
+    std::string select_payment_id(int missing_ingots) const;
+    // Pictures in the installed package 5000: "prop_<id>.png" and
+    // "status_<n>.png" (n = id - 100000 for ids 100000..200000).
+    std::string get_prop_filename_by_id(uint32_t id) const;
+    std::string get_status_filename_by_id(uint32_t id) const;
+
+    // ---- Configuration look-ups ----
+    // Each copies the first matching record into out and returns true; out
+    // is left unchanged when nothing matches.
+    bool get_game_data(struct_game_data& out, int game_id) const;
+    bool get_room_data(struct_room_data& out, int game_id, int room_id) const;
+    bool get_node_data(struct_node_data& out, int node_id) const;
+    bool get_guide_data(struct_guide_data& out, int guide_id) const;
+    bool get_friendsite_data(struct_friendsite& out, int game_id) const;
+    bool get_product_data_by_alias(struct_product_data& out, const std::string& alias) const;
+    bool get_product_data_by_id(struct_product_data& out, const std::string& id) const;
+    bool get_product_data_by_price(struct_product_data& out, int type, int price) const;
+    bool get_product_config_by_id(struct_product_config& out, int id) const;
+    bool get_prop_describe_by_id(uint32_t id, struct_prop_describe& out) const;
+    // A prop id 1001..99999 finds the description of its right, id + 100000.
+    bool get_status_describe_by_id(uint32_t id, struct_status_describe& out) const;
+    bool get_noble_data_by_id(uint32_t id, struct_noble_data& out) const;
+    bool get_share_data(int id, struct_share_data& out) const;
+    bool get_broken_data(int grade, struct_broken_guide& out) const;
+    // Whether a game is offered: listed in game_list and in a game-item
+    // group (any group with feature bit 32 or second-word bit 512, else the
+    // first group).
+    bool get_game_data(int game_id) const;
+    // Empties out, copies the game ids of the group; returns their number.
+    int get_rule_data(std::vector<int>& out, int group_id) const;
+    // Appends the sites of a game (rooms of kinds up to 4, fields from each
+    // site's first room) in ascending site id; returns out's size. A game not
+    // in game_list returns 0 and leaves out as it was.
+    int get_site_data(std::vector<struct_site_data>& out, int game_id) const;
+    // One site (rooms of any kind, fields from its last room); true when a
+    // room was found.
+    bool get_site_data(struct_site_data& out, int game_id, int site_id) const;
+    // The bankruptcy guide to offer on a site: the first configured grade
+    // from grade upward that the site accepts; false when none.
+    bool get_broken_data_by_site(int grade, struct_site_data site, struct_broken_guide& out) const;
+    // 1 "金币", 2 "元宝", else the prop description's name; empty when none.
+    std::string get_prop_name_by_id(uint32_t id) const;
+    std::string get_status_name_by_id(uint32_t id) const;
+
+    // ---- Service addresses ----
+    // The action server: setting "action_address" (default: the built-in
+    // host template with a random number 1..16) and "action_port" (9005).
+    void get_action_address(std::string& host, int& port);
+    void set_action_address(const std::string& host, int port);
+    // update_address_v60 when it is not empty, else update_address.
+    std::string get_update_address() const;
+    std::string get_update_hint() const { return update_hint; }
+    std::string get_share_address() const { return share_address; }
+    std::string get_share_private_address() const { return share_private_address; }
+    // Expanded with make_url; empty when not configured.
+    std::string get_manualpay_address() const;
+    // The customer-service page, else the setting "customer_url", expanded.
+    std::string get_feedback_address();
+    void set_feedback_address(const std::string& address) { feedback_address = address; }
+    // Terms of service and privacy policy: the fixed pages of app 998, else
+    // the stored address, else the setting "serverterms_url", expanded.
+    std::string get_server_address();
+    void set_server_address(const std::string& address) { server_address_ = address; }
+    std::string get_policy_address();
+    void set_policy_address(const std::string& address) { policy_address_ = address; }
+    int32_t get_policy_version() const { return policy_version_; }
+    void set_policy_version(int32_t version) { policy_version_ = version; }
+
+    // ---- Configuration record sets: filled by the configuration parsers
+    // ---- (the route list also by the login client), read by the look-ups.
+    std::map<int32_t, std::string> common_messages;  // "message_v40", "message_v50"
+    std::map<int32_t, std::string> local_messages;   // package "message"
+    std::string manualpay_address;                    // "manualpayurl"
+    std::string feedback_address;                     // "feedbackurl", set_feedback_address
+    std::string share_private_address;                // "private_shareurl"
+    std::string recharge_address;                     // "recharge"
+    std::vector<struct_pushservices_data> push_services;
+    std::vector<struct_share_data> share_list;
+    std::map<int32_t, struct_prop_describe> prop_describes;
+    std::vector<struct_product_config> product_configs;
+    std::vector<struct_prop_product> prop_products;
+    std::map<int32_t, std::string> url_map;  // "http_address": URL id -> template
+    std::map<int32_t, struct_broken_guide> broken_guides;
+    std::vector<struct_status_describe> status_describes;
+    std::vector<struct_noble_data> noble_table;
+    std::vector<struct_game_item> game_items;
+    std::string update_address;      // "updateurl"
+    std::string update_address_v60;  // "updateurl_v60"
+    std::string share_address;       // "shareurl"
+    std::string update_hint;         // "updatehint"
+    std::vector<struct_product_data> products;
+    std::vector<struct_game_data> game_list;
+    std::vector<struct_room_data> room_list;
+    std::vector<std::string> route_list;
+    std::vector<struct_friendsite> friendsite_list;
+    std::vector<struct_node_data> node_list;
+    std::vector<struct_guide_data> guide_list;
+
+private:
+    // Server time as the group-prop states compare it (zero-extended 32 bits).
+    int64_t prop_now() const;
+
+    std::string game_download_address_;
+    std::string server_address_;
+    std::string policy_address_;
+    int32_t policy_version_ = 0;
+    // ==== end of configuration records, URLs, props, look-ups, addresses ====
 };
 
 // The process-wide state object, created on first call, never destroyed.
