@@ -215,3 +215,18 @@ TEST(Identity, AppNameAndSearchPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuildParameters, PackagedSampleReads) {
+    std::ifstream in(std::string(HALL_SOURCE_DIR) + "/assets/resources/config.xml", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    state_object s;
+    ASSERT_TRUE(s->load_build_parameters(text));
+    EXPECT_EQ(s->get_app_id(), 107);
+    EXPECT_EQ(s->get_version(), 120);
+    EXPECT_EQ(s->get_package_name(), "com.example.gamehall");
+}
+
+}  // namespace
