@@ -284,13 +284,15 @@ void EventDispatcher::deliver(const std::vector<EventListener*>& listeners, Even
         }
         Node* node = l->node_;
         event->setCurrentTarget(node);
+        // A layer that removes itself on a key stays alive until its
+        // handler has returned.
         if (node) {
-            // A layer that removes itself on a key stays alive until the
-            // frame's pool is drained.
             node->retain();
-            node->autorelease();
         }
         l->onEvent(event);
+        if (node) {
+            node->release();
+        }
     }
     event->setCurrentTarget(nullptr);
     for (EventListener* l : listeners) {

@@ -417,10 +417,10 @@ void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
     getScheduler()->scheduleUpdate(schedulerTarget(), priority, !running_, [this](float dt) {
-        // Alive until the frame ends even if update() removes this node.
+        // Alive until update() returns even if it removes this node.
         retain();
         update(dt);
-        autorelease();
+        release();
     });
 }
 
@@ -459,10 +459,10 @@ void Node::schedule(const SchedulerFunc& callback, float interval, unsigned int 
     }
     Node* self = this;
     SchedulerFunc guarded = [self, callback](float dt) {
-        // Alive until the frame ends even if the callback removes this node.
+        // Alive until the callback returns even if it removes this node.
         self->retain();
         callback(dt);
-        self->autorelease();
+        self->release();
     };
     getScheduler()->schedule(guarded, schedulerTarget(), interval, repeat, delay, !running_, key);
 }

@@ -87,11 +87,11 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
             continue;
         }
         if (o->selector) {
-            // An observer that releases itself stays alive until the frame's
-            // pool is drained.
+            // An observer that releases itself stays alive until its
+            // handler has returned.
             o->ref->retain();
             (o->ref->*(o->selector))(object);
-            o->ref->autorelease();
+            o->ref->release();
         } else if (o->callback) {
             auto f = o->callback;
             f(object);

@@ -34,10 +34,10 @@ struct Scheduler::Entry {
     void call(float dt) {
         if (selector) {
             // The target may be released inside its own callback; it stays
-            // alive until the frame's pool is drained.
+            // alive until the callback has returned.
             ref->retain();
             (ref->*selector)(dt);
-            ref->autorelease();
+            ref->release();
         } else if (func) {
             // A copy: the callback may reschedule its own key, replacing func.
             SchedulerFunc f = func;

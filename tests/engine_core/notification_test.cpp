@@ -75,7 +75,7 @@ TEST_F(EngineTest, ObserverThatDeletesItselfDuringPostIsSafe) {
     nc->addObserver(&after, &Listener::onMessage, "MSG");
     self->action = [&, self] {
         nc->removeAllObservers(self);
-        self->release();  // the last reference; freed with the frame's pool
+        self->release();  // the last reference; freed once this handler returns
         log.push_back("returned");
     };
     nc->postNotification("MSG");
