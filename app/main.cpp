@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "core/AppDelegate.h"
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/scene.h"
 
 namespace {
@@ -137,7 +139,9 @@ public:
 // The one place that picks the application object: the hall's application
 // class goes here once it exists.
 std::unique_ptr<engine::Application> createApplication() {
-    return std::make_unique<EmptyApplication>();
+    // The app's packaged files ("config.xml" and the other resources).
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(HALL_SOURCE_DIR "/assets/resources/");
+    return std::make_unique<AppDelegate>();
 }
 
 std::atomic<int> g_signalRequest{0};  // 1 background, 2 foreground
