@@ -82,8 +82,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // Single runs, or the median of repetitions.
+            if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
             auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) rates[run.run_name.function_name] = it->second.value;
         }
     }
     std::map<std::string, double> rates;

@@ -12,3 +12,9 @@ if(HALL_CIPHER_VALUES)
   set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/net/packet_cipher.cpp APPEND PROPERTY
     OBJECT_DEPENDS "${HALL_CIPHER_VALUES}")
 endif()
+
+# The cipher's passes are written for the vectorizer, which -O2 runs only in
+# its cheapest form.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/net/packet_cipher.cpp APPEND PROPERTY COMPILE_OPTIONS -O3)
+endif()

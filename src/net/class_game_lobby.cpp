@@ -1,0 +1,368 @@
+// class_game_lobby: the object, the actions, the connection and the requests.
+#include "net/class_game_lobby.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "net/lobby_config_parsers.h"
+
+#ifndef HALL_LOGIN_HOSTS
+#define HALL_LOGIN_HOSTS "127.0.0.1"
+#endif
+#ifndef HALL_LOGIN_PORT
+#define HALL_LOGIN_PORT 9002
+#endif
+
+namespace {
+
+constexpr const char kTextBusy[] = "服务器繁忙，请稍后再试。";
+constexpr const char kTextUnknownKind[] = "未知的行为";
+constexpr const char kTextConnectFailed[] = "连接登录服务器失败，请稍后再试(%d)";
+constexpr const char kTextDisconnected[] = "与登陆服务器断开，请检查网络是否正常(%d)";
+constexpr const char kTextConnecting[] = "正在连接服务器...";
+constexpr const char kTextFetchingConfig[] = "正在获取配置信息...";
+constexpr const char kTextVerifying[] = "正在验证登陆信息...";
+
+constexpr int kPercentConfigStart = 0;
+constexpr int kPercentLoginStart = 50;
+constexpr int kPercentConfigConnected = 10;
+constexpr int kPercentLoginConnected = 50;
+
+// Connect code of an address list without a usable entry (as for a name
+// that does not resolve).
+constexpr int kConnectCodeNoAddress = 10;
+
+// Request subs (main command 9000).
+constexpr int kSubConfig = 9001;
+constexpr int kSubAccount = 9011;
+constexpr int kSubVisitor = 9010;
+constexpr int kSubWechatApp = 9016;
+constexpr int kSubWechat = 9013;
+constexpr int kSubPhone = 9012;
+constexpr int kSubChannel = 9014;
+
+// Rights bits that choose the rights indicator of 9004 and 9005.
+constexpr uint32_t kRightIndicator4 = 0x2000000;
+constexpr uint32_t kRightIndicator2 = 0x20000;
+
+// The base-information record heads every request.
+constexpr size_t kBaseInfoSize = 56;
+// A trailing text (WeChat authorisation, channel extra data) holds at most
+// this many bytes before its terminating zero.
+constexpr size_t kTrailingTextMax = 1023;
+
+// Channels of area 1 whose WeChat login goes through the app's own WeChat
+// entry (sub 9016).
+bool is_app_wechat_channel(int area, int channel) { return area == 1 && channel >= 22 && channel <= 25; }
+
+// One request record: zero-filled, headed by the base information, numbers
+// little-endian, text fields zero-terminated and cut to their width less one.
+class request_record {
+public:
+    explicit request_record(size_t size) : bytes_(size, 0) {
+        const struct_base_info2 head = get_share_global_data()->get_base_info2();
+        std::memcpy(bytes_.data(), head.data(), std::min(head.size(), bytes_.size()));
+    }
+    void text(size_t offset, size_t width, const std::string& value) {
+        if (width == 0 || offset + width > bytes_.size()) return;
+        const size_t n = std::min(std::strlen(value.c_str()), width - 1);
+        std::memcpy(&bytes_[offset], value.data(), n);
+    }
+    void i32(size_t offset, int32_t value) {
+        if (offset + 4 > bytes_.size()) return;
+        const uint32_t v = static_cast<uint32_t>(value);
+        for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<unsigned char>(v >> (8 * i));
+    }
+    unsigned char* data() { return bytes_.data(); }
+    int size() const { return static_cast<int>(bytes_.size()); }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
+
+// Length of a trailing text as it is sent (up to its first zero, cut).
+size_t trailing_length(const std::string& value) {
+    return std::min(std::strlen(value.c_str()), kTrailingTextMax);
+}
+
+// The host's device name where the platform bridge offers one; "undefine",
+// as for a host that gives none, until it does.
+template <typename T>
+auto device_name_of(int) -> decltype(T::get_device_name()) {
+    return T::get_device_name();
+}
+template <typename T>
+std::string device_name_of(long) {
+    return "undefine";
+}
+
+std::string zip_md5(int index) {
+    return class_tools::file_md5(class_tools::get_document_path() + std::to_string(index) + ".zip");
+}
+
+struct login_host_override {
+    std::string hosts;
+    int port = 0;
+};
+
+login_host_override& host_override() {
+    static login_host_override value;
+    return value;
+}
+
+}  // namespace
+
+class_game_lobby* get_share_game_lobby() {
+    static class_game_lobby* instance = [] {
+        class_game_lobby* lobby = new class_game_lobby();
+        class_global_data::set_driver_hook(class_global_data::driver_step::lobby,
+                                           [](float) { get_share_game_lobby()->update(); });
+        return lobby;
+    }();
+    return instance;
+}
+
+class_game_lobby::class_game_lobby() {
+    socket_.set_socket_callback(this);
+    // Other parts of the system draw from the process-wide generator.
+    std::srand(static_cast<unsigned>(engine::Clock::instance().epochSeconds()));
+}
+
+class_game_lobby::~class_game_lobby() {
+    socket_.socket_close();
+    close_transfers();
+}
+
+std::string class_game_lobby::get_login_hosts() {
+    return host_override().hosts.empty() ? std::string(HALL_LOGIN_HOSTS) : host_override().hosts;
+}
+
+int class_game_lobby::get_login_port() { return host_override().port != 0 ? host_override().port : HALL_LOGIN_PORT; }
+
+void class_game_lobby::set_login_hosts(const std::string& hosts, int port) {
+    host_override().hosts = hosts;
+    host_override().port = port;
+}
+
+int class_game_lobby::action(int kind, std::string first, std::string second, std::string third,
+                             class_logon_callback* callback) {
+    if (kind_ != 0) {
+        if (callback != nullptr) callback->on_logon_result(kind, kCodeBusy, kTextBusy);
+        return 1;
+    }
+    kind_ = kind;
+    first_ = std::move(first);
+    second_ = std::move(second);
+    third_ = std::move(third);
+    callback_ = callback;
+
+    std::string hosts;
+    int port = 0;
+    get_share_global_data()->get_lobby_address(hosts, port);
+    if (port == 0 || hosts.empty()) {
+        hosts = get_login_hosts();
+        port = get_login_port();
+    }
+    socket_.socket_close();
+    const bool started = socket_.socket_connect(hosts, port);
+
+    action_progress(kind == kKindConfig ? kPercentConfigStart : kPercentLoginStart, kTextConnecting);
+    // Nothing will ever answer a connect that did not start: end at once.
+    if (!started && kind_ == kind) {
+        page_finish(kCodeConnectFailed, engine::formatString(kTextConnectFailed, kConnectCodeNoAddress));
+    }
+    return 1;
+}
+
+int class_game_lobby::action_progress(int percent, std::string text) {
+    if (callback_ != nullptr) callback_->on_logon_progress(kind_, percent, std::move(text));
+    return 1;
+}
+
+int class_game_lobby::page_finish(int code, std::string text) {
+    const int kind = kind_;
+    kind_ = 0;
+    socket_.socket_close();
+    if (callback_ != nullptr) callback_->on_logon_result(kind, code, std::move(text));
+    return 1;
+}
+
+void class_game_lobby::stop() {
+    kind_ = 0;
+    first_.clear();
+    second_.clear();
+    third_.clear();
+    callback_ = nullptr;
+    close_transfers();
+    socket_.socket_close();
+}
+
+void class_game_lobby::update() { socket_.socket_update(); }
+
+void class_game_lobby::init_common_data() { lobby_config::parse_common_data(); }
+void class_game_lobby::init_package_data() { lobby_config::parse_package_data(); }
+void class_game_lobby::init_gamelist_data() { lobby_config::parse_gamelist_data(); }
+
+void class_game_lobby::close_transfer(int index) {
+    if (index < 0 || index >= kZipCount || transfer_files_[index] == nullptr) return;
+    std::fclose(transfer_files_[index]);
+    transfer_files_[index] = nullptr;
+}
+
+void class_game_lobby::close_transfers() {
+    for (int i = 0; i < kZipCount; ++i) close_transfer(i);
+}
+
+void class_game_lobby::on_socket_connect(int code) {
+    if (code != 0) {
+        page_finish(kCodeConnectFailed, engine::formatString(kTextConnectFailed, code));
+        return;
+    }
+    const int kind = kind_;
+    switch (kind) {
+    case kKindConfig:
+        action_progress(kPercentConfigConnected, kTextFetchingConfig);
+        if (kind_ == kind) send_config_request();
+        break;
+    case kKindAccount:
+    case kKindVisitor:
+    case kKindWechat:
+    case kKindPhone:
+    case kKindChannel:
+        action_progress(kPercentLoginConnected, kTextVerifying);
+        if (kind_ == kind) send_login_request();
+        break;
+    default:
+        page_finish(kCodeBusy, kTextUnknownKind);
+        break;
+    }
+}
+
+void class_game_lobby::on_socket_close(int code) {
+    page_finish(kCodeDisconnected, engine::formatString(kTextDisconnected, code));
+}
+
+void class_game_lobby::send_request(int sub, const unsigned char* body, int size) {
+    socket_.send_data(kMainLobby, sub, const_cast<unsigned char*>(body), size);
+}
+
+// Configuration request, sub 9001, 155 bytes:
+//   0    56  base information
+//   56   33  MD5 of "0.zip" (lower-case hex; "null" when the file is missing)
+//   89   33  MD5 of "1.zip"
+//   122  33  MD5 of "2.zip"
+void class_game_lobby::send_config_request() {
+    request_record r(155);
+    r.text(56, 33, zip_md5(0));
+    r.text(89, 33, zip_md5(1));
+    r.text(122, 33, zip_md5(2));
+    send_request(kSubConfig, r.data(), r.size());
+}
+
+// Login requests, by kind (offsets from the start of the body):
+//   9011 account, 154:   56 account [32], 88 password [33], 121 device id [33]
+//   9010 visitor, 89:    56 device id [33]
+//   9016 WeChat (area 1, channels 22..25), 123 + n:
+//                        56 WeChat app id [33], 89 device id [33],
+//                        122 authorisation text, n <= 1023 bytes, then a zero
+//   9013 WeChat, 155:    56 WeChat app id [33], 89 authorisation text [33],
+//                        122 device id [33]
+//   9012 phone, 121:     56 phone number [16], 72 verification code [16],
+//                        88 device id [33]
+//   9014 channel, 188 + n:
+//                        56 channel app id [33], 89 account [32],
+//                        121 password [33], 154 device id [33],
+//                        187 extra data, n <= 1023 bytes, then a zero
+void class_game_lobby::send_login_request() {
+    class_global_data* g = get_share_global_data();
+    const std::string device = g->get_mac();
+    switch (kind_) {
+    case kKindAccount: {
+        request_record r(154);
+        r.text(56, 32, first_);
+        r.text(88, 33, second_);
+        r.text(121, 33, device);
+        send_request(kSubAccount, r.data(), r.size());
+        break;
+    }
+    case kKindVisitor: {
+        request_record r(89);
+        r.text(56, 33, device);
+        send_request(kSubVisitor, r.data(), r.size());
+        break;
+    }
+    case kKindWechat: {
+        if (is_app_wechat_channel(g->get_area_id(), g->get_channel_id())) {
+            const size_t n = trailing_length(first_);
+            request_record r(122 + n + 1);
+            r.text(56, 33, g->get_wechat_data().app_id);
+            r.text(89, 33, device);
+            r.text(122, n + 1, first_);
+            send_request(kSubWechatApp, r.data(), r.size());
+        } else {
+            request_record r(155);
+            r.text(56, 33, g->get_wechat_data().app_id);
+            r.text(89, 33, first_);
+            r.text(122, 33, device);
+            send_request(kSubWechat, r.data(), r.size());
+        }
+        break;
+    }
+    case kKindPhone: {
+        request_record r(121);
+        r.text(56, 16, first_);
+        r.text(72, 16, second_);
+        r.text(88, 33, device);
+        send_request(kSubPhone, r.data(), r.size());
+        break;
+    }
+    case kKindChannel: {
+        const size_t n = trailing_length(third_);
+        request_record r(187 + n + 1);
+        r.text(56, 33, g->get_channel_data().app_id);
+        r.text(89, 32, first_);
+        r.text(121, 33, second_);
+        r.text(154, 33, device);
+        r.text(187, n + 1, third_);
+        send_request(kSubChannel, r.data(), r.size());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// 4 with the right bit 0x2000000, else 2 with 0x20000, else 0.
+int class_game_lobby::rights_indicator() const {
+    const class_global_data* g = get_share_global_data();
+    if (g->select_user_right(kRightIndicator4)) return 4;
+    if (g->select_user_right(kRightIndicator2)) return 2;
+    return 0;
+}
+
+// Follow-up requests: the base information alone (9002, 56 bytes), or with
+// one int32 at 56 (60 bytes): 9003 (0), 9004 and 9005 (rights indicator),
+// 9020 (123).
+void class_game_lobby::send_base_request(int sub) {
+    request_record r(kBaseInfoSize);
+    send_request(sub, r.data(), r.size());
+}
+
+void class_game_lobby::send_number_request(int sub, int32_t value) {
+    request_record r(kBaseInfoSize + 4);
+    r.i32(kBaseInfoSize, value);
+    send_request(sub, r.data(), r.size());
+}
+
+// Device name, sub 9009, 88 bytes: 56 device name [32].
+void class_game_lobby::send_device_name() {
+    request_record r(88);
+    r.text(56, 32, device_name_of<class_tools>(0));
+    send_request(9009, r.data(), r.size());
+}
