@@ -130,7 +130,9 @@ TEST_F(MessageBus, MessagePostedDuringDeliveryWaitsForTheNextUpdate) {
     a.action_ = [&] {
         if (journal_.size() == 1) bus_.post("MSG_X", nullptr);
     };
-    bus_.post("MSG_X", text("first"));  // one reference handed to the bus
+    payload* first = text("first");
+    bus_.post("MSG_X", first);
+    first->release();  // the bus holds its own reference
     bus_.update();
     EXPECT_EQ(journal_, std::vector<std::string>{"a:first"});
     bus_.update();
