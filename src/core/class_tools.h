@@ -134,4 +134,41 @@ public:
     static bool exit_app();
 
     // ---- Files and folders (tools_files.cpp)
+    // Paths are taken by value; the operations that open or change files turn
+    // every "\\" into "/" first. file_exist, copy_file's source and
+    // get_file_data go through the engine's file utilities (search paths and
+    // packaged files); the rest works on the file system directly.
+
+    // False for an empty path; else whether the engine finds the file.
+    static bool file_exist(std::string path);
+    // Copies from to to in chunks, then removes from. The old to is removed
+    // first; a failure removes the partial to and keeps from. Two paths of
+    // one file change nothing and give true.
+    static bool move_file(std::string from, std::string to);
+    // Writes the whole content of from (read through the engine) to to; the
+    // old to is removed first and a failure leaves no to. Two paths of one
+    // file change nothing and give true.
+    static bool copy_file(std::string from, std::string to);
+    // Removes one file; an empty or missing path does nothing.
+    static void delete_file(std::string path);
+    // Removes a folder with everything below it; symbolic links are removed,
+    // never followed. 0 on success, -1 when the folder stays, 0 and nothing
+    // removed when it cannot be opened (missing).
+    static int delete_directory(std::string path);
+    // Appends the path of every file below a folder, at every depth, in the
+    // listing's order; out is not cleared. Links are listed, not walked.
+    static void get_files(std::string path, std::vector<std::string>& out);
+    // Creates every missing folder level (mode 0777 before the umask); true
+    // when the folder exists at the end.
+    static bool create_directory(std::string path);
+    // Whole content through the engine; empty when unreadable.
+    static std::string get_file_data(std::string path);
+    // Size in bytes in the file system (low 32 bits); 0 when it cannot be opened.
+    static unsigned int get_file_size(std::string path);
+    // Text after the last "/" (empty when none or at the end).
+    static std::string get_file_name(std::string path);
+    // From the last "." to the end, dot included (separators not considered).
+    static std::string get_file_extension(std::string path);
+    // Text before the last "/"; empty when none or it is the first character.
+    static std::string get_file_directory(std::string path);
 };

@@ -1,0 +1,243 @@
+// class_global_data: look-ups of the configuration records. Most copy the
+// first matching record into the caller's object; the site look-ups build
+// sites from the room records on every call. None changes a record set.
+#include <algorithm>
+
+#include "core/class_global_data.h"
+
+namespace {
+
+constexpr uint32_t kFirstProp = 1001;
+constexpr uint32_t kLastProp = 99999;
+constexpr uint32_t kStatusBase = 100000;
+// Feature bits that offer the games of every game-item group.
+constexpr uint32_t kModuleAllGroups = 32;
+constexpr uint32_t kModule2AllGroups = 512;
+// User right that shows the rooms marked kRoomTypeRightOnly.
+constexpr uint32_t kRightHiddenRooms = 0x40000;
+// Site kinds up to this one appear in a game's site list.
+constexpr int32_t kLastListedSiteMode = 4;
+constexpr int kGold = 1;
+constexpr int kIngot = 2;
+
+// Copies the first element that matches into out; true when one did.
+template <typename Record, typename Match>
+bool copy_first(const std::vector<Record>& set, Record& out, Match match) {
+    auto it = std::find_if(set.begin(), set.end(), match);
+    if (it == set.end()) {
+        return false;
+    }
+    out = *it;
+    return true;
+}
+
+template <typename Key, typename Record>
+bool copy_entry(const std::map<Key, Record>& set, Key key, Record& out) {
+    auto it = set.find(key);
+    if (it == set.end()) {
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+// The right of a prop (1001..99999 -> id + 100000); other ids stay.
+uint32_t right_id(uint32_t id) {
+    return (id >= kFirstProp && id <= kLastProp) ? id + kStatusBase : id;
+}
+
+int32_t site_id_of(int32_t roomid) {
+    return roomid / 100 * 100;
+}
+
+// The fields a site takes from one of its rooms.
+void copy_room_fields(const struct_room_data& room, struct_site_data& site) {
+    site.name = room.name;
+    site.online = room.online;
+    site.gameid = room.gameid;
+    site.limit = room.limit;
+    site.minscore = room.minscore;
+    site.maxscore = room.maxscore;
+    site.mingold = room.mingold;
+    site.maxgold = room.maxgold;
+    site.mincharm = room.mincharm;
+    site.maxcharm = room.maxcharm;
+    site.rule = room.rule;
+    site.version = room.version;
+    site.mode = room.mode;
+}
+
+bool holds(const std::vector<int32_t>& list, int id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+}  // namespace
+
+bool class_global_data::get_game_data(struct_game_data& out, int game_id) const {
+    return copy_first(game_list, out, [&](const struct_game_data& g) { return g.id == game_id; });
+}
+
+bool class_global_data::get_room_data(struct_room_data& out, int game_id, int room_id) const {
+    return copy_first(room_list, out,
+                      [&](const struct_room_data& r) { return r.gameid == game_id && r.roomid == room_id; });
+}
+
+bool class_global_data::get_node_data(struct_node_data& out, int node_id) const {
+    return copy_first(node_list, out, [&](const struct_node_data& n) { return n.id == node_id; });
+}
+
+bool class_global_data::get_guide_data(struct_guide_data& out, int guide_id) const {
+    return copy_first(guide_list, out, [&](const struct_guide_data& g) { return g.id == guide_id; });
+}
+
+bool class_global_data::get_friendsite_data(struct_friendsite& out, int game_id) const {
+    return copy_first(friendsite_list, out, [&](const struct_friendsite& f) { return f.id == game_id; });
+}
+
+bool class_global_data::get_product_data_by_alias(struct_product_data& out, const std::string& alias) const {
+    return copy_first(products, out, [&](const struct_product_data& p) { return p.alias == alias; });
+}
+
+bool class_global_data::get_product_data_by_id(struct_product_data& out, const std::string& id) const {
+    return copy_first(products, out, [&](const struct_product_data& p) { return p.id == id; });
+}
+
+bool class_global_data::get_product_data_by_price(struct_product_data& out, int type, int price) const {
+    return copy_first(products, out,
+                      [&](const struct_product_data& p) { return p.type == type && p.price == price; });
+}
+
+bool class_global_data::get_product_config_by_id(struct_product_config& out, int id) const {
+    return copy_first(product_configs, out, [&](const struct_product_config& c) { return c.id == id; });
+}
+
+bool class_global_data::get_prop_describe_by_id(uint32_t id, struct_prop_describe& out) const {
+    return copy_entry(prop_describes, static_cast<int32_t>(id), out);
+}
+
+bool class_global_data::get_status_describe_by_id(uint32_t id, struct_status_describe& out) const {
+    const int32_t right = static_cast<int32_t>(right_id(id));
+    return copy_first(status_describes, out, [&](const struct_status_describe& s) { return s.id == right; });
+}
+
+bool class_global_data::get_noble_data_by_id(uint32_t id, struct_noble_data& out) const {
+    return copy_first(noble_table, out,
+                      [&](const struct_noble_data& n) { return static_cast<uint32_t>(n.id) == id; });
+}
+
+bool class_global_data::get_share_data(int id, struct_share_data& out) const {
+    return copy_first(share_list, out, [&](const struct_share_data& s) { return s.id == id; });
+}
+
+bool class_global_data::get_broken_data(int grade, struct_broken_guide& out) const {
+    return copy_entry(broken_guides, static_cast<int32_t>(grade), out);
+}
+
+bool class_global_data::get_game_data(int game_id) const {
+    struct_game_data game;
+    if (!get_game_data(game, game_id)) {
+        return false;
+    }
+    if (have_module(kModuleAllGroups) || have_module2(kModule2AllGroups)) {
+        return std::any_of(game_items.begin(), game_items.end(),
+                           [&](const struct_game_item& item) { return holds(item.list, game_id); });
+    }
+    return !game_items.empty() && holds(game_items.front().list, game_id);
+}
+
+int class_global_data::get_rule_data(std::vector<int>& out, int group_id) const {
+    out.clear();
+    for (const struct_game_item& item : game_items) {
+        if (item.id == group_id) {
+            out.assign(item.list.begin(), item.list.end());
+            break;
+        }
+    }
+    return static_cast<int>(out.size());
+}
+
+int class_global_data::get_site_data(std::vector<struct_site_data>& out, int game_id) const {
+    struct_game_data game;
+    if (!get_game_data(game, game_id)) {
+        return 0;
+    }
+    const bool sees_hidden = select_user_right(kRightHiddenRooms);
+    std::map<int32_t, struct_site_data> sites;  // ascending site id
+    for (const struct_room_data& room : room_list) {
+        if (room.gameid != game_id || ((room.type & kRoomTypeRightOnly) != 0 && !sees_hidden) ||
+            room.mode > kLastListedSiteMode) {
+            continue;
+        }
+        const int32_t id = site_id_of(room.roomid);
+        auto it = sites.find(id);
+        if (it == sites.end()) {
+            struct_site_data site;
+            site.id = id;
+            copy_room_fields(room, site);
+            site.game_type = game.type;
+            it = sites.emplace(id, std::move(site)).first;
+        }
+        it->second.rooms.push_back(room.roomid);
+    }
+    for (auto& entry : sites) {
+        out.push_back(std::move(entry.second));
+    }
+    return static_cast<int>(out.size());
+}
+
+bool class_global_data::get_site_data(struct_site_data& out, int game_id, int site_id) const {
+    struct_game_data game;
+    if (!get_game_data(game, game_id)) {
+        return false;
+    }
+    const bool sees_hidden = select_user_right(kRightHiddenRooms);
+    bool found = false;
+    for (const struct_room_data& room : room_list) {
+        if (room.gameid != game_id || ((room.type & kRoomTypeRightOnly) != 0 && !sees_hidden) ||
+            site_id_of(room.roomid) != site_id) {
+            continue;
+        }
+        out.id = site_id;
+        copy_room_fields(room, out);
+        out.game_type = game.type;
+        out.rooms.push_back(room.roomid);
+        found = true;
+    }
+    return found;
+}
+
+bool class_global_data::get_broken_data_by_site(int grade, struct_site_data site, struct_broken_guide& out) const {
+    auto it = broken_guides.find(static_cast<int32_t>(grade));
+    if (it == broken_guides.end()) {
+        return false;
+    }
+    // Every configured grade from the starting one upward is a candidate, the
+    // highest included. On a site whose limit flags have the maximum-gold
+    // flag, a guide whose base product would still leave the player below
+    // the site's minimum gold is passed over.
+    const int64_t gold = get_self_gold();
+    for (; it != broken_guides.end(); ++it) {
+        if ((site.limit & kRoomLimitMaxGold) != 0 && gold + it->second.base_product_gold < site.mingold) {
+            continue;
+        }
+        out = it->second;
+        return true;
+    }
+    return false;
+}
+
+std::string class_global_data::get_prop_name_by_id(uint32_t id) const {
+    if (id == kIngot) {
+        return "元宝";
+    }
+    if (id == kGold) {
+        return "金币";
+    }
+    auto it = prop_describes.find(static_cast<int32_t>(id));
+    return it == prop_describes.end() ? std::string() : it->second.name;
+}
+
+std::string class_global_data::get_status_name_by_id(uint32_t id) const {
+    struct_status_describe status;
+    return get_status_describe_by_id(id, status) ? status.name : std::string();
+}
