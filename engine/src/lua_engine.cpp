@@ -25,6 +25,10 @@ LuaEngine::~LuaEngine() {
     if (g_defaultEngine == this) g_defaultEngine = nullptr;
 }
 
+void LuaEngine::onRemoved() {
+    if (g_defaultEngine == this) g_defaultEngine = nullptr;
+}
+
 bool LuaEngine::init() {
     stack_ = LuaStack::create();
     return stack_ != nullptr;

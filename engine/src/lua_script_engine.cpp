@@ -1,5 +1,7 @@
 #include "engine/script_engine.h"
 
+#include "engine/main_queue.h"
+
 namespace engine {
 
 namespace {
@@ -28,7 +30,13 @@ void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* scriptEngine) {
 
 void ScriptEngineManager::removeScriptEngine() {
     std::unique_ptr<ScriptEngineProtocol> old = std::move(engine_);
-    old.reset();
+    if (old == nullptr) return;
+    old->onRemoved();
+    if (old->isExecuting()) {
+        // Destroying it now would close the state under the running call.
+        ScriptEngineProtocol* retired = old.release();
+        MainQueue::instance().post([retired] { delete retired; });
+    }
 }
 
 void ScriptEngineManager::onObjectDestroyed(void* object) {

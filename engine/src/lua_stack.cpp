@@ -235,7 +235,10 @@ bool LuaStack::callProtected(int numArgs, int numResults, const char* what) {
     int functionIndex = lua_gettop(state_) - numArgs;
     lua_pushcfunction(state_, traceback);
     lua_insert(state_, functionIndex);  // the handler goes beneath the function
-    if (lua_pcall(state_, numArgs, numResults, functionIndex) != 0) {
+    ++callDepth_;
+    int rc = lua_pcall(state_, numArgs, numResults, functionIndex);
+    --callDepth_;
+    if (rc != 0) {
         reportError(what);
         lua_settop(state_, functionIndex - 1);
         return false;
@@ -288,7 +291,10 @@ bool LuaStack::executeGlobalFunction(const char* functionName, int numArgs, int 
     }
     lua_pushcfunction(state_, getGlobalProtected);
     lua_pushstring(state_, functionName);
-    if (lua_pcall(state_, 1, 1, 0) != 0) {
+    ++callDepth_;
+    int rc = lua_pcall(state_, 1, 1, 0);
+    --callDepth_;
+    if (rc != 0) {
         reportError(functionName);
         lua_settop(state_, base);
         return false;

@@ -14,6 +14,7 @@
 #include "engine/geometry.h"
 #include "engine/log.h"
 #include "engine/lua_engine.h"
+#include "engine/main_queue.h"
 #include "engine/script_engine.h"
 
 namespace {
@@ -308,6 +309,46 @@ TEST_F(LuaEngineTest, PushedObjectTurnsNullWhenDestroyed) {
     stack_->pushObject(nullptr, "Size");
     EXPECT_EQ(engine_->executeGlobalFunction("is_nil", 1), 1);
     EXPECT_EQ(lua_gettop(L_), 0);
+}
+
+// What a scene change started from a script does: the script engine is
+// replaced while the script that asked for it is still running.
+int resetEngineFromScript(lua_State*) {
+    auto* manager = ScriptEngineManager::getInstance();
+    manager->removeScriptEngine();
+    manager->setScriptEngine(LuaEngine::getInstance());
+    return 0;
+}
+
+TEST_F(LuaEngineTest, EngineResetDuringItsOwnCallIsDestroyedAfterTheCall) {
+    engine::MainQueue::instance().clear();
+    lua_register(L_, "reset_engine", resetEngineFromScript);
+    ASSERT_EQ(engine_->executeString("function leave(n)\n"
+                                     "  reset_engine()\n"
+                                     "  local t = {} for i = 1, n do t[i] = i end\n"
+                                     "  after_reset = #t\n"
+                                     "  return #t\n"
+                                     "end"),
+              0);
+    LuaEngine* old = engine_;
+    stack_->pushInt(500);
+    // The old state finishes the call and gives its result.
+    EXPECT_EQ(engine_->executeGlobalFunction("leave", 1), 500);
+    EXPECT_EQ(lua_gettop(L_), 0);
+    EXPECT_EQ(globalString("after_reset"), "500");
+
+    // The manager already holds a fresh engine; the old one goes at the drain.
+    auto* current = static_cast<LuaEngine*>(ScriptEngineManager::getInstance()->getScriptEngine());
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current, old);
+    EXPECT_EQ(LuaEngine::getInstance(), current);
+    EXPECT_EQ(engine::MainQueue::instance().pending(), 1u);
+    EXPECT_EQ(engine::MainQueue::instance().drain(), 1u);
+
+    engine_ = current;
+    stack_ = current->getLuaStack();
+    L_ = stack_->getLuaState();
+    EXPECT_EQ(globalString("after_reset"), "<nil>");
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ public:
     void removeScriptHandler(int handler) override;
     void removeScriptObjectByObject(void* object) override;
     void addSearchPath(const char* path) override;
+    bool isExecuting() const override { return stack_->isExecuting(); }
+    // No longer the default engine: the next getInstance() makes a new one.
+    void onRemoved() override;
 
 private:
     LuaEngine() = default;

@@ -109,7 +109,9 @@ public:
     void pushString(const char* value, size_t length);
     void pushNil();
     // An engine object as a user type of script type `typeName`; null
-    // pushes nil, and so does a type no binding registered.
+    // pushes nil, and so does a type no binding registered. `object` must
+    // point at the class that typeName names (the bindings cast it back to
+    // that class), not at a base of it.
     void pushObject(void* object, const char* typeName);
 
     // --- objects -----------------------------------------------------------
@@ -119,6 +121,9 @@ public:
 
     // Empties the stack.
     void clean();
+
+    // True while a protected call made here is running (nested calls too).
+    bool isExecuting() const { return callDepth_ > 0; }
 
     // The message (with traceback) of the last failed call; "" before any.
     const std::string& lastError() const { return lastError_; }
@@ -131,6 +136,7 @@ private:
 
     lua_State* state_ = nullptr;
     std::string lastError_;
+    int callDepth_ = 0;
     // Objects pushed into this state, with the script types they were
     // pushed under (tolua++ keeps one lookup table per class family).
     std::unordered_map<void*, std::unordered_set<std::string>> pushedObjects_;

@@ -12,6 +12,12 @@
 // Engine objects that scripts may hold tell the manager when they are
 // destroyed (onObjectDestroyed), and the current engine forgets them.
 //
+// A script can cause its own engine's removal (a script call that changes
+// the scene, whose constructor resets the script engine). An engine removed
+// while one of its calls is running is taken out of the manager at once but
+// destroyed only on the main thread's next queue drain (engine::MainQueue),
+// after that call has returned.
+//
 // Thread safety: main thread only.
 #pragma once
 
@@ -41,6 +47,11 @@ public:
     virtual void removeScriptObjectByObject(void* object) = 0;
     // Adds a folder to the script module search path.
     virtual void addSearchPath(const char* path) = 0;
+
+    // True while a call into the script is running.
+    virtual bool isExecuting() const { return false; }
+    // The manager has let go of the engine (it is destroyed now or soon).
+    virtual void onRemoved() {}
 };
 
 class ScriptEngineManager {
