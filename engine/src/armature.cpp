@@ -250,6 +250,7 @@ bool ArmatureDataManager::parse(const std::string& json, const std::string& fold
         if (!root.isObject()) return r.fail("the top level is not an object");
         float frameRate = kDefaultFrameRate;
         if (!r.number(root, "frameRate", frameRate)) return false;
+        if (frameRate <= 0 || frameRate > kMaxFrameRate) return r.fail("frameRate out of range");
         if (root.isMember("atlases")) {
             if (!root["atlases"].isArray()) return r.fail("atlases is not a list");
             for (const auto& a : root["atlases"]) {

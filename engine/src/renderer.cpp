@@ -98,17 +98,34 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
         cairo_paint(cr);
         return;
     }
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(texture->getSurface());
-    cairo_matrix_t m;
+    // Sample from the part's own pixels only, so that filtering at its
+    // edges never pulls in neighbouring atlas pictures or slices.
     double u0 = part.origin.x;
     double v0 = part.origin.y;
+    double pw = part.size.width;
+    double ph = part.size.height;
+    double h = source.size.height;
+    double rx = rotated ? source.origin.x + h - v0 - ph : source.origin.x + u0;
+    double ry = rotated ? source.origin.y + u0 : source.origin.y + v0;
+    double rw = rotated ? ph : pw;
+    double rh = rotated ? pw : ph;
+    // A rectangle reaching outside the picture (a bad atlas or font) draws
+    // nothing rather than reading past the pixels.
+    constexpr double kSlack = 1e-3;
+    if (rx < -kSlack || ry < -kSlack || rw <= 0 || rh <= 0 ||
+        rx + rw > texture->getPixelsWide() + kSlack || ry + rh > texture->getPixelsHigh() + kSlack) {
+        return;
+    }
+    cairo_surface_t* region = cairo_surface_create_for_rectangle(texture->getSurface(), rx, ry, rw, rh);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(region);
+    cairo_surface_destroy(region);
+    cairo_matrix_t m;
     if (rotated) {
-        // Stored turned clockwise: upright (u, v) sits at texture
-        // (x + h - v, y + u), h being the upright height.
-        double h = source.size.height;
-        cairo_matrix_init(&m, 0, 1, -1, 0, source.origin.x + h - v0, source.origin.y + u0);
+        // Stored turned clockwise: upright (u, v) of the part sits at
+        // (ph - v, u) of its stored rectangle.
+        cairo_matrix_init(&m, 0, 1, -1, 0, ph, 0);
     } else {
-        cairo_matrix_init(&m, 1, 0, 0, 1, source.origin.x + u0, source.origin.y + v0);
+        cairo_matrix_init_identity(&m);
     }
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

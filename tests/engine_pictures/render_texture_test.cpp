@@ -1,0 +1,233 @@
+#include "engine/render_texture.h"
+
+#include "engine/clipping_node.h"
+#include "engine/draw_node.h"
+#include "engine/progress_timer.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "pictures_fixture.h"
+
+namespace pictures_test {
+namespace {
+
+using engine::Color4B;
+using engine::Color4F;
+using engine::DrawNode;
+using engine::Node;
+using engine::RenderTexture;
+using engine::Sprite;
+using engine::Vec2;
+
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+const Color4B kNone(0, 0, 0, 0);
+
+// A 60 x 40 scene: a blue rectangle (0, 0)-(30, 20) and a 10 x 10 picture
+// (left half red, right half green) centred at (45, 30).
+Node* smallScene(const std::string& picture) {
+    Node* root = Node::create();
+    DrawNode* rect = DrawNode::create();
+    rect->drawSolidRect(Vec2(0, 0), Vec2(30, 20), Color4F(0, 0, 1, 1));
+    root->addChild(rect);
+    Sprite* sprite = Sprite::create(picture);
+    sprite->setPosition(45, 30);
+    root->addChild(sprite);
+    return root;
+}
+
+TEST_F(PicturesTest, RenderTextureSavesWhatWasDrawn) {
+    writePng(path("pic.png"), 10, 10, [](int x, int) { return x < 5 ? kRed : kGreen; });
+    RenderTexture* rt = RenderTexture::create(60, 40);
+    ASSERT_NE(rt, nullptr);
+    rt->begin();
+    rt->visit(smallScene("pic.png"));
+    rt->end();
+    ASSERT_TRUE(rt->saveToFile(path("shot.png")));
+
+    Picture shot = readPng(path("shot.png"));
+    ASSERT_EQ(shot.width, 60);
+    ASSERT_EQ(shot.height, 40);
+    EXPECT_TRUE(near(shot.atBottomUp(1, 1), kBlue));
+    EXPECT_TRUE(near(shot.atBottomUp(29, 19), kBlue));
+    EXPECT_TRUE(near(shot.atBottomUp(30, 20), kNone));
+    EXPECT_TRUE(near(shot.atBottomUp(41, 30), kRed));    // picture x 40..45: red
+    EXPECT_TRUE(near(shot.atBottomUp(48, 30), kGreen));  // 45..50: green
+    EXPECT_TRUE(near(shot.atBottomUp(45, 36), kNone));   // above the picture
+    EXPECT_TRUE(near(shot.atBottomUp(55, 5), kNone));
+}
+
+TEST_F(PicturesTest, SaveIntoAMissingFolderFails) {
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_FALSE(rt->saveToFile(path("no/such/folder/shot.png")));
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(path("no/such/folder/shot.png")));
+    EXPECT_EQ(RenderTexture::create(0, 8), nullptr);
+    EXPECT_EQ(RenderTexture::create(8, -1), nullptr);
+}
+
+TEST_F(PicturesTest, CaptureSceneWritesTheRunningSceneAtDesignSize) {
+    writePng(path("pic.png"), 10, 10, [](int x, int) { return x < 5 ? kRed : kGreen; });
+    EXPECT_FALSE(engine::Renderer::captureScene(path("none.png")));
+    engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+        320, 180, engine::ResolutionPolicy::EXACT_FIT);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(smallScene("pic.png"));
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::testing::advanceFrames(1);
+    ASSERT_TRUE(engine::Renderer::captureScene(path("scene.png")));
+    Picture shot = readPng(path("scene.png"));
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 180);
+    EXPECT_TRUE(near(shot.atBottomUp(10, 10), kBlue));
+    EXPECT_TRUE(near(shot.atBottomUp(48, 30), kGreen));
+    EXPECT_FALSE(engine::Renderer::captureScene(path("missing/scene.png")));
+}
+
+TEST_F(PicturesTest, ClippingNodeShowsChildrenOnlyThroughItsStencil) {
+    // Stencil: a 20 x 20 square at (10, 10); content: a red 60 x 40 rectangle.
+    struct Case {
+        const char* name;
+        bool inverted;
+        float threshold;
+        bool stencilIsHalfTransparentPicture;
+        Color4B inside;
+        Color4B outside;
+    } cases[] = {
+        {"plain", false, 1.0f, false, kRed, kNone},
+        {"inverted", true, 1.0f, false, kNone, kRed},
+        // A picture whose alpha is 0.4: counted whole without an alpha test,
+        // not at all above a threshold of 0.5.
+        {"picture_no_alpha_test", false, 1.0f, true, kRed, kNone},
+        {"picture_below_threshold", false, 0.5f, true, kNone, kNone},
+    };
+    writeSolidPng(path("faint.png"), 20, 20, Color4B(9, 9, 9, 102));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* stencil = nullptr;
+        if (c.stencilIsHalfTransparentPicture) {
+            Sprite* faint = Sprite::create("faint.png");
+            faint->setAnchorPoint(Vec2(0, 0));
+            faint->setPosition(10, 10);
+            stencil = faint;
+        } else {
+            DrawNode* square = DrawNode::create();
+            square->drawSolidRect(Vec2(10, 10), Vec2(30, 30), Color4F(1, 1, 1, 1));
+            stencil = square;
+        }
+        engine::ClippingNode* clip = engine::ClippingNode::create(stencil);
+        clip->setInverted(c.inverted);
+        clip->setAlphaThreshold(c.threshold);
+        DrawNode* content = DrawNode::create();
+        content->drawSolidRect(Vec2(0, 0), Vec2(60, 40), Color4F(1, 0, 0, 1));
+        clip->addChild(content);
+        engine::Renderer canvas(60, 40);
+        clip->visit(canvas, engine::AffineTransform::IDENTITY, 1.0f);
+        EXPECT_TRUE(near(canvas.getPixel(20, 20), c.inside));
+        EXPECT_TRUE(near(canvas.getPixel(45, 35), c.outside));
+        EXPECT_EQ(canvas.getClipDepth(), 0u);
+    }
+    // Without a stencil nothing shows.
+    engine::ClippingNode* empty = engine::ClippingNode::create();
+    DrawNode* content = DrawNode::create();
+    content->drawSolidRect(Vec2(0, 0), Vec2(60, 40), Color4F(1, 0, 0, 1));
+    empty->addChild(content);
+    engine::Renderer canvas(60, 40);
+    empty->visit(canvas, engine::AffineTransform::IDENTITY, 1.0f);
+    EXPECT_TRUE(near(canvas.getPixel(20, 20), kNone));
+}
+
+TEST_F(PicturesTest, ProgressTimerShowsItsPercentage) {
+    writeSolidPng(path("bar.png"), 40, 40, kGreen);
+    struct Case {
+        const char* name;
+        engine::ProgressTimerType type;
+        float percent;
+        bool reverse;
+        Vec2 midpoint;
+        Vec2 rate;
+        // Quadrants (y up): top-right, bottom-right, bottom-left, top-left.
+        bool shown[4];
+    } cases[] = {
+        {"radial_25", engine::ProgressTimerType::RADIAL, 25, false, {0.5f, 0.5f}, {1, 1}, {true, false, false, false}},
+        {"radial_50", engine::ProgressTimerType::RADIAL, 50, false, {0.5f, 0.5f}, {1, 1}, {true, true, false, false}},
+        {"radial_25_reverse", engine::ProgressTimerType::RADIAL, 25, true, {0.5f, 0.5f}, {1, 1}, {false, false, false, true}},
+        {"radial_0", engine::ProgressTimerType::RADIAL, 0, false, {0.5f, 0.5f}, {1, 1}, {false, false, false, false}},
+        {"radial_100", engine::ProgressTimerType::RADIAL, 100, false, {0.5f, 0.5f}, {1, 1}, {true, true, true, true}},
+        {"bar_from_left_50", engine::ProgressTimerType::BAR, 50, false, {0, 0.5f}, {1, 0}, {false, false, true, true}},
+        {"bar_from_bottom_50", engine::ProgressTimerType::BAR, 50, false, {0.5f, 0}, {0, 1}, {false, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ProgressTimer* timer = engine::ProgressTimer::create(Sprite::create("bar.png"));
+        ASSERT_NE(timer, nullptr);
+        timer->setType(c.type);
+        timer->setReverseDirection(c.reverse);
+        timer->setMidpoint(c.midpoint);
+        timer->setBarChangeRate(c.rate);
+        timer->setPercentage(c.percent);
+        timer->setPosition(20, 20);
+        engine::Renderer canvas(40, 40);
+        timer->visit(canvas, engine::AffineTransform::IDENTITY, 1.0f);
+        const int probes[4][2] = {{30, 30}, {30, 10}, {10, 10}, {10, 30}};
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            EXPECT_TRUE(near(canvas.getPixel(probes[q][0], probes[q][1]), c.shown[q] ? kGreen : kNone));
+        }
+    }
+    engine::ProgressTimer* timer = engine::ProgressTimer::create(Sprite::create("bar.png"));
+    timer->setPercentage(99.9f);
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 99.9f);
+    timer->setPercentage(140);
+    EXPECT_EQ(timer->getPercentage(), 100);
+    EXPECT_EQ(engine::ProgressTimer::create(nullptr), nullptr);
+}
+
+TEST_F(PicturesTest, NodesDrawLinesImmediatelyInTheirDraw) {
+    // A node that draws an underline in its own draw, as labels do.
+    class Underlined : public Node {
+    public:
+        static Underlined* create() {
+            auto* n = new Underlined();
+            n->init();
+            n->autorelease();
+            return n;
+        }
+        void draw(engine::Renderer& r, const engine::AffineTransform& t, float opacity) override {
+            r.drawLine(Vec2(0, 3), Vec2(getContentSize().width, 3), Color4F(1, 1, 0, 1), 2.0f, t, opacity);
+        }
+    };
+    Underlined* node = Underlined::create();
+    node->setContentSize(engine::Size(30, 10));
+    node->setPosition(5, 5);
+    node->setOpacity(128);
+    engine::Renderer canvas(40, 20);
+    node->visit(canvas, engine::AffineTransform::IDENTITY, 1.0f);
+    EXPECT_TRUE(near(canvas.getPixel(20, 8), Color4B(255, 255, 0, 128)));
+    EXPECT_TRUE(near(canvas.getPixel(20, 12), kNone));
+    EXPECT_TRUE(near(canvas.getPixel(37, 8), kNone));
+}
+
+TEST_F(PicturesTest, NineSliceKeepsCornersAndStretchesTheCentre) {
+    // 9 x 9 picture: 3-pixel red corners, green edges, blue centre.
+    writePng(path("nine.png"), 9, 9, [](int x, int y) {
+        bool edgeX = x < 3 || x >= 6, edgeY = y < 3 || y >= 6;
+        return edgeX && edgeY ? kRed : (edgeX || edgeY ? kGreen : kBlue);
+    });
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage("nine.png");
+    ASSERT_NE(texture, nullptr);
+    engine::Renderer canvas(60, 30);
+    canvas.drawNineSlice(texture, engine::Rect(0, 0, 9, 9), false, engine::Rect(3, 3, 3, 3),
+                         engine::Size(60, 30), engine::AffineTransform::IDENTITY, 1.0f);
+    EXPECT_TRUE(near(canvas.getPixel(1, 1), kRed));
+    EXPECT_TRUE(near(canvas.getPixel(58, 28), kRed));
+    EXPECT_TRUE(near(canvas.getPixel(4, 1), kGreen));   // past a 3-pixel corner
+    EXPECT_TRUE(near(canvas.getPixel(30, 1), kGreen));
+    EXPECT_TRUE(near(canvas.getPixel(1, 15), kGreen));
+    EXPECT_TRUE(near(canvas.getPixel(30, 15), kBlue));
+    EXPECT_TRUE(near(canvas.getPixel(56, 15), kBlue));
+}
+
+}  // namespace
+}  // namespace pictures_test
