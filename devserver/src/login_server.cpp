@@ -1,0 +1,644 @@
+#include "login_server.h"
+
+#include <iconv.h>
+#include <json/json.h>
+#include <minizip/zip.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "core/CMD5.h"
+#include "core/class_tools.h"
+#include "engine/clock.h"
+#include "net/packet_format.h"
+#include "net/wire_cursor.h"
+
+namespace devserver {
+
+namespace {
+
+// Requests.
+constexpr int kSubConfig = 9001;
+constexpr int kSubAfterZips = 9002;
+constexpr int kSubAfterVersions = 9003;
+constexpr int kSubAfterRecord = 9004;
+constexpr int kSubAfterModule2 = 9005;
+constexpr int kSubDeviceName = 9009;
+constexpr int kSubVisitor = 9010;
+constexpr int kSubAccount = 9011;
+constexpr int kSubPhone = 9012;
+constexpr int kSubWechat = 9013;
+constexpr int kSubChannel = 9014;
+constexpr int kSubWechatApp = 9016;
+constexpr int kSubPropAnswer = 9020;
+// Replies.
+constexpr int kSubZipData = 9101;
+constexpr int kSubZipBegin = 9102;
+constexpr int kSubZipEnd = 9103;
+constexpr int kSubZipsDone = 9104;
+constexpr int kSubVersions = 9201;
+constexpr int kSubAuthWord = 9202;
+constexpr int kSubModuleWord = 9203;
+constexpr int kSubPaymentWord = 9204;
+constexpr int kSubGameItems = 9205;
+constexpr int kSubRouteList = 9206;
+constexpr int kSubPropRequest = 9213;
+constexpr int kSubPropBegin = 9214;
+constexpr int kSubPropRows = 9215;
+constexpr int kSubPropEnd = 9216;
+constexpr int kSubRecord = 9301;
+constexpr int kSubRefusal = 9302;
+constexpr int kSubModule2Word = 9319;
+
+constexpr uint32_t kPropTag = 123;
+constexpr size_t kBaseInfo = 56;
+constexpr size_t kRecordSize = 248;
+constexpr size_t kPropRow = 28;
+constexpr size_t kMaxBody = static_cast<size_t>(net::kPacketMaxBody);
+constexpr size_t kZipChunk = kMaxBody - 8;
+constexpr size_t kSaltBytes = 16;
+constexpr size_t kHashBytes = 32;
+
+std::string hex(const unsigned char* p, size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(digits[p[i] >> 4]);
+        out.push_back(digits[p[i] & 15]);
+    }
+    return out;
+}
+
+bool unhex(const std::string& text, std::vector<unsigned char>& out) {
+    if (text.size() % 2 != 0) return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        char pair[3] = {text[i], text[i + 1], 0};
+        char* end = nullptr;
+        const long v = std::strtol(pair, &end, 16);
+        if (end != pair + 2) return false;
+        out.push_back(static_cast<unsigned char>(v));
+    }
+    return true;
+}
+
+std::string random_hex(size_t bytes) {
+    std::vector<unsigned char> b(bytes);
+    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
+        for (auto& c : b) c = static_cast<unsigned char>(std::rand());
+    }
+    return hex(b.data(), b.size());
+}
+
+std::string pbkdf2(const std::string& password, const std::string& salt_hex, int iterations) {
+    std::vector<unsigned char> salt;
+    if (!unhex(salt_hex, salt) || iterations <= 0) return std::string();
+    unsigned char out[kHashBytes];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), sizeof out, out) != 1) {
+        return std::string();
+    }
+    return hex(out, sizeof out);
+}
+
+// UTF-8 to GBK with a converter of this call's own; the part before an
+// invalid sequence is kept.
+std::string to_gbk(const std::string& text) {
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    std::string out(text.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    char* o = out.data();
+    size_t out_left = out.size();
+    iconv(cd, &in, &in_left, &o, &out_left);
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+// A zero-terminated text of a request field; bytes beyond the body are absent.
+std::string field(const std::vector<uint8_t>& body, size_t offset, size_t width) {
+    if (offset >= body.size()) return std::string();
+    width = std::min(width, body.size() - offset);
+    const char* p = reinterpret_cast<const char*>(body.data() + offset);
+    const void* zero = std::memchr(p, 0, width);
+    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
+}
+
+void put_text(std::vector<uint8_t>& rec, size_t offset, size_t width, const std::string& text) {
+    const size_t n = std::min(std::strlen(text.c_str()), width - 1);
+    std::memcpy(rec.data() + offset, text.data(), n);
+}
+
+void put_u32(std::vector<uint8_t>& rec, size_t offset, uint32_t v) {
+    for (int i = 0; i < 4; ++i) rec[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void put_u16(std::vector<uint8_t>& rec, size_t offset, uint16_t v) {
+    rec[offset] = static_cast<uint8_t>(v);
+    rec[offset + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void put_u64(std::vector<uint8_t>& rec, size_t offset, int64_t value) {
+    const uint64_t v = static_cast<uint64_t>(value);
+    for (int i = 0; i < 8; ++i) rec[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// MD5 of bytes (not of a text, which would stop at a zero byte).
+std::string bytes_md5(std::vector<uint8_t> bytes) {
+    CMD5 ctx;
+    ctx.MD5Init();
+    if (!bytes.empty()) ctx.MD5Update(bytes.data(), static_cast<unsigned>(bytes.size()));
+    unsigned char digest[16];
+    ctx.MD5Final(digest);
+    return hex(digest, sizeof digest);
+}
+
+std::vector<uint8_t> word_body(uint32_t v) {
+    std::vector<uint8_t> b(4);
+    put_u32(b, 0, v);
+    return b;
+}
+
+// Type-checked reads of an account file's members: a member of the wrong
+// type is an error, an absent one keeps the default.
+bool read_uint(const Json::Value& o, const char* key, uint32_t max, uint32_t& out, std::string& error) {
+    if (!o.isMember(key)) return true;
+    const Json::Value& v = o[key];
+    if (!v.isUInt() || v.asUInt() > max) {
+        error = std::string("member \"") + key + "\" is not a number in range";
+        return false;
+    }
+    out = v.asUInt();
+    return true;
+}
+
+bool read_text(const Json::Value& o, const char* key, std::string& out, std::string& error) {
+    if (!o.isMember(key)) return true;
+    if (!o[key].isString()) {
+        error = std::string("member \"") + key + "\" is not a text";
+        return false;
+    }
+    out = o[key].asString();
+    return true;
+}
+
+bool read_int64(const Json::Value& o, const char* key, int64_t& out, std::string& error) {
+    if (!o.isMember(key)) return true;
+    if (!o[key].isInt64()) {
+        error = std::string("member \"") + key + "\" is not a number";
+        return false;
+    }
+    out = o[key].asInt64();
+    return true;
+}
+
+bool read_account(const Json::Value& o, LoginAccount& a, std::string& error) {
+    if (!o.isObject()) {
+        error = "an account is not an object";
+        return false;
+    }
+    uint32_t u = 0;
+    bool ok = read_text(o, "account", a.account, error) && read_text(o, "salt", a.salt, error) &&
+              read_text(o, "hash", a.password_hash, error) && read_text(o, "nickname", a.nickname, error) &&
+              read_text(o, "phone", a.phone, error);
+    if (ok && (u = 0, read_uint(o, "iterations", 0x7FFFFFFF, u, error))) a.iterations = static_cast<int>(u);
+    else ok = false;
+    ok = ok && read_uint(o, "user_id", 0xFFFFFFFFu, a.user_id, error) &&
+         read_uint(o, "rights", 0xFFFFFFFFu, a.rights, error) &&
+         read_uint(o, "master_rights", 0xFFFFFFFFu, a.master_rights, error) &&
+         read_uint(o, "logon_count", 0xFFFFFFFFu, a.logon_count, error) &&
+         read_uint(o, "unfinished_site", 0xFFFFFFFFu, a.unfinished_site, error);
+    uint32_t sex = a.face_sex, vip = a.vip, face = a.face_id, frame = a.head_frame, grade = a.grade;
+    ok = ok && read_uint(o, "face_sex", 255, sex, error) && read_uint(o, "vip", 255, vip, error) &&
+         read_uint(o, "face_id", 65535, face, error) && read_uint(o, "head_frame", 65535, frame, error) &&
+         read_uint(o, "grade", 255, grade, error);
+    if (!ok) return false;
+    a.face_sex = static_cast<uint8_t>(sex);
+    a.vip = static_cast<uint8_t>(vip);
+    a.face_id = static_cast<uint16_t>(face);
+    a.head_frame = static_cast<uint16_t>(frame);
+    a.grade = static_cast<uint8_t>(grade);
+    if (a.account.empty() || a.salt.empty() || a.password_hash.empty() || a.iterations <= 0) {
+        error = "an account lacks \"account\", \"salt\", \"hash\" or \"iterations\"";
+        return false;
+    }
+    if (o.isMember("props")) {
+        if (!o["props"].isArray()) {
+            error = "member \"props\" is not an array";
+            return false;
+        }
+        for (const Json::Value& p : o["props"]) {
+            if (!p.isObject()) {
+                error = "a prop is not an object";
+                return false;
+            }
+            LoginProp prop;
+            if (!read_uint(p, "id", 0xFFFFFFFFu, prop.id, error) || !read_int64(p, "value", prop.value, error) ||
+                !read_int64(p, "start", prop.start_time, error) || !read_int64(p, "end", prop.end_time, error)) {
+                return false;
+            }
+            a.props.push_back(prop);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+LoginServer::LoginServer(LoginServerOptions options) : options_(std::move(options)) {
+    accounts_ = options_.accounts;
+    for (const LoginAccount& a : accounts_) next_user_id_ = std::max(next_user_id_, a.user_id + 1);
+    peer_.set_packet_handler([this](PacketServer&, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+        on_packet(conn, main, sub, body);
+    });
+    peer_.set_close_handler([this](PacketServer&, ConnId conn) {
+        std::lock_guard<std::mutex> lock(mu_);
+        sessions_.erase(conn);
+    });
+}
+
+LoginServer::~LoginServer() { stop(); }
+
+bool LoginServer::start() {
+    for (size_t i = 0; i < options_.zips.size(); ++i) {
+        if (!options_.zips[i].empty() || options_.config_folder.empty()) continue;
+        const std::string folder = options_.config_folder + "/" + std::to_string(i);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) continue;
+        if (!zip_folder(folder, options_.zips[i], error_)) return false;
+    }
+    for (size_t i = 0; i < options_.zips.size(); ++i) digests_[i] = bytes_md5(options_.zips[i]);
+    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
+    if (!peer_.start(options_.port)) {
+        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
+        return false;
+    }
+    return true;
+}
+
+void LoginServer::stop() { peer_.stop(); }
+
+void LoginServer::set_hook(Hook hook) {
+    std::lock_guard<std::mutex> lock(mu_);
+    hook_ = std::move(hook);
+}
+
+std::vector<uint8_t> LoginServer::zip(int index) const {
+    if (index < 0 || index >= static_cast<int>(options_.zips.size())) return {};
+    return options_.zips[index];
+}
+
+size_t LoginServer::zips_sent() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return zips_sent_;
+}
+
+bool LoginServer::bundled_options(const std::string& data_folder, LoginServerOptions& out, std::string& error) {
+    LoginServerOptions options;
+    options.port = kBundledPort;
+    if (!load_accounts(data_folder + "/accounts.json", options.accounts, error)) return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(data_folder + "/config", ec)) options.config_folder = data_folder + "/config";
+    out = std::move(options);
+    return true;
+}
+
+std::vector<LoginAccount> LoginServer::accounts() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return accounts_;
+}
+
+void LoginServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+    if (main != kMain) return;
+    Hook hook;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        hook = hook_;
+    }
+    if (hook && hook(*this, conn, sub, body)) return;
+    answer(conn, sub, body);
+}
+
+void LoginServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
+    switch (sub) {
+    case kSubConfig:
+        send_zips(conn, body);
+        break;
+    case kSubAfterZips: {
+        std::vector<uint8_t> b(12);
+        put_u32(b, 0, options_.min_version);
+        put_u32(b, 4, options_.newest_version);
+        put_u32(b, 8, options_.review_version);
+        peer_.send(conn, kMain, kSubVersions, b);
+        break;
+    }
+    case kSubAfterVersions:
+        send_word(conn, kSubAuthWord, options_.auth_word);
+        break;
+    case kSubVisitor:
+    case kSubAccount:
+    case kSubPhone:
+    case kSubWechat:
+    case kSubChannel:
+    case kSubWechatApp:
+        on_login(conn, sub, body);
+        break;
+    case kSubAfterRecord:
+        send_word(conn, kSubModuleWord, options_.module_word);
+        send_word(conn, kSubPaymentWord, options_.payment_word);
+        break;
+    case kSubDeviceName:
+        send_word(conn, kSubModule2Word, options_.module2_word);
+        break;
+    case kSubAfterModule2:
+        peer_.send(conn, kMain, kSubGameItems, options_.game_items_json.data(), options_.game_items_json.size());
+        peer_.send(conn, kMain, kSubRouteList, options_.route_list_json.data(), options_.route_list_json.size());
+        peer_.send(conn, kMain, kSubPropRequest);
+        break;
+    case kSubPropAnswer:
+        send_props(conn);
+        break;
+    default:
+        break;
+    }
+}
+
+void LoginServer::send_word(ConnId conn, int sub, uint32_t word) { peer_.send(conn, kMain, sub, word_body(word)); }
+
+// Sends every zip whose MD5 differs from the one in the request (MD5s at 56,
+// 89 and 122, 33 bytes each), in pieces of at most 2032 bytes, then 9104.
+void LoginServer::send_zips(ConnId conn, const std::vector<uint8_t>& body) {
+    for (size_t i = 0; i < options_.zips.size(); ++i) {
+        const std::vector<uint8_t>& bytes = options_.zips[i];
+        if (bytes.empty()) continue;
+        const std::string have = field(body, kBaseInfo + 33 * i, 33);
+        if (have == digests_[i]) continue;
+
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            ++zips_sent_;
+        }
+        send_word(conn, kSubZipBegin, static_cast<uint32_t>(i));
+        for (size_t off = 0; off < bytes.size(); off += kZipChunk) {
+            const size_t n = std::min(kZipChunk, bytes.size() - off);
+            std::vector<uint8_t> piece(8 + n);
+            put_u32(piece, 0, static_cast<uint32_t>(i));
+            put_u32(piece, 4, static_cast<uint32_t>(n));
+            std::memcpy(piece.data() + 8, bytes.data() + off, n);
+            peer_.send(conn, kMain, kSubZipData, piece);
+        }
+        send_word(conn, kSubZipEnd, static_cast<uint32_t>(i));
+    }
+    peer_.send(conn, kMain, kSubZipsDone);
+}
+
+int LoginServer::find_or_make(const std::string& account, const std::string& phone) {
+    for (size_t i = 0; i < accounts_.size(); ++i) {
+        if ((!account.empty() && accounts_[i].account == account) || (!phone.empty() && accounts_[i].phone == phone)) {
+            return static_cast<int>(i);
+        }
+    }
+    LoginAccount made = make_account(account.empty() ? phone : account, random_hex(8), next_user_id_++,
+                                     account.empty() ? phone : account);
+    made.phone = phone;
+    made.props = options_.new_account_props;
+    accounts_.push_back(made);
+    return static_cast<int>(accounts_.size() - 1);
+}
+
+void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& body) {
+    // Smallest body of each request.
+    static const std::map<int, size_t> kMinimum = {{kSubAccount, 154}, {kSubVisitor, 89}, {kSubWechatApp, 123},
+                                                   {kSubWechat, 155},  {kSubPhone, 121},  {kSubChannel, 188}};
+    if (body.size() < kMinimum.at(sub)) {
+        refuse(conn, kCodeBadRequest, kTextBadRequest);
+        return;
+    }
+    LoginAccount account;
+    std::string password;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        int index = -1;
+        if (sub == kSubAccount || sub == kSubChannel) {
+            const std::string name = sub == kSubAccount ? field(body, 56, 32) : field(body, 89, 32);
+            password = sub == kSubAccount ? field(body, 88, 33) : field(body, 121, 33);
+            for (size_t i = 0; i < accounts_.size(); ++i) {
+                if (accounts_[i].account == name) index = static_cast<int>(i);
+            }
+            if (index < 0 || !check_password(accounts_[index], password)) index = -1;
+        } else if (sub == kSubPhone) {
+            const std::string phone = field(body, 56, 16);
+            const auto it = options_.phone_codes.find(phone);
+            if (!phone.empty() && it != options_.phone_codes.end() && it->second == field(body, 72, 16)) {
+                index = find_or_make(std::string(), phone);
+            }
+        } else {
+            std::string key;
+            if (sub == kSubVisitor) key = "visitor_" + class_tools::md5(field(body, 56, 33)).substr(0, 12);
+            const std::string auth = sub == kSubWechat ? field(body, 89, 33) : field(body, 122, kMaxBody);
+            if (sub != kSubVisitor && !auth.empty()) key = "wx_" + class_tools::md5(auth).substr(0, 12);
+            if (!key.empty()) index = find_or_make(key, std::string());
+        }
+        if (index >= 0) {
+            if (sub != kSubAccount && sub != kSubChannel) {
+                // An account made here: give the client a fresh password of
+                // its own to log in with later, keeping only its digest.
+                password = random_hex(8);
+                LoginAccount fresh = make_account(accounts_[index].account, password, 0, std::string());
+                accounts_[index].salt = fresh.salt;
+                accounts_[index].password_hash = fresh.password_hash;
+                accounts_[index].iterations = fresh.iterations;
+            }
+            ++accounts_[index].logon_count;
+            account = accounts_[index];
+            sessions_[conn] = Session{index, password};
+        }
+    }
+    if (account.account.empty()) {
+        if (sub == kSubPhone) refuse(conn, kCodeWrongCode, kTextWrongCode);
+        else if (sub == kSubAccount || sub == kSubChannel) refuse(conn, kCodeWrongPassword, kTextWrongPassword);
+        else refuse(conn, kCodeBadRequest, kTextBadRequest);
+        return;
+    }
+    send_record(conn, account, password);
+}
+
+void LoginServer::refuse(ConnId conn, int32_t code, const std::string& text) {
+    const std::string gbk = to_gbk(text);
+    std::vector<uint8_t> b(4 + gbk.size() + 1, 0);
+    put_u32(b, 0, static_cast<uint32_t>(code));
+    std::memcpy(b.data() + 4, gbk.data(), gbk.size());
+    peer_.send(conn, kMain, kSubRefusal, b);
+}
+
+// The login record (248 bytes, layout as the client reads it) and the award.
+void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::string& password) {
+    std::vector<uint8_t> rec(kRecordSize, 0);
+    rec[0] = a.face_sex;
+    rec[1] = a.vip;
+    put_u16(rec, 2, a.face_id);
+    put_u32(rec, 4, a.user_id);
+    put_text(rec, 8, 32, a.account);
+    put_text(rec, 40, 33, password);
+    put_text(rec, 73, 32, to_gbk(a.nickname));
+    put_text(rec, 105, 33, random_hex(16));
+    put_text(rec, 138, 16, a.phone);
+    put_u32(rec, 154, a.unfinished_site);
+    put_u32(rec, 162, a.rights);
+    put_u32(rec, 166, a.master_rights);
+    put_u32(rec, 196, static_cast<uint32_t>(engine::Clock::instance().epochSeconds()));
+    put_u32(rec, 200, a.logon_count);
+    put_u16(rec, 236, a.head_frame);
+    rec[238] = a.grade;
+    if (!options_.award_json.empty() && kRecordSize + options_.award_json.size() <= kMaxBody) {
+        rec.insert(rec.end(), options_.award_json.begin(), options_.award_json.end());
+    }
+    peer_.send(conn, kMain, kSubRecord, rec);
+}
+
+// The prop list of the connection's account: 9214, rows of 28 bytes in
+// packets of whole rows, 9216.
+void LoginServer::send_props(ConnId conn) {
+    std::vector<LoginProp> props;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        const auto it = sessions_.find(conn);
+        if (it != sessions_.end() && it->second.account >= 0) props = accounts_[it->second.account].props;
+    }
+    send_word(conn, kSubPropBegin, kPropTag);
+    const size_t per_packet = kMaxBody / kPropRow;
+    for (size_t first = 0; first < props.size(); first += per_packet) {
+        const size_t n = std::min(per_packet, props.size() - first);
+        std::vector<uint8_t> rows(n * kPropRow, 0);
+        for (size_t r = 0; r < n; ++r) {
+            const LoginProp& p = props[first + r];
+            put_u32(rows, r * kPropRow, p.id);
+            put_u64(rows, r * kPropRow + 4, p.value);
+            put_u64(rows, r * kPropRow + 12, p.start_time);
+            put_u64(rows, r * kPropRow + 20, p.end_time);
+        }
+        peer_.send(conn, kMain, kSubPropRows, rows);
+    }
+    send_word(conn, kSubPropEnd, kPropTag);
+}
+
+bool LoginServer::load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string s = text.str();
+    Json::Value root;
+    try {
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (!reader->parse(s.data(), s.data() + s.size(), &root, &error)) return false;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!root.isObject() || !root["accounts"].isArray()) {
+        error = path + ": \"accounts\" is not an array";
+        return false;
+    }
+    std::vector<LoginAccount> accounts;
+    for (const Json::Value& o : root["accounts"]) {
+        LoginAccount a;
+        if (!read_account(o, a, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        accounts.push_back(std::move(a));
+    }
+    out = std::move(accounts);
+    return true;
+}
+
+LoginAccount LoginServer::make_account(const std::string& account, const std::string& password, uint32_t user_id,
+                                       const std::string& nickname) {
+    LoginAccount a;
+    a.account = account;
+    a.salt = random_hex(kSaltBytes);
+    a.iterations = kPbkdf2Iterations;
+    a.password_hash = pbkdf2(password, a.salt, a.iterations);
+    a.user_id = user_id;
+    a.nickname = nickname;
+    return a;
+}
+
+bool LoginServer::check_password(const LoginAccount& account, const std::string& password) {
+    const std::string digest = pbkdf2(password, account.salt, account.iterations);
+    return !digest.empty() && digest.size() == account.password_hash.size() &&
+           CRYPTO_memcmp(digest.data(), account.password_hash.data(), digest.size()) == 0;
+}
+
+bool LoginServer::zip_entries(const std::vector<std::pair<std::string, std::string>>& entries,
+                              std::vector<uint8_t>& out, std::string& error) {
+    const std::string tmp = (std::filesystem::temp_directory_path() / ("login-zip-" + random_hex(8) + ".zip")).string();
+    zipFile zf = zipOpen64(tmp.c_str(), APPEND_STATUS_CREATE);
+    if (zf == nullptr) {
+        error = tmp + ": cannot be created";
+        return false;
+    }
+    bool ok = true;
+    for (const auto& entry : entries) {
+        zip_fileinfo info{};
+        ok = zipOpenNewFileInZip(zf, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                 Z_DEFAULT_COMPRESSION) == ZIP_OK &&
+             zipWriteInFileInZip(zf, entry.second.data(), static_cast<unsigned>(entry.second.size())) == ZIP_OK &&
+             zipCloseFileInZip(zf) == ZIP_OK;
+        if (!ok) break;
+    }
+    ok = zipClose(zf, nullptr) == ZIP_OK && ok;
+    if (ok) {
+        std::ifstream f(tmp, std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        ok = !out.empty();
+    }
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    if (!ok) error = "the zip could not be written";
+    return ok;
+}
+
+bool LoginServer::zip_folder(const std::string& folder, std::vector<uint8_t>& out, std::string& error) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    }
+    if (ec) {
+        error = folder + ": cannot be listed";
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& file : files) {
+        std::ifstream f(file, std::ios::binary);
+        if (!f) {
+            error = file.string() + ": cannot be read";
+            return false;
+        }
+        std::stringstream text;
+        text << f.rdbuf();
+        entries.emplace_back(file.filename().string(), text.str());
+    }
+    return zip_entries(entries, out, error);
+}
+
+}  // namespace devserver

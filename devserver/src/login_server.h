@@ -1,0 +1,187 @@
+// LoginServer: the bundled login server on the packet protocol (main 9000).
+//
+// It answers the hall's login client on a PacketServer of its own:
+//
+//   client                         server
+//   9001 zip MD5s              ->  9102/9101.../9103 per zip whose MD5 differs, 9104
+//   9002                       ->  9201 versions
+//   9003                       ->  9202 login-method word
+//   9011/9010/9013/9016/9012/9014 (login kinds 102..106)
+//                              ->  9301 login record + award JSON, or 9302 refusal
+//   9004                       ->  9203 module word, 9204 payment word
+//   9009 device name           ->  9319 module2 word
+//   9005                       ->  9205 game items, 9206 route list, 9213
+//   9020                       ->  9214 (tag 123), 9215 prop rows, 9216 (tag 123)
+//
+// Accounts keep only a salted PBKDF2-HMAC-SHA256 digest of their password;
+// a wrong password is refused with 9302, code kCodeWrongPassword and
+// kTextWrongPassword (sent as GBK). Visitor, WeChat and phone logins get an
+// account of their own, made on first use and kept in memory.
+//
+// The three configuration zips come from the options, as bytes or built at
+// start from a folder with the subfolders "0", "1" and "2", whose files go
+// into "0.zip", "1.zip" and "2.zip" under their own names.
+//
+// Tests script the exchange with a hook that sees every request first and
+// may answer, delay, drop or close instead of the server (answer() gives the
+// server's own reply at any time).
+//
+// Thread safety: start/stop on one thread; the hook and the handlers run on
+// the server's thread; the accessors may be called from any thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "packet_peer.h"
+
+namespace devserver {
+
+struct LoginProp {
+    uint32_t id = 0;
+    int64_t value = 0;
+    int64_t start_time = 0;
+    int64_t end_time = 0;
+};
+
+struct LoginAccount {
+    std::string account;
+    // PBKDF2-HMAC-SHA256 of the password with the salt: both lower-case hex.
+    std::string salt;
+    std::string password_hash;
+    int iterations = 0;
+    uint32_t user_id = 0;
+    std::string nickname;  // UTF-8; sent as GBK
+    std::string phone;
+    uint8_t face_sex = 0;
+    uint8_t vip = 0;
+    uint16_t face_id = 0;
+    uint32_t rights = 0;
+    uint32_t master_rights = 0;
+    uint32_t logon_count = 0;
+    uint32_t unfinished_site = 0;
+    uint16_t head_frame = 1;
+    uint8_t grade = 0;
+    std::vector<LoginProp> props;
+};
+
+struct LoginServerOptions {
+    uint16_t port = 0;  // 0: an ephemeral port
+    // Keep-alive interval to every connection; 0 sends none.
+    int keepalive_interval_ms = 10000;
+    // Zip bytes by index; an empty one is built from config_folder when that
+    // is set, else never sent.
+    std::array<std::vector<uint8_t>, 3> zips;
+    std::string config_folder;
+    uint32_t min_version = 0;
+    uint32_t newest_version = 0;
+    uint32_t review_version = 0;
+    uint32_t auth_word = 0xFFFFFFFFu;
+    uint32_t module_word = 0xFFFFFFFFu;
+    uint32_t payment_word = 0xFFFFFFFFu;
+    uint32_t module2_word = 0xFFFFFFFFu;
+    std::string game_items_json = "{\"game\":[]}";  // body of 9205
+    std::string route_list_json = "[]";             // body of 9206
+    std::string award_json;                         // behind the login record; empty sends none
+    std::vector<LoginAccount> accounts;
+    // Verification codes of the phone login by phone number.
+    std::map<std::string, std::string> phone_codes;
+    // Props of accounts made on first use (visitor, WeChat, phone).
+    std::vector<LoginProp> new_account_props;
+};
+
+class LoginServer {
+public:
+    static constexpr int kMain = 9000;
+    static constexpr int32_t kCodeWrongPassword = 1;
+    static constexpr const char* kTextWrongPassword = "账号或密码错误";
+    static constexpr int32_t kCodeWrongCode = 3;
+    static constexpr const char* kTextWrongCode = "验证码错误";
+    static constexpr int32_t kCodeBadRequest = 4;
+    static constexpr const char* kTextBadRequest = "请求无效";
+    static constexpr int kPbkdf2Iterations = 10000;
+
+    // Sees every packet of main 9000 first; true when it dealt with the
+    // packet, so that the server does not answer it.
+    using Hook = std::function<bool(LoginServer&, ConnId, int sub, const std::vector<uint8_t>& body)>;
+
+    explicit LoginServer(LoginServerOptions options = {});
+    ~LoginServer();
+    LoginServer(const LoginServer&) = delete;
+    LoginServer& operator=(const LoginServer&) = delete;
+
+    // Builds missing zips from the folder and listens. False (with a reason
+    // in error()) when a zip cannot be built or the port not bound.
+    bool start();
+    void stop();
+    uint16_t port() const { return peer_.port(); }
+    const std::string& error() const { return error_; }
+    PacketServer& peer() { return peer_; }
+
+    void set_hook(Hook hook);
+    // The server's own answer to a request, as if no hook had taken it.
+    void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
+
+    // Zips sent so far (one per 9102 .. 9103 transfer), over all connections.
+    size_t zips_sent() const;
+
+    // The zip bytes served for an index (0..2).
+    std::vector<uint8_t> zip(int index) const;
+    // Accounts as they are now (those made on first use included).
+    std::vector<LoginAccount> accounts() const;
+
+    // Reads an account file: {"accounts": [{"account", "salt", "hash",
+    // "iterations", "user_id", "nickname", "phone", "face_sex", "vip",
+    // "face_id", "rights", "master_rights", "logon_count",
+    // "unfinished_site", "head_frame", "grade", "props": [{"id", "value",
+    // "start", "end"}]}]}. False with a reason when the file cannot be read
+    // or a member has the wrong type.
+    static bool load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error);
+    // Options of the bundled server on port 9002: the accounts of
+    // <data>/accounts.json and the zips of the folder <data>/config (when it
+    // exists). False with a reason when the accounts cannot be read.
+    static bool bundled_options(const std::string& data_folder, LoginServerOptions& out, std::string& error);
+    static constexpr uint16_t kBundledPort = 9002;
+    // An account with a fresh random salt and the digest of password.
+    static LoginAccount make_account(const std::string& account, const std::string& password, uint32_t user_id,
+                                     const std::string& nickname);
+    static bool check_password(const LoginAccount& account, const std::string& password);
+    // A zip of every regular file of a folder (flat, by file name, sorted).
+    static bool zip_folder(const std::string& folder, std::vector<uint8_t>& out, std::string& error);
+    // A zip of named entries, for tests.
+    static bool zip_entries(const std::vector<std::pair<std::string, std::string>>& entries, std::vector<uint8_t>& out,
+                            std::string& error);
+
+private:
+    struct Session {
+        int account = -1;  // index into accounts_
+        std::string password;  // as the client sent it, echoed in the record
+    };
+
+    void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
+    void send_zips(ConnId conn, const std::vector<uint8_t>& body);
+    void send_word(ConnId conn, int sub, uint32_t word);
+    void on_login(ConnId conn, int sub, const std::vector<uint8_t>& body);
+    void refuse(ConnId conn, int32_t code, const std::string& text);
+    void send_record(ConnId conn, const LoginAccount& account, const std::string& password);
+    void send_props(ConnId conn);
+    int find_or_make(const std::string& account, const std::string& phone);
+
+    LoginServerOptions options_;
+    PacketServer peer_;
+    std::string error_;
+    std::array<std::string, 3> digests_;
+    mutable std::mutex mu_;
+    Hook hook_;
+    std::vector<LoginAccount> accounts_;
+    std::map<ConnId, Session> sessions_;
+    uint32_t next_user_id_ = 900000;
+    size_t zips_sent_ = 0;
+};
+
+}  // namespace devserver
