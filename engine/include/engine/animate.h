@@ -2,7 +2,8 @@
 //
 // Its duration is the animation's duration times its loops. Each frame is
 // shown from the moment its delay units begin; the last frame stays at the
-// end. When the action stops (finished, or stopped early) and the animation
+// end. When stop() runs (the action manager runs it when the action has
+// finished; a repeat runs it at the end of each round) and the animation
 // asks for it, the sprite gets back the frame it showed when the action
 // started. A target that is not a Sprite is left alone.
 //
