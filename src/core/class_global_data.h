@@ -539,6 +539,8 @@ public:
     bool get_noble_data_by_id(uint32_t id, struct_noble_data& out) const;
     bool get_share_data(int id, struct_share_data& out) const;
     bool get_broken_data(int grade, struct_broken_guide& out) const;
+    // The newest-version record of a package from game_versions.
+    bool get_newest_game_version(int game_id, struct_version_data& out) const;
     // Whether a game is offered: listed in game_list and in a game-item
     // group (any group with feature bit 32 or second-word bit 512, else the
     // first group).

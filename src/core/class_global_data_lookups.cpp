@@ -241,3 +241,7 @@ std::string class_global_data::get_status_name_by_id(uint32_t id) const {
     struct_status_describe status;
     return get_status_describe_by_id(id, status) ? status.name : std::string();
 }
+
+bool class_global_data::get_newest_game_version(int game_id, struct_version_data& out) const {
+    return copy_entry(game_versions, static_cast<int32_t>(game_id), out);
+}

@@ -137,6 +137,13 @@ TEST_F(Lookups, SingleRecordCopies) {
     struct_game_data g;
     ASSERT_TRUE(s->get_game_data(g, 2001));
     EXPECT_EQ(g.type, 1);
+    s->game_versions[2001] = {2001, 12, "desc", true, false, "name"};
+    struct_version_data v;
+    ASSERT_TRUE(s->get_newest_game_version(2001, v));
+    EXPECT_EQ(v.version, 12);
+    EXPECT_EQ(v.name, "name");
+    EXPECT_FALSE(s->get_newest_game_version(2002, v));
+    EXPECT_EQ(v.id, 2001);
     struct_room_data rd;
     ASSERT_TRUE(s->get_room_data(rd, 2001, 101));
     EXPECT_EQ(rd.name, "a");
@@ -345,6 +352,22 @@ TEST_F(Lookups, BankruptcyGuideForASite) {
         out.grade = -1;
         EXPECT_EQ(s->get_broken_data_by_site(c.grade, site, out), c.found) << c.name;
         EXPECT_EQ(out.grade, c.result_grade) << c.name;
+    }
+
+    // With grades 1, 2 and 3 configured, grade 3 is offered when it suits.
+    s->broken_guides.clear();
+    s->broken_guides[1] = {1, 6, "", 1000, "", 0};
+    s->broken_guides[2] = {2, 12, "", 2000, "", 0};
+    s->broken_guides[3] = {3, 30, "", 7000, "", 0};
+    {
+        struct_site_data site;
+        site.limit = 8;
+        site.mingold = 10000;
+        struct_broken_guide out;
+        EXPECT_TRUE(s->get_broken_data_by_site(3, site, out));
+        EXPECT_EQ(out.grade, 3);
+        EXPECT_TRUE(s->get_broken_data_by_site(1, site, out));
+        EXPECT_EQ(out.grade, 3);
     }
 
     // Grades need not be dense: with grades 1 and 5, 5 is reached from 1.
