@@ -419,7 +419,13 @@ void PacketServer::Impl::run() {
         std::vector<ConnId> accepted_now;
         if (fds[0].revents & POLLIN) accept_all(accepted_now);
         for (ConnId id : accepted_now) {
-            if (on_accept) on_accept(*owner, id);
+            if (!on_accept) break;
+            try {
+                on_accept(*owner, id);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(mu);
+                drop_locked(id, CloseReason::handler_error);
+            }
         }
 
         std::vector<ReceivedPacket> deliver;
@@ -451,11 +457,23 @@ void PacketServer::Impl::run() {
             }
             if (keepalive_ms > 0) timeout = std::min(timeout, keepalive_ms);
         }
+        // A handler that throws loses its connection; nothing leaves the
+        // server thread.
         for (const ReceivedPacket& p : deliver) {
-            if (on_packet) on_packet(*owner, p.conn, p.main, p.sub, p.body);
+            if (!on_packet) break;
+            try {
+                on_packet(*owner, p.conn, p.main, p.sub, p.body);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(mu);
+                drop_locked(p.conn, CloseReason::handler_error);
+            }
         }
         for (ConnId id : ended) {
-            if (on_close) on_close(*owner, id);
+            if (!on_close) break;
+            try {
+                on_close(*owner, id);
+            } catch (...) {
+            }
         }
     }
 }

@@ -59,7 +59,7 @@ public:
     using ConnHandler = std::function<void(PacketServer&, ConnId)>;
 
     // Codes of ConnClosed::reason.
-    enum class CloseReason { peer_closed, server_closed, protocol_error, io_error, stopped };
+    enum class CloseReason { peer_closed, server_closed, protocol_error, io_error, handler_error, stopped };
     struct ConnClosed {
         ConnId conn = 0;
         CloseReason reason = CloseReason::peer_closed;

@@ -11,7 +11,7 @@ namespace {
 
 // Outgoing packets are built in a buffer of the largest packet plus room for
 // the first packet's key.
-constexpr int kSendBufferSize = net::kPacketMaxSize + net::kPacketKeySize + 3;
+constexpr int kSendBufferSize = net::kPacketMaxSize + net::kPacketKeySize;
 
 int64_t device_clock() { return engine::Clock::instance().epochSeconds(); }
 
