@@ -368,3 +368,48 @@ TEST_F(GameSocketTest, ServerCloseIsPassedOn) {
     EXPECT_EQ(recorder.of(PacketEvent::close)[0].code, 30);
     EXPECT_EQ(socket.send_data(1, 1), -1);
 }
+
+// The peer as later servers use it: a handler answers, keep-alives start
+// after the client's first packet, and a delay holds an answer back.
+TEST(PacketPeer, AnswersFromItsHandlerAndKeepsTheConnectionAlive) {
+    engine::Clock::instance().setVirtual();
+    get_share_global_data()->set_config_value("ip", "");
+    PacketServer server;
+    server.set_keepalive_interval_ms(20);
+    server.set_packet_handler([](PacketServer& s, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+        if (main == 50) s.send(conn, main, sub + 1, body);
+    });
+    ASSERT_TRUE(server.start());
+    class_game_socket socket;
+    PacketRecorder recorder;
+    socket.set_socket_callback(&recorder);
+    auto tick = nettest::ticker(socket, recorder);
+    ASSERT_TRUE(socket.socket_connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(nettest::pump_until(tick, [&] { return socket.socket_active(); }, 3000));
+    nettest::pump_for(tick, 60);
+    EXPECT_TRUE(server.packets().empty());  // no keep-alive before the client spoke
+
+    unsigned char ping[] = {'p', 'i', 'n', 'g'};
+    ASSERT_GT(socket.send_data(50, 1, ping, 4), 0);
+    ASSERT_TRUE(nettest::pump_until(tick, [&] { return recorder.count(PacketEvent::packet) >= 1; }, 3000));
+    EXPECT_EQ(recorder.of(PacketEvent::packet)[0].sub, 2);
+    EXPECT_EQ(recorder.of(PacketEvent::packet)[0].body, "ping");
+    auto echoes = [&] {
+        int n = 0;
+        for (const auto& p : server.packets()) n += (p.main == 0 && p.sub == 1) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(nettest::pump_until(tick, [&] { return echoes() >= 3; }, 3000));
+
+    devserver::ConnOptions slow;
+    slow.delay_ms = 150;
+    server.set_options(server.connections()[0], slow);
+    const auto sent_at = std::chrono::steady_clock::now();
+    ASSERT_GT(socket.send_data(50, 5, ping, 4), 0);
+    ASSERT_TRUE(nettest::pump_until(tick, [&] { return recorder.count(PacketEvent::packet) >= 2; }, 3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent_at, std::chrono::milliseconds(140));
+    EXPECT_EQ(recorder.count(PacketEvent::close), 0);
+    socket.socket_close();
+    server.stop();
+    engine::Clock::instance().setReal();
+}
