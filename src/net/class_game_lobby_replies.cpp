@@ -405,7 +405,7 @@ void class_game_lobby::upload_old_logs() {
     }
     if (base.empty() || !upload_handler()) return;
     for (const std::filesystem::path& file : files) {
-        if (false) continue;
+        if (!current.empty() && std::filesystem::equivalent(file, current, ec)) continue;
         upload_handler()(file.string(), base + kLogUploadFolder + file.filename().string());
     }
 }

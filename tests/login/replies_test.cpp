@@ -1,0 +1,247 @@
+// The reply handler fed with packets directly: zip transfers, the login
+// record and its award, game items, routes, prop lists and the log files.
+#include <cstring>
+
+#include "login_test_support.h"
+
+using logintest::LoginTest;
+
+namespace {
+
+std::vector<uint8_t> le32(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> out;
+    for (uint32_t w : words) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    }
+    return out;
+}
+
+std::vector<uint8_t> cat(std::vector<uint8_t> a, const std::string& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<uint8_t> prop_row(uint32_t id, int64_t value, int64_t start, int64_t end) {
+    std::vector<uint8_t> row = le32({id});
+    for (int64_t v : {value, start, end}) {
+        for (int i = 0; i < 8; ++i) row.push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i)));
+    }
+    return row;
+}
+
+// A login record of 248 bytes with the given user id and account, and an
+// optional JSON text behind it.
+std::vector<uint8_t> logon_record(uint32_t user_id, const std::string& account, const std::string& json = "") {
+    std::vector<uint8_t> rec(248, 0);
+    for (int i = 0; i < 4; ++i) rec[4 + i] = static_cast<uint8_t>(user_id >> (8 * i));
+    std::memcpy(&rec[8], account.data(), std::min<size_t>(account.size(), 32));
+    std::memcpy(&rec[40], "pw", 2);
+    rec[236] = 9;  // head frame
+    rec[238] = 4;  // grade
+    return cat(rec, json);
+}
+
+class RepliesTest : public LoginTest {
+protected:
+    void feed(int sub, std::vector<uint8_t> body, int main = 9000) {
+        lobby_.on_socket_receive(main, sub, body.empty() ? nullptr : body.data(), static_cast<int>(body.size()));
+    }
+    std::string zip(int i) const { return folder_ + std::to_string(i) + ".zip"; }
+
+    class_game_lobby lobby_;
+};
+
+}  // namespace
+
+TEST_F(RepliesTest, ZipTransfer) {
+    feed(9101, cat(le32({1, 3}), "abc"));  // no 9102 yet: ignored
+    EXPECT_FALSE(std::filesystem::exists(zip(1)));
+
+    std::ofstream(zip(1), std::ios::binary) << "old content";
+    feed(9102, le32({1}));
+    EXPECT_EQ(logintest::read_file(zip(1)), "");  // deleted before writing
+    feed(9101, cat(le32({1, 3}), "abc"));
+    feed(9101, cat(le32({1, 9}), "defg"));      // longer than its body: ignored
+    feed(9101, cat(le32({1, 2}), "de-extra"));  // bytes past the length are not written
+    feed(9101, cat(le32({3, 2}), "zz"));        // no such zip
+    feed(9102, le32({7}));
+    feed(9103, le32({1}));
+    EXPECT_EQ(logintest::read_file(zip(1)), "abcde");
+    feed(9101, cat(le32({1, 1}), "x"));  // closed: ignored
+    EXPECT_EQ(logintest::read_file(zip(1)), "abcde");
+    EXPECT_FALSE(std::filesystem::exists(zip(3)));
+    EXPECT_FALSE(std::filesystem::exists(zip(7)));
+}
+
+TEST_F(RepliesTest, PropList) {
+    g()->prop_map.clear();
+    feed(9215, prop_row(1, 5, 0, 0));  // no list open
+    EXPECT_TRUE(g()->prop_map.empty());
+
+    g()->prop_map[9] = struct_prop_info{9, 1, 0, 0};
+    feed(9214, le32({123}));
+    EXPECT_TRUE(g()->prop_map.empty());
+    EXPECT_EQ(lobby_.get_prop_list_tag(), 123);
+    std::vector<uint8_t> rows = prop_row(1, -7, 0, 0);
+    const auto second = prop_row(100101, 1, 1767225600, 0x7FFFFFFF00000001LL);
+    rows.insert(rows.end(), second.begin(), second.end());
+    rows.insert(rows.end(), {1, 2, 3, 4});  // a trailing part of a row
+    feed(9215, rows);
+    ASSERT_EQ(g()->prop_map.size(), 2u);
+    EXPECT_EQ(g()->prop_map[1].value, -7);
+    EXPECT_EQ(g()->prop_map[100101].end_time, 0x7FFFFFFF00000001LL);
+    feed(9215, prop_row(1, 8, 0, 0));  // the same id again: replaced
+    EXPECT_EQ(g()->prop_map[1].value, 8);
+
+    feed(9216, le32({5}));  // another tag: closes the list, ends nothing
+    EXPECT_EQ(lobby_.get_prop_list_tag(), -1);
+    feed(9215, prop_row(2, 1, 0, 0));
+    EXPECT_EQ(g()->prop_map.count(2), 0u);
+
+    feed(9214, le32({77}));  // another list: the map stays
+    EXPECT_EQ(g()->prop_map.size(), 2u);
+    feed(9215, prop_row(3, 1, 0, 0));
+    EXPECT_EQ(g()->prop_map.count(3), 0u);
+}
+
+TEST_F(RepliesTest, LoginRecordFieldsAndShortRecords) {
+    const std::string long_account(40, 'q');
+    feed(9301, logon_record(4242, long_account));
+    const struct_global_user_data& u = g()->self_user_data;
+    EXPECT_EQ(u.user_id, 4242u);
+    EXPECT_EQ(u.account, std::string(32, 'q'));  // cut at the field's end
+    EXPECT_EQ(u.password, "pw");
+    EXPECT_EQ(u.password_md5, class_tools::md5("pw"));
+    EXPECT_EQ(u.head_frame, 9u);
+    EXPECT_EQ(u.grade, 4u);
+    EXPECT_EQ(g()->get_config_value("userid", 0LL), 4242);
+
+    // A record of 10 bytes: the missing fields read as zero.
+    std::vector<uint8_t> shorter = logon_record(77, "abcdef");
+    shorter.resize(10);
+    feed(9301, shorter);
+    EXPECT_EQ(u.user_id, 77u);
+    EXPECT_EQ(u.account, "ab");
+    EXPECT_EQ(u.password, "");
+    EXPECT_EQ(u.head_frame, 0u);
+    feed(9301, {});
+    EXPECT_EQ(u.user_id, 0u);
+}
+
+TEST_F(RepliesTest, LoginAward) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string button;
+        int type;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"command alone", "{\"register\":{\"command\":\"open:3\"}}", "去查看", 0, ""},
+        {"button name", "{\"register\":{\"command\":\"open:3\",\"btnname\":\"" + class_tools::utf2gbk("领取") + "\"}}",
+         "领取", 0, ""},
+        {"guide type after the command", "{\"register\":{\"command\":\"open:3\",\"guidetype\":1}}", "去查看", 1, ""},
+        {"title", "{\"register\":{\"title\":\"" + class_tools::utf2gbk("标题") + "\"}}", "", 0, "标题"},
+        {"wrong types skipped",
+         "{\"register\":{\"prop\":{\"id\":1},\"status\":[{\"id\":\"x\",\"time\":1},7],\"command\":5,"
+         "\"guidetype\":\"1\",\"title\":[],\"message\":{}}}",
+         "", 0, ""},
+        {"register not an object", "{\"register\":[1,2]}", "", 0, ""},
+        {"not JSON", "{\"register\":", "", 0, ""},
+        {"a number", "12", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g()->logon_award = struct_award_data{};
+        feed(9301, logon_record(1, "a", c.json));
+        EXPECT_EQ(g()->logon_award.button, c.button);
+        EXPECT_EQ(g()->logon_award.type, c.type);
+        EXPECT_EQ(g()->logon_award.title, c.title);
+        EXPECT_EQ(g()->logon_award.action, c.button.empty() ? "" : "open:3");
+        EXPECT_TRUE(g()->logon_award.statuses.empty());
+    }
+
+    // Entries accumulate until the lobby empties the award.
+    g()->logon_award = struct_award_data{};
+    feed(9301, logon_record(1, "a", "{\"register\":{\"prop\":[{\"id\":1,\"cnt\":5},{\"id\":2,\"cnt\":6}]}}"));
+    feed(9301, logon_record(1, "a", "{\"register\":{\"prop\":[{\"id\":1,\"cnt\":9}],\"message\":\"" +
+                                        class_tools::utf2gbk("提示") + "\"}}"));
+    EXPECT_EQ(g()->logon_award.props, (std::map<int32_t, int32_t>{{1, 9}, {2, 6}}));
+    EXPECT_EQ(g()->logon_award.hint, "提示");
+}
+
+TEST_F(RepliesTest, GameItemsAndRoutesOfAnyShape) {
+    const auto feed_text = [this](int sub, const std::string& s) { feed(sub, std::vector<uint8_t>(s.begin(), s.end())); };
+    g()->game_items = {struct_game_item{9, {9}}};
+    for (const char* bad : {"", "[1]", "{\"game\":{}}", "{\"game\":", "{\"other\":[]}"}) {
+        feed_text(9205, bad);
+        ASSERT_EQ(g()->game_items.size(), 1u) << bad;
+    }
+    feed_text(9205, "{\"game\":[1,{\"id\":\"x\",\"list\":[1,\"a\",2.5,2]},{\"id\":5,\"list\":{}},{\"id\":6,\"list\":[3]}]}");
+    ASSERT_EQ(g()->game_items.size(), 3u);
+    EXPECT_EQ(g()->game_items[0].id, 0);
+    EXPECT_EQ(g()->game_items[0].list, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(g()->game_items[1].list.empty());
+    EXPECT_EQ(g()->game_items[2].list, (std::vector<int32_t>{3}));
+
+    g()->route_list = {"kept"};
+    for (const char* bad : {"", "{\"a\":1}", "[\"x\"", "\"text\""}) {
+        feed_text(9206, bad);
+        ASSERT_EQ(g()->route_list, (std::vector<std::string>{"kept"})) << bad;
+    }
+    feed_text(9206, "[\"a.example\",5,\"127.0.0.1\",null,\"b.example\"]");
+    EXPECT_EQ(g()->route_list, (std::vector<std::string>{"a.example", "b.example"}));
+    feed_text(9206, "[]");
+    EXPECT_TRUE(g()->route_list.empty());
+}
+
+TEST_F(RepliesTest, OtherMainsAndSubsAreIgnored) {
+    g()->route_list = {"kept"};
+    feed(9206, {'[', ']'}, 9001);
+    feed(9999, {'[', ']'});
+    EXPECT_EQ(g()->route_list, (std::vector<std::string>{"kept"}));
+}
+
+// After a login the log of this login is written to logs/<user id>.<time>;
+// the files of earlier logins are uploaded to template 40 + "/logs/" and
+// the current one stays.
+TEST_F(RepliesTest, LogFilesOfEarlierLoginsAreUploaded) {
+    struct Upload {
+        std::string file;
+        std::string address;
+    };
+    std::vector<Upload> uploads;
+    class_game_lobby::set_log_upload_handler(
+        [&uploads](const std::string& file, const std::string& address) { uploads.push_back({file, address}); });
+    const std::string logs = folder_ + "logs/";
+    std::filesystem::create_directories(logs);
+    std::ofstream(logs + "11.20250101101010") << "old";
+    std::ofstream(logs + "11.20250102101010") << "older";
+
+    // Without template 40 nothing is uploaded.
+    g()->url_map.erase(40);
+    feed(9301, logon_record(11, "a"));
+    EXPECT_TRUE(uploads.empty());
+
+    g()->url_map[40] = "https://logs.example";
+    feed(9301, logon_record(12, "a"));
+    const std::string current = engine::FileLog::currentPath();
+    ASSERT_FALSE(current.empty());
+    EXPECT_TRUE(std::filesystem::exists(current));
+    EXPECT_EQ(std::filesystem::path(current).parent_path(), std::filesystem::path(folder_ + "logs"));
+    EXPECT_EQ(std::filesystem::path(current).filename().string().rfind("12.", 0), 0u);
+    EXPECT_EQ(std::filesystem::path(current).filename().string().size(), 3u + 14u);
+
+    std::vector<std::string> addresses;
+    for (const Upload& u : uploads) {
+        EXPECT_FALSE(std::filesystem::equivalent(u.file, current));
+        addresses.push_back(u.address);
+    }
+    std::sort(addresses.begin(), addresses.end());
+    // The earlier logs and the log of the first login above, never the current one.
+    ASSERT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(addresses[1], "https://logs.example/logs/11.20250101101010");
+    EXPECT_EQ(addresses[2], "https://logs.example/logs/11.20250102101010");
+    EXPECT_EQ(addresses[0].rfind("https://logs.example/logs/11.", 0), 0u);
+    class_game_lobby::set_log_upload_handler(nullptr);
+}
