@@ -4,7 +4,11 @@
 // the director ends, and sends the application to the background and back
 // when asked (by option or by SIGUSR1 / SIGUSR2).
 //
+// It can also save what the screen shows: a screenshot at the end of the run,
+// and one each time another scene starts running.
+//
 //   hall_runner [--frame 1280x720] [--seconds 5] [--background-at S] [--foreground-at S]
+//               [--writable DIR] [--screenshot FILE.png] [--shots DIR]
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +22,8 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/http_client.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 
 namespace {
@@ -33,6 +39,9 @@ struct RunnerOptions {
     double seconds = kDefaultSeconds;
     double backgroundAt = -1.0;  // negative: never
     double foregroundAt = -1.0;
+    std::string writablePath;   // empty: the engine's default
+    std::string screenshotPath; // empty: none at the end
+    std::string shotsFolder;    // empty: none on scene changes
 };
 
 void printUsage() {
@@ -42,6 +51,9 @@ void printUsage() {
         "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
         "  --foreground-at S    bring it back after S seconds\n"
+        "  --writable DIR       the application's writable folder (database, downloads)\n"
+        "  --screenshot FILE    save a PNG of the last frame\n"
+        "  --shots DIR          save a PNG each time another scene starts running\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -99,6 +111,14 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             ok = (v = value("--background-at")) && parseSeconds(v, &options->backgroundAt);
         } else if (arg == "--foreground-at") {
             ok = (v = value("--foreground-at")) && parseSeconds(v, &options->foregroundAt);
+        } else if (arg == "--writable" || arg == "--screenshot" || arg == "--shots") {
+            std::string* target = arg == "--writable"     ? &options->writablePath
+                                  : arg == "--screenshot" ? &options->screenshotPath
+                                                          : &options->shotsFolder;
+            ok = (v = value(arg.c_str())) && *v != '\0';
+            if (ok) {
+                *target = v;
+            }
         } else {
             std::fprintf(stderr, "hall_runner: unknown option %s\n", arg.c_str());
             printUsage();
@@ -114,30 +134,7 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
     return true;
 }
 
-// Until the hall's own application class is plugged in below, the runner
-// runs an empty scene through this stand-in.
-class EmptyApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::Director* director = engine::Director::getInstance();
-        director->setDisplayStats(false);
-        director->setAnimationInterval(1.0 / 60.0);
-        director->runWithScene(engine::Scene::create());
-        std::printf("hall_runner: launched, running an empty scene\n");
-        return true;
-    }
-    void applicationDidEnterBackground() override {
-        engine::Director::getInstance()->stopAnimation();
-        std::printf("hall_runner: application entered the background\n");
-    }
-    void applicationWillEnterForeground() override {
-        engine::Director::getInstance()->startAnimation();
-        std::printf("hall_runner: application returns to the foreground\n");
-    }
-};
-
-// The one place that picks the application object: the hall's application
-// class goes here once it exists.
+// The one place that picks the application object.
 std::unique_ptr<engine::Application> createApplication() {
     // The app's packaged files ("config.xml" and the other resources).
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(HALL_SOURCE_DIR "/assets/resources/");
@@ -145,6 +142,26 @@ std::unique_ptr<engine::Application> createApplication() {
 }
 
 std::atomic<int> g_signalRequest{0};  // 1 background, 2 foreground
+
+void saveScreenshot(const std::string& path) {
+    if (engine::Renderer::captureScene(path)) {
+        std::printf("hall_runner: screenshot %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "hall_runner: could not save the screenshot %s\n", path.c_str());
+    }
+}
+
+// "scene_update" -> "003_scene_update.png" in the shots folder.
+std::string shotPath(const std::string& folder, int index, const std::string& scene) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03d_", index);
+    std::string name;
+    for (char c : scene) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        name += plain ? c : '_';
+    }
+    return folder + "/" + prefix + name + ".png";
+}
 
 void onSignal(int sig) { g_signalRequest.store(sig == SIGUSR1 ? 1 : 2); }
 
@@ -161,6 +178,13 @@ int main(int argc, char** argv) {
     }
 
     engine::Clock::instance().setReal();
+    if (!options.writablePath.empty()) {
+        engine::FileUtils::getInstance()->setWritablePath(options.writablePath);
+    }
+    if (!options.shotsFolder.empty() && !engine::FileUtils::getInstance()->createDirectory(options.shotsFolder)) {
+        std::fprintf(stderr, "hall_runner: cannot create %s\n", options.shotsFolder.c_str());
+        return 2;
+    }
     engine::Director* director = engine::Director::getInstance();
     // The host makes the drawing surface before the application starts.
     director->setOpenGLView(engine::GLView::createWithFrameSize(
@@ -180,6 +204,8 @@ int main(int argc, char** argv) {
     bool backgroundSent = false;
     bool foregroundSent = false;
     std::string lastScene;
+    std::string pendingShot;  // a scene that started running in the last frame
+    int shots = 0;
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
         if (request == 1) {
@@ -198,18 +224,32 @@ int main(int argc, char** argv) {
         }
         engine::Scene* scene = director->getRunningScene();
         std::string name = scene ? scene->getDescription() : std::string();
+        // A new scene is shot one frame after it starts, once its first
+        // tick has built what it shows.
+        if (!pendingShot.empty() && pendingShot == name) {
+            saveScreenshot(shotPath(options.shotsFolder, ++shots, name));
+        }
+        pendingShot.clear();
         if (name != lastScene && !name.empty()) {
             std::printf("hall_runner: running scene %s\n", name.c_str());
+            if (!options.shotsFolder.empty()) {
+                pendingShot = name;
+            }
         }
         lastScene = name;
     });
+    if (!options.screenshotPath.empty()) {
+        saveScreenshot(options.screenshotPath);
+    }
 
     engine::Scene* scene = director->getRunningScene();
     std::printf("hall_runner: %llu frames run, scene at the end: %s%s\n",
                 static_cast<unsigned long long>(director->getTotalFrames()),
                 scene ? scene->getDescription().c_str() : "none",
                 director->isEnded() ? " (director ended)" : "");
-    // Take the scenes down while the application object still exists.
+    // Stop the transfers, then take the scenes down while the application
+    // object still exists.
+    engine::network::HttpClient::destroyInstance();
     director->reset();
     app.reset();
     return rc;

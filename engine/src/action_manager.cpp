@@ -63,10 +63,23 @@ void ActionManager::dropElementIfEmpty(Element* e) {
     }
 }
 
-void ActionManager::removeActionAt(Element* e, size_t index) {
+// A removed action is stopped, so that it gives its target back what it
+// changed for the run (an animation its original frame, for example). The
+// action whose step removed it (a RemoveSelf inside a sequence) is left to
+// finish that step as it is.
+void ActionManager::stopUnlessStepping(Action* action) {
+    if (action != stepping_) {
+        action->stop();
+    }
+}
+
+void ActionManager::removeActionAt(Element* e, size_t index, bool stopped) {
     Action* a = e->actions[index];
     if (!a) {
         return;
+    }
+    if (!stopped) {
+        stopUnlessStepping(a);
     }
     if (updating_) {
         e->actions[index] = nullptr;
@@ -106,6 +119,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (size_t i = 0; i < e->actions.size(); ++i) {
         if (Action* a = e->actions[i]) {
             e->actions[i] = nullptr;
+            stopUnlessStepping(a);
             a->release();
         }
     }
@@ -222,10 +236,12 @@ void ActionManager::update(float dt) {
                 continue;
             }
             a->retain();
+            stepping_ = a;
             a->step(dt);
+            stepping_ = nullptr;
             if (j < e->actions.size() && e->actions[j] == a && a->isDone()) {
                 a->stop();
-                removeActionAt(e, j);
+                removeActionAt(e, j, /*stopped=*/true);
             }
             a->release();
         }

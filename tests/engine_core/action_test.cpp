@@ -247,3 +247,49 @@ TEST_F(ActionTest, CloneRunsTheSameRecipeOnAnotherNode) {
     EXPECT_EQ(node->getPosition(), other->getPosition());
     EXPECT_EQ(other->getOpacity(), 50);
 }
+
+namespace {
+
+// A one-second action that counts how often it is stopped.
+class CountingStop : public DelayTime {
+public:
+    explicit CountingStop(int* stops) : stops_(stops) { initWithDuration(1.0f); }
+    void stop() override {
+        ++*stops_;
+        DelayTime::stop();
+    }
+    CountingStop* clone() const override { return new CountingStop(stops_); }
+
+private:
+    int* stops_;
+};
+
+}  // namespace
+
+TEST_F(ActionTest, EveryWayOfEndingAnActionStopsItExactlyOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Action*)> end;
+    };
+    const Case cases[] = {
+        {"runs to its end", [](Action*) { engine::testing::advance(1.1); }},
+        {"stopAllActions", [this](Action*) { node->stopAllActions(); }},
+        {"stopAction", [this](Action* a) { node->stopAction(a); }},
+        {"stopActionByTag", [this](Action*) { node->stopActionByTag(7); }},
+        {"removed in an update", [this](Action*) {
+             node->runAction(CallFunc::create([this] { node->stopActionByTag(7); }));
+             engine::testing::advanceFrames(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        int stops = 0;
+        auto* action = new CountingStop(&stops);
+        action->autorelease();
+        action->setTag(7);
+        node->runAction(action);
+        engine::testing::advanceFrames(1);
+        c.end(action);
+        EXPECT_EQ(stops, 1) << c.what;
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0) << c.what;
+    }
+}

@@ -47,13 +47,15 @@ public:
 private:
     struct Element;
     Element* find(const Node* target) const;
-    void removeActionAt(Element* element, size_t index);
+    void removeActionAt(Element* element, size_t index, bool stopped = false);
+    void stopUnlessStepping(Action* action);
     void dropElementIfEmpty(Element* element);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;  // in order of first action
     std::unordered_map<const Node*, Element*> byTarget_;
     bool updating_ = false;
+    Action* stepping_ = nullptr;  // the action inside its step() right now
 };
 
 }  // namespace engine
