@@ -335,6 +335,11 @@ public:
     // (an id below 100000 names the right of that prop, id + 100000); an id
     // without an entry changes nothing. True when an entry was rewritten.
     bool set_status_time_by_id(uint32_t id, int64_t end_time);
+    // The base values of the rule scripts: identity and version, own user
+    // values and rights, the four feature words, the server-time calendar
+    // values and the props, as styled JSON text, one member per line
+    // (class_global_data_rule_values.cpp). Reads only.
+    std::string get_base_lua_data() const;
 
     // ---- Public members ------------------------------------------------------------
     // The own user of the last login.
