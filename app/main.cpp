@@ -23,6 +23,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/http_client.h"
+#include "engine/jni_helper.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 
@@ -42,6 +43,7 @@ struct RunnerOptions {
     std::string writablePath;   // empty: the engine's default
     std::string screenshotPath; // empty: none at the end
     std::string shotsFolder;    // empty: none on scene changes
+    bool java = true;           // start the Java VM with the host's helper class
 };
 
 void printUsage() {
@@ -54,6 +56,7 @@ void printUsage() {
         "  --writable DIR       the application's writable folder (database, downloads)\n"
         "  --screenshot FILE    save a PNG of the last frame\n"
         "  --shots DIR          save a PNG each time another scene starts running\n"
+        "  --no-java            run without the Java host\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -103,6 +106,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
         }
         const char* v = nullptr;
         bool ok = false;
+        if (arg == "--no-java") {
+            options->java = false;
+            continue;
+        }
         if (arg == "--frame") {
             ok = (v = value("--frame")) && parseFrame(v, &options->frameWidth, &options->frameHeight);
         } else if (arg == "--seconds") {
@@ -142,6 +149,24 @@ std::unique_ptr<engine::Application> createApplication() {
 }
 
 std::atomic<int> g_signalRequest{0};  // 1 background, 2 foreground
+
+// The phone's host is a Java activity that loads libhall.so; here the runner
+// starts the Java VM in-process with the host's helper class on its class
+// path, and the class loads this process's own copy of the library.
+bool startJavaHost() {
+    JavaVM* vm = engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY});
+    if (!vm) {
+        std::fprintf(stderr, "hall_runner: the Java VM did not start; running without the Java host\n");
+        return false;
+    }
+    int version = 0;
+    if (!engine::JniHelper::callStaticIntMethod(version, HALL_JAVA_HELPER_CLASS, "get_plugin_version", "()I")) {
+        std::fprintf(stderr, "hall_runner: the host class %s is missing\n", HALL_JAVA_HELPER_CLASS);
+        return false;
+    }
+    std::printf("hall_runner: Java host %s, bridge version %d\n", HALL_JAVA_HELPER_CLASS, version);
+    return true;
+}
 
 void saveScreenshot(const std::string& path) {
     if (engine::Renderer::captureScene(path)) {
@@ -195,6 +220,10 @@ int main(int argc, char** argv) {
     } else {
         std::printf("hall_runner: frame %.0f x %.0f, until the director ends\n", options.frameWidth,
                     options.frameHeight);
+    }
+
+    if (options.java) {
+        startJavaHost();
     }
 
     std::signal(SIGUSR1, onSignal);
