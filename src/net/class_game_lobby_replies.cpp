@@ -170,8 +170,7 @@ void class_game_lobby::on_zip_begin(const unsigned char* data, int size) {
     const int i = static_cast<int>(index);
     close_transfer(i);
     const std::string path = zip_path(i);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);
+    if (class_tools::file_exist(path)) class_tools::delete_file(path);
     transfer_files_[i] = std::fopen(path.c_str(), "wb");
     if (transfer_files_[i] == nullptr) page_finish(kCodeBusy, kTextZipCreateFailed);
 }
@@ -398,15 +397,13 @@ void class_game_lobby::upload_old_logs() {
     const std::string base = get_share_global_data()->get_url_data(kLogUploadUrlId);
     const std::string folder = class_tools::get_document_path() + kLogFolder;
     const std::string current = engine::FileLog::currentPath();
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) files.push_back(it->path());
-    }
+    std::vector<std::string> files;
+    class_tools::get_files(folder, files);
     if (base.empty() || !upload_handler()) return;
-    for (const std::filesystem::path& file : files) {
+    std::error_code ec;
+    for (const std::string& file : files) {
         if (!current.empty() && std::filesystem::equivalent(file, current, ec)) continue;
-        upload_handler()(file.string(), base + kLogUploadFolder + file.filename().string());
+        upload_handler()(file, base + kLogUploadFolder + class_tools::get_file_name(file));
     }
 }
 
