@@ -39,10 +39,22 @@ std::string ScrollView::getDescription() const { return "ScrollView"; }
 
 // ---- Children --------------------------------------------------------------------
 
-void ScrollView::addChild(Node* child) { inner_->addChild(child); }
-void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
+// The container itself is the one child of the view (the base's forms may
+// call each other, so each lets it through).
+void ScrollView::addChild(Node* child) {
+    if (!inner_ || child == inner_) return Layout::addChild(child);
+    inner_->addChild(child);
+}
+void ScrollView::addChild(Node* child, int localZOrder) {
+    if (!inner_ || child == inner_) return Layout::addChild(child, localZOrder);
+    inner_->addChild(child, localZOrder);
+}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    if (!inner_ || child == inner_) return Layout::addChild(child, localZOrder, tag);
+    inner_->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!inner_ || child == inner_) return Layout::addChild(child, localZOrder, name);
     inner_->addChild(child, localZOrder, name);
 }
 void ScrollView::removeChild(Node* child, bool cleanup) {
