@@ -81,6 +81,35 @@ public:
     static int bytes_encode(unsigned char* in, int in_size, unsigned char* out, int out_size);
     static int bytes_decode(unsigned char* in, int in_size, unsigned char* out, int out_size);
 
+    // ---- Rule scripts and the script engine (tools_rules.cpp,
+    // ---- tools_script_engine.cpp)
+    // A rule is a short Lua text from the downloaded configuration. It runs
+    // in the shared Lua state of the current script engine, inside a sandbox
+    // table that keeps its globals from one evaluation to the next and reads
+    // every other global of the state, except the file, process, module and
+    // code-loading functions and the database function execute_sql; only
+    // Lua text compiles (precompiled chunks are refused). A rule that does
+    // not compile or fails is skipped; the Lua stack is left as it was.
+    //
+    // Runs "key=fallback" (fallback is a Lua expression), then the rule, and
+    // gives the key's text (a string, or a number in Lua's format); else the
+    // fallback text.
+    static std::string get_rule_value(std::string rule, std::string key, std::string fallback);
+    // The same with the decimal fallback; the key's text read as a leading
+    // decimal integer, the fallback when the key has no text or it is empty.
+    static int get_rule_value(std::string rule, std::string key, int fallback);
+    // Set the string and number members of the JSON object values as
+    // globals (texts first, then numbers, each in byte order of the names),
+    // run the rule and read the key, which is not reset before: its truth
+    // value; its text, or empty; its leading decimal integer, or -1.
+    static bool get_rule_value_bool(std::string rule, std::string key, std::string values);
+    static std::string get_rule_value_string(std::string rule, std::string key, std::string values);
+    static int get_rule_value_int(std::string rule, std::string key, std::string values);
+    // Replaces the current script engine by a fresh default Lua engine and
+    // registers the script API's text, digest, time and identity functions
+    // and execute_sql in its state.
+    static void reset_script_engine();
+
 private:
     // Result buffers of the two GBK conversions (one per direction).
     static std::vector<char> gbk_to_utf_buffer_;

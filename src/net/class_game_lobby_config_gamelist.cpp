@@ -1,0 +1,231 @@
+// The game list: "gamelist.json" of "2.zip". Rebuilds the games, rooms,
+// route list, friend-room games, lobby nodes and guides of class_global_data,
+// keeping only the games that the package's game-item groups offer and only
+// the rooms of those games.
+//
+// The login client parses it twice in a login: once with the archives and
+// again when the second feature word has arrived, because the order of the
+// friend-room games depends on the feature words.
+#include <json/value.h>
+
+#include <exception>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "net/lobby_config_documents.h"
+#include "net/lobby_config_json.h"
+#include "net/lobby_config_parsers.h"
+
+namespace lobby_config {
+
+namespace {
+
+constexpr const char* kGamelistArchive = "2.zip";
+constexpr const char* kGamelistEntry = "gamelist.json";
+
+// Feature bits under which every game-item group counts for the friend rooms.
+constexpr uint32_t kModuleAllGroups = 32;
+constexpr uint32_t kModule2AllGroups = 512;
+
+struct gamelist_sets {
+    std::vector<struct_game_data> games;
+    std::vector<struct_room_data> rooms;
+    std::vector<std::string> routes;
+    std::vector<struct_friendsite> friends;
+    std::vector<struct_node_data> nodes;
+    std::vector<struct_guide_data> guides;
+};
+
+bool offered(const std::vector<struct_game_item>& groups, int32_t game_id) {
+    for (const struct_game_item& group : groups) {
+        for (int32_t id : group.list) {
+            if (id == game_id) return true;
+        }
+    }
+    return false;
+}
+
+// A room's rule script as one line: GBK converted, line breaks removed,
+// entities turned back into double quotes.
+std::string clean_rule(const Json::Value& room) {
+    std::string rule = doc::read_gbk_text(room, "rule");
+    rule = class_tools::string_replace_key(rule, "\n", "");
+    rule = class_tools::string_replace_key(rule, "\r", "");
+    return class_tools::string_replace_key(rule, "&quot;", "\"");
+}
+
+void read_games(const Json::Value& root, const std::vector<struct_game_item>& groups, gamelist_sets& s) {
+    doc::for_each_object(root, "game", [&](const Json::Value& o) {
+        const int32_t id = doc::read_int(o, "id");
+        if (!offered(groups, id)) return;
+        struct_game_data game;
+        game.id = id;
+        game.name = doc::read_gbk_text(o, "name");
+        game.desc = doc::read_gbk_text(o, "desc");
+        game.type = doc::read_int(o, "type");
+        s.games.push_back(game);
+    });
+}
+
+void read_rooms(const Json::Value& root, gamelist_sets& s) {
+    std::set<int32_t> kept_games;
+    for (const struct_game_data& game : s.games) kept_games.insert(game.id);
+    std::set<std::pair<int32_t, int32_t>> seen;  // (game id, room id)
+    doc::for_each_object(root, "room", [&](const Json::Value& o) {
+        struct_room_data r;
+        r.id = doc::read_int(o, "id");
+        r.roomid = doc::read_int(o, "roomid");
+        r.name = doc::read_text(o, "name");
+        r.address = doc::read_text(o, "address");
+        r.port = doc::read_int(o, "port");
+        r.gameid = doc::read_int(o, "gameid");
+        r.mode = doc::read_int(o, "mode");
+        r.type = doc::read_int(o, "type");
+        r.type2 = r.type;
+        r.limit = doc::read_int(o, "limit");
+        r.mingold = doc::read_int(o, "mingold");
+        r.maxgold = doc::read_int(o, "maxgold");
+        r.rule = clean_rule(o);
+        r.tablecount = doc::read_int(o, "tablecount");
+        r.chaircount = doc::read_int(o, "chaircount");
+        if (kept_games.count(r.gameid) == 0) return;
+        // The first of two rooms with the same game and room id wins.
+        if (!seen.insert({r.gameid, r.roomid}).second) return;
+        s.rooms.push_back(r);
+    });
+}
+
+void read_routes(const Json::Value& root, gamelist_sets& s) {
+    const Json::Value* list = doc::member(root, "route");
+    if (list == nullptr || !list->isArray()) return;
+    for (const Json::Value& host : *list) {
+        if (host.isString()) s.routes.push_back(host.asString());
+    }
+}
+
+struct_friendsite_item read_friend_variant(const Json::Value& o) {
+    struct_friendsite_item item;
+    item.kind = doc::read_int(o, "kind");
+    item.name = doc::read_gbk_text(o, "name");
+    item.desc = doc::read_gbk_text(o, "desc");
+    doc::for_each_object(o, "items", [&](const Json::Value& c) {
+        struct_friendsite_create_item option;
+        option.id = doc::read_int(c, "id");
+        option.kind = doc::read_int(c, "kind");
+        option.kindcount = doc::read_int(c, "kindcount");
+        option.prop = doc::read_int(c, "prop");
+        option.count = doc::read_int(c, "count");
+        option.desc = doc::read_gbk_text(c, "desc");
+        item.items[option.id] = option;
+    });
+    return item;
+}
+
+// The friend-room games in the order of the game-item groups: every group's
+// games (each once) under the feature bits, else the first group's list as
+// it stands. Games in no list of that order are dropped.
+void read_friends(const Json::Value& root, const std::vector<struct_game_item>& groups, bool all_groups,
+                  gamelist_sets& s) {
+    if (!doc::has_member(root, "friend")) return;
+    std::map<int32_t, struct_friendsite> by_game;
+    doc::for_each_object(root, "friend", [&](const Json::Value& o) {
+        struct_friendsite site;
+        site.id = doc::read_int(o, "id");
+        site.expire = doc::read_int(o, "expire");
+        site.name = doc::read_gbk_text(o, "name");
+        doc::for_each_object(o, "items", [&](const Json::Value& v) {
+            struct_friendsite_item item = read_friend_variant(v);
+            site.items[item.kind] = std::move(item);
+        });
+        by_game[site.id] = std::move(site);
+    });
+
+    std::vector<int32_t> order;
+    if (all_groups) {
+        std::set<int32_t> listed;
+        for (const struct_game_item& group : groups) {
+            for (int32_t id : group.list) {
+                if (listed.insert(id).second) order.push_back(id);
+            }
+        }
+    } else if (!groups.empty()) {
+        order = groups.front().list;
+    }
+    for (int32_t id : order) {
+        auto it = by_game.find(id);
+        if (it != by_game.end()) s.friends.push_back(it->second);
+    }
+}
+
+void read_nodes(const Json::Value& root, gamelist_sets& s) {
+    doc::for_each_object(root, "node_list", [&](const Json::Value& o) {
+        struct_node_data node;
+        node.id = doc::read_int(o, "id");
+        node.name = doc::read_gbk_text(o, "name");
+        node.mask = doc::read_uint(o, "mask");
+        node.petrule = class_tools::url_decode(doc::read_text(o, "petrule"));
+        node.games = doc::read_int_list(o, "games");
+        node.guides = doc::read_int_list(o, "guides");
+        node.tasks = doc::read_int_list(o, "tasks");
+        node.contestreward = doc::read_int_list(o, "contestreward");
+        node.contestgroup = doc::read_int_list(o, "contestgroup");
+        s.nodes.push_back(node);
+    });
+}
+
+void read_guides(const Json::Value& root, gamelist_sets& s) {
+    doc::for_each_object(root, "guide_list", [&](const Json::Value& o) {
+        struct_guide_data guide;
+        guide.id = doc::read_int(o, "id");
+        guide.name = doc::read_gbk_text(o, "name");
+        guide.describe = doc::read_gbk_text(o, "describe");
+        guide.style = doc::read_int(o, "style");
+        guide.show_condition = class_tools::url_decode(doc::read_text(o, "show_condition"));
+        guide.operation_condition = class_tools::url_decode(doc::read_text(o, "operation_condition"));
+        guide.action = doc::read_text(o, "action");
+        s.guides.push_back(guide);
+    });
+}
+
+}  // namespace
+
+bool apply_gamelist_document(const std::string& text) {
+    try {
+        Json::Value root;
+        if (!doc::parse_object(text.data(), text.size(), root)) return false;
+        class_global_data* g = get_share_global_data();
+        const std::vector<struct_game_item>& groups = g->game_items;
+        const bool all_groups = g->have_module(kModuleAllGroups) || g->have_module2(kModule2AllGroups);
+
+        gamelist_sets s;
+        read_games(root, groups, s);
+        read_rooms(root, s);
+        read_routes(root, s);
+        read_friends(root, groups, all_groups, s);
+        read_nodes(root, s);
+        read_guides(root, s);
+
+        g->game_list = std::move(s.games);
+        g->room_list = std::move(s.rooms);
+        g->route_list = std::move(s.routes);
+        g->friendsite_list = std::move(s.friends);
+        g->node_list = std::move(s.nodes);
+        g->guide_list = std::move(s.guides);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool parse_gamelist_data() {
+    std::string text;
+    if (!doc::read_zip_entry(class_tools::get_document_path() + kGamelistArchive, kGamelistEntry, text)) return false;
+    return apply_gamelist_document(text);
+}
+
+}  // namespace lobby_config

@@ -1,0 +1,163 @@
+// The package configuration: "{KINDID}.json" of "1.zip", the document of the
+// running app. Adds messages, sets the game-item groups and, from the section
+// of the build's keyword that matches area, channel and package, the update
+// and share addresses, the update hint, the shop products and the local
+// messages.
+//
+// Section choice under the keyword's object, first match wins:
+//   "<area>_<channel>_<package>"  (only when the package id is not 0)
+//   "<area>_<channel>"
+//   "<area>"
+// With no keyword object or no matching section the section's sets keep what
+// the previous parse gave them.
+#include <json/value.h>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "net/lobby_config_documents.h"
+#include "net/lobby_config_json.h"
+#include "net/lobby_config_parsers.h"
+
+namespace lobby_config {
+
+namespace {
+
+constexpr const char* kPackageArchive = "1.zip";
+constexpr const char* kPackageEntryTemplate = "{KINDID}.json";
+
+// Product codes of the lists whose code is derived from the price.
+constexpr long long kGoldCodeBase = 1000;
+constexpr long long kIngotCodeBase = 2000;
+constexpr long long kFirstPurchaseCodeBase = 3000;
+
+constexpr int32_t kProductGold = 1;
+constexpr int32_t kProductIngot = 2;
+constexpr int32_t kProductPack = 3;
+constexpr int32_t kProductMonthCard = 4;
+
+// How one product list of a section is read.
+struct product_list {
+    const char* key;
+    int32_t type;
+    long long code_base;      // id = price + code_base; 0: id is "iid"
+    const char* amount_key;   // null: amount stays 0
+    bool exhibition;
+};
+
+constexpr product_list kProductLists[] = {
+    {"products", kProductGold, kGoldCodeBase, "gold", false},
+    {"products_ingot", kProductIngot, kIngotCodeBase, "ingot", false},
+    {"monthly_card", kProductMonthCard, 0, "totalgold", true},
+    {"first_produces", kProductPack, kFirstPurchaseCodeBase, nullptr, false},
+    {"products_package", kProductPack, 0, nullptr, false},
+};
+
+std::vector<struct_game_item> read_game_items(const Json::Value& object) {
+    std::vector<struct_game_item> items;
+    doc::for_each_object(object, "game", [&](const Json::Value& o) {
+        struct_game_item item;
+        item.id = doc::read_int(o, "id");
+        item.list = doc::read_int_list(o, "list");
+        items.push_back(item);
+    });
+    return items;
+}
+
+std::vector<struct_product_data> read_products(const Json::Value& section) {
+    std::vector<struct_product_data> products;
+    for (const product_list& list : kProductLists) {
+        doc::for_each_object(section, list.key, [&](const Json::Value& o) {
+            struct_product_data p;
+            p.alias = doc::read_text(o, "id");
+            p.name = doc::read_gbk_text(o, "name");
+            p.desc = doc::read_gbk_text(o, "desc");
+            p.price = doc::read_int(o, "price");
+            p.type = list.type;
+            p.id = list.code_base != 0 ? class_tools::number_to_string(p.price + list.code_base, 0)
+                                       : doc::read_text(o, "iid");
+            if (list.amount_key != nullptr) p.amount = doc::read_int(o, list.amount_key);
+            if (list.exhibition) p.exhibition = doc::read_gbk_text(o, "exhibition");
+            products.push_back(p);
+        });
+    }
+    return products;
+}
+
+// The section of this build under the keyword's object, or null.
+const Json::Value* choose_section(const Json::Value& holder, int area, int channel, int package) {
+    char name[48];
+    if (package != 0) {
+        std::snprintf(name, sizeof name, "%d_%d_%d", area, channel, package);
+        if (const Json::Value* s = doc::member(holder, name)) return s;
+    }
+    std::snprintf(name, sizeof name, "%d_%d", area, channel);
+    if (const Json::Value* s = doc::member(holder, name)) return s;
+    std::snprintf(name, sizeof name, "%d", area);
+    return doc::member(holder, name);
+}
+
+}  // namespace
+
+bool apply_package_document(const std::string& text) {
+    try {
+        Json::Value root;
+        if (!doc::parse_object(text.data(), text.size(), root)) return false;
+        class_global_data* g = get_share_global_data();
+
+        // Everything is read first and applied at the end.
+        std::map<int32_t, std::string> messages = g->common_messages;
+        doc::for_each_object(root, "message_v50", [&](const Json::Value& o) {
+            messages[doc::read_int(o, "id")] = doc::read_gbk_text(o, "text");
+        });
+        std::vector<struct_game_item> game_items = read_game_items(root);
+
+        const Json::Value* holder = doc::member(root, g->get_keyword().c_str());
+        const Json::Value* section =
+            holder != nullptr ? choose_section(*holder, g->get_area_id(), g->get_channel_id(), g->get_package_id())
+                              : nullptr;
+        if (section == nullptr) {
+            g->common_messages = std::move(messages);
+            g->game_items = std::move(game_items);
+            return true;
+        }
+
+        if (doc::has_member(*section, "game")) game_items = read_game_items(*section);
+        std::string update_address = doc::read_text(*section, "updateurl");
+        std::string update_address_v60 = doc::read_text(*section, "updateurl_v60");
+        std::string share_address = doc::read_text(*section, "shareurl");
+        std::string update_hint = doc::read_gbk_text(*section, "updatehint");
+        std::vector<struct_product_data> products = read_products(*section);
+        std::map<int32_t, std::string> local_messages;
+        doc::for_each_object(*section, "message", [&](const Json::Value& o) {
+            local_messages[doc::read_int(o, "id")] = doc::read_gbk_text(o, "text");
+        });
+
+        g->common_messages = std::move(messages);
+        g->game_items = std::move(game_items);
+        g->update_address = std::move(update_address);
+        g->update_address_v60 = std::move(update_address_v60);
+        g->share_address = std::move(share_address);
+        g->update_hint = std::move(update_hint);
+        g->products = std::move(products);
+        g->local_messages = std::move(local_messages);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool parse_package_data() {
+    class_global_data* g = get_share_global_data();
+    std::string text;
+    const std::string entry = g->make_url(kPackageEntryTemplate);
+    if (!doc::read_zip_entry(class_tools::get_document_path() + kPackageArchive, entry, text)) return false;
+    return apply_package_document(text);
+}
+
+}  // namespace lobby_config
