@@ -319,7 +319,9 @@ void Widget::onTouchMoved(Touch* touch, Event*) {
 void Widget::onTouchEnded(Touch* touch, Event*) {
     touchEndPosition_ = touch->getLocation();
     propagate(TouchEventType::ENDED, touch);
-    bool click = highlighted_;
+    // The end point decides too: a finger may be lifted elsewhere without a
+    // move reported in between.
+    bool click = highlighted_ && hitTest(touchEndPosition_) && isClippingParentContainsPoint(touchEndPosition_);
     setHighlighted(false);
     if (click) {
         releaseUpEvent();
