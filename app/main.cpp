@@ -8,7 +8,7 @@
 // and one each time another scene starts running.
 //
 //   hall_runner [--frame 1280x720] [--seconds 5] [--background-at S] [--foreground-at S]
-//               [--writable DIR] [--screenshot FILE.png] [--shots DIR]
+//               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--gallery]
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/AppDelegate.h"
+#include "gallery.h"
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/director.h"
@@ -44,11 +45,13 @@ struct RunnerOptions {
     std::string screenshotPath; // empty: none at the end
     std::string shotsFolder;    // empty: none on scene changes
     bool java = true;           // start the Java VM with the host's helper class
+    bool gallery = false;       // show the engine's widget gallery instead of the hall
 };
 
 void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
+        "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--gallery]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
@@ -57,6 +60,7 @@ void printUsage() {
         "  --screenshot FILE    save a PNG of the last frame\n"
         "  --shots DIR          save a PNG each time another scene starts running\n"
         "  --no-java            run without the Java host\n"
+        "  --gallery            show a screen of the engine's widgets instead of the hall\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -110,6 +114,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             options->java = false;
             continue;
         }
+        if (arg == "--gallery") {
+            options->gallery = true;
+            continue;
+        }
         if (arg == "--frame") {
             ok = (v = value("--frame")) && parseFrame(v, &options->frameWidth, &options->frameHeight);
         } else if (arg == "--seconds") {
@@ -142,7 +150,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
 }
 
 // The one place that picks the application object.
-std::unique_ptr<engine::Application> createApplication() {
+std::unique_ptr<engine::Application> createApplication(const RunnerOptions& options) {
+    if (options.gallery) {
+        return createGalleryApplication();
+    }
     // The app's packaged files ("config.xml" and the other resources).
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(HALL_SOURCE_DIR "/assets/resources/");
     return std::make_unique<AppDelegate>();
@@ -168,12 +179,13 @@ bool startJavaHost() {
     return true;
 }
 
-void saveScreenshot(const std::string& path) {
+bool saveScreenshot(const std::string& path) {
     if (engine::Renderer::captureScene(path)) {
         std::printf("hall_runner: screenshot %s\n", path.c_str());
-    } else {
-        std::fprintf(stderr, "hall_runner: could not save the screenshot %s\n", path.c_str());
+        return true;
     }
+    std::fprintf(stderr, "hall_runner: could not save the screenshot %s\n", path.c_str());
+    return false;
 }
 
 // "scene_update" -> "003_scene_update.png" in the shots folder.
@@ -229,7 +241,7 @@ int main(int argc, char** argv) {
     std::signal(SIGUSR1, onSignal);
     std::signal(SIGUSR2, onSignal);
 
-    std::unique_ptr<engine::Application> app = createApplication();
+    std::unique_ptr<engine::Application> app = createApplication(options);
     bool backgroundSent = false;
     bool foregroundSent = false;
     std::string lastScene;
@@ -267,8 +279,8 @@ int main(int argc, char** argv) {
         }
         lastScene = name;
     });
-    if (!options.screenshotPath.empty()) {
-        saveScreenshot(options.screenshotPath);
+    if (!options.screenshotPath.empty() && !saveScreenshot(options.screenshotPath) && rc == 0) {
+        rc = 1;  // the screenshot asked for is missing
     }
 
     engine::Scene* scene = director->getRunningScene();
