@@ -5,6 +5,8 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/texture_cache.h"
+#include "engine/ui/touch_group.h"
+#include "net/class_game_lobby.h"
 #include "platform/class_payment.h"
 
 namespace {
@@ -19,6 +21,8 @@ scene_update::scene_update() {
         engine::TextureCache::getInstance()->removeAllTextures();
         global->set_resource_status(true);
     }
+    // A login still running from the previous scene ends here.
+    get_share_game_lobby()->stop();
     global->set_curr_scene(kSceneId);
     global->set_curr_scene_param(0, 0);
     get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
@@ -34,6 +38,13 @@ bool scene_update::init() {
     if (!engine::Scene::init()) {
         return false;
     }
+    // The scene's root widget layer: popups of the launch road hang on it.
+    engine::ui::TouchGroup* root = engine::ui::TouchGroup::create();
+    if (root == nullptr) {
+        return false;
+    }
+    addChild(root);
+    get_share_global_data()->set_main_layer(root);
     ++g_run_count;
     return true;
 }

@@ -2,10 +2,11 @@
 //
 // Its constructor takes down what the previous scene left (payment and
 // platform-bridge callbacks, the texture cache when the resource flag was
-// cleared), records scene id 1 with the parameters 0 and 0 and sends
-// "MSG_STOP_DOWNLOAD" at once. The launch layer that installs packages, calls
-// the init service and opens the login scene comes with the launch road; until
-// then init() only records that the scene ran.
+// cleared, a running login), records scene id 1 with the parameters 0 and 0
+// and sends "MSG_STOP_DOWNLOAD" at once. init() builds the scene's root
+// touch-group layer and makes it the main layer of class_global_data; the
+// launch layer that installs packages, calls the init service and opens the
+// login scene comes with the launch road and hangs on that root.
 //
 // Thread safety: main thread only.
 #pragma once

@@ -13,6 +13,8 @@
 #include "engine/notification_center.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
+#include "engine/ui/touch_group.h"
+#include "net/class_game_lobby.h"
 #include "services_test_support.h"
 #include "web/scene_update.h"
 
@@ -192,6 +194,67 @@ TEST_F(BackgroundForeground, ClockThatWentBackwardsGivesNoRestart) {
     engine::Clock::instance().setVirtual(1767225600 - 5000);
     app_.enterForeground();
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene_);
+}
+
+// Hears "MSG_STOP_DOWNLOAD" and notes the scene id recorded at that moment.
+class stop_download_listener : public engine::Ref {
+public:
+    void on_stop(engine::Ref* object) {
+        heard.push_back(get_share_global_data()->get_curr_scene());
+        objects.push_back(object);
+    }
+    std::vector<int> heard;
+    std::vector<engine::Ref*> objects;
+};
+
+class LaunchScene : public services_test::fresh_folder_test {
+protected:
+    void SetUp() override {
+        services_test::fresh_folder_test::SetUp();
+        engine::testing::reset();
+        engine::Clock::instance().setVirtual();
+    }
+    void TearDown() override {
+        get_share_game_lobby()->stop();
+        class_game_lobby::set_login_hosts("", 0);
+        engine::NotificationCenter::getInstance()->clear();
+        engine::testing::reset();
+        services_test::fresh_folder_test::TearDown();
+    }
+};
+
+TEST_F(LaunchScene, TakesDownThePreviousScenesWorkAndHangsItsRootLayer) {
+    class_global_data* g = get_share_global_data();
+    g->set_curr_scene(3);
+    g->set_curr_scene_param(7, 9);
+    g->set_resource_status(false);
+    // A login of the previous scene still connecting (nothing listens there).
+    class_game_lobby::set_login_hosts("127.0.0.1", 1);
+    get_share_game_lobby()->action(class_game_lobby::kKindConfig, "", "", "", nullptr);
+    ASSERT_NE(get_share_game_lobby()->get_kind(), 0);
+
+    stop_download_listener* listener = new stop_download_listener();
+    get_share_game_observer()->insert_listener(listener, &stop_download_listener::on_stop, "MSG_STOP_DOWNLOAD");
+    scene_update* scene = scene_update::create();
+    ASSERT_NE(scene, nullptr);
+
+    EXPECT_EQ(listener->heard, std::vector<int>{1}) << "sent at once, after scene id 1 was recorded";
+    EXPECT_EQ(listener->objects, std::vector<engine::Ref*>{nullptr});
+    EXPECT_EQ(get_share_game_lobby()->get_kind(), 0) << "the running login is dropped";
+    EXPECT_EQ(g->get_curr_scene(), 1);
+    EXPECT_EQ(g->get_last_scene(), 3);
+    int first = -1, second = -1;
+    g->get_curr_scene_param(first, second);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(g->get_resource_status());
+
+    engine::ui::TouchGroup* root = dynamic_cast<engine::ui::TouchGroup*>(g->get_main_layer());
+    ASSERT_NE(root, nullptr) << "the main layer is the scene's root touch-group layer";
+    EXPECT_EQ(root->getParent(), scene);
+
+    get_share_game_observer()->delete_listener(listener, "MSG_STOP_DOWNLOAD");
+    listener->release();
 }
 
 }  // namespace
