@@ -369,10 +369,13 @@ void class_global_data::read_setting_data() {
     apply_volumes();
 }
 
+// At start-up the music volume goes to the audio engine first, then the
+// effects volume (the settings page's set_setting_data gives them the other
+// way round).
 void class_global_data::apply_volumes() const {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    audio->setEffectsVolume(setting_data_.effects_volume);
     audio->setBackgroundMusicVolume(setting_data_.music_volume);
+    audio->setEffectsVolume(setting_data_.effects_volume);
 }
 
 void class_global_data::set_setting_data(const struct_setting_data& data) {

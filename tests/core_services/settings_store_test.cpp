@@ -436,3 +436,57 @@ TEST_F(SettingsStore, ScriptStatementsRunOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The volumes that start-up reads back: the stored text, the default "1"
+// when nothing is stored, given to the audio engine music first.
+TEST_F(SettingsStore, StartUpReadsTheStoredVolumesBack) {
+    struct volume_case {
+        const char* name;
+        const char* music_text;    // null: nothing stored
+        const char* effects_text;  // null: nothing stored
+        const char* personality_text;
+        float music_read;
+        float effects_read;
+        int personality_read;
+    };
+    const volume_case cases[] = {
+        {"nothing stored", nullptr, nullptr, nullptr, 1.0f, 1.0f, 0},
+        {"the settings page's 0 and 1", "1", "0", "1", 1.0f, 0.0f, 1},
+        {"music off, effects on", "0", "1", "0", 0.0f, 1.0f, 0},
+    };
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    for (const volume_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(exec_sql(db_path(), "create table if not exists config(key text, value text);"
+                                        "delete from config;"));
+        const std::pair<const char*, const char*> stored[] = {{"float_music_volume", c.music_text},
+                                                              {"float_effects_volume", c.effects_text},
+                                                              {"int_personality", c.personality_text}};
+        for (const auto& kv : stored) {
+            if (kv.second != nullptr) {
+                ASSERT_TRUE(exec_sql(db_path(), std::string("insert into config values('") + kv.first + "', '" +
+                                                    kv.second + "');"));
+            }
+        }
+        audio->reset();
+        class_global_data* g = new class_global_data();
+        g->init();
+        EXPECT_FLOAT_EQ(g->get_setting_data().music_volume, c.music_read);
+        EXPECT_FLOAT_EQ(g->get_setting_data().effects_volume, c.effects_read);
+        EXPECT_EQ(g->get_setting_data().personality, c.personality_read);
+        std::vector<std::string> volume_calls;
+        for (const engine::AudioEngine::Call& call : audio->calls()) {
+            if (call.op == "setBackgroundMusicVolume" || call.op == "setEffectsVolume") {
+                volume_calls.push_back(call.op);
+            }
+        }
+        EXPECT_EQ(volume_calls, (std::vector<std::string>{"setBackgroundMusicVolume", "setEffectsVolume"}));
+        EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), c.music_read);
+        EXPECT_FLOAT_EQ(audio->getEffectsVolume(), c.effects_read);
+        g->release();
+    }
+}
+
+}  // namespace
