@@ -211,6 +211,9 @@ bool class_global_data::get_broken_data_by_site(int grade, struct_site_data site
     if (it == broken_guides.end()) {
         return false;
     }
+    // The guide of the starting grade is the answer until a better one is
+    // found; it stays in out when none suits.
+    out = it->second;
     // Every configured grade from the starting one upward is a candidate, the
     // highest included. On a site whose limit flags have the maximum-gold
     // flag, a guide whose base product would still leave the player below

@@ -115,6 +115,7 @@ struct struct_product_data {
     int32_t price = 0;   // yuan
     int32_t type = 0;    // 1 gold, 2 ingots, 3 first purchase or pack, 4 month card
     int32_t amount = 0;  // gold, ingots or month-card total gold
+    int32_t reserved = 0;    // the package configuration does not fill it
     std::string exhibition;  // month-card display text
 };
 

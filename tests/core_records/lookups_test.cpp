@@ -326,7 +326,7 @@ TEST_F(Lookups, BankruptcyGuideForASite) {
         int limit;
         int base_gold_grade2;
         bool found;
-        int result_grade;
+        int result_grade;  // grade held by out afterwards, -1 when untouched
     };
     const guide_case cases[] = {
         {"grade 0 too small, grade 1 suits", 0, 8, 2000, true, 1},
@@ -334,7 +334,8 @@ TEST_F(Lookups, BankruptcyGuideForASite) {
         {"flags 4: the starting grade", 0, 4, 2000, true, 0},
         {"no flags: the starting grade", 1, 0, 2000, true, 1},
         {"nothing from grade 3: no entry", 3, 8, 2000, false, -1},
-        {"grade 2 too small, nothing above", 2, 8, 2000, false, -1},
+        // The starting grade's guide is kept in out when no grade suits.
+        {"grade 2 too small, nothing above", 2, 8, 2000, false, 2},
         // The highest configured grade can be offered.
         {"the highest grade suits", 2, 8, 7000, true, 2},
         {"the highest grade from below", 0, 8, 7000, true, 1},
