@@ -485,6 +485,17 @@ TEST_F(SettingsStore, StartUpReadsTheStoredVolumesBack) {
         EXPECT_EQ(volume_calls, (std::vector<std::string>{"setBackgroundMusicVolume", "setEffectsVolume"}));
         EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), c.music_read);
         EXPECT_FLOAT_EQ(audio->getEffectsVolume(), c.effects_read);
+
+        // The settings page's change gives the effects volume first.
+        audio->clearCalls();
+        g->set_setting_data(struct_setting_data{0.0f, 0.0f, 0});
+        volume_calls.clear();
+        for (const engine::AudioEngine::Call& call : audio->calls()) {
+            if (call.op == "setBackgroundMusicVolume" || call.op == "setEffectsVolume") {
+                volume_calls.push_back(call.op);
+            }
+        }
+        EXPECT_EQ(volume_calls, (std::vector<std::string>{"setEffectsVolume", "setBackgroundMusicVolume"}));
         g->release();
     }
 }
