@@ -11,6 +11,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "engine/clock.h"
+
 std::atomic<int32_t> class_socket::counter_{0};
 
 namespace {
@@ -235,9 +237,30 @@ void class_socket::socket_receive_thread(start_record* start) {
         return;
     }
 
+    // The wait lasts 1000 polls of 10 ms, that is 10 s. The same 10 s are
+    // also measured on the engine's clock, which in real time agrees with the
+    // count; under a test's virtual clock the limit passes when the test moves
+    // time on. When the clock is switched between real and virtual time (or
+    // the virtual clock restarts), its measure starts afresh and the count
+    // still bounds the wait.
+    const engine::Clock& clock = engine::Clock::instance();
+    bool virtual_time = clock.isVirtual();
+    double waiting_since = clock.now();
+    auto connect_timed_out = [&](int polls) {
+        if (polls >= kConnectPolls) return true;
+        const bool now_virtual = clock.isVirtual();
+        const double now = clock.now();
+        if (now_virtual != virtual_time || now < waiting_since) {
+            virtual_time = now_virtual;
+            waiting_since = now;
+            return false;
+        }
+        return now - waiting_since >= kConnectTimeoutSeconds;
+    };
+
     int polls = 0;
     while (true) {
-        if (polls >= kConnectPolls) {
+        if (connect_timed_out(polls)) {
             ::close(fd);
             self->insert_message(number, kEventConnectTimeout, nullptr, 0);
             return;
@@ -296,12 +319,20 @@ void class_socket::receive_loop(int number, int fd) {
             if (stale(number)) return;
             continue;
         }
-        if (r < 0) {
-            if (errno == EINTR) continue;
+        // The conditions are those of select: an invalid descriptor fails the
+        // poll; urgent data is the exception condition and is checked before
+        // readability; a hang-up or a pending error makes the socket readable,
+        // and the receive then reports it.
+        if (r < 0 || (p.revents & POLLNVAL)) {
+            if (r < 0 && errno == EINTR) continue;
             insert_message(number, kEventReceivePollFailed, nullptr, 0);
             return;
         }
-        if (p.revents & (POLLIN | POLLHUP)) {
+        if (p.revents & POLLPRI) {
+            insert_message(number, kEventReceiveException, nullptr, 0);
+            return;
+        }
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
             ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n > 0) {
                 if (!insert_message(number, kEventData, buffer, static_cast<int>(n))) return;
@@ -309,10 +340,6 @@ void class_socket::receive_loop(int number, int fd) {
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
             insert_message(number, kEventPeerClosed, nullptr, 0);
-            return;
-        }
-        if (p.revents & (POLLERR | POLLNVAL | POLLPRI)) {
-            insert_message(number, kEventReceiveException, nullptr, 0);
             return;
         }
     }

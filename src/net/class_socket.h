@@ -15,6 +15,9 @@
 // and only after the receive thread has ended, so no send and no receive can
 // ever reach a descriptor number that was closed and reused.
 //
+// Connecting waits up to 10 s (1000 polls of 10 ms, also measured on the
+// engine's clock, so that a test on the virtual clock steps over it).
+//
 // Thread safety: every public operation belongs to the main thread, except
 // insert_message, which is the receive thread's side.
 #pragma once
@@ -53,7 +56,8 @@ public:
     static constexpr int kMaxHostLength = 63;
     static constexpr int kReceiveChunk = 8192;
     static constexpr int kPollMillis = 10;
-    static constexpr int kConnectPolls = 1000;  // 10 s
+    static constexpr int kConnectPolls = 1000;
+    static constexpr double kConnectTimeoutSeconds = kConnectPolls * kPollMillis / 1000.0;  // 10 s
 
     class_socket();
     ~class_socket();

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/clock.h"
 #include "loopback_ports.h"
 #include "net_test_support.h"
 
@@ -66,6 +67,14 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::vector<int> accepted_;
+};
+
+// The engine's virtual clock for the length of a test.
+struct VirtualClock {
+    VirtualClock() { engine::Clock::instance().setVirtual(); }
+    ~VirtualClock() { engine::Clock::instance().setReal(); }
+    VirtualClock(const VirtualClock&) = delete;
+    VirtualClock& operator=(const VirtualClock&) = delete;
 };
 
 bool write_all(int fd, const std::string& bytes) {
@@ -230,15 +239,52 @@ TEST(ClassSocket, ReportsConnectFailuresOnce) {
 }
 
 // A host that takes the SYN but never completes the handshake: 51 after the
-// 10 s connect limit.
+// 10 s connect limit, and not before it. The limit is measured on the
+// engine's clock, so the virtual clock steps over it without a real wait.
 TEST(ClassSocket, TimesOutAgainstABlackHole) {
     devserver::BlackHolePort hole;
     ASSERT_NE(hole.port(), 0);
+    VirtualClock clock;
     Client client;
     ASSERT_TRUE(client.socket.socket_connect("127.0.0.1", hole.port()));
-    ASSERT_TRUE(client.pump_until([&] { return !client.recorder.events.empty(); }, 15000));
+    client.pump_for(50);  // the thread is waiting for the handshake by now
+    double advanced = 9.5;
+    engine::Clock::instance().advance(advanced);
+    client.pump_for(50);
+    EXPECT_TRUE(client.recorder.events.empty());
+    ASSERT_TRUE(nettest::pump_until(
+        [&] {
+            engine::Clock::instance().advance(0.05);
+            advanced += 0.05;
+            client.tick();
+        },
+        [&] { return !client.recorder.events.empty(); }, 5000));
+    EXPECT_GE(advanced, 10.0);
+    client.pump_for(30);
     ASSERT_EQ(client.recorder.events.size(), 1u);
+    EXPECT_EQ(client.recorder.events[0].kind, SocketEvent::connect);
     EXPECT_EQ(client.recorder.events[0].code, 51);
+    EXPECT_FALSE(client.socket.socket_active());
+}
+
+// Urgent data is the exception condition: it ends the connection with 20,
+// and it is checked before readability, so the ordinary bytes that came in
+// the same segment are not delivered.
+TEST(ClassSocket, UrgentDataClosesWith20) {
+    RawListener listener;
+    Client client;
+    ASSERT_TRUE(client.connect_to(listener));
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    // One segment: "abc" and the urgent byte "x".
+    ASSERT_EQ(::send(peer, "abcx", 4, MSG_OOB | MSG_NOSIGNAL), 4);
+    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    client.pump_for(30);
+    ASSERT_EQ(client.recorder.events.size(), 2u);
+    EXPECT_EQ(client.recorder.events[1].kind, SocketEvent::close);
+    EXPECT_EQ(client.recorder.events[1].code, 20);
+    EXPECT_EQ(client.recorder.received(), "");
+    EXPECT_FALSE(client.socket.socket_active());
 }
 
 // A peer that resets the connection while the client sends: exactly one loss
