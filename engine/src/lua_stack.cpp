@@ -10,6 +10,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "lua_bind_support.h"
 #include "lua_bindings.h"
 
 namespace engine {
@@ -65,6 +66,7 @@ int openState(lua_State* L) {
     tolua_open(L);
     lua::openFunctionRefs(L);
     tolua_engine_geometry_open(L);
+    lua::openEngineBindings(L);
 
     lua_getglobal(L, "package");
     if (lua_istable(L, -1)) {
@@ -177,6 +179,7 @@ LuaStack* LuaStack::create() {
 }
 
 LuaStack::~LuaStack() {
+    lua::detachStack(this);
     if (state_ != nullptr) lua_close(state_);
 }
 
@@ -187,6 +190,7 @@ bool LuaStack::init() {
         return false;
     }
     lua_atpanic(state_, atPanic);
+    lua::attachStack(state_, this);
 
     // Modules are looked for in every file search path, in their order.
     std::string modulePath;

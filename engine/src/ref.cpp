@@ -10,9 +10,14 @@ namespace {
 std::atomic<int64_t> g_liveObjects{0};
 }
 
+void (*Ref::s_onDestroy)(Ref*) = nullptr;
+
 Ref::Ref() { g_liveObjects.fetch_add(1, std::memory_order_relaxed); }
 
-Ref::~Ref() { g_liveObjects.fetch_sub(1, std::memory_order_relaxed); }
+Ref::~Ref() {
+    if (s_onDestroy != nullptr) s_onDestroy(this);
+    g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
 int64_t Ref::liveObjectCount() { return g_liveObjects.load(std::memory_order_relaxed); }
 

@@ -36,6 +36,11 @@ public:
     // Number of Ref objects alive in the process (diagnostics and tests).
     static int64_t liveObjectCount();
 
+    // Called by ~Ref (when set) with the object being destroyed, after the
+    // derived destructors ran: the script engine installs it so that script
+    // values holding the object turn null instead of dangling.
+    static void (*s_onDestroy)(Ref* object);
+
 protected:
     Ref();
 

@@ -1,0 +1,398 @@
+// Hand-written Lua bindings that tolua++ cannot express: functions that take
+// a Lua function as a handler, and action lists of any length.
+//
+//   widget:addTouchEventListener(function(sender, eventType) ... end)
+//       eventType is one of Widget.TouchEventType.BEGAN/MOVED/ENDED/CANCELED;
+//       nil removes the listener.
+//   CallFunc:create(function() ... end)
+//   CallFuncN:create(function(node) ... end)        node: the action's target
+//   Sequence:create(a, b, ...) or Sequence:create({a, b, ...}); Spawn alike
+//   id = node:schedule(function(dt) ... end, interval [, repeat, delay])
+//   id = node:scheduleOnce(function(dt) ... end, delay)
+//   node:unschedule(id)
+//   id = scheduler:scheduleScriptFunc(function(dt) ... end, interval, paused)
+//   scheduler:unscheduleScriptEntry(id)
+//
+// Each handler is kept as a function reference of the state's LuaStack
+// (LuaHandler) inside the C++ callback; the reference is released when the
+// callback goes: the widget or action dies, the listener is replaced, the
+// schedule ends or is removed.
+//
+// Every function here checks all its arguments first (a failed check raises
+// a Lua error while no C++ object with a destructor is alive), then does its
+// C++ work inside a guard that turns a C++ exception into a message, and
+// raises or returns only after that work is over.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <tolua++.h>
+
+#include "engine/actions.h"
+#include "engine/lua_stack.h"
+#include "engine/node.h"
+#include "engine/scheduler.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/widget.h"
+#include "lua_bind_support.h"
+
+namespace engine {
+namespace lua {
+
+namespace {
+
+constexpr size_t kMessageSize = 256;
+using Message = char[kMessageSize];
+
+// Runs `work`; false (with the exception's text in `message`) when it threw.
+template <typename Work>
+bool guarded(Work&& work, Message& message) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        std::snprintf(message, kMessageSize, "%s", e.what());
+    } catch (...) {
+        std::snprintf(message, kMessageSize, "unknown C++ exception");
+    }
+    return false;
+}
+
+// The object at `index` as a `type` (checked), or a Lua error naming `function`.
+void* checkObject(lua_State* L, int index, const char* type, const char* function) {
+    tolua_Error error;
+    if (!tolua_isusertype(L, index, type, 0, &error)) {
+        char text[kMessageSize];
+        std::snprintf(text, sizeof text, "#ferror in function '%s'.", function);
+        tolua_error(L, text, &error);
+    }
+    void* object = tolua_tousertype(L, index, nullptr);
+    if (object == nullptr) {
+        if (index == 1) {
+            luaL_error(L, "invalid 'self' in function '%s'", function);
+        } else {
+            luaL_error(L, "invalid '%s' (a destroyed object) in function '%s'", type, function);
+        }
+    }
+    return object;
+}
+
+void checkClassTable(lua_State* L, const char* type, const char* function) {
+    tolua_Error error;
+    if (!tolua_isusertable(L, 1, type, 0, &error)) {
+        luaL_error(L, "'%s' must be called as %s:%s(...)", function, type, function);
+    }
+}
+
+void checkFunction(lua_State* L, int index, const char* function) {
+    if (!lua_isfunction(L, index)) {
+        luaL_error(L, "argument #%d of '%s' must be a function", index - 1, function);
+    }
+}
+
+// Calls a schedule's handler with dt.
+SchedulerFunc scheduleCallback(std::shared_ptr<LuaHandler> handler) {
+    return [handler](float dt) {
+        LuaStack* stack = handler->stack();
+        if (stack == nullptr) return;
+        stack->pushFloat(dt);
+        handler->call(1);
+    };
+}
+
+// Ids of script schedules, one counter for the process so that an id is
+// never given twice.
+int g_nextScheduleId = 1;
+
+std::string scheduleKey(int id) { return "lua.schedule." + std::to_string(id); }
+
+// The target under which the scheduler keeps the entries of
+// scheduleScriptFunc (they belong to no node).
+const char g_scriptScheduleTarget = 0;
+
+// --- Widget --------------------------------------------------------------------
+
+int widgetAddTouchEventListener(lua_State* L) {
+    constexpr const char* kName = "addTouchEventListener";
+    auto* widget = static_cast<ui::Widget*>(checkObject(L, 1, "Widget", kName));
+    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
+    Message message;
+    bool ok = guarded(
+        [&] {
+            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+            if (handler == nullptr) {
+                widget->addTouchEventListener(ui::Widget::ccWidgetTouchCallback());
+                return;
+            }
+            widget->addTouchEventListener([handler](Ref* sender, ui::Widget::TouchEventType type) {
+                LuaStack* stack = handler->stack();
+                if (stack == nullptr) return;
+                pushRef(stack->getLuaState(), sender, "Widget");
+                stack->pushInt(static_cast<int>(type));
+                handler->call(2);
+            });
+        },
+        message);
+    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    return 0;
+}
+
+// --- Actions ---------------------------------------------------------------------
+
+int callFuncCreate(lua_State* L) {
+    checkClassTable(L, "CallFunc", "create");
+    checkFunction(L, 2, "create");
+    CallFunc* action = nullptr;
+    Message message;
+    bool ok = guarded(
+        [&] {
+            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+            if (handler == nullptr) return;
+            action = CallFunc::create([handler] { handler->call(0); });
+        },
+        message);
+    if (!ok) return luaL_error(L, "create: %s", message);
+    pushRef(L, action, "CallFunc");
+    return 1;
+}
+
+int callFuncNCreate(lua_State* L) {
+    checkClassTable(L, "CallFuncN", "create");
+    checkFunction(L, 2, "create");
+    CallFuncN* action = nullptr;
+    Message message;
+    bool ok = guarded(
+        [&] {
+            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+            if (handler == nullptr) return;
+            action = CallFuncN::create([handler](Node* target) {
+                LuaStack* stack = handler->stack();
+                if (stack == nullptr) return;
+                pushRef(stack->getLuaState(), target, "Node");
+                handler->call(1);
+            });
+        },
+        message);
+    if (!ok) return luaL_error(L, "create: %s", message);
+    pushRef(L, action, "CallFuncN");
+    return 1;
+}
+
+// The actions given as arguments 2.. or as one table: checks every one and
+// returns how many there are; the list itself is read by readActions.
+int checkActionList(lua_State* L, const char* type) {
+    checkClassTable(L, type, "create");
+    bool asTable = lua_gettop(L) == 2 && lua_istable(L, 2);
+    int count = asTable ? static_cast<int>(lua_objlen(L, 2)) : lua_gettop(L) - 1;
+    for (int i = 1; i <= count; ++i) {
+        if (asTable) {
+            lua_rawgeti(L, 2, i);
+        } else {
+            lua_pushvalue(L, i + 1);
+        }
+        // tolua++ wants absolute indexes.
+        int at = lua_gettop(L);
+        tolua_Error error;
+        if (!tolua_isusertype(L, at, "FiniteTimeAction", 0, &error) || tolua_tousertype(L, at, nullptr) == nullptr) {
+            luaL_error(L, "action #%d of %s:create is not a live finite-time action", i, type);
+        }
+        lua_pop(L, 1);
+    }
+    return count;
+}
+
+void readActions(lua_State* L, int count, std::vector<FiniteTimeAction*>& actions) {
+    bool asTable = lua_gettop(L) == 2 && lua_istable(L, 2);
+    actions.reserve(static_cast<size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        if (asTable) {
+            lua_rawgeti(L, 2, i);
+        } else {
+            lua_pushvalue(L, i + 1);
+        }
+        actions.push_back(static_cast<FiniteTimeAction*>(tolua_tousertype(L, lua_gettop(L), nullptr)));
+        lua_pop(L, 1);
+    }
+}
+
+template <typename Combination>
+int createCombination(lua_State* L, const char* type) {
+    int count = checkActionList(L, type);
+    Combination* action = nullptr;
+    Message message;
+    bool ok = guarded(
+        [&] {
+            std::vector<FiniteTimeAction*> actions;
+            readActions(L, count, actions);
+            action = Combination::create(actions);
+        },
+        message);
+    if (!ok) return luaL_error(L, "create: %s", message);
+    pushRef(L, action, type);
+    return 1;
+}
+
+int sequenceCreate(lua_State* L) { return createCombination<Sequence>(L, "Sequence"); }
+int spawnCreate(lua_State* L) { return createCombination<Spawn>(L, "Spawn"); }
+
+// --- Schedules ---------------------------------------------------------------------
+
+// node:schedule(f, interval [, repeat, delay]) and node:scheduleOnce(f, delay).
+int scheduleOnNode(lua_State* L, bool once) {
+    const char* name = once ? "scheduleOnce" : "schedule";
+    auto* node = static_cast<Node*>(checkObject(L, 1, "Node", name));
+    checkFunction(L, 2, name);
+    float interval = 0.0f;
+    unsigned int repeat = kRepeatForever;
+    float delay = 0.0f;
+    if (once) {
+        delay = static_cast<float>(luaL_optnumber(L, 3, 0.0));
+        repeat = 0;
+    } else {
+        interval = static_cast<float>(luaL_optnumber(L, 3, 0.0));
+        if (!lua_isnoneornil(L, 4)) repeat = static_cast<unsigned int>(luaL_checkinteger(L, 4));
+        delay = static_cast<float>(luaL_optnumber(L, 5, 0.0));
+    }
+    int id = 0;
+    Message message;
+    bool ok = guarded(
+        [&] {
+            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+            if (handler == nullptr) return;
+            id = g_nextScheduleId++;
+            node->schedule(scheduleCallback(handler), interval, repeat, delay, scheduleKey(id));
+        },
+        message);
+    if (!ok) return luaL_error(L, "%s: %s", name, message);
+    lua_pushinteger(L, id);
+    return 1;
+}
+
+int nodeSchedule(lua_State* L) { return scheduleOnNode(L, false); }
+int nodeScheduleOnce(lua_State* L) { return scheduleOnNode(L, true); }
+
+int nodeUnschedule(lua_State* L) {
+    auto* node = static_cast<Node*>(checkObject(L, 1, "Node", "unschedule"));
+    int id = static_cast<int>(luaL_checkinteger(L, 2));
+    Message message;
+    bool ok = guarded([&] { node->unschedule(scheduleKey(id)); }, message);
+    if (!ok) return luaL_error(L, "unschedule: %s", message);
+    return 0;
+}
+
+int schedulerScheduleScriptFunc(lua_State* L) {
+    constexpr const char* kName = "scheduleScriptFunc";
+    auto* scheduler = static_cast<Scheduler*>(checkObject(L, 1, "Scheduler", kName));
+    checkFunction(L, 2, kName);
+    float interval = static_cast<float>(luaL_checknumber(L, 3));
+    bool paused = lua_toboolean(L, 4) != 0;
+    int id = 0;
+    Message message;
+    bool ok = guarded(
+        [&] {
+            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+            if (handler == nullptr) return;
+            id = g_nextScheduleId++;
+            scheduler->schedule(scheduleCallback(handler), &g_scriptScheduleTarget, interval, paused,
+                                scheduleKey(id));
+        },
+        message);
+    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    lua_pushinteger(L, id);
+    return 1;
+}
+
+int schedulerUnscheduleScriptEntry(lua_State* L) {
+    constexpr const char* kName = "unscheduleScriptEntry";
+    auto* scheduler = static_cast<Scheduler*>(checkObject(L, 1, "Scheduler", kName));
+    int id = static_cast<int>(luaL_checkinteger(L, 2));
+    Message message;
+    bool ok = guarded([&] { scheduler->unschedule(scheduleKey(id), &g_scriptScheduleTarget); }, message);
+    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    return 0;
+}
+
+// --- Constants ---------------------------------------------------------------------
+
+struct Constant {
+    const char* name;
+    int value;
+};
+
+// Sets module[tableName] = { name = value, ... } on the module on top.
+template <size_t N>
+void setConstants(lua_State* L, const char* tableName, const Constant (&constants)[N]) {
+    lua_pushstring(L, tableName);
+    lua_createtable(L, 0, static_cast<int>(N));
+    for (const Constant& constant : constants) {
+        lua_pushstring(L, constant.name);
+        lua_pushinteger(L, constant.value);
+        lua_rawset(L, -3);
+    }
+    lua_rawset(L, -3);
+}
+
+template <typename E>
+constexpr int number(E value) {
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+void openHandlerFunctions(lua_State* L) {
+    using TouchEventType = ui::Widget::TouchEventType;
+    using ColorType = ui::Layout::BackGroundColorType;
+    static const Constant kTouchEventTypes[] = {
+        {"BEGAN", number(TouchEventType::BEGAN)},
+        {"MOVED", number(TouchEventType::MOVED)},
+        {"ENDED", number(TouchEventType::ENDED)},
+        {"CANCELED", number(TouchEventType::CANCELED)},
+    };
+    static const Constant kColorTypes[] = {
+        {"NONE", number(ColorType::NONE)},
+        {"SOLID", number(ColorType::SOLID)},
+        {"GRADIENT", number(ColorType::GRADIENT)},
+    };
+
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+
+    tolua_beginmodule(L, "Node");
+    tolua_function(L, "schedule", nodeSchedule);
+    tolua_function(L, "scheduleOnce", nodeScheduleOnce);
+    tolua_function(L, "unschedule", nodeUnschedule);
+    tolua_endmodule(L);
+
+    tolua_beginmodule(L, "Scheduler");
+    tolua_function(L, "scheduleScriptFunc", schedulerScheduleScriptFunc);
+    tolua_function(L, "unscheduleScriptEntry", schedulerUnscheduleScriptEntry);
+    tolua_endmodule(L);
+
+    tolua_beginmodule(L, "Widget");
+    tolua_function(L, "addTouchEventListener", widgetAddTouchEventListener);
+    setConstants(L, "TouchEventType", kTouchEventTypes);
+    tolua_endmodule(L);
+
+    tolua_beginmodule(L, "Layout");
+    setConstants(L, "BackGroundColorType", kColorTypes);
+    tolua_endmodule(L);
+
+    tolua_beginmodule(L, "CallFunc");
+    tolua_function(L, "create", callFuncCreate);
+    tolua_endmodule(L);
+    tolua_beginmodule(L, "CallFuncN");
+    tolua_function(L, "create", callFuncNCreate);
+    tolua_endmodule(L);
+    tolua_beginmodule(L, "Sequence");
+    tolua_function(L, "create", sequenceCreate);
+    tolua_endmodule(L);
+    tolua_beginmodule(L, "Spawn");
+    tolua_function(L, "create", spawnCreate);
+    tolua_endmodule(L);
+
+    tolua_endmodule(L);
+}
+
+}  // namespace lua
+}  // namespace engine
