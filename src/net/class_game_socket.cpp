@@ -212,14 +212,15 @@ int class_game_socket::send_data(int main, int sub) { return send_data(main, sub
 
 int class_game_socket::send_data(int main, int sub, unsigned char* data, int len) {
     if (!socket_active()) return -1;
-    if (len < 0) len = 0;
-    if (len > 0 && data == nullptr) return -1;
     const int limit = cipher_.packets_sent() == 0 ? net::kPacketMaxFirstBody : net::kPacketMaxBody;
     if (len > limit) {
         // The next socket_update ends the connection with code 90.
         keepalive_time_ = 0;
         return -1;
     }
+    // A negative length sends no body; a body without bytes is refused.
+    if (len < 0) len = 0;
+    if (len > 0 && data == nullptr) return -1;
     unsigned char packet[kSendBufferSize] = {};
     net::write_commands(packet, main, sub);
     if (len > 0) std::memcpy(packet + net::kPacketHeaderSize, data, static_cast<size_t>(len));

@@ -121,6 +121,29 @@ TEST_F(GameSocketTest, AllHostsFailingGiveOneConnectResult) {
     EXPECT_EQ(peer.accepted_count(), 0u);
 }
 
+// A connect while the packet layer is still connecting is refused and
+// leaves the attempt alone: it goes on to its own result, the time-out.
+TEST_F(GameSocketTest, ConnectWhileConnectingIsRefused) {
+    devserver::BlackHolePort hole("127.0.0.3");
+    ASSERT_NE(hole.port(), 0);
+    ASSERT_TRUE(socket.socket_connect("127.0.0.3", hole.port()));
+    EXPECT_FALSE(socket.socket_connect("127.0.0.1", peer.port()));
+    pump_for(50);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(peer.accepted_count(), 0u);
+    ASSERT_TRUE(nettest::pump_until(
+        [&] {
+            advance(0.1);
+            tick();
+        },
+        [&] { return !recorder.events.empty(); }, 5000));
+    pump_for(30);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].kind, PacketEvent::connect);
+    EXPECT_EQ(recorder.events[0].code, 51);
+    EXPECT_EQ(peer.accepted_count(), 0u);
+}
+
 // Empty entries are skipped, an all-digit entry is a packed address, and a
 // busy packet layer refuses a second connect without harm.
 TEST_F(GameSocketTest, HostListEntries) {
@@ -285,14 +308,19 @@ TEST_F(GameSocketTest, ProtocolErrorsCloseWith80) {
 // Body limits: 2036 bytes in the first packet, 2040 after it; one more is
 // refused, and the connection then ends with 90 at the next update.
 TEST_F(GameSocketTest, BodyLimits) {
+    enum Outcome { sent, refused_closes, refused_stays };
     struct Case {
         bool first;
         int len;
-        bool sent;
+        Outcome outcome;
+        bool no_bytes = false;  // a null body pointer
     };
-    const Case cases[] = {{true, 2036, true}, {true, 2037, false}, {false, 2040, true}, {false, 2041, false}};
+    const Case cases[] = {
+        {true, 2036, sent},           {true, 2037, refused_closes},         {false, 2040, sent},
+        {false, 2041, refused_closes}, {false, 4096, refused_closes, true}, {false, 5, refused_stays, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.len) + (c.first ? " first" : ""));
+        SCOPED_TRACE(std::to_string(c.len) + (c.first ? " first" : "") + (c.no_bytes ? " null" : ""));
         recorder.events.clear();
         const size_t accepted = peer.accepted_count();
         ASSERT_TRUE(socket.socket_connect("127.0.0.1", peer.port()));
@@ -304,13 +332,18 @@ TEST_F(GameSocketTest, BodyLimits) {
             ++seen;
         }
         std::vector<unsigned char> body(static_cast<size_t>(c.len), 0x5C);
-        int result = socket.send_data(2, 2, body.data(), c.len);
-        if (c.sent) {
+        int result = socket.send_data(2, 2, c.no_bytes ? nullptr : body.data(), c.len);
+        if (c.outcome == sent) {
             EXPECT_EQ(result, 2048);
             ASSERT_TRUE(peer.wait_packets(seen + 1, 2000));
             EXPECT_EQ(peer.packets().back().wire_size, 2048);
             EXPECT_EQ(peer.packets().back().body.size(), static_cast<size_t>(c.len));
             tick();
+            EXPECT_TRUE(socket.socket_active());
+        } else if (c.outcome == refused_stays) {
+            EXPECT_EQ(result, -1);
+            tick();
+            EXPECT_EQ(recorder.count(PacketEvent::close), 0);
             EXPECT_TRUE(socket.socket_active());
         } else {
             EXPECT_EQ(result, -1);
