@@ -34,6 +34,7 @@
 #include "engine/node.h"
 #include "engine/scheduler.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/widget.h"
 #include "lua_bind_support.h"
 
@@ -349,6 +350,13 @@ void openHandlerFunctions(lua_State* L) {
         {"ENDED", number(TouchEventType::ENDED)},
         {"CANCELED", number(TouchEventType::CANCELED)},
     };
+    using Direction = ui::ScrollView::Direction;
+    static const Constant kDirections[] = {
+        {"NONE", number(Direction::NONE)},
+        {"VERTICAL", number(Direction::VERTICAL)},
+        {"HORIZONTAL", number(Direction::HORIZONTAL)},
+        {"BOTH", number(Direction::BOTH)},
+    };
     static const Constant kColorTypes[] = {
         {"NONE", number(ColorType::NONE)},
         {"SOLID", number(ColorType::SOLID)},
@@ -376,6 +384,10 @@ void openHandlerFunctions(lua_State* L) {
 
     tolua_beginmodule(L, "Layout");
     setConstants(L, "BackGroundColorType", kColorTypes);
+    tolua_endmodule(L);
+
+    tolua_beginmodule(L, "ScrollView");
+    setConstants(L, "Direction", kDirections);
     tolua_endmodule(L);
 
     tolua_beginmodule(L, "CallFunc");

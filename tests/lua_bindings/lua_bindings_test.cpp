@@ -23,6 +23,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_testing.h"
 
@@ -253,6 +254,27 @@ TEST_F(LuaBindingsTest, ObjectsReachLuaUnderTheirOwnScriptType) {
     EXPECT_EQ(eval("Director:getInstance():getVisibleSize().height"), director->getVisibleSize().height);
     EXPECT_EQ(eval("Director:getInstance():getVisibleOrigin().x"), director->getVisibleOrigin().x);
     EXPECT_EQ(eval("Director:getInstance():getWinSize().width"), 960);
+}
+
+TEST_F(LuaBindingsTest, AScrollViewBuiltInLuaHoldsItsContentInTheInnerContainer) {
+    setGlobal("host", host_, "Layout");
+    run("view = ScrollView:create() view:setName('list') "
+        "view:setDirection(ScrollView.Direction.VERTICAL) "
+        "view:setSize(Size(200, 100)) view:setInnerContainerSize(Size(200, 400)) "
+        "row = Text:create('row', 'Arial', 20) row:setPosition(Point(100, 380)) view:addChild(row) "
+        "host:addChild(view)");
+    auto* view = dynamic_cast<engine::ui::ScrollView*>(host_->getChildByName("list"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(eval("row:getParent() == view:getInnerContainer()"), 1);
+    EXPECT_EQ(view->getInnerContainerPosition().y, -300);  // the top shown
+    run("view:jumpToBottom()");
+    EXPECT_EQ(eval("view:getInnerContainerPosition().y"), 0);
+    run("view:scrollToTop(0.5, false)");
+    engine::testing::advance(0.25);
+    EXPECT_NEAR(view->getInnerContainerPosition().y, -150, 10);
+    engine::testing::advance(0.5);
+    EXPECT_EQ(eval("view:getInnerContainerPosition().y"), -300);
+    EXPECT_EQ(eval("view:isScrolling()"), 0);
 }
 
 // ---- actions -------------------------------------------------------------------
