@@ -226,8 +226,8 @@ void class_socket::socket_receive_thread(start_record* start) {
     }
     int started = ::connect(fd, found->ai_addr, found->ai_addrlen);
     int start_error = started == 0 ? 0 : errno;
-    freeaddrinfo(found);
     set_blocking(fd, true);
+    freeaddrinfo(found);
     // A connect that failed at once (not merely in progress) has failed: its
     // error is already consumed, so the socket would later look writable with
     // no pending error.
