@@ -15,6 +15,7 @@
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/script_engine.h"
 
 namespace {
 
@@ -54,11 +55,14 @@ constexpr app_name_entry kAppNames[] = {
 
 class_global_data::class_global_data() = default;
 
+// The instance lives as long as the process; when it does go, it takes the
+// database and the engine's script engine (whose scripts read it) with it.
 class_global_data::~class_global_data() {
     if (db_ != nullptr) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    engine::ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 
 class_global_data* get_share_global_data() {

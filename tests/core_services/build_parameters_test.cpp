@@ -7,6 +7,8 @@
 #include "core/class_global_data.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/lua_engine.h"
+#include "engine/script_engine.h"
 #include "services_test_support.h"
 
 namespace {
@@ -227,6 +229,18 @@ TEST(BuildParameters, PackagedSampleReads) {
     EXPECT_EQ(s->get_app_id(), 107);
     EXPECT_EQ(s->get_version(), 120);
     EXPECT_EQ(s->get_package_name(), "com.example.gamehall");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Lifetime, DestroyedStateObjectDetachesTheScriptEngine) {
+    engine::ScriptEngineManager* manager = engine::ScriptEngineManager::getInstance();
+    manager->setScriptEngine(engine::LuaEngine::getInstance());
+    ASSERT_NE(manager->getScriptEngine(), nullptr);
+    { state_object s; }
+    EXPECT_EQ(manager->getScriptEngine(), nullptr);
 }
 
 }  // namespace
