@@ -1,0 +1,220 @@
+// Rule scripts: the five evaluation forms, the key that keeps its value
+// between evaluations, the balanced Lua stack after failures, the script
+// API's functions and globals seen from a rule, and the sandbox that keeps
+// a downloaded rule away from files, processes, modules, code loading and
+// the database.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "config_test_support.h"
+#include "engine/lua_engine.h"
+#include "engine/main_queue.h"
+#include "engine/script_engine.h"
+
+using config_test::config_fixture;
+
+namespace {
+
+lua_State* state() { return engine::LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
+
+class rule_fixture : public config_fixture {
+protected:
+    void SetUp() override {
+        config_fixture::SetUp();
+        class_tools::reset_script_engine();
+    }
+    void TearDown() override {
+        engine::ScriptEngineManager::getInstance()->removeScriptEngine();
+        engine::MainQueue::instance().drain();
+        config_fixture::TearDown();
+    }
+    // Runs Lua outside any rule, as a game script would.
+    static void script(const std::string& code) { ASSERT_EQ(engine::LuaEngine::getInstance()->executeString(code.c_str()), 0); }
+    static std::string script_global(const char* name) {
+        lua_State* L = state();
+        lua_getglobal(L, name);
+        size_t n = 0;
+        const char* s = lua_tolstring(L, -1, &n);
+        std::string out = s != nullptr ? std::string(s, n) : "<none>";
+        lua_pop(L, 1);
+        return out;
+    }
+    static int global_type(const char* name) {
+        lua_State* L = state();
+        lua_getglobal(L, name);
+        const int type = lua_type(L, -1);
+        lua_pop(L, 1);
+        return type;
+    }
+};
+
+}  // namespace
+
+TEST_F(rule_fixture, FallbackFormsGiveTheKeyOrTheFallback) {
+    struct text_case {
+        const char* rule;
+        const char* key;
+        const char* fallback;
+        const char* result;
+    };
+    const text_case texts[] = {
+        {"topup=50", "topup", "30", "50"},
+        {"", "topup", "30", "30"},
+        {"", "topup", "nil", "nil"},  // a nil fallback leaves no value: the fallback text itself
+        {"topup = topup * 2", "topup", "30", "60"},
+        {"topup = 'x' .. topup", "topup", "\"a\"", "xa"},
+        {"topup = {}", "topup", "30", "30"},
+        {"topup = 1.5", "topup", "30", "1.5"},
+    };
+    for (const text_case& c : texts) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_EQ(class_tools::get_rule_value(c.rule, c.key, std::string(c.fallback)), c.result);
+    }
+
+    struct int_case {
+        const char* rule;
+        int fallback;
+        int result;
+    };
+    const int_case ints[] = {
+        {"min_grade=3", 0, 3},
+        {"min_grade=\"abc\"", 0, 0},  // no leading digits
+        {"min_grade={}", 5, 5},
+        {"min_grade=\"  -12abc\"", 5, -12},
+        {"min_grade=\"\"", 5, 5},
+        {"min_grade=\"99999999999\"", 0, 2147483647},
+        {"", 7, 7},
+        {"min_grade = min_grade + 1", 7, 8},
+    };
+    for (const int_case& c : ints) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_EQ(class_tools::get_rule_value(c.rule, "min_grade", c.fallback), c.result);
+    }
+}
+
+TEST_F(rule_fixture, ValueFormsSetTheInputsAndReadTheKey) {
+    EXPECT_TRUE(class_tools::get_rule_value_bool("result = gold > 100000 and channel == \"x\"", "result",
+                                                 "{\"gold\":120000,\"channel\":\"x\"}"));
+    EXPECT_FALSE(class_tools::get_rule_value_bool("result = gold > 100000", "result", "{\"gold\":99}"));
+    // 0 and "" are true in Lua.
+    EXPECT_TRUE(class_tools::get_rule_value_bool("result = 0", "result", ""));
+    EXPECT_TRUE(class_tools::get_rule_value_bool("result = ''", "result", ""));
+    // Reals are truncated, booleans and nulls not set.
+    EXPECT_EQ(class_tools::get_rule_value_int("v = r", "v", "{\"r\": -2.7}"), -2);
+    EXPECT_EQ(class_tools::get_rule_value_string("v = tostring(flag)", "v", "{\"flag\": true}"), "nil");
+    EXPECT_EQ(class_tools::get_rule_value_string("v = a .. b", "v", "{\"a\": \"x\", \"b\": 5, \"\": 1}"), "x5");
+
+    EXPECT_EQ(class_tools::get_rule_value_int("v = 2.9", "v", ""), 2);
+    EXPECT_EQ(class_tools::get_rule_value_int("v = true", "v", ""), -1);
+    EXPECT_EQ(class_tools::get_rule_value_int("v = ''", "v", ""), -1);
+    EXPECT_EQ(class_tools::get_rule_value_string("v = {}", "v", ""), "");
+    EXPECT_EQ(class_tools::get_rule_value_string("v = 'caption'", "v", ""), "caption");
+
+    // Values that are not JSON: the rule still runs, with no inputs.
+    EXPECT_EQ(class_tools::get_rule_value_string("v = 'ran' .. tostring(gold2)", "v", "{not json"), "rannil");
+}
+
+TEST_F(rule_fixture, TheKeyKeepsItsValueBetweenEvaluations) {
+    ASSERT_TRUE(class_tools::get_rule_value_bool("guide_ok = true", "guide_ok", ""));
+    EXPECT_TRUE(class_tools::get_rule_value_bool("local unrelated = 1", "guide_ok", ""));
+    EXPECT_FALSE(class_tools::get_rule_value_bool("", "never_set", ""));
+
+    // A rule with a syntax error leaves the key as it was and returns normally.
+    EXPECT_EQ(class_tools::get_rule_value_int("level = 4", "level", ""), 4);
+    EXPECT_EQ(class_tools::get_rule_value_int("level = = 9", "level", ""), 4);
+    // A run-time error after the assignment keeps what was assigned.
+    EXPECT_EQ(class_tools::get_rule_value_int("level = 5; error('stop')", "level", ""), 5);
+
+    // Globals the hall's scripts left in the state are readable; a rule's
+    // own globals shadow them.
+    script("hall_flag = 41");
+    EXPECT_EQ(class_tools::get_rule_value_int("v = hall_flag + 1", "v", ""), 42);
+    EXPECT_EQ(class_tools::get_rule_value_int("", "hall_flag", ""), 41);
+
+    // A fresh engine starts without the rule's globals.
+    class_tools::reset_script_engine();
+    EXPECT_FALSE(class_tools::get_rule_value_bool("", "guide_ok", ""));
+}
+
+TEST_F(rule_fixture, ThousandFailingEvaluationsLeaveTheStackAsItWas) {
+    lua_State* L = state();
+    lua_pushinteger(L, 77);  // something of the caller's on the stack
+    const int top = lua_gettop(L);
+    for (int i = 0; i < 1000; ++i) {
+        class_tools::get_rule_value("x = = 1", "x", std::string("1"));
+        class_tools::get_rule_value("error({})", "x", 1);
+        class_tools::get_rule_value_bool("return 1, 2, 3", "x", "{\"a\": 1}");
+        class_tools::get_rule_value_string("os.execute('true')", "x", "");
+        class_tools::get_rule_value_int(std::string("\x1bLJ", 3), "x", "");
+    }
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(lua_tointeger(L, -1), 77);
+    lua_pop(L, 1);
+}
+
+TEST_F(rule_fixture, RulesReachTheScriptApi) {
+    EXPECT_EQ(class_tools::get_rule_value_string("v = string_md5('abc')", "v", ""), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(class_tools::get_rule_value_int("v = get_string_count('斗地主12')", "v", ""), 5);
+    EXPECT_EQ(class_tools::get_rule_value_string("v = gbk_to_utf8(utf8_to_gbk('金币'))", "v", ""), "金币");
+    EXPECT_EQ(class_tools::get_rule_value_string("v = string_replace_key_with_integer('{ID}场', '{ID}', 7)", "v", ""),
+              "7场");
+    EXPECT_EQ(class_tools::get_rule_value_string("v = file_md5('/no/such/file')", "v", ""), "null");
+    EXPECT_EQ(class_tools::get_rule_value_string("v = os.date('%Y', os.time{year=2024, month=6, day=1})", "v", ""),
+              "2024");
+    EXPECT_TRUE(class_tools::get_rule_value_bool("v = type(os.clock()) == 'number'", "v", ""));
+    EXPECT_TRUE(class_tools::get_rule_value_bool("v = get_current_time():find('\"millisecond\"') ~= nil", "v", ""));
+    EXPECT_TRUE(class_tools::get_rule_value_bool("v = math.max(1, 2) == 2 and string.len('ab') == 2", "v", ""));
+}
+
+TEST_F(rule_fixture, RulesCannotReachFilesProcessesModulesLoadersOrTheDatabase) {
+    g()->open_database(db_path());
+    // The statement function works for the hall's own scripts...
+    script("execute_sql('CREATE TABLE from_script (a)')");
+    const std::string marker = folder() + "reached";
+    const std::string quoted_marker = "'" + marker + "'";
+
+    // ...but every escape below fails cleanly: the rule stops at the hidden
+    // name, the value assigned before it is kept, and nothing happens.
+    const std::string escapes[] = {
+        "os.execute('touch " + marker + "')",
+        "io.open(" + quoted_marker + ", 'w'):write('x')",
+        "require('io').open(" + quoted_marker + ", 'w')",
+        "package.loaded.io.open(" + quoted_marker + ", 'w')",
+        "load('os.execute(\"touch " + marker + "\")')()",
+        "loadstring('x')()",
+        "dofile(" + quoted_marker + ")",
+        "loadfile(" + quoted_marker + ")",
+        "execute_sql('CREATE TABLE from_rule (a)')",
+        "_G.io.open(" + quoted_marker + ", 'w')",
+        "getfenv(0).io.open(" + quoted_marker + ", 'w')",
+        "rawget(_G, 'io').open(" + quoted_marker + ", 'w')",
+        "debug.getregistry()",
+        "setmetatable(_G, nil); io.open(" + quoted_marker + ", 'w')",
+        "getmetatable(_G).__index(_G, 'io').open(" + quoted_marker + ", 'w')",
+        "os.remove(" + quoted_marker + ")",
+        "jit.off()",
+        "load(string.dump(function() end))()",
+    };
+    for (const std::string& rule : escapes) {
+        SCOPED_TRACE(rule);
+        EXPECT_EQ(class_tools::get_rule_value_int("escape = 1; " + rule + "; escape = 2", "escape", ""), 1);
+        EXPECT_FALSE(std::filesystem::exists(marker));
+    }
+
+    // A precompiled chunk is refused before it runs.
+    script("dumped = string.dump(function() precompiled = 'ran' end)");
+    const std::string bytecode = script_global("dumped");
+    ASSERT_EQ(bytecode.substr(0, 1), "\x1b");
+    EXPECT_EQ(class_tools::get_rule_value(bytecode, "precompiled", std::string("'refused'")), "refused");
+    EXPECT_EQ(script_global("precompiled"), "<none>");
+
+    // The real globals are untouched by the rules.
+    EXPECT_EQ(global_type("io"), LUA_TTABLE);
+    EXPECT_EQ(global_type("execute_sql"), LUA_TFUNCTION);
+    const std::vector<std::string> tables =
+        services_test::query_column(db_path(), "SELECT name FROM sqlite_master WHERE type='table'");
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "from_script"), tables.end());
+    EXPECT_EQ(std::find(tables.begin(), tables.end(), "from_rule"), tables.end());
+}
