@@ -426,9 +426,9 @@ private:
     struct_channel_data channel_data_;
     struct_setting_data setting_data_;
 
-    // ==== Configuration records, URL templates, own values and props, look-ups
-    // ==== and service addresses (class_global_data_records.cpp, _urls.cpp,
-    // ==== _props.cpp, _lookups.cpp, _address.cpp) =============================
+    // ==== Configuration records (struct_config_records.h), URL templates, own
+    // ==== values and props, look-ups and service addresses
+    // ==== (class_global_data_urls.cpp, _props.cpp, _lookups.cpp, _address.cpp)
 public:
     // ---- URL templates, package locations, message texts ----
     // The template of a URL id as stored; empty when the id has none. Never
@@ -534,8 +534,8 @@ public:
     bool get_node_data(struct_node_data& out, int node_id) const;
     bool get_guide_data(struct_guide_data& out, int guide_id) const;
     bool get_friendsite_data(struct_friendsite& out, int game_id) const;
-    bool get_product_data_by_alias(struct_product_data& out, const std::string& alias) const;
-    bool get_product_data_by_id(struct_product_data& out, const std::string& id) const;
+    bool get_product_data_by_alias(struct_product_data& out, std::string alias) const;
+    bool get_product_data_by_id(struct_product_data& out, std::string id) const;
     bool get_product_data_by_price(struct_product_data& out, int type, int price) const;
     bool get_product_config_by_id(struct_product_config& out, int id) const;
     bool get_prop_describe_by_id(uint32_t id, struct_prop_describe& out) const;
@@ -560,7 +560,8 @@ public:
     // room was found.
     bool get_site_data(struct_site_data& out, int game_id, int site_id) const;
     // The bankruptcy guide to offer on a site: the first configured grade
-    // from grade upward that the site accepts; false when none.
+    // from grade upward that the site accepts. False when none: out then
+    // holds the guide of grade itself (unchanged when grade has none).
     bool get_broken_data_by_site(int grade, struct_site_data site, struct_broken_guide& out) const;
     // 1 "金币", 2 "元宝", else the prop description's name; empty when none.
     std::string get_prop_name_by_id(uint32_t id) const;

@@ -94,11 +94,11 @@ bool class_global_data::get_friendsite_data(struct_friendsite& out, int game_id)
     return copy_first(friendsite_list, out, [&](const struct_friendsite& f) { return f.id == game_id; });
 }
 
-bool class_global_data::get_product_data_by_alias(struct_product_data& out, const std::string& alias) const {
+bool class_global_data::get_product_data_by_alias(struct_product_data& out, std::string alias) const {
     return copy_first(products, out, [&](const struct_product_data& p) { return p.alias == alias; });
 }
 
-bool class_global_data::get_product_data_by_id(struct_product_data& out, const std::string& id) const {
+bool class_global_data::get_product_data_by_id(struct_product_data& out, std::string id) const {
     return copy_first(products, out, [&](const struct_product_data& p) { return p.id == id; });
 }
 
