@@ -4,13 +4,21 @@
 if(HALL_ASAN AND HALL_TSAN)
   message(FATAL_ERROR "HALL_ASAN and HALL_TSAN cannot be combined")
 endif()
+# HALL_SANITIZER_TEST_ENVIRONMENT holds what the test programs' environment
+# needs in such a build: the suppressions of reports that system libraries
+# cause (see the .supp files next to this one).
+set(HALL_SANITIZER_TEST_ENVIRONMENT "")
 if(HALL_ASAN)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  set(HALL_SANITIZER_TEST_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_libraries.supp")
 endif()
 if(HALL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  set(HALL_SANITIZER_TEST_ENVIRONMENT
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan_libraries.supp")
 endif()
 if(HALL_FUZZ)
   # Instrument all project code for coverage; the fuzz programs add the driver.
