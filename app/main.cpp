@@ -8,7 +8,8 @@
 // and one each time another scene starts running.
 //
 //   hall_runner [--frame 1280x720] [--seconds 5] [--background-at S] [--foreground-at S]
-//               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--gallery]
+//               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
+//               [--gallery]
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bundled_servers.h"
 #include "core/AppDelegate.h"
 #include "gallery.h"
 #include "engine/application.h"
@@ -46,12 +48,14 @@ struct RunnerOptions {
     std::string shotsFolder;    // empty: none on scene changes
     bool java = true;           // start the Java VM with the host's helper class
     bool gallery = false;       // show the engine's widget gallery instead of the hall
+    bool servers = true;        // start the bundled local servers
 };
 
 void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
-        "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--gallery]\n"
+        "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
+        "                   [--gallery]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
@@ -60,6 +64,7 @@ void printUsage() {
         "  --screenshot FILE    save a PNG of the last frame\n"
         "  --shots DIR          save a PNG each time another scene starts running\n"
         "  --no-java            run without the Java host\n"
+        "  --no-servers         do not start the bundled local servers\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
@@ -112,6 +117,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
         bool ok = false;
         if (arg == "--no-java") {
             options->java = false;
+            continue;
+        }
+        if (arg == "--no-servers") {
+            options->servers = false;
             continue;
         }
         if (arg == "--gallery") {
@@ -237,6 +246,10 @@ int main(int argc, char** argv) {
     if (options.java) {
         startJavaHost();
     }
+    BundledServers servers;
+    if (options.servers && !options.gallery) {
+        servers.start(HALL_SOURCE_DIR "/devserver/data");
+    }
 
     std::signal(SIGUSR1, onSignal);
     std::signal(SIGUSR2, onSignal);
@@ -293,5 +306,6 @@ int main(int argc, char** argv) {
     engine::network::HttpClient::destroyInstance();
     director->reset();
     app.reset();
+    servers.stop();
     return rc;
 }

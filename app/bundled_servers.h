@@ -1,0 +1,27 @@
+// The bundled local servers that the runner starts in-process, so that the
+// hall's default addresses (127.0.0.1) reach a real peer: for now the login
+// server on its built-in port with the sample accounts and configuration.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace devserver {
+class LoginServer;
+}
+
+class BundledServers {
+public:
+    BundledServers();
+    ~BundledServers();
+
+    // Starts every bundled server from the sample data in data_folder. A
+    // server that cannot start (its port is taken, its data is bad) is
+    // reported and left out; the hall then meets a refused connection, as it
+    // would without a network.
+    void start(const std::string& data_folder);
+    void stop();
+
+private:
+    std::unique_ptr<devserver::LoginServer> login_;
+};
