@@ -126,8 +126,8 @@ TEST_F(config_fixture, MembersOfTheWrongTypeReadAsAbsent) {
         "{\"message_v50\": 1, \"game\": {\"id\": 1}}",
         "{\"game\": [{\"id\": 1, \"list\": \"10,20\"}], \"gamehall\": \"1_1\"}",
         "{\"gamehall\": {\"1_1\": [1, 2]}}",
-        "{\"gamehall\": {\"1_1\": {\"products\": {\"price\": 6}, \"monthly_card\": [{\"iid\": 4001, \"price\": \"30\"}],"
-        " \"updateurl\": [], \"message\": [{\"id\": {}, \"text\": []}]}}}",
+        ("{\"gamehall\": {\"1_1\": {\"products\": {\"price\": 6}, \"monthly_card\": [{\"iid\": 4001, \"price\": \"30\"}],"
+         " \"updateurl\": [], \"message\": [{\"id\": {}, \"text\": []}]}}}"),
     };
     for (const char* doc : package_documents) {
         SCOPED_TRACE(doc);
