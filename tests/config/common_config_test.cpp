@@ -34,7 +34,8 @@ std::string full_document() {
            quoted(gbk("小喇叭")) + ", \"logo\": 1012, \"price\": 20, \"prop_count\": 5, \"fund_name\": " +
            quoted(gbk("20元宝")) + ", \"pay_type\": 2}],\n" +
            " \"http_address\": [{\"id\": 7, \"address\": \"a&quot;b&quot;\"}, {\"id\": 9, \"address\": \"old\"},"
-           " {\"id\": 9, \"address\": \"http://127.0.0.1:8080/x?n={" + "NAME}\"}],\n" +
+           " {\"id\": 9, \"address\": \"http://127.0.0.1:8080/x?n={" + "NAME}\"}, {\"id\": 8, \"address\": " +
+           quoted(gbk("http://127.0.0.1/金币")) + "}],\n" +
            " \"broken_guide\": [{\"grade\": 1, \"price\": 6, \"base_product\": 12, \"base_product_gold\": 60000, "
            "\"products\": [], \"fail_to_offer\": 1}, {\"grade\": 2, \"base_product\": 1030, \"products\": [1030, 1050]}],\n" +
            " \"status_data\": [{\"id\": 1007, \"name\": " + quoted(gbk("月卡特权")) +
@@ -100,6 +101,7 @@ TEST_F(config_fixture, CommonDocumentFillsEveryRecordSet) {
     // "&quot;" becomes a double quote; a later duplicate id replaces the earlier one.
     EXPECT_EQ(g()->url_map[7], "a\"b\"");
     EXPECT_EQ(g()->url_map[9], "http://127.0.0.1:8080/x?n={NAME}");
+    EXPECT_EQ(g()->url_map[8], gbk("http://127.0.0.1/金币"));  // templates are never converted
 
     EXPECT_EQ(g()->broken_guides[1].base_product, "12");
     EXPECT_TRUE(g()->broken_guides[1].product.empty());
