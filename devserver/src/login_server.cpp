@@ -1,5 +1,7 @@
 #include "login_server.h"
 
+#include "config_zips.h"
+
 #include <iconv.h>
 #include <json/json.h>
 #include <minizip/zip.h>
@@ -272,12 +274,14 @@ LoginServer::LoginServer(LoginServerOptions options) : options_(std::move(option
 LoginServer::~LoginServer() { stop(); }
 
 bool LoginServer::start() {
-    for (size_t i = 0; i < options_.zips.size(); ++i) {
-        if (!options_.zips[i].empty() || options_.config_folder.empty()) continue;
-        const std::string folder = options_.config_folder + "/" + std::to_string(i);
-        std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec)) continue;
-        if (!zip_folder(folder, options_.zips[i], error_)) return false;
+    if (!options_.config_folder.empty()) {
+        // The readable sample documents become zips as a real login server
+        // sends them (display texts in GBK); zips given as bytes win.
+        ConfigZips built;
+        if (!build_config_zips(options_.config_folder, built, error_)) return false;
+        for (size_t i = 0; i < options_.zips.size(); ++i) {
+            if (options_.zips[i].empty()) options_.zips[i] = std::move(built[i]);
+        }
     }
     for (size_t i = 0; i < options_.zips.size(); ++i) digests_[i] = bytes_md5(options_.zips[i]);
     peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);

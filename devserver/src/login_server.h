@@ -74,8 +74,8 @@ struct LoginServerOptions {
     uint16_t port = 0;  // 0: an ephemeral port
     // Keep-alive interval to every connection; 0 sends none.
     int keepalive_interval_ms = 10000;
-    // Zip bytes by index; an empty one is built from config_folder when that
-    // is set, else never sent.
+    // Zip bytes by index; an empty one is built from the readable documents
+    // of config_folder (see config_zips.h) when that is set, else never sent.
     std::array<std::vector<uint8_t>, 3> zips;
     std::string config_folder;
     uint32_t min_version = 0;

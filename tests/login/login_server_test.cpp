@@ -1,5 +1,7 @@
 // The bundled login server's own data: accounts with password digests, and
 // configuration zips built from a folder.
+#include <json/json.h>
+
 #include "engine/file_utils.h"
 #include "login_test_support.h"
 
@@ -69,7 +71,9 @@ TEST(LoginServerData, ZipsAreBuiltFromTheConfigFolder) {
     const std::string zip0 = (root / "built0.zip").string();
     engine::FileUtils::getInstance()->writeDataToFile(server.zip(0), zip0);
     const auto entry = engine::FileUtils::getInstance()->getFileDataFromZip(zip0, "1.json");
-    EXPECT_EQ(logintest::text_of(entry), "{\"common\":1}");
+    Json::Value common;
+    ASSERT_TRUE(Json::Reader().parse(logintest::text_of(entry), common)) << logintest::text_of(entry);
+    EXPECT_EQ(common["common"].asInt(), 1);
     const std::string zip2 = (root / "built2.zip").string();
     engine::FileUtils::getInstance()->writeDataToFile(server.zip(2), zip2);
     EXPECT_EQ(logintest::text_of(engine::FileUtils::getInstance()->getFileDataFromZip(zip2, "given.json")), "{}");

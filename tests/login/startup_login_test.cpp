@@ -23,7 +23,7 @@ TEST_F(LoginTest, StartUpToLoggedIn) {
     options.route_list_json = "[\"127.0.0.1\",\"rooms.example\"]";
     devserver::LoginServer& server = start_server(options);
     // The address the init reply stored: the client goes there.
-    class_game_lobby::set_login_hosts("192.0.2.1", 1);
+    class_game_lobby::set_login_hosts("127.0.0.9", 1);
     g()->set_lobby_address("127.0.0.1", server.port());
 
     Recorder r;
