@@ -41,11 +41,15 @@ protected:
     void pump_for(int millis) { nettest::pump_for([this] { tick(); }, millis); }
 
     // Connects to the peer and returns the peer's side of the connection.
+    // Connects and returns the peer's id of this connection: the newest one,
+    // once the peer has accepted it (earlier cases' connections may still
+    // be open on the peer's side).
     ConnId connect(const std::string& hosts = "127.0.0.1") {
+        const size_t accepted = peer.accepted_count();
         EXPECT_TRUE(socket.socket_connect(hosts, peer.port()));
         EXPECT_TRUE(pump_until([&] { return recorder.count(PacketEvent::connect) > 0; }));
         EXPECT_TRUE(socket.socket_active());
-        EXPECT_TRUE(peer.wait_accepted(1, 2000));
+        EXPECT_TRUE(peer.wait_accepted(accepted + 1, 2000));
         auto ids = peer.connections();
         return ids.empty() ? 0 : ids.back();
     }
@@ -271,6 +275,7 @@ TEST_F(GameSocketTest, ProtocolErrorsCloseWith80) {
         std::vector<uint8_t> chunk = peer.seal(conn, 10, 1, "ok", 2);
         if (c.garble) {
             std::vector<uint8_t> damaged = peer.seal(conn, 10, 2, "damaged", 7);
+            ASSERT_FALSE(damaged.empty());
             damaged.back() ^= 0x01;
             chunk.insert(chunk.end(), damaged.begin(), damaged.end());
         } else {
