@@ -8,6 +8,7 @@
 //   "<area>_<channel>_<package>"  (only when the package id is not 0)
 //   "<area>_<channel>"
 //   "<area>"
+// A member of one of these names that is not an object is no section.
 // With no keyword object or no matching section the section's sets keep what
 // the previous parse gave them.
 #include <json/value.h>
@@ -89,17 +90,24 @@ std::vector<struct_product_data> read_products(const Json::Value& section) {
     return products;
 }
 
+// The member name of the holder when it is a section object; a member of
+// another type is no section, so the choice goes on to the next name.
+const Json::Value* section_member(const Json::Value& holder, const char* name) {
+    const Json::Value* s = doc::member(holder, name);
+    return s != nullptr && s->isObject() ? s : nullptr;
+}
+
 // The section of this build under the keyword's object, or null.
 const Json::Value* choose_section(const Json::Value& holder, int area, int channel, int package) {
     char name[48];
     if (package != 0) {
         std::snprintf(name, sizeof name, "%d_%d_%d", area, channel, package);
-        if (const Json::Value* s = doc::member(holder, name)) return s;
+        if (const Json::Value* s = section_member(holder, name)) return s;
     }
     std::snprintf(name, sizeof name, "%d_%d", area, channel);
-    if (const Json::Value* s = doc::member(holder, name)) return s;
+    if (const Json::Value* s = section_member(holder, name)) return s;
     std::snprintf(name, sizeof name, "%d", area);
-    return doc::member(holder, name);
+    return section_member(holder, name);
 }
 
 }  // namespace
@@ -127,7 +135,10 @@ bool apply_package_document(const std::string& text) {
             return true;
         }
 
-        if (doc::has_member(*section, "game")) game_items = read_game_items(*section);
+        // The section's groups replace the root's only when it has a list of
+        // its own; "game" of another type reads as absent.
+        const Json::Value* section_games = doc::member(*section, "game");
+        if (section_games != nullptr && section_games->isArray()) game_items = read_game_items(*section);
         std::string update_address = doc::read_text(*section, "updateurl");
         std::string update_address_v60 = doc::read_text(*section, "updateurl_v60");
         std::string share_address = doc::read_text(*section, "shareurl");

@@ -156,3 +156,37 @@ TEST_F(config_fixture, NoMatchingSectionKeepsTheSectionsSets) {
         EXPECT_EQ(g()->game_items[0].id, 4);
     }
 }
+
+TEST_F(config_fixture, SectionMembersOfTheWrongTypeReadAsAbsent) {
+    set_build(107, 3, 7, "hall");
+    struct wrong_type {
+        const char* holder;
+        const char* update_address;  // "previous": no section was chosen
+        std::vector<int32_t> first_group;
+    };
+    const wrong_type cases[] = {
+        // A name that is not an object is no section: the next name is tried.
+        {"\"1_3_7\": [1], \"1_3\": {\"updateurl\": \"u13\"}", "u13", {10}},
+        {"\"1_3_7\": \"x\", \"1_3\": 5, \"1\": {\"updateurl\": \"u1\"}", "u1", {10}},
+        {"\"1_3_7\": null, \"1_3\": [], \"1\": true", "previous", {10}},
+        // A section "game" that is not a list keeps the root's groups.
+        {"\"1_3_7\": {\"updateurl\": \"u\", \"game\": {\"id\": 2, \"list\": [30]}}", "u", {10}},
+        {"\"1_3_7\": {\"updateurl\": \"u\", \"game\": \"30\"}", "u", {10}},
+        {"\"1_3_7\": {\"updateurl\": \"u\", \"game\": []}", "u", {}},
+        {"\"1_3_7\": {\"updateurl\": \"u\", \"game\": [{\"id\": 2, \"list\": [30]}]}", "u", {30}},
+    };
+    for (const wrong_type& c : cases) {
+        SCOPED_TRACE(c.holder);
+        g()->update_address = "previous";
+        write_zip("1.zip", {{"107.json", std::string("{\"game\": [{\"id\": 1, \"list\": [10]}], \"hall\": {") +
+                                             c.holder + "}}"}});
+        ASSERT_TRUE(lobby_config::parse_package_data());
+        EXPECT_EQ(g()->update_address, c.update_address);
+        if (c.first_group.empty()) {
+            EXPECT_TRUE(g()->game_items.empty());
+        } else {
+            ASSERT_FALSE(g()->game_items.empty());
+            EXPECT_EQ(g()->game_items[0].list, c.first_group);
+        }
+    }
+}
