@@ -5,10 +5,15 @@
 // the script API and read what the hall's scripts left in the globals. They
 // come from the network, though, so each runs with a sandbox table as its
 // environment rather than the globals table itself:
-//   - the rule's global writes land in the sandbox, which lives as long as
-//     the Lua state, so a key set by one evaluation is still there for the
-//     next (and a key a rule does not assign reads what it held before);
-//   - reads that the sandbox cannot answer go to the state's globals, except
+//   - the rule's global writes land in the sandbox's store, which lives as
+//     long as the Lua state, so a key set by one evaluation is still there
+//     for the next (and a key a rule does not assign reads what it held
+//     before);
+//   - a name the rules set to nil reads nil from then on, as a global set to
+//     nil would, instead of showing the state's global of the same name
+//     ("key=nil" before an empty rule gives the fallback, not what a game
+//     script left in that global);
+//   - reads that the store cannot answer go to the state's globals, except
 //     for the names in kHiddenGlobals; "os" reads a table with only time,
 //     date and clock, and "_G" reads the sandbox;
 //   - only Lua text compiles: a precompiled chunk (it starts with "\27") is
@@ -60,8 +65,44 @@ bool is_hidden(const char* name) {
     return false;
 }
 
-// __index of the sandbox (upvalue 1: the reduced os table).
+// The sandbox itself stays empty, so that every global write of a rule
+// reaches sandbox_newindex, also one that sets a name to nil.
+// Upvalues of both: 1 the store of the rules' globals, 2 the names the rules
+// set to nil, 3 (__index only) the reduced os table.
+constexpr int kStoreUpvalue = 1;
+constexpr int kClearedUpvalue = 2;
+constexpr int kOsUpvalue = 3;
+
+// __newindex of the sandbox: writes into the store and remembers nil writes.
+int sandbox_newindex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
+    lua_rawset(L, lua_upvalueindex(kStoreUpvalue));
+    lua_pushvalue(L, 2);
+    if (lua_isnil(L, 3)) {
+        lua_pushboolean(L, 1);
+    } else {
+        lua_pushnil(L);
+    }
+    lua_rawset(L, lua_upvalueindex(kClearedUpvalue));
+    return 0;
+}
+
+// __index of the sandbox: the store, then nil for names set to nil, then
+// the state's globals that a rule may see.
 int sandbox_index(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(kStoreUpvalue));
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(kClearedUpvalue));
+    const bool cleared = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (cleared) {
+        lua_pushnil(L);
+        return 1;
+    }
     if (lua_type(L, 2) == LUA_TSTRING) {
         const char* name = lua_tostring(L, 2);
         if (is_hidden(name)) {
@@ -69,7 +110,7 @@ int sandbox_index(lua_State* L) {
             return 1;
         }
         if (std::strcmp(name, "os") == 0) {
-            lua_pushvalue(L, lua_upvalueindex(1));
+            lua_pushvalue(L, lua_upvalueindex(kOsUpvalue));
             return 1;
         }
         if (std::strcmp(name, "_G") == 0) {
@@ -91,6 +132,13 @@ void push_sandbox(lua_State* L) {
 
     lua_newtable(L);  // sandbox
     lua_newtable(L);  // its metatable
+    const int metatable = lua_gettop(L);
+    lua_newtable(L);  // store
+    lua_newtable(L);  // names set to nil
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, sandbox_newindex, 2);
+    lua_setfield(L, metatable, "__newindex");
     lua_newtable(L);  // reduced os
     lua_getfield(L, LUA_GLOBALSINDEX, "os");
     if (lua_istable(L, -1)) {
@@ -100,8 +148,8 @@ void push_sandbox(lua_State* L) {
         }
     }
     lua_pop(L, 1);
-    lua_pushcclosure(L, sandbox_index, 1);
-    lua_setfield(L, -2, "__index");
+    lua_pushcclosure(L, sandbox_index, 3);
+    lua_setfield(L, metatable, "__index");
     // getmetatable gives false and setmetatable refuses: a rule cannot
     // reach or replace the __index function.
     lua_pushboolean(L, 0);
@@ -236,15 +284,16 @@ void set_inputs(lua_State* L, int sandbox, const std::string& values) {
             numbers[name] = std::trunc(v.asDouble());
         }
     }
+    // Through the sandbox's __newindex, as the rule's own writes go.
     for (const auto& entry : texts) {
         lua_pushlstring(L, entry.first.data(), entry.first.size());
         lua_pushlstring(L, entry.second.data(), entry.second.size());
-        lua_rawset(L, sandbox);
+        lua_settable(L, sandbox);
     }
     for (const auto& entry : numbers) {
         lua_pushlstring(L, entry.first.data(), entry.first.size());
         lua_pushnumber(L, entry.second);
-        lua_rawset(L, sandbox);
+        lua_settable(L, sandbox);
     }
 }
 

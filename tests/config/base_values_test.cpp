@@ -40,6 +40,7 @@ protected:
         g()->set_server_time(static_cast<int32_t>(engine::Clock::instance().epochSeconds()));
     }
     void TearDown() override {
+        g()->beta_version = 0;
         g()->self_user_data = struct_global_user_data();
         g()->set_server_time(static_cast<int32_t>(engine::Clock::instance().epochSeconds()));
         engine::ScriptEngineManager::getInstance()->removeScriptEngine();
@@ -121,4 +122,17 @@ TEST_F(base_values_fixture, CalendarOfTheServerTime) {
     EXPECT_EQ(v["month"].asInt(), 1);
     EXPECT_EQ(v["day"].asInt(), 4);
     EXPECT_EQ(v["currtime"].asUInt(), 1767528000u);
+}
+
+TEST_F(base_values_fixture, VersionIsTheTestersOverrideWhenSet) {
+    struct version_case {
+        int32_t override_version;
+        int expected;
+    };
+    const version_case cases[] = {{0, 120}, {135, 135}, {-1, -1}};
+    for (const version_case& c : cases) {
+        SCOPED_TRACE(c.override_version);
+        g()->beta_version = c.override_version;
+        EXPECT_EQ(parse(g()->get_base_lua_data())["version"].asInt(), c.expected);
+    }
 }

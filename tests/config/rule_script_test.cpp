@@ -138,6 +138,28 @@ TEST_F(rule_fixture, TheKeyKeepsItsValueBetweenEvaluations) {
     EXPECT_FALSE(class_tools::get_rule_value_bool("", "guide_ok", ""));
 }
 
+TEST_F(rule_fixture, AKeySetToNilReadsNilNotAScriptsGlobalOfTheSameName) {
+    // Globals of the same names that a game script left in the state.
+    script("topup = 99; min_grade = 6; result = true; caption = 'game'");
+
+    EXPECT_EQ(class_tools::get_rule_value("", "topup", std::string("nil")), "nil");
+    EXPECT_EQ(class_tools::get_rule_value("topup = nil", "topup", std::string("30")), "30");
+    EXPECT_EQ(class_tools::get_rule_value("min_grade = nil", "min_grade", 4), 4);
+    EXPECT_FALSE(class_tools::get_rule_value_bool("result = nil", "result", ""));
+    EXPECT_EQ(class_tools::get_rule_value_string("caption = nil", "caption", ""), "");
+    // A later rule that does not assign the key reads the nil it was left with.
+    EXPECT_FALSE(class_tools::get_rule_value_bool("", "result", ""));
+    EXPECT_EQ(class_tools::get_rule_value_int("", "min_grade", ""), -1);
+    // A later assignment is read again.
+    EXPECT_EQ(class_tools::get_rule_value_int("min_grade = 3", "min_grade", ""), 3);
+    EXPECT_EQ(class_tools::get_rule_value_string("", "caption", "{\"caption\": \"input\"}"), "input");
+
+    // The script's own globals are untouched.
+    EXPECT_EQ(script_global("topup"), "99");
+    EXPECT_EQ(script_global("min_grade"), "6");
+    EXPECT_EQ(script_global("caption"), "game");
+}
+
 TEST_F(rule_fixture, ThousandFailingEvaluationsLeaveTheStackAsItWas) {
     lua_State* L = state();
     lua_pushinteger(L, 77);  // something of the caller's on the stack
