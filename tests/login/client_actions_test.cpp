@@ -62,22 +62,38 @@ TEST_F(LoginTest, ConnectFailuresEndWithCode101) {
 }
 
 // A stored login-server address wins over the built-in hosts; without one
-// (or with port 0) the built-in list is used.
+// (or with port 0) the built-in list is used. The tester's address and port
+// each replace the stored one.
 TEST_F(LoginTest, StoredAddressWinsOverTheBuiltInHosts) {
     devserver::LoginServer& stored = start_server({});
     devserver::LoginServer builtin{devserver::LoginServerOptions{}};
     ASSERT_TRUE(builtin.start());
     class_game_lobby::set_login_hosts("127.0.0.1", builtin.port());
+    devserver::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
 
     struct Case {
         const char* host;
         int port;
+        const char* tester_host;
+        int tester_port;
         devserver::LoginServer* expected;
     };
-    const Case cases[] = {{"127.0.0.1", stored.port(), &stored}, {"127.0.0.1", 0, &builtin}, {"", 1234, &builtin}};
+    const Case cases[] = {
+        {"127.0.0.1", stored.port(), "", 0, &stored},
+        {"127.0.0.1", 0, "", 0, &builtin},
+        {"", 1234, "", 0, &builtin},
+        {"127.0.0.1", refusing.port(), "", stored.port(), &stored},
+        {"127.0.0.99", stored.port(), "127.0.0.1", 0, &stored},
+        {"", 0, "127.0.0.1", stored.port(), &stored},
+        {"", 0, "", stored.port(), &builtin},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));
+        SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port) + " tester " + c.tester_host + ":" +
+                     std::to_string(c.tester_port));
         g()->set_lobby_address(c.host, c.port);
+        g()->beta_address = c.tester_host;
+        g()->beta_port = c.tester_port;
         const size_t before = c.expected->peer().accepted_count();
         Recorder r;
         lobby()->action(101, "", "", "", &r);
@@ -85,6 +101,8 @@ TEST_F(LoginTest, StoredAddressWinsOverTheBuiltInHosts) {
         EXPECT_EQ(r.results[0].code, 0);
         EXPECT_EQ(c.expected->peer().accepted_count(), before + 1);
     }
+    g()->beta_address.clear();
+    g()->beta_port = 0;
     builtin.stop();
 }
 

@@ -16,7 +16,7 @@ protected:
         // The second zip spans several 9101 pieces.
         std::string big;
         for (int i = 0; big.size() < 9000; ++i) big += std::to_string(i * 7919 % 100003) + ",";
-        o.zips[0] = logintest::make_zip("1.json", "{\"http_address\":[]}");
+        o.zips[0] = logintest::make_zip("1.json", "{\"http_address\":[{\"id\":40,\"address\":\"https://up.example\"}]}");
         o.zips[1] = logintest::make_zip("107.json", "{\"list\":[" + big + "0]}");
         o.zips[2] = logintest::make_zip("gamelist.json", "{\"game\":[]}");
         o.min_version = 100;
@@ -55,13 +55,18 @@ TEST_F(ConfigFetchTest, StoresTheZipsAndFetchesOnlyWhatChanged) {
     EXPECT_EQ(g()->get_server_module_auth_word(), 0x1234u);
     EXPECT_EQ(lobby()->get_kind(), 0);
 
-    // Unchanged zips: the request carries their MD5s and nothing is sent.
+    EXPECT_EQ(g()->get_url_data(40), "https://up.example");
+
+    // Unchanged zips: the request carries their MD5s and nothing is sent;
+    // the parsers still read the files that are there.
     const ino_t before[] = {inode(zip_file(0)), inode(zip_file(1)), inode(zip_file(2))};
+    g()->url_map.clear();
     Recorder again;
     lobby()->action(101, "", "", "", &again);
     ASSERT_TRUE(wait_result(again));
     EXPECT_EQ(again.results[0].code, 0);
     EXPECT_EQ(server.zips_sent(), 3u);
+    EXPECT_EQ(g()->get_url_data(40), "https://up.example");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(inode(zip_file(i)), before[i]) << i;
     const auto packets = server.peer().packets();
     ASSERT_FALSE(packets.empty());

@@ -1,8 +1,12 @@
 // The reply handler fed with packets directly: zip transfers, the login
 // record and its award, game items, routes, prop lists and the log files.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 
 #include "login_test_support.h"
+#include "loopback_ports.h"
 
 using logintest::LoginTest;
 
@@ -244,4 +248,79 @@ TEST_F(RepliesTest, LogFilesOfEarlierLoginsAreUploaded) {
     EXPECT_EQ(addresses[2], "https://logs.example/logs/11.20250102101010");
     EXPECT_EQ(addresses[0].rfind("https://logs.example/logs/11.", 0), 0u);
     class_game_lobby::set_log_upload_handler(nullptr);
+}
+
+// The login record marks how the player logged in: the setting by kind, the
+// temporary value for the channel SDK and for WeChat on the app's own WeChat
+// channels 22 to 25 only (otherwise the temporary value keeps what it held).
+TEST_F(RepliesTest, LoginRecordMarksTheChannelLogin) {
+    devserver::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    class_game_lobby::set_login_hosts("127.0.0.1", refusing.port());
+    constexpr int kUntouched = 7;
+    struct Case {
+        int kind;
+        int channel;
+        long long setting;
+        int temp;
+    };
+    const Case cases[] = {
+        {106, 3, 1, 1},  {104, 21, 2, kUntouched}, {104, 22, 2, 1},          {104, 25, 2, 1},
+        {104, 26, 2, kUntouched}, {104, 3, 2, kUntouched}, {102, 23, 0, kUntouched}, {103, 22, 0, kUntouched},
+        {105, 3, 0, kUntouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.channel));
+        ASSERT_TRUE(g()->load_build_parameters("<configs><config name=\"channelid\" value=\"" +
+                                               std::to_string(c.channel) + "\"/></configs>"));
+        g()->set_config_value("bool_channel_login", -1);
+        g()->set_temp_value("bool_channel_login", kUntouched);
+        // Nothing pumps this client, so the action stays at its connect and
+        // the record fed by hand meets it running.
+        logintest::Recorder r;
+        lobby_.action(c.kind, "", "", "", &r);
+        ASSERT_EQ(lobby_.get_kind(), c.kind);
+        feed(9301, logon_record(1, "a"));
+        EXPECT_EQ(g()->get_config_value("bool_channel_login", -9LL), c.setting);
+        EXPECT_EQ(g()->get_temp_value("bool_channel_login", -9), c.temp);
+        EXPECT_TRUE(r.results.empty());
+        lobby_.stop();
+    }
+}
+
+// A zip whose bytes cannot be written ends the fetch with code 10 and its
+// text; the slot is emptied, so further pieces of that zip are ignored.
+TEST_F(RepliesTest, ZipThatCannotBeWrittenEndsTheFetch) {
+    devserver::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    class_game_lobby::set_login_hosts("127.0.0.1", refusing.port());
+    logintest::Recorder r;
+    lobby_.action(101, "", "", "", &r);
+    feed(9102, le32({0}));
+    ASSERT_TRUE(std::filesystem::exists(zip(0)));
+
+    // Files of this process may grow no further; the failed write reports
+    // EFBIG instead of raising SIGXFSZ.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*saved_signal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    const std::string piece(2000, 'z');
+    // The file's buffer takes the first pieces; a bounded number of them
+    // fills it, and the write behind it fails.
+    for (int i = 0; i < 512 && r.results.empty(); ++i) feed(9101, cat(le32({0, 2000}), piece));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_signal);
+
+    ASSERT_EQ(r.results.size(), 1u);
+    EXPECT_EQ(r.results[0].kind, 101);
+    EXPECT_EQ(r.results[0].code, 10);
+    EXPECT_EQ(r.results[0].text, "配置文件写入失败，请稍后重试");
+    EXPECT_EQ(lobby_.get_kind(), 0);
+    const auto size_after = std::filesystem::file_size(zip(0));
+    feed(9101, cat(le32({0, 3}), "abc"));  // the slot is empty now
+    feed(9103, le32({0}));
+    EXPECT_EQ(std::filesystem::file_size(zip(0)), size_after);
 }
