@@ -85,9 +85,10 @@ public:
     // ---- tools_script_engine.cpp)
     // A rule is a short Lua text from the downloaded configuration. It runs
     // in the shared Lua state of the current script engine, inside a sandbox
-    // table that keeps its globals from one evaluation to the next and reads
-    // every other global of the state, except the file, process, module and
-    // code-loading functions and the database function execute_sql; only
+    // table that keeps its globals from one evaluation to the next (a name
+    // a rule set to nil stays nil) and reads every other global of the
+    // state, except the file, process, module and code-loading functions
+    // and the database function execute_sql; only
     // Lua text compiles (precompiled chunks are refused). A rule that does
     // not compile or fails is skipped; the Lua stack is left as it was.
     //
