@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "login_test_support.h"
 #include "loopback_ports.h"
@@ -323,4 +324,67 @@ TEST_F(RepliesTest, ZipThatCannotBeWrittenEndsTheFetch) {
     feed(9101, cat(le32({0, 3}), "abc"));  // the slot is empty now
     feed(9103, le32({0}));
     EXPECT_EQ(std::filesystem::file_size(zip(0)), size_after);
+}
+
+// Every field of the login record at its offset, each with a value of its
+// own; the file log of the login is named by the user id and the server
+// time of the record in the local time zone.
+TEST_F(RepliesTest, LoginRecordLayout) {
+    std::vector<uint8_t> rec(248, 0xEE);  // bytes that are not read stay 0xEE
+    const auto put = [&rec](size_t offset, size_t width, uint64_t v) {
+        for (size_t i = 0; i < width; ++i) rec[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    const auto put_text = [&rec](size_t offset, size_t width, const std::string& s) {
+        std::fill(rec.begin() + offset, rec.begin() + offset + width, 0);
+        std::memcpy(&rec[offset], s.data(), s.size());
+    };
+    const uint32_t server_time = 1767225600 + 3 * 3600 + 25 * 60 + 7;
+    put(0, 1, 1);
+    put(1, 1, 6);
+    put(2, 2, 0x0203);
+    put(4, 4, 70001);
+    put_text(8, 32, "acc-8");
+    put_text(40, 33, "pass-40");
+    put_text(73, 32, class_tools::utf2gbk("昵称"));
+    put_text(105, 33, "session-105");
+    put_text(138, 16, "13912345678");
+    put(154, 4, 301002);
+    put(162, 4, 0x02020000);
+    put(166, 4, 0x11);
+    put(196, 4, server_time);
+    put(200, 4, 42);
+    put(204, 4, 0xA5A5);
+    put(236, 2, 0x0107);
+    put(238, 1, 9);
+    put(239, 1, 3);
+    feed(9301, rec);
+
+    const struct_global_user_data& u = g()->self_user_data;
+    EXPECT_EQ(u.face_sex, 1u);
+    EXPECT_EQ(u.member, 6u);
+    EXPECT_EQ(u.face_id, 0x0203u);
+    EXPECT_EQ(u.user_id, 70001u);
+    EXPECT_EQ(u.account, "acc-8");
+    EXPECT_EQ(u.password, "pass-40");
+    EXPECT_EQ(u.password_md5, class_tools::md5("pass-40"));
+    EXPECT_EQ(u.nickname, class_tools::utf2gbk("昵称"));
+    EXPECT_EQ(u.session, "session-105");
+    EXPECT_EQ(u.phone, "13912345678");
+    EXPECT_EQ(u.unfinished_site, 301002u);
+    EXPECT_EQ(u.user_right, 0x02020000u);
+    EXPECT_EQ(u.master_right, 0x11u);
+    EXPECT_EQ(g()->get_server_time(), server_time);  // the virtual clock stands still
+    EXPECT_EQ(u.logon_count, 42u);
+    EXPECT_EQ(u.reserved, 0xA5A5u);
+    EXPECT_EQ(u.head_frame, 0x0107u);
+    EXPECT_EQ(u.grade, 9u);
+    EXPECT_EQ(u.guide_fail_times, 3u);
+
+    const std::time_t t = server_time;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char name[64];
+    std::snprintf(name, sizeof name, "70001.%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    EXPECT_EQ(engine::FileLog::currentPath(), folder_ + "logs/" + name);
 }
