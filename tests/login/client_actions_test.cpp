@@ -141,3 +141,17 @@ TEST_F(LoginTest, SilentServerEndsWithTheKeepAliveCode) {
     EXPECT_EQ(r.results[0].code, 102);
     EXPECT_EQ(r.results[0].text, "与登陆服务器断开，请检查网络是否正常(90)");
 }
+
+// The built-in hosts are connected to at once: a host that never answers,
+// listed first, does not hold up the live one behind it.
+TEST_F(LoginTest, BuiltInHostsAreConnectedToAtOnce) {
+    devserver::LoginServer& server = start_server({});
+    devserver::BlackHolePort hole("127.0.0.3", server.port());
+    ASSERT_EQ(hole.port(), server.port());
+    class_game_lobby::set_login_hosts("127.0.0.3|127.0.0.1", server.port());
+    Recorder r;
+    lobby()->action(101, "", "", "", &r);
+    ASSERT_TRUE(pump_until([&] { return !r.results.empty(); }, 3000));
+    EXPECT_EQ(r.results[0].code, 0);
+    EXPECT_EQ(server.peer().accepted_count(), 1u);
+}
