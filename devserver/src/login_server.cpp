@@ -4,7 +4,6 @@
 
 #include <iconv.h>
 #include <json/json.h>
-#include <minizip/zip.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -593,31 +592,7 @@ bool LoginServer::check_password(const LoginAccount& account, const std::string&
 
 bool LoginServer::zip_entries(const std::vector<std::pair<std::string, std::string>>& entries,
                               std::vector<uint8_t>& out, std::string& error) {
-    const std::string tmp = (std::filesystem::temp_directory_path() / ("login-zip-" + random_hex(8) + ".zip")).string();
-    zipFile zf = zipOpen64(tmp.c_str(), APPEND_STATUS_CREATE);
-    if (zf == nullptr) {
-        error = tmp + ": cannot be created";
-        return false;
-    }
-    bool ok = true;
-    for (const auto& entry : entries) {
-        zip_fileinfo info{};
-        ok = zipOpenNewFileInZip(zf, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                 Z_DEFAULT_COMPRESSION) == ZIP_OK &&
-             zipWriteInFileInZip(zf, entry.second.data(), static_cast<unsigned>(entry.second.size())) == ZIP_OK &&
-             zipCloseFileInZip(zf) == ZIP_OK;
-        if (!ok) break;
-    }
-    ok = zipClose(zf, nullptr) == ZIP_OK && ok;
-    if (ok) {
-        std::ifstream f(tmp, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        ok = !out.empty();
-    }
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    if (!ok) error = "the zip could not be written";
-    return ok;
+    return zip_in_memory(entries, out, error);
 }
 
 bool LoginServer::zip_folder(const std::string& folder, std::vector<uint8_t>& out, std::string& error) {
