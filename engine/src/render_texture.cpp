@@ -24,6 +24,14 @@ RenderTexture* RenderTexture::create(int width, int height) {
     return rt;
 }
 
+RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat format) {
+    switch (format) {
+        case Texture2D::PixelFormat::RGBA8888:
+            return create(width, height);
+    }
+    return nullptr;
+}
+
 bool RenderTexture::initWithWidthAndHeight(int width, int height) {
     if (!Node::init()) return false;
     auto renderer = std::make_unique<Renderer>(width, height);

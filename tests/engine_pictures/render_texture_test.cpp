@@ -65,6 +65,26 @@ TEST_F(PicturesTest, SaveIntoAMissingFolderFails) {
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(path("no/such/folder/shot.png")));
     EXPECT_EQ(RenderTexture::create(0, 8), nullptr);
     EXPECT_EQ(RenderTexture::create(8, -1), nullptr);
+    EXPECT_EQ(RenderTexture::create(0, 8, engine::Texture2D::PixelFormat::RGBA8888), nullptr);
+}
+
+TEST_F(PicturesTest, RenderTextureInRgba8888KeepsColourAndTransparency) {
+    writePng(path("pic.png"), 10, 10, [](int x, int) { return x < 5 ? kRed : kGreen; });
+    RenderTexture* rt = RenderTexture::create(60, 40, engine::Texture2D::PixelFormat::RGBA8888);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->getContentSize().width, 60);
+    EXPECT_EQ(rt->getContentSize().height, 40);
+    rt->begin();
+    rt->visit(smallScene("pic.png"));
+    rt->end();
+    ASSERT_TRUE(rt->saveToFile(path("rgba.png")));
+    Picture shot = readPng(path("rgba.png"));
+    ASSERT_EQ(shot.width, 60);
+    ASSERT_EQ(shot.height, 40);
+    EXPECT_TRUE(near(shot.atBottomUp(1, 1), kBlue));
+    EXPECT_TRUE(near(shot.atBottomUp(41, 30), kRed));
+    EXPECT_TRUE(near(shot.atBottomUp(48, 30), kGreen));
+    EXPECT_TRUE(near(shot.atBottomUp(55, 5), kNone));  // untouched pixels stay transparent
 }
 
 TEST_F(PicturesTest, CaptureSceneWritesTheRunningSceneAtDesignSize) {

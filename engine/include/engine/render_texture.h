@@ -23,6 +23,8 @@ class RenderTexture : public Node {
 public:
     // Null for sizes the canvas cannot have (zero, negative, huge).
     static RenderTexture* create(int width, int height);
+    // The same with the canvas's pixel format named (32-bit RGBA).
+    static RenderTexture* create(int width, int height, Texture2D::PixelFormat format);
     bool initWithWidthAndHeight(int width, int height);
     std::string getDescription() const override { return "RenderTexture"; }
 

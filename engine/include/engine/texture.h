@@ -24,6 +24,10 @@ namespace engine {
 
 class Texture2D : public Ref {
 public:
+    // Pixel layouts a texture can be asked for. Pictures are held as 32-bit
+    // RGBA (8 bits a channel, alpha premultiplied); that is the only one.
+    enum class PixelFormat { RGBA8888 };
+
     Texture2D();
     ~Texture2D() override;
 
