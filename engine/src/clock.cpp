@@ -49,6 +49,21 @@ int64_t Clock::epochMillis() const {
     return nanos / 1000000;
 }
 
+Clock::TimeOfDay Clock::timeOfDay() const {
+    int64_t nanos = isVirtual() ? virtualEpochNanos_.load(std::memory_order_acquire) : realEpochNanos();
+    // Floor division, so that a reading before 1970 still has 0..999999 us.
+    int64_t seconds = nanos / kNanosPerSecond;
+    int64_t rest = nanos % kNanosPerSecond;
+    if (rest < 0) {
+        rest += kNanosPerSecond;
+        --seconds;
+    }
+    TimeOfDay t;
+    t.seconds = seconds;
+    t.microseconds = int32_t(rest / 1000);
+    return t;
+}
+
 void Clock::setVirtual(int64_t epochStart) {
     virtualMonoNanos_.store(0, std::memory_order_release);
     virtualEpochNanos_.store(epochStart * kNanosPerSecond, std::memory_order_release);

@@ -19,6 +19,40 @@ TEST(Clock, VirtualTimeMovesOnlyWhenAdvanced) {
     EXPECT_GT(clock.epochSeconds(), 1700000000);
 }
 
+TEST(Clock, TimeOfDaySplitsOneReadingIntoSecondsAndMicroseconds) {
+    auto& clock = engine::Clock::instance();
+    struct Case {
+        int64_t start;
+        double advance;
+        int64_t seconds;
+        int32_t microseconds;
+    } cases[] = {
+        {1000, 0.0, 1000, 0},
+        {1000, 0.5, 1000, 500000},
+        {1000, 1.75, 1001, 750000},
+        {1000, 0.999999, 1000, 999999},
+        {1767225600, 900.000125, 1767226500, 125},
+        {-1, 0.25, -1, 250000},  // before 1970 the microseconds stay 0..999999
+        {0, 0.0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        clock.setVirtual(c.start);
+        clock.advance(c.advance);
+        engine::Clock::TimeOfDay t = clock.timeOfDay();
+        EXPECT_EQ(t.seconds, c.seconds) << c.start << " + " << c.advance;
+        EXPECT_EQ(t.microseconds, c.microseconds) << c.start << " + " << c.advance;
+        if (c.start >= 0) {
+            EXPECT_EQ(t.seconds * 1000 + t.microseconds / 1000, clock.epochMillis());
+            EXPECT_EQ(t.seconds, clock.epochSeconds());
+        }
+    }
+    clock.setReal();
+    engine::Clock::TimeOfDay real = clock.timeOfDay();
+    EXPECT_GT(real.seconds, 1700000000);
+    EXPECT_GE(real.microseconds, 0);
+    EXPECT_LT(real.microseconds, 1000000);
+}
+
 TEST(MainQueue, RunsWorkFromOtherThreadsInPostingOrderOnDrain) {
     auto& queue = engine::MainQueue::instance();
     queue.clear();

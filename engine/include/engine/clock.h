@@ -29,6 +29,15 @@ public:
     // The device clock in milliseconds.
     int64_t epochMillis() const;
 
+    // The device clock as the time of day is usually read: whole seconds
+    // since the epoch and the microseconds (0 to 999999) of the current
+    // second, both from one reading.
+    struct TimeOfDay {
+        int64_t seconds = 0;
+        int32_t microseconds = 0;
+    };
+    TimeOfDay timeOfDay() const;
+
     // Switches to virtual time, starting at `epochStart` seconds since the
     // epoch (the default is a fixed date so that runs are repeatable).
     void setVirtual(int64_t epochStart = kDefaultVirtualEpoch);
