@@ -19,28 +19,28 @@
 
 namespace devserver {
 
-namespace {
-
 // ---- Texts ------------------------------------------------------------------
 
-// UTF-8 to GBK with a converter of its own (the hall's conversion shares one
-// buffer process-wide, and the server may build zips on its own thread).
-bool to_gbk(const std::string& text, std::string& out) {
+bool utf8_to_gbk(const std::string& text, std::string& out) {
     iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string result;
-    result.resize(text.size() * 2 + 4);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        out = text;
+        return false;
+    }
+    // A character takes no more bytes in GBK than in UTF-8: room to spare.
+    std::string result(text.size() * 2 + 4, '\0');
     char* in = const_cast<char*>(text.data());
     size_t in_left = text.size();
     char* dst = &result[0];
     size_t out_left = result.size();
     const size_t rc = iconv(cd, &in, &in_left, &dst, &out_left);
     iconv_close(cd);
-    if (rc == static_cast<size_t>(-1) || in_left != 0) return false;
     result.resize(result.size() - out_left);
     out.swap(result);
-    return true;
+    return rc != static_cast<size_t>(-1) && in_left == 0;
 }
+
+namespace {
 
 // What one member of a record becomes in the zip.
 enum class kind { gbk, url };
@@ -56,7 +56,7 @@ struct converter {
             return true;
         }
         std::string gbk;
-        if (!to_gbk(value, gbk)) {
+        if (!utf8_to_gbk(value, gbk)) {
             error = std::string("\"") + key + "\": \"" + value + "\" cannot be written in GBK";
             return false;
         }

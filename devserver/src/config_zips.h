@@ -35,6 +35,13 @@ bool common_document_for_zip(const std::string& readable, std::string& out, std:
 bool package_document_for_zip(const std::string& readable, std::string& out, std::string& error);
 bool gamelist_document_for_zip(const std::string& readable, std::string& out, std::string& error);
 
+// UTF-8 to GBK with a converter of this call's own: the hall's conversion
+// shares one buffer process-wide, and the server converts on its own thread.
+// out receives the text converted up to the first sequence that is not
+// UTF-8 or has no GBK form; true when the whole text converted. When no
+// converter can be opened, out is the text unchanged and the result false.
+bool utf8_to_gbk(const std::string& text, std::string& out);
+
 // A deflated zip of named entries, in the order given, built in memory.
 bool zip_in_memory(const std::vector<std::pair<std::string, std::string>>& entries, std::vector<uint8_t>& out,
                    std::string& error);

@@ -2,7 +2,6 @@
 
 #include "config_zips.h"
 
-#include <iconv.h>
 #include <json/json.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -112,19 +111,10 @@ std::string pbkdf2(const std::string& password, const std::string& salt_hex, int
     return hex(out, sizeof out);
 }
 
-// UTF-8 to GBK with a converter of this call's own; the part before an
-// invalid sequence is kept.
+// UTF-8 to GBK; the part before an invalid sequence is kept.
 std::string to_gbk(const std::string& text) {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-    std::string out(text.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t in_left = text.size();
-    char* o = out.data();
-    size_t out_left = out.size();
-    iconv(cd, &in, &in_left, &o, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
+    std::string out;
+    utf8_to_gbk(text, out);
     return out;
 }
 
