@@ -11,11 +11,10 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "core/class_tools.h"
+#include "engine/file_utils.h"
 
 namespace devserver {
 
@@ -171,16 +170,18 @@ int ZCALLBACK memory_error(voidpf, voidpf) { return 0; }
 
 // ---- Folder -----------------------------------------------------------------------
 
-bool read_file(const std::filesystem::path& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::stringstream text;
-    text << f.rdbuf();
-    out = text.str();
-    return static_cast<bool>(f) || f.eof();
-}
-
 }  // namespace
+
+bool read_whole_file(const std::filesystem::path& path, std::string& out) {
+    // Absolute, so that the engine does not look a relative name up in its
+    // resource search paths.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    std::vector<uint8_t> bytes;
+    if (ec || !engine::FileUtils::getInstance()->readData(full.string(), bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
 
 bool common_document_for_zip(const std::string& readable, std::string& out, std::string& error) {
     return convert_document(readable, out, error, [](Json::Value& root, converter& c) {
@@ -291,7 +292,7 @@ bool build_config_zips(const std::string& folder, ConfigZips& zips, std::string&
         std::vector<std::pair<std::string, std::string>> entries;
         for (const auto& path : files) {
             std::string readable, converted, reason;
-            if (!read_file(path, readable)) {
+            if (!read_whole_file(path, readable)) {
                 error = path.string() + ": cannot be read";
                 return false;
             }

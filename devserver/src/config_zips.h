@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,11 @@ bool gamelist_document_for_zip(const std::string& readable, std::string& out, st
 // UTF-8 or has no GBK form; true when the whole text converted. When no
 // converter can be opened, out is the text unchanged and the result false.
 bool utf8_to_gbk(const std::string& text, std::string& out);
+
+// The whole content of a regular file, read through the engine's file
+// utilities; a relative path is taken from the current folder. False when
+// the file is missing or cannot be read.
+bool read_whole_file(const std::filesystem::path& path, std::string& out);
 
 // A deflated zip of named entries, in the order given, built in memory.
 bool zip_in_memory(const std::vector<std::pair<std::string, std::string>>& entries, std::vector<uint8_t>& out,

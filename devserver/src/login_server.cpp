@@ -12,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "core/CMD5.h"
 #include "core/class_tools.h"
@@ -528,14 +526,11 @@ void LoginServer::send_props(ConnId conn) {
 }
 
 bool LoginServer::load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::string s;
+    if (!read_whole_file(path, s)) {
         error = path + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << f.rdbuf();
-    const std::string s = text.str();
     Json::Value root;
     try {
         Json::CharReaderBuilder builder;
@@ -598,14 +593,12 @@ bool LoginServer::zip_folder(const std::string& folder, std::vector<uint8_t>& ou
     std::sort(files.begin(), files.end());
     std::vector<std::pair<std::string, std::string>> entries;
     for (const auto& file : files) {
-        std::ifstream f(file, std::ios::binary);
-        if (!f) {
+        std::string text;
+        if (!read_whole_file(file, text)) {
             error = file.string() + ": cannot be read";
             return false;
         }
-        std::stringstream text;
-        text << f.rdbuf();
-        entries.emplace_back(file.filename().string(), text.str());
+        entries.emplace_back(file.filename().string(), std::move(text));
     }
     return zip_entries(entries, out, error);
 }
