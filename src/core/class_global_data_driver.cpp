@@ -9,11 +9,11 @@
 #include <json/json.h>
 
 #include <array>
-#include <memory>
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/director.h"
 #include "platform/class_payment.h"
 
@@ -45,12 +45,9 @@ std::string operation_text(int local, int param1, int param2) {
 }
 
 bool parse_operation(const std::string& text, int& local, int& param1, int& param2) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value o;
-    std::string errors;
     try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &o, &errors) || !o.isObject()) {
+        if (!parse_json_text(text, o) || !o.isObject()) {
             return false;
         }
         const Json::Value& a = o["local"];

@@ -10,13 +10,13 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 
 #include "core/class_global_data.h"
 #include "core/class_global_data_cipher.h"
 #include "core/class_global_data_sql.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/audio_engine.h"
 #include "engine/log.h"
 
@@ -37,17 +37,6 @@ constexpr const char* kCreateTables[] = {
 // Leading decimal digits with an optional sign; 0 when there are none.
 long long leading_int64(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);
-}
-
-bool parse_json(const std::string& text, Json::Value& out) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    try {
-        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 std::string write_json(const Json::Value& value) {
@@ -242,7 +231,7 @@ bool class_global_data::get_account_list(std::vector<struct_account_history>& ou
         return true;
     }
     Json::Value root;
-    if (!parse_json(text, root) || !root.isArray()) {
+    if (!parse_json_text(text, root) || !root.isArray()) {
         return false;
     }
     for (const Json::Value& element : root) {
@@ -301,7 +290,7 @@ int class_global_data::delete_account_list(const std::string& account) {
         return 1;
     }
     Json::Value root;
-    if (!parse_json(text, root) || !root.isArray()) {
+    if (!parse_json_text(text, root) || !root.isArray()) {
         return 1;
     }
     Json::Value kept(Json::arrayValue);

@@ -21,8 +21,8 @@
 // Every entry into Lua is a protected call, and the stack is restored to its
 // height at entry whatever happens.
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 
 #include <cctype>
@@ -31,7 +31,6 @@
 #include <cstring>
 #include <exception>
 #include <map>
-#include <memory>
 
 #include "engine/lua_engine.h"
 #include "engine/script_engine.h"
@@ -258,16 +257,7 @@ bool evaluate_with_fallback(const std::string& rule, const std::string& key, con
 void set_inputs(lua_State* L, int sandbox, const std::string& values) {
     if (values.empty()) return;
     Json::Value root;
-    try {
-        Json::CharReaderBuilder builder;
-        builder["allowComments"] = true;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        if (!reader->parse(values.data(), values.data() + values.size(), &root, &errors)) return;
-    } catch (const std::exception&) {
-        return;
-    }
-    if (!root.isObject()) return;
+    if (!parse_json_text(values, root) || !root.isObject()) return;
     std::map<std::string, std::string> texts;
     std::map<std::string, double> numbers;
     for (auto it = root.begin(); it != root.end(); ++it) {

@@ -28,12 +28,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <vector>
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "net/class_game_lobby.h"
@@ -110,18 +110,6 @@ std::string field_text(const unsigned char* record, size_t offset, size_t width)
 std::string body_text(const unsigned char* data, int size, int offset) {
     if (data == nullptr || offset >= size) return std::string();
     return field_text(data, offset, static_cast<size_t>(size - offset));
-}
-
-// Parses a JSON text; false (nothing thrown) when it does not parse.
-bool parse_json(const std::string& text, Json::Value& out) {
-    try {
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 bool is_integer(const Json::Value& v) { return v.isInt() || (v.isUInt() && v.asUInt() <= 0x7FFFFFFFu); }
@@ -362,7 +350,7 @@ void class_game_lobby::on_logon_record(const unsigned char* data, int size) {
 
     if (size > kLogonRecordSize) {
         Json::Value root;
-        if (parse_json(body_text(data, size, kLogonRecordSize), root)) fill_logon_award(root, g->logon_award);
+        if (parse_json_text(body_text(data, size, kLogonRecordSize), root)) fill_logon_award(root, g->logon_award);
     }
 
     start_file_log();
@@ -418,7 +406,7 @@ void class_game_lobby::on_logon_failure(const unsigned char* data, int size) {
 
 void class_game_lobby::on_game_items(const unsigned char* data, int size) {
     Json::Value root;
-    if (!parse_json(body_text(data, size, 0), root) || !root.isObject() || !root["game"].isArray()) return;
+    if (!parse_json_text(body_text(data, size, 0), root) || !root.isObject() || !root["game"].isArray()) return;
     std::vector<struct_game_item> items;
     for (const Json::Value& e : root["game"]) {
         if (!e.isObject()) continue;
@@ -437,7 +425,7 @@ void class_game_lobby::on_game_items(const unsigned char* data, int size) {
 
 void class_game_lobby::on_route_list(const unsigned char* data, int size) {
     Json::Value root;
-    if (!parse_json(body_text(data, size, 0), root) || !root.isArray()) return;
+    if (!parse_json_text(body_text(data, size, 0), root) || !root.isArray()) return;
     std::vector<std::string> routes;
     for (const Json::Value& e : root) {
         if (e.isString() && e.asString() != kRouteLoopback) routes.push_back(e.asString());
