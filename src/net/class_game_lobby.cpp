@@ -46,6 +46,7 @@ constexpr int kSubWechatApp = 9016;
 constexpr int kSubWechat = 9013;
 constexpr int kSubPhone = 9012;
 constexpr int kSubChannel = 9014;
+constexpr int kSubDeviceName = 9009;
 
 // Rights bits that choose the rights indicator of 9004 and 9005.
 constexpr uint32_t kRightIndicator4 = 0x2000000;
@@ -364,5 +365,5 @@ void class_game_lobby::send_number_request(int sub, int32_t value) {
 void class_game_lobby::send_device_name() {
     request_record r(88);
     r.text(56, 32, device_name_of<class_tools>(0));
-    send_request(9009, r.data(), r.size());
+    send_request(kSubDeviceName, r.data(), r.size());
 }
