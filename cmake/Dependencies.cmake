@@ -35,5 +35,6 @@ if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/default-java)
   set(JAVA_HOME /usr/lib/jvm/default-java)
 endif()
 find_package(Java 17 REQUIRED COMPONENTS Development)
-find_package(JNI REQUIRED)
+# Only the VM is needed (a headless JDK has no AWT library).
+find_package(JNI REQUIRED COMPONENTS JVM)
 include(UseJava)
