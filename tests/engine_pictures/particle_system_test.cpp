@@ -132,7 +132,9 @@ TEST_F(ParticleSystemTest, FiniteEffectStopsEmittingAndRemovesItselfWhenAllDied)
     forever->setAutoRemoveOnFinish(true);
     scene->addChild(burst);
     scene->addChild(forever);
-    engine::RefPtr<ParticleSystem> keep(burst);
+    // Held here so that both can still be asked after they removed themselves.
+    engine::RefPtr<ParticleSystem> keepBurst(burst);
+    engine::RefPtr<ParticleSystem> keepForever(forever);
 
     // 10 a second: about 4 by 0.45 s, emission stops after 0.5 s.
     engine::testing::advance(0.45);
