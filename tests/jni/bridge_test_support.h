@@ -82,9 +82,11 @@ inline void sandbox_notice(const std::string& name, const std::string& data) {
 }
 
 // Waits (bounded) until every answer the sandbox scheduled so far was given.
+// A host without the sandbox answers nothing: true at once.
 inline bool sandbox_drain(long long timeout_ms = 10000) {
     bool done = false;
-    engine::JniHelper::callStaticBooleanMethod(done, sandbox_class().c_str(), "drain", "(J)Z", timeout_ms);
+    if (!engine::JniHelper::callStaticBooleanMethod(done, sandbox_class().c_str(), "drain", "(J)Z", timeout_ms))
+        return true;
     return done;
 }
 
