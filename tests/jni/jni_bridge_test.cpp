@@ -285,6 +285,51 @@ TEST_F(JniBridgeCalls, ANullJavaStringIsEmpty) {
 
 using JniBridgeAnswers = JniBridge;
 
+TEST_F(JniBridgeAnswers, EveryNativeIsFoundUnderItsJniName) {
+    // Called from C++ like any static method of the helper class: a native
+    // the library does not export would throw UnsatisfiedLinkError.
+    const char* kHelper = HALL_JAVA_HELPER_CLASS;
+    const std::string s = "Ljava/lang/String;";
+    const std::string is = "(I" + s + ")V";
+    // Three targets stored (the host itself answers nothing here).
+    for (const char* method : {"wechat_login", "get_partner_app_account", "run_url"}) sandbox_set(method, "count", "0");
+    result_target* t = result_target::make();
+    class_tools::wechat_logon(t, result_target::result());
+    class_tools::get_partner_app_account(t, result_target::partner());
+    class_tools::run_url("u", t, result_target::result());
+    using engine::JniHelper;
+    const std::string text = "答复";
+    for (const char* name : {"nativechannellogincallback", "nativechannellogoutcallback", "nativecreatecustomimagecallback",
+                             "nativewechatlogincallback", "nativesharewechatcallback", "nativelaunchwechatcallback",
+                             "nativerequestpermissonscallback", "nativereshowadskitcallback", "nativechannelinitcallback",
+                             "nativechannelchangelogincallback"}) {
+        EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, name, is.c_str(), 4, text)) << name;
+    }
+    EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, "nativerunurlcallback", "(I)V", 5));
+    EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, "nativechangeaccountcallback", "(I)V", 0));
+    EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, "nativepartneraccountcallback", ("(I" + s + s + s + ")V").c_str(), 6,
+                                                std::string("acc"), std::string("pw"), std::string("com.p")));
+    EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, "nativemessageboxcallback", ("(" + s + ")V").c_str(), std::string("ok")));
+    EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, "nativenoticecallback", ("(" + s + s + ")V").c_str(),
+                                                std::string("MSG_X"), std::string("d")));
+    for (const char* name : {"nativeweixinpaycallback", "nativealipaycallback", "nativechannelpaycallback"}) {
+        EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, name, ("(" + s + ")V").c_str(), std::string("success"))) << name;
+    }
+    EXPECT_TRUE(JniHelper::callStaticVoidMethod(kHelper, "nativechannelpayrepaircallback", ("(" + s + s + ")V").c_str(),
+                                                std::string("repair"), std::string("R-1")));
+    payment_recorder payments;
+    class_payment::set_callback(&payments);
+    for (int i = 0; i < 4; ++i) tick();
+    EXPECT_EQ(payments.calls, (strings{"success ", "success ", "success ", "repair R-1"}));
+    // The answers filled their slots: the stored targets were called.
+    std::vector<std::string> got;
+    for (const auto& a : t->answers) got.push_back(std::to_string(a.code) + " " + a.text);
+    EXPECT_EQ(got, (strings{"4 答复", "6 acc|pw|com.p", "5 "}));
+    class_tools::reset();
+    t->release();
+    get_share_game_observer()->update();
+}
+
 TEST_F(JniBridgeAnswers, AnAnswerIsDeliveredOnceAtTheNextTick) {
     result_target* t = result_target::make();
     sandbox_set("create_custom_image", "text", "/tmp/头像.png");

@@ -35,6 +35,8 @@ import java.util.concurrent.Executors;
 public final class HallSandbox {
     /** The bridge version the desktop host reports unless told otherwise. */
     public static final int DEFAULT_VERSION = 1011;
+    /** Calls kept in the log. */
+    public static final int MAX_CALLS = 10000;
 
     private static final ExecutorService THREAD = Executors.newSingleThreadExecutor(r -> {
         Thread t = new Thread(r, "hall-sandbox");
@@ -175,6 +177,9 @@ public final class HallSandbox {
         }
         Map<String, String> script;
         synchronized (LOCK) {
+            if (CALLS.size() >= MAX_CALLS) {
+                CALLS.remove(0);  // a long run keeps the latest calls
+            }
             CALLS.add(line.toString());
             script = new HashMap<>(SCRIPTS.getOrDefault(method, new HashMap<>()));
         }
