@@ -43,6 +43,7 @@ protected:
         class_tools::reset();
         class_payment::reset();
         tick();
+        engine::AutoreleasePool::instance().clear();  // the posted notice texts
         EXPECT_FALSE(engine::JniHelper::getEnv()->ExceptionCheck()) << "a Java exception was left pending";
     }
 

@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         class_tools::reset();
+        engine::AutoreleasePool::instance().clear();  // the posted notice texts
         target_->release();
         EXPECT_EQ(result_target::alive(), 0) << "a stored target was never released";
     }
