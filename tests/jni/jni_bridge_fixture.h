@@ -40,6 +40,7 @@ protected:
 
     void TearDown() override {
         EXPECT_TRUE(sandbox_drain());
+        sandbox_reset();  // later tests of the program find the default host
         class_tools::reset();
         class_payment::reset();
         tick();
