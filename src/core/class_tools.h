@@ -12,6 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/ref.h"
+
+// The member of a result target: called on the main thread with the answer's
+// code and its data (a zero-terminated UTF-8 text, a record, or null).
+using SEL_JavaResult = void (engine::Ref::*)(int, void*);
+template <typename T>
+SEL_JavaResult java_result_selector(void (T::*member)(int, void*)) {
+    return static_cast<SEL_JavaResult>(member);
+}
+
+// The partner app's account as the host returns it.
+struct struct_partner_account {
+    std::string account;
+    std::string password;
+    std::string package_name;
+};
+
 class class_tools {
 public:
     class_tools() = delete;
@@ -133,8 +150,81 @@ public:
     static void on_update();
     // The host's device id; empty when it has none.
     static std::string get_mac();
-    // Hands two texts to the host when its bridge supports it.
-    static void send_data_to_android(std::string kind, std::string data);
+    // Hands two texts to the host when its bridge supports it (true below
+    // that bridge version, false when the method is missing).
+    static bool send_data_to_android(std::string kind, std::string data);
+
+    // ---- Platform bridge: calls into the host's Java helper class
+    // ---- (platform/tools_java_calls.cpp)
+    // Main thread only. Every call looks its static method up by name and
+    // signature at each call (nothing is cached); a missing method, a class
+    // that cannot be found, no Java VM or a Java exception gives the
+    // operation's fallback. Gated methods are called only from their bridge
+    // version on, which is asked again at every call. An operation with a
+    // target stores it (retained until it is called, replaced or dropped by
+    // reset) before it calls Java; its answer arrives at a later tick.
+
+    // The host's bridge version; 0 when it has none.
+    static int get_platform_version();
+    // Shows the host's message box; "ok" calls the OK target, "cancel" the
+    // cancel target, each with (tag, data). A new box replaces all six.
+    static void show_messagebox(std::string text, std::string title, int kind, engine::Ref* ok_target,
+                                SEL_JavaResult ok_member, engine::Ref* cancel_target,
+                                SEL_JavaResult cancel_member, int tag, void* data);
+    // The host's device name, asked once per process: "undefine" when the
+    // host gives none, "undefine1" when it is longer than 32 bytes.
+    static std::string get_device_name();
+    static std::string get_phone_number();
+    static bool get_wifi_status();
+    static bool get_wifi_connect();
+    // False for an empty name, without asking the host.
+    static bool get_install_status(std::string name);
+    static int get_curr_battery();
+    // open_url is the usual link (the host's show_url); show_url opens it in
+    // the host's own way (the host's open_url).
+    static bool open_url(std::string url);
+    static bool show_url(std::string url);
+    static bool run_url(std::string url, engine::Ref* target, SEL_JavaResult member);
+    static bool send_sms(std::string first, std::string second);
+    // The answer's data is the path of the picture made.
+    static bool create_custom_image(int width, int height, engine::Ref* target, SEL_JavaResult member);
+    static bool copy_to_pasteboard(std::string text);
+    static std::string read_from_pasteboard();
+    static bool wechat_logon(engine::Ref* target, SEL_JavaResult member);
+    // The channel login and logout answers reach their target once.
+    static bool channel_logon(engine::Ref* target, SEL_JavaResult member);
+    static bool channel_logout(engine::Ref* target, SEL_JavaResult member);
+    static bool third_party_init();
+    static bool channel_repair_order();
+    // Shares through the WeChat SDK when this build offers it (module bit
+    // 4); otherwise copies the message, opens WeChat and gives true with no
+    // answer to come.
+    static bool share_wechat(std::string title, std::string message, std::string picture, std::string link,
+                             int scene, engine::Ref* target, SEL_JavaResult member);
+    static bool share_wechat_image(std::string picture, int scene, engine::Ref* target, SEL_JavaResult member);
+    static bool share_wechat_program(std::string title, std::string message, std::string picture,
+                                     std::string link, std::string card_picture, std::string program_id,
+                                     std::string program_page, int scene, engine::Ref* target,
+                                     SEL_JavaResult member);
+    static bool launch_wechat_program(std::string first, std::string second, engine::Ref* target,
+                                      SEL_JavaResult member);
+    static std::string get_phone_abi();
+    // The answer's data is a struct_partner_account.
+    static bool get_partner_app_account(engine::Ref* target, SEL_JavaResult member);
+    static bool set_partner_app_account(std::string first, std::string second);
+    static bool open_app_details();
+    // Permission lists: {"permissions":["android.permission...", ...]}.
+    static bool get_permissions_check(std::string list);
+    static bool request_permissions(std::string list, engine::Ref* target, SEL_JavaResult member);
+    static bool start_ads_kit(engine::Ref* target, SEL_JavaResult member);
+    static void notice_game_start();
+    static void notice_game_end();
+    static bool bool_install_packagename(std::string name);
+    static bool bool_delete_app_by_name(std::string name);
+    static bool bool_install_plugin();
+    static std::string get_phone_model();
+    // "android" followed by the host's version text; empty without one.
+    static std::string get_phone_version();
 
     // The engine's writable folder (ends with "/"), its "cache/" folder, and
     // the packaged resources' prefix (always empty: packaged files are named

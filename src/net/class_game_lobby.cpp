@@ -92,17 +92,6 @@ size_t trailing_length(const std::string& value) {
     return std::min(std::strlen(value.c_str()), kTrailingTextMax);
 }
 
-// The host's device name where the platform bridge offers one; "undefine",
-// as for a host that gives none, until it does.
-template <typename T>
-auto device_name_of(int) -> decltype(T::get_device_name()) {
-    return T::get_device_name();
-}
-template <typename T>
-std::string device_name_of(long) {
-    return "undefine";
-}
-
 std::string zip_md5(int index) {
     return class_tools::file_md5(class_tools::get_document_path() + std::to_string(index) + ".zip");
 }
@@ -364,6 +353,6 @@ void class_game_lobby::send_number_request(int sub, int32_t value) {
 // Device name, sub 9009, 88 bytes: 56 device name [32].
 void class_game_lobby::send_device_name() {
     request_record r(88);
-    r.text(56, 32, device_name_of<class_tools>(0));
+    r.text(56, 32, class_tools::get_device_name());
     send_request(kSubDeviceName, r.data(), r.size());
 }

@@ -20,6 +20,7 @@
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "jni/bridge_test_support.h"
 #include "login_server.h"
 #include "net/class_game_lobby.h"
 #include "net/class_logon_callback.h"
@@ -80,11 +81,41 @@ inline const char* kBuildParameters =
     "<config name=\"packageid\" value=\"5\"/><config name=\"wechat_appid\" value=\"wx-app-1\"/>"
     "<config name=\"channel_app_id\" value=\"ch-app-9\"/></configs>";
 
+// The device the desktop Java host reports in these tests: a 32-character id
+// (its field holds it whole) and a 32-byte name (sent as its first 31 bytes).
+inline const std::string kHostDeviceId = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
+inline const std::string kHostDeviceName = "牌友的手机-0123456789abcdef";
+
+// Starts the program's Java VM with the desktop host once and scripts its
+// device id and name before anything asks (the device name is asked once per
+// process). ThreadSanitizer cannot run the VM: there the tests run without a
+// host, and the requests carry the values for a host that gives none.
+inline bool java_host_running() {
+#if defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    static const bool running = [] {
+        if (engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) == nullptr) return false;
+        bridge_test::sandbox_set("get_device_id", "returns", kHostDeviceId);
+        bridge_test::sandbox_set("get_device_name", "returns", kHostDeviceName);
+        return true;
+    }();
+    return running;
+#endif
+}
+
+// What the requests carry: the host's values, or those without a host.
+inline std::string expected_device_id() { return java_host_running() ? kHostDeviceId : std::string(); }
+inline std::string expected_device_name() {
+    return java_host_running() ? kHostDeviceName.substr(0, 31) : std::string("undefine");
+}
+
 // A test with its own writable folder and database, the virtual clock, and a
 // login server that the client reaches as its built-in host.
 class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        java_host_running();
         std::string tmpl = (std::filesystem::temp_directory_path() / "hall-login-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');

@@ -6,6 +6,7 @@
 
 using logintest::LoginTest;
 using logintest::Recorder;
+using logintest::expected_device_id;
 
 namespace {
 
@@ -61,7 +62,11 @@ const std::string k31(31, 'a');
 }  // namespace
 
 TEST_F(RequestsTest, LoginRequestsByKind) {
-    const std::string device = g()->get_mac();  // the host stand-in has none
+    const std::string device = expected_device_id();
+    ASSERT_EQ(g()->get_mac(), device);
+    if (logintest::java_host_running()) {
+        ASSERT_EQ(device.size(), 32u);  // a whole field up to its zero
+    }
     const std::string auth(1100, 'w');          // cut to 1023 bytes
     struct Case {
         const char* name;
@@ -131,7 +136,7 @@ TEST_F(RequestsTest, FollowUpRequestsOfALogin) {
         }
         const std::vector<std::pair<int, std::vector<uint8_t>>> want = {
             {9004, expected(60).u32(56, c.indicator).bytes()},
-            {9009, expected(88).text(56, "undefine").bytes()},
+            {9009, expected(88).text(56, logintest::expected_device_name()).bytes()},
             {9005, expected(60).u32(56, c.indicator).bytes()},
             {9020, expected(60).u32(56, 123).bytes()},
         };

@@ -3,9 +3,6 @@ package org.gamehall.host;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
-import java.util.concurrent.TimeUnit;
 
 /**
  * The desktop stand-in of the Android host's helper class.
@@ -13,30 +10,16 @@ import java.util.concurrent.TimeUnit;
  * The native core calls these static methods by name and JNI signature. On a
  * desktop there is no SDK behind them: device values come from the machine,
  * the clipboard lives in memory, links are only logged and permissions are
- * granted. Logins, shares and payments are answered by a sandbox on its own
- * Java thread through the natives, as the SDKs of a phone answer on theirs.
+ * granted. Every call is recorded and behaves as HallSandbox is scripted;
+ * logins, shares and payments are answered through the natives on the
+ * sandbox's own Java thread (or a new one), as the SDKs of a phone answer on
+ * theirs. Unscripted, every answer is a success.
  *
  * The native library is loaded from the path in the system property
  * "hall.native.library" when the class is first used; when that library is
  * already loaded into the process the same copy is used.
- *
- * Sandbox answers are read from system properties at each call:
- * hall.sandbox.delay.ms (0), hall.sandbox.login.code (0),
- * hall.sandbox.login.text ("desktop-token"), hall.sandbox.share.code (0),
- * hall.sandbox.messagebox ("ok"), hall.sandbox.pay.result ("success"),
- * hall.sandbox.permissions.code (0), hall.sandbox.custom_image (a picture
- * path; none means no picture can be made).
  */
 public final class HallHelper {
-    /** The bridge version this host reports. */
-    public static final int BRIDGE_VERSION = 1011;
-
-    private static final ExecutorService SANDBOX = Executors.newSingleThreadExecutor(r -> {
-        Thread t = new Thread(r, "hall-sandbox");
-        t.setDaemon(true);
-        return t;
-    });
-
     private static String clipboard = "";
     private static String partnerAccount = "";
     private static String partnerPassword = "";
@@ -78,289 +61,281 @@ public final class HallHelper {
     // ---- bridge ----
 
     public static int get_plugin_version() {
-        return BRIDGE_VERSION;
+        return HallSandbox.enter("get_plugin_version").returns(HallSandbox.version());
     }
 
     // ---- device ----
 
     public static String get_device_id() {
+        HallSandbox.Call c = HallSandbox.enter("get_device_id");
         String id = readFirstLine("/etc/machine-id");
-        return id.isEmpty() ? get_device_name() : id;
+        return c.returns(id.isEmpty() ? machineName() : id);
     }
 
     public static String get_device_name() {
-        String name = readFirstLine("/etc/hostname");
-        return name.isEmpty() ? "desktop" : name;
+        return HallSandbox.enter("get_device_name").returns(machineName());
     }
 
     public static String get_phone_number() {
-        return "";
+        return HallSandbox.enter("get_phone_number").returns("");
     }
 
     public static boolean get_wifi_status() {
-        return true;
+        return HallSandbox.enter("get_wifi_status").returns(true);
     }
 
     public static boolean get_wifi_connect() {
-        return true;
+        return HallSandbox.enter("get_wifi_connect").returns(true);
     }
 
     public static boolean get_install_status(String name) {
-        return false;
+        return HallSandbox.enter("get_install_status", name).returns(false);
     }
 
     public static int get_curr_battery() {
-        return 100;
+        return HallSandbox.enter("get_curr_battery").returns(100);
     }
 
     public static String get_phone_abi() {
         String arch = System.getProperty("os.arch", "");
-        return arch.equals("amd64") ? "x86_64" : arch;
+        return HallSandbox.enter("get_phone_abi").returns(arch.equals("amd64") ? "x86_64" : arch);
     }
 
     public static String get_phone_model() {
-        return System.getProperty("os.name", "desktop");
+        return HallSandbox.enter("get_phone_model").returns(System.getProperty("os.name", "desktop"));
     }
 
     public static String get_phone_version() {
-        return System.getProperty("os.version", "");
+        return HallSandbox.enter("get_phone_version").returns(System.getProperty("os.version", ""));
     }
 
     // ---- message box, links, text messages ----
 
     public static void show_messagebox(String title, String text, int kind) {
-        log("message box [" + title + "] " + text + " (kind " + kind + ")");
-        String button = property("hall.sandbox.messagebox", "ok");
-        answer(() -> nativemessageboxcallback(button));
+        HallSandbox.Call c = HallSandbox.enter("show_messagebox", title, text, kind);
+        String button = c.text("text", "ok");
+        c.answer(() -> nativemessageboxcallback(button));
     }
 
     public static boolean show_url(String url) {
-        log("open " + url);
-        return true;
+        return HallSandbox.enter("show_url", url).returns(true);
     }
 
     public static boolean open_url(String url) {
-        log("open in app " + url);
-        return true;
+        return HallSandbox.enter("open_url", url).returns(true);
     }
 
     public static boolean run_url(String url) {
-        log("run " + url);
-        answer(() -> nativerunurlcallback(0));
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("run_url", url);
+        int code = c.number("code", 0);
+        c.answer(() -> nativerunurlcallback(code));
+        return c.returns(true);
     }
 
     public static boolean send_sms(String first, String second) {
-        log("sms " + first + " " + second);
-        return true;
+        return HallSandbox.enter("send_sms", first, second).returns(true);
     }
 
     public static boolean create_custom_image(int width, int height) {
-        String picture = property("hall.sandbox.custom_image", "");
-        if (picture.isEmpty()) {
-            return false;
+        HallSandbox.Call c = HallSandbox.enter("create_custom_image", width, height);
+        String picture = c.text("text", "");
+        if (picture == null || picture.isEmpty()) {
+            return c.returns(false);  // no picture to offer on this desktop
         }
-        answer(() -> nativecreatecustomimagecallback(0, picture));
-        return true;
+        int code = c.number("code", 0);
+        c.answer(() -> nativecreatecustomimagecallback(code, picture));
+        return c.returns(true);
     }
 
     // ---- clipboard ----
 
-    public static synchronized boolean set_copy_string(String text) {
-        clipboard = text == null ? "" : text;
-        return true;
+    public static boolean set_copy_string(String text) {
+        HallSandbox.Call c = HallSandbox.enter("set_copy_string", text);
+        synchronized (HallHelper.class) {
+            clipboard = text == null ? "" : text;
+        }
+        return c.returns(true);
     }
 
-    public static synchronized String get_copy_string() {
-        return clipboard;
+    public static String get_copy_string() {
+        HallSandbox.Call c = HallSandbox.enter("get_copy_string");
+        synchronized (HallHelper.class) {
+            return c.returns(clipboard);
+        }
     }
 
     // ---- SDK logins ----
 
     public static boolean wechat_login() {
-        int code = intProperty("hall.sandbox.login.code", 0);
-        String text = property("hall.sandbox.login.text", "desktop-token");
-        answer(() -> nativewechatlogincallback(code, text));
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("wechat_login");
+        int code = c.number("code", 0);
+        String text = c.text("text", "desktop-token");
+        c.answer(() -> nativewechatlogincallback(code, text));
+        return c.returns(true);
     }
 
     public static boolean channel_login() {
-        int code = intProperty("hall.sandbox.login.code", 0);
-        String text = property("hall.sandbox.login.text", "desktop-token");
-        answer(() -> nativechannellogincallback(code, text));
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("channel_login");
+        int code = c.number("code", 0);
+        String text = c.text("text", "desktop-token");
+        c.answer(() -> nativechannellogincallback(code, text));
+        return c.returns(true);
     }
 
     public static boolean channel_logout() {
-        answer(() -> nativechannellogoutcallback(0, ""));
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("channel_logout");
+        int code = c.number("code", 0);
+        String text = c.text("text", "");
+        c.answer(() -> nativechannellogoutcallback(code, text));
+        return c.returns(true);
     }
 
     public static boolean third_party_init() {
-        return true;
+        return HallSandbox.enter("third_party_init").returns(true);
     }
 
+    /** Answers with the scripted verdict ("text", default "success") and "order". */
     public static boolean channel_repair_order() {
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("channel_repair_order");
+        String result = c.text("text", "success");
+        String order = c.text("order", "");
+        c.answer(() -> nativechannelpayrepaircallback(result, order));
+        return c.returns(true);
     }
 
     // ---- sharing and mini programs ----
 
     public static boolean share_wechat(String title, String message, String picture, String link, int scene) {
-        log("share " + title + " " + link + " (scene " + scene + ")");
-        answerShare();
-        return true;
+        return answerShare(HallSandbox.enter("share_wechat", title, message, picture, link, scene));
     }
 
     public static boolean share_wechat_image(String picture, int scene) {
-        log("share picture " + picture + " (scene " + scene + ")");
-        answerShare();
-        return true;
+        return answerShare(HallSandbox.enter("share_wechat_image", picture, scene));
     }
 
     public static boolean share_wechat_program(String title, String message, String link, String cardPicture,
                                                String programId, String programPage, int scene) {
-        log("share program " + programId + " " + programPage + " (scene " + scene + ")");
-        answerShare();
-        return true;
+        return answerShare(HallSandbox.enter("share_wechat_program", title, message, link, cardPicture, programId,
+                                             programPage, scene));
     }
 
     public static boolean launch_wechat_program(String first, String second) {
-        log("launch program " + first + " " + second);
-        answer(() -> nativelaunchwechatcallback(0, ""));
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("launch_wechat_program", first, second);
+        int code = c.number("code", 0);
+        String text = c.text("text", "");
+        c.answer(() -> nativelaunchwechatcallback(code, text));
+        return c.returns(true);
     }
 
     // ---- partner app ----
 
     public static boolean get_partner_app_account() {
+        HallSandbox.Call c = HallSandbox.enter("get_partner_app_account");
         String account;
         String password;
         synchronized (HallHelper.class) {
             account = partnerAccount;
             password = partnerPassword;
         }
-        answer(() -> nativepartneraccountcallback(account.isEmpty() ? 1 : 0, account, password, ""));
-        return true;
+        String first = c.text("text", account);
+        String second = c.text("text2", password);
+        String third = c.text("text3", "");
+        int code = c.number("code", first == null || first.isEmpty() ? 1 : 0);
+        c.answer(() -> nativepartneraccountcallback(code, first, second, third));
+        return c.returns(true);
     }
 
-    public static synchronized boolean set_partner_app_account(String first, String second) {
-        partnerAccount = first == null ? "" : first;
-        partnerPassword = second == null ? "" : second;
-        return true;
+    public static boolean set_partner_app_account(String first, String second) {
+        HallSandbox.Call c = HallSandbox.enter("set_partner_app_account", first, second);
+        synchronized (HallHelper.class) {
+            partnerAccount = first == null ? "" : first;
+            partnerPassword = second == null ? "" : second;
+        }
+        return c.returns(true);
     }
 
     public static boolean bool_install_packagename(String name) {
-        return false;
+        return HallSandbox.enter("bool_install_packagename", name).returns(false);
     }
 
     public static boolean bool_delete_app_by_name(String name) {
-        return false;
+        return HallSandbox.enter("bool_delete_app_by_name", name).returns(false);
     }
 
     public static boolean get_install_plugin() {
-        return false;
+        return HallSandbox.enter("get_install_plugin").returns(false);
     }
 
     // ---- permissions, settings, ads, data ----
 
     public static boolean open_app_details() {
-        log("app details");
-        return true;
+        return HallSandbox.enter("open_app_details").returns(true);
     }
 
     public static boolean get_permissions_check(String permissions) {
-        return true;
+        return HallSandbox.enter("get_permissions_check", permissions).returns(true);
     }
 
     public static boolean request_permissions(String permissions) {
-        int code = intProperty("hall.sandbox.permissions.code", 0);
-        answer(() -> nativerequestpermissonscallback(code, permissions));
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("request_permissions", permissions);
+        int code = c.number("code", 0);
+        String text = c.text("text", permissions);
+        c.answer(() -> nativerequestpermissonscallback(code, text));
+        return c.returns(true);
     }
 
     public static boolean send_data_to_android(String kind, String data) {
-        log("data " + kind + " " + data);
-        return true;
+        return HallSandbox.enter("send_data_to_android", kind, data).returns(true);
     }
 
     public static boolean start_ads_kit() {
-        answer(() -> nativereshowadskitcallback(0, ""));
-        return true;
+        HallSandbox.Call c = HallSandbox.enter("start_ads_kit");
+        int code = c.number("code", 0);
+        String text = c.text("text", "");
+        c.answer(() -> nativereshowadskitcallback(code, text));
+        return c.returns(true);
     }
 
     public static void notice_game_start() {
-        log("game start");
+        HallSandbox.enter("notice_game_start");
     }
 
     public static void notice_game_end() {
-        log("game end");
+        HallSandbox.enter("notice_game_end");
     }
 
-    // ---- payments ----
+    // ---- payments: the verdict is the scripted "text", default "success" ----
 
     public static void pay_weixinpay(String order, String second, String third, String a, String b, String c) {
-        log("WeChat pay " + order);
-        String result = property("hall.sandbox.pay.result", "success");
-        answer(() -> nativeweixinpaycallback(result));
+        HallSandbox.Call call = HallSandbox.enter("pay_weixinpay", order, second, third, a, b, c);
+        String result = call.text("text", "success");
+        call.answer(() -> nativeweixinpaycallback(result));
     }
 
     public static void pay_alipay(String order, String second, String third, String a, String b, String c) {
-        log("Alipay " + order);
-        String result = property("hall.sandbox.pay.result", "success");
-        answer(() -> nativealipaycallback(result));
+        HallSandbox.Call call = HallSandbox.enter("pay_alipay", order, second, third, a, b, c);
+        String result = call.text("text", "success");
+        call.answer(() -> nativealipaycallback(result));
     }
 
     public static void channel_pay(String order, String second, String third, String a, String b, String c) {
-        log("channel pay " + order);
-        String result = property("hall.sandbox.pay.result", "success");
-        answer(() -> nativechannelpaycallback(result));
+        HallSandbox.Call call = HallSandbox.enter("channel_pay", order, second, third, a, b, c);
+        String result = call.text("text", "success");
+        call.answer(() -> nativechannelpaycallback(result));
     }
 
-    // ---- sandbox ----
+    // ---- helpers ----
 
-    /** Waits until every sandbox answer queued so far has been given. */
-    public static boolean drain_sandbox(long timeoutMillis) {
-        try {
-            return SANDBOX.submit(() -> { }).get(timeoutMillis, TimeUnit.MILLISECONDS) == null;
-        } catch (Exception e) {
-            return false;
-        }
+    private static boolean answerShare(HallSandbox.Call c) {
+        int code = c.number("code", 0);
+        String text = c.text("text", "");
+        c.answer(() -> nativesharewechatcallback(code, text));
+        return c.returns(true);
     }
 
-    private static void answerShare() {
-        int code = intProperty("hall.sandbox.share.code", 0);
-        answer(() -> nativesharewechatcallback(code, ""));
-    }
-
-    private static void answer(Runnable callback) {
-        long delay = intProperty("hall.sandbox.delay.ms", 0);
-        SANDBOX.execute(() -> {
-            try {
-                if (delay > 0) {
-                    Thread.sleep(delay);
-                }
-                callback.run();
-            } catch (InterruptedException e) {
-                Thread.currentThread().interrupt();
-            } catch (Throwable e) {
-                // A native missing from the library, or a fault in it: the
-                // answer is lost, the sandbox goes on.
-                log("sandbox answer failed: " + e);
-            }
-        });
-    }
-
-    private static String property(String name, String fallback) {
-        return System.getProperty(name, fallback);
-    }
-
-    private static int intProperty(String name, int fallback) {
-        try {
-            return Integer.parseInt(System.getProperty(name, Integer.toString(fallback)).trim());
-        } catch (NumberFormatException e) {
-            return fallback;
-        }
+    private static String machineName() {
+        String name = readFirstLine("/etc/hostname");
+        return name.isEmpty() ? "desktop" : name;
     }
 
     private static String readFirstLine(String path) {
@@ -375,9 +350,5 @@ public final class HallHelper {
             // no such file on this machine
         }
         return "";
-    }
-
-    private static void log(String text) {
-        System.err.println("HallHelper: " + text);
     }
 }
