@@ -158,6 +158,7 @@ void openEngineBindings(lua_State* L) {
     tolua_engine_open(L);
     openHandlerFunctions(L);
     openWidgetFunctions(L);
+    openNodeFunctions(L);
     Ref::s_onDestroy = &onRefDestroyed;
 }
 

@@ -52,6 +52,9 @@ void openHandlerFunctions(lua_State* L);
 // The widgets' listeners, data sources, delegates and constants
 // (lua_bind_widgets.cpp).
 void openWidgetFunctions(lua_State* L);
+// The picture nodes' handlers and lists and the boxed GLubyte
+// (lua_bind_nodes.cpp).
+void openNodeFunctions(lua_State* L);
 
 // Pushes an engine object onto `L`: nil for null, otherwise as a user type
 // of its most specific bound script type that derives from `typeName` (or
