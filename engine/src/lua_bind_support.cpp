@@ -159,6 +159,7 @@ void openEngineBindings(lua_State* L) {
     openHandlerFunctions(L);
     openWidgetFunctions(L);
     openNodeFunctions(L);
+    openServiceFunctions(L);
     Ref::s_onDestroy = &onRefDestroyed;
 }
 

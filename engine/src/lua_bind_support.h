@@ -55,6 +55,9 @@ void openWidgetFunctions(lua_State* L);
 // The picture nodes' handlers and lists and the boxed GLubyte
 // (lua_bind_nodes.cpp).
 void openNodeFunctions(lua_State* L);
+// The services' lists, byte strings and HTTP reply handlers
+// (lua_bind_services.cpp).
+void openServiceFunctions(lua_State* L);
 
 // Pushes an engine object onto `L`: nil for null, otherwise as a user type
 // of its most specific bound script type that derives from `typeName` (or
