@@ -120,13 +120,17 @@ TEST_F(LuaNodesTest, BoxedByteIsOwnedAsItsCreatorSays) {
 
 TEST_F(LuaNodesTest, NodesAndTheirHandlersGoWithTheScreen) {
     int refs = functionRefCount();
+    int64_t objects = engine::Ref::liveObjectCount();
     startScript("nodes_demo.lua");
     EXPECT_EQ(functionRefCount(), refs + 2);
     engine::testing::advanceFrames(20);
-    int64_t before = engine::Ref::liveObjectCount();
     clearHost();
+    // What the caches kept (frames, pictures) goes with them.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::ArmatureDataManager::getInstance()->removeAll();
     EXPECT_EQ(functionRefCount(), refs);
-    EXPECT_LT(engine::Ref::liveObjectCount(), before);
+    EXPECT_EQ(engine::Ref::liveObjectCount(), objects);
 
     // Wrong arguments raise the generator's texts.
     EXPECT_NE(runFailing("DrawNode:create():drawPolygon({1, 2}, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0))")
