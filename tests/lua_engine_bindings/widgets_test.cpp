@@ -140,6 +140,29 @@ TEST_F(LuaWidgetsTest, EditBoxTellsItsLuaDelegateWhatIsTyped) {
     EXPECT_EQ(eval("#heard"), 5);
 }
 
+TEST_F(LuaWidgetsTest, ScrollViewReportsItsEventsToLua) {
+    setGlobal("host", host_, "Layout");
+    run("events = {} view = ScrollView:create() view:setSize(Size(200, 100)) "
+        "view:setInnerContainerSize(Size(200, 300)) host:addChild(view) "
+        "view:addEventListener(function(sender, eventType) "
+        "  events[eventType] = (events[eventType] or 0) + 1 "
+        "  sender_type = tolua.type(sender) "
+        "end)");
+    // Dragging up by far more than the content shows the bottom.
+    engine::testing::drag(Vec2(100, 20), Vec2(100, 90));
+    engine::testing::drag(Vec2(100, 10), Vec2(100, 95));
+    engine::testing::drag(Vec2(100, 10), Vec2(100, 95));
+    engine::testing::advance(0.5);
+    EXPECT_GT(eval("events[ScrollView.EventType.SCROLLING] or 0"), 0);
+    EXPECT_GE(eval("events[ScrollView.EventType.SCROLL_TO_BOTTOM] or 0"), 1);
+    EXPECT_EQ(eval("events[ScrollView.EventType.SCROLL_TO_TOP] or 0"), 0);
+    EXPECT_EQ(evalString("sender_type"), "ScrollView");
+    // Without a listener nothing more is heard.
+    run("view:addEventListener(nil) before = events[ScrollView.EventType.SCROLLING]");
+    engine::testing::drag(Vec2(100, 90), Vec2(100, 20));
+    EXPECT_EQ(eval("events[ScrollView.EventType.SCROLLING] == before"), 1);
+}
+
 TEST_F(LuaWidgetsTest, LuaTouchListenerSeesTheTouchPointsAndClaimsOnlyWhatItWants) {
     startScript("widgets_demo.lua");
     engine::testing::tapAt(Vec2(900, 600));
