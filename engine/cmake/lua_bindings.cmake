@@ -38,6 +38,8 @@ set(_engine_lua_pkgs
   ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_nodes.pkg
   ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_actions.pkg
   ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_widgets.pkg
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_picture_nodes.pkg
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_services.pkg
   ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_engine_push.lua)
 engine_add_lua_binding(engine engine ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_engine.pkg
   OPTIONS -L ${CMAKE_CURRENT_SOURCE_DIR}/src/lua_engine_push.lua -t

@@ -30,6 +30,10 @@ Label* Label::create() {
     return finish(label, label->init());
 }
 
+Label* Label::create(const std::string& text, const std::string& font, float fontSize) {
+    return createWithSystemFont(text, font, fontSize);
+}
+
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment,
                                    TextVAlignment vAlignment) {

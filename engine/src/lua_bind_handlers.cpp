@@ -37,60 +37,21 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/widget.h"
 #include "lua_bind_support.h"
+#include "lua_glue.h"
 
 namespace engine {
 namespace lua {
 
 namespace {
 
-constexpr size_t kMessageSize = 256;
-using Message = char[kMessageSize];
-
-// Runs `work`; false (with the exception's text in `message`) when it threw.
-template <typename Work>
-bool guarded(Work&& work, Message& message) {
-    try {
-        work();
-        return true;
-    } catch (const std::exception& e) {
-        std::snprintf(message, kMessageSize, "%s", e.what());
-    } catch (...) {
-        std::snprintf(message, kMessageSize, "unknown C++ exception");
-    }
-    return false;
-}
-
-// The object at `index` as a `type` (checked), or a Lua error naming `function`.
-void* checkObject(lua_State* L, int index, const char* type, const char* function) {
-    tolua_Error error;
-    if (!tolua_isusertype(L, index, type, 0, &error)) {
-        char text[kMessageSize];
-        std::snprintf(text, sizeof text, "#ferror in function '%s'.", function);
-        tolua_error(L, text, &error);
-    }
-    void* object = tolua_tousertype(L, index, nullptr);
-    if (object == nullptr) {
-        if (index == 1) {
-            luaL_error(L, "invalid 'self' in function '%s'", function);
-        } else {
-            luaL_error(L, "invalid '%s' (a destroyed object) in function '%s'", type, function);
-        }
-    }
-    return object;
-}
-
-void checkClassTable(lua_State* L, const char* type, const char* function) {
-    tolua_Error error;
-    if (!tolua_isusertable(L, 1, type, 0, &error)) {
-        luaL_error(L, "'%s' must be called as %s:%s(...)", function, type, function);
-    }
-}
-
-void checkFunction(lua_State* L, int index, const char* function) {
-    if (!lua_isfunction(L, index)) {
-        luaL_error(L, "argument #%d of '%s' must be a function", index - 1, function);
-    }
-}
+using glue::checkClassTable;
+using glue::checkFunction;
+using glue::checkObject;
+using glue::Constant;
+using glue::guarded;
+using glue::Message;
+using glue::number;
+using glue::setConstants;
 
 // Calls a schedule's handler with dt.
 SchedulerFunc scheduleCallback(std::shared_ptr<LuaHandler> handler) {
@@ -315,29 +276,6 @@ int schedulerUnscheduleScriptEntry(lua_State* L) {
 }
 
 // --- Constants ---------------------------------------------------------------------
-
-struct Constant {
-    const char* name;
-    int value;
-};
-
-// Sets module[tableName] = { name = value, ... } on the module on top.
-template <size_t N>
-void setConstants(lua_State* L, const char* tableName, const Constant (&constants)[N]) {
-    lua_pushstring(L, tableName);
-    lua_createtable(L, 0, static_cast<int>(N));
-    for (const Constant& constant : constants) {
-        lua_pushstring(L, constant.name);
-        lua_pushinteger(L, constant.value);
-        lua_rawset(L, -3);
-    }
-    lua_rawset(L, -3);
-}
-
-template <typename E>
-constexpr int number(E value) {
-    return static_cast<int>(value);
-}
 
 }  // namespace
 

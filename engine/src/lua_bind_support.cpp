@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -38,12 +40,28 @@ std::unordered_map<std::type_index, std::vector<const char*>>& typeNames() {
     return *names;
 }
 
+using Attachments = std::map<std::string, std::shared_ptr<void>>;
+
+// The attachments of each owner. Never destroyed, like the lists above.
+std::unordered_map<Ref*, Attachments>& attachments() {
+    static auto* all = new std::unordered_map<Ref*, Attachments>();
+    return *all;
+}
+
 // Every open state forgets the object: the installed script engine through
 // the manager, and any other open stack (an engine the manager retired
-// while its call still runs, a stack nobody installed) directly.
+// while its call still runs, a stack nobody installed) directly. Its
+// attachments go too; they are taken out of the table before they are
+// released, in case releasing one destroys another owner.
 void onRefDestroyed(Ref* object) {
     ScriptEngineManager::onObjectDestroyed(object);
     for (LuaStack* stack : liveStacks()) stack->removeObject(object);
+    auto& all = attachments();
+    if (all.empty()) return;
+    auto found = all.find(object);
+    if (found == all.end()) return;
+    Attachments gone = std::move(found->second);
+    all.erase(found);
 }
 
 // True when script type `derived` is `base` or has it among its bases.
@@ -139,7 +157,38 @@ void pushRef(lua_State* L, void* object, const char* typeName) {
 void openEngineBindings(lua_State* L) {
     tolua_engine_open(L);
     openHandlerFunctions(L);
+    openWidgetFunctions(L);
+    openNodeFunctions(L);
+    openServiceFunctions(L);
     Ref::s_onDestroy = &onRefDestroyed;
+}
+
+std::shared_ptr<void> attachToOwner(Ref* owner, const char* slot, std::shared_ptr<void> attachment) {
+    std::shared_ptr<void> previous;
+    auto& all = attachments();
+    if (attachment == nullptr) {
+        auto found = all.find(owner);
+        if (found == all.end()) return nullptr;
+        auto entry = found->second.find(slot);
+        if (entry != found->second.end()) {
+            previous = std::move(entry->second);
+            found->second.erase(entry);
+        }
+        if (found->second.empty()) all.erase(found);
+        return nullptr;
+    }
+    std::shared_ptr<void>& place = all[owner][slot];
+    previous = std::move(place);
+    place = std::move(attachment);
+    return place;
+}
+
+std::shared_ptr<void> attachmentOf(Ref* owner, const char* slot) {
+    auto& all = attachments();
+    auto found = all.find(owner);
+    if (found == all.end()) return nullptr;
+    auto entry = found->second.find(slot);
+    return entry == found->second.end() ? nullptr : entry->second;
 }
 
 // --- handlers -------------------------------------------------------------------
@@ -162,6 +211,18 @@ void LuaHandler::call(int numArgs) const {
     LuaStack* live = stack();
     if (live == nullptr) return;
     live->executeFunctionByHandler(handle_, numArgs);
+}
+
+bool LuaHandler::call(int numArgs, int numResults, const std::function<void(lua_State*, int)>& reader) const {
+    LuaStack* live = stack();
+    if (live == nullptr) return false;
+    lua_State* L = live->getLuaState();
+    if (!live->pushFunctionByHandler(handle_)) {
+        lua_pop(L, numArgs);
+        return false;
+    }
+    lua_insert(L, -(numArgs + 1));
+    return live->executeFunction(numArgs, numResults, reader);
 }
 
 }  // namespace lua

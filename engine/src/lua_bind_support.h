@@ -16,6 +16,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
@@ -48,6 +49,15 @@ void openEngineBindings(lua_State* L);
 // The hand-written functions and constants (lua_bind_handlers.cpp); run by
 // openEngineBindings after the generated opener.
 void openHandlerFunctions(lua_State* L);
+// The widgets' listeners, data sources, delegates and constants
+// (lua_bind_widgets.cpp).
+void openWidgetFunctions(lua_State* L);
+// The picture nodes' handlers and lists and the boxed GLubyte
+// (lua_bind_nodes.cpp).
+void openNodeFunctions(lua_State* L);
+// The services' lists, byte strings and HTTP reply handlers
+// (lua_bind_services.cpp).
+void openServiceFunctions(lua_State* L);
 
 // Pushes an engine object onto `L`: nil for null, otherwise as a user type
 // of its most specific bound script type that derives from `typeName` (or
@@ -59,6 +69,15 @@ void pushRef(lua_State* L, void* object, const char* typeName);
 // Records the script type name of a bound C++ class (the generated
 // binding's type list calls it while opening).
 void registerTypeName(const std::type_info& type, const char* name);
+
+// Keeps `attachment` for as long as `owner` lives: it is released when the
+// owner is destroyed, or when another attachment takes the same `slot` of
+// that owner (null just releases). For the Lua helpers an engine object
+// holds without owning them (a table view's Lua data source, an edit box's
+// Lua delegate). Returns the attachment now in the slot.
+std::shared_ptr<void> attachToOwner(Ref* owner, const char* slot, std::shared_ptr<void> attachment);
+// The attachment in that slot, or null.
+std::shared_ptr<void> attachmentOf(Ref* owner, const char* slot);
 
 // A Lua function held for a C++ callback.
 class LuaHandler {
@@ -76,6 +95,10 @@ public:
     // Calls the function with the `numArgs` values on top of the stack
     // (consumed). A failing call is logged by the stack and dropped.
     void call(int numArgs) const;
+    // The same with `numResults` results handed to `reader` (as
+    // LuaStack::executeFunction does); false when nothing was called or the
+    // call failed.
+    bool call(int numArgs, int numResults, const std::function<void(lua_State*, int)>& reader) const;
 
 private:
     LuaHandler(LuaStack* stack, int handle) : stack_(stack), handle_(handle) {}

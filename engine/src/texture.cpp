@@ -6,6 +6,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "jpeg_decoder.h"
 
 namespace engine {
 namespace {
@@ -72,9 +73,22 @@ bool Texture2D::initWithImageFile(const std::string& path) {
 bool Texture2D::initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog) {
     clear();
     path_.clear();
+    // The first bytes say what the picture is; its name may lie (a web
+    // picture cached as ".jpg" can be a PNG).
+    if (data != nullptr && jpeg::looksLikeJpeg(data, size)) {
+        std::string why;
+        cairo_surface_t* surface = jpeg::decode(data, size, why);
+        if (surface == nullptr) {
+            reportLoadFailure(nameForLog, why);
+            return false;
+        }
+        bool ok = initWithSurface(surface);
+        cairo_surface_destroy(surface);
+        return ok;
+    }
     if (data == nullptr || size < sizeof(kPngSignature) ||
         std::memcmp(data, kPngSignature, sizeof(kPngSignature)) != 0) {
-        reportLoadFailure(nameForLog, "not a PNG picture");
+        reportLoadFailure(nameForLog, "not a PNG or JPEG picture");
         return false;
     }
     MemoryReader reader{data, size, 0};

@@ -111,6 +111,10 @@ struct Rect {
 struct Color4B;
 struct Color4F;
 
+// An 8-bit channel value (opacities), under the name scripts and widget
+// bindings know it by.
+using GLubyte = uint8_t;
+
 struct Color3B {
     uint8_t r = 0;
     uint8_t g = 0;

@@ -25,6 +25,8 @@ public:
 
     // An empty system-font label.
     static Label* create();
+    // A system-font label (the script's LabelTTF:create(text, font, size)).
+    static Label* create(const std::string& text, const std::string& font, float fontSize);
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,

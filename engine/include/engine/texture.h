@@ -1,6 +1,9 @@
 // A decoded picture: premultiplied ARGB32 pixels in a Cairo image surface.
 //
-// Pictures are PNG files, read through FileUtils (search paths included).
+// Pictures are PNG or JPEG files, read through FileUtils (search paths
+// included); the first bytes choose the decoder, not the name. JPEG
+// pictures are opaque (RGB24 surfaces); CMYK and greyscale ones load, EXIF
+// orientation is not applied.
 // A picture that is missing or cannot be decoded leaves the texture empty:
 // 0 x 0 pixels, no surface. The failure is logged once per path, so a screen
 // that asks for a missing picture every frame does not flood the log.
@@ -31,10 +34,10 @@ public:
     Texture2D();
     ~Texture2D() override;
 
-    // Decodes a PNG file; false (and the texture empty) when the file is
-    // missing or not a readable PNG.
+    // Decodes a PNG or JPEG file; false (and the texture empty) when the
+    // file is missing, cut short or not a readable picture.
     bool initWithImageFile(const std::string& path);
-    // Decodes PNG bytes held in memory; `nameForLog` names them in messages.
+    // Decodes PNG or JPEG bytes held in memory; `nameForLog` names them in messages.
     bool initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog);
     // Shares an existing ARGB32 image surface (takes one reference of it).
     bool initWithSurface(cairo_surface_t* surface);
