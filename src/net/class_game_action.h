@@ -156,6 +156,8 @@ public:
     void update();
 
     bool is_connected() const { return connected_; }
+    // Engine-clock time of the scheduled reconnect; negative when none waits.
+    double next_retry_time() const { return backoff_.pending() ? backoff_.retry_at() : -1.0; }
     size_t waiting() const { return queue_.size(); }
     // Empties the queue (tests and a new process state).
     void clear_queue() { queue_.clear(); }
