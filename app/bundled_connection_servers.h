@@ -24,4 +24,5 @@ public:
 
 private:
     std::unique_ptr<devserver::ActionServer> action_;
+    std::unique_ptr<devserver::PushServer> push_;
 };
