@@ -286,3 +286,25 @@ TEST(ReconnectBackoff, FirstRetryAtOnceThenDoublingToThirtyResetByAConnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// Packed records worked out by hand: 'A', then zero runs 0x00 n.
+TEST(ActionServerDecode, AcceptsExactly1260UnpackedBytes) {
+    const std::vector<uint8_t> exact = {0x41, 0, 255, 0, 255, 0, 255, 0, 255, 0, 239};  // 1 + 1259
+    const std::vector<uint8_t> longer = {0x41, 0, 255, 0, 255, 0, 255, 0, 255, 0, 240};  // 1261
+    const std::vector<uint8_t> shorter = {0x41, 0, 10};
+    const std::vector<uint8_t> cut = {0x41, 0};  // ends inside a zero run
+    devserver::ActionEvent e;
+    std::string error;
+    ASSERT_TRUE(devserver::ActionServer::decode(exact, e, error)) << error;
+    EXPECT_EQ(e.name, "A");
+    EXPECT_EQ(e.record.size(), 1260u);
+    EXPECT_EQ(e.scene, 0);
+    for (const auto* bad : {&longer, &shorter, &cut}) {
+        EXPECT_FALSE(devserver::ActionServer::decode(*bad, e, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
