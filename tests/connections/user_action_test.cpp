@@ -226,7 +226,7 @@ TEST_F(UserAction, ARefusedSendKeepsTheRecordInFrontForTheNextTick) {
     EXPECT_EQ(server_->events()[1].name, "second");
 }
 
-TEST_F(UserAction, AClosedConnectionIsReconnectedAtOnceAndRecordsSurvive) {
+TEST_F(UserAction, AClosedConnectionIsReconnectedAtOnce) {
     devserver::ActionServer& server = start_server();
     action()->start_server();
     ASSERT_TRUE(pump_until([] { return action()->is_connected(); }));
