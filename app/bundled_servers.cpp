@@ -9,6 +9,7 @@ BundledServers::BundledServers() = default;
 BundledServers::~BundledServers() { stop(); }
 
 void BundledServers::start(const std::string& data_folder) {
+    connection_servers_.start(data_folder);
     devserver::LoginServerOptions options;
     std::string error;
     if (!devserver::LoginServer::bundled_options(data_folder, options, error)) {
@@ -25,6 +26,7 @@ void BundledServers::start(const std::string& data_folder) {
 }
 
 void BundledServers::stop() {
+    connection_servers_.stop();
     if (login_) {
         login_->stop();
         login_.reset();

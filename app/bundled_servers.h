@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "bundled_connection_servers.h"
+
 namespace devserver {
 class LoginServer;
 }
@@ -24,4 +26,5 @@ public:
 
 private:
     std::unique_ptr<devserver::LoginServer> login_;
+    BundledConnectionServers connection_servers_;
 };
