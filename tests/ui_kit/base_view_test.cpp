@@ -47,7 +47,42 @@ UIPopups* make_popup(engine::ui::Layout* parent) {
     return p;
 }
 
+// A popup class following the single-instance idiom.
+class sample_popup : public UIPopups {
+public:
+    ~sample_popup() override {
+        if (instance_ == this) instance_ = nullptr;
+    }
+    static sample_popup* Instance() { return single_instance(instance_); }
+    std::string getDescription() const override { return "sample_popup"; }
+    static sample_popup* instance_;
+};
+sample_popup* sample_popup::instance_ = nullptr;
+
 class BaseView : public KitTest {};
+
+TEST_F(BaseView, SingleInstancesLiveOnTheCurrentScene) {
+    sample_popup* first = sample_popup::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(sample_popup::Instance(), first);
+    EXPECT_EQ(first->getParent(), root_->getRootWidget());
+    EXPECT_FALSE(first->isVisible());
+    UIBaseView::insertWaitVisible(sample_popup::Instance());
+    advance(0.05);
+    EXPECT_TRUE(first->isVisible());
+    ASSERT_FALSE(class_action_manager::path().empty());
+    EXPECT_EQ(class_action_manager::path().back().name, "sample_popup");
+
+    first->retain();
+    build_scene();
+    sample_popup* second = sample_popup::Instance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getParent(), root_->getRootWidget());
+    first->release();
+    advance(0.05);
+    EXPECT_EQ(sample_popup::instance_, second);
+}
 
 TEST_F(BaseView, QueueLengths) {
     key_view* a = key_view::make(root_->getRootWidget(), false, 0);

@@ -57,4 +57,31 @@ public:
     static bool is_under_main(const engine::Node* object);
     // Adds a new single-instance object to the current main layer.
     static void attach_to_main(engine::ui::Widget* object);
+
+    // The get-or-create step of a single-instance class T: the object in
+    // `slot` while it hangs under the current main root; else a new one
+    // (construct, init, autorelease) added to the current main layer and
+    // stored in `slot`. Null after a failed init and when there is no main
+    // layer (nothing is built then). Neither raises nor shows the object.
+    // T's destructor must clear `slot` when it still points to it.
+    template <typename T>
+    static T* single_instance(T*& slot) {
+        if (slot != nullptr && is_under_main(slot)) {
+            return slot;
+        }
+        if (main_root() == nullptr) {
+            return nullptr;
+        }
+        T* object = new T();
+        slot = object;
+        if (!object->init()) {
+            object->release();
+            slot = nullptr;
+            return nullptr;
+        }
+        object->autorelease();
+        slot = object;
+        attach_to_main(object);
+        return slot;
+    }
 };

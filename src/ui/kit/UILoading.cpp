@@ -91,22 +91,7 @@ bool UILoading::page_context(int& id, std::string& text) {
 }
 
 UILoading* UILoading::Instance() {
-    if (g_instance != nullptr && UIBaseView::is_under_main(g_instance)) {
-        return g_instance;
-    }
-    if (UIBaseView::main_root() == nullptr) {
-        return nullptr;  // no scene to hang it on
-    }
-    auto* loading = new UILoading();
-    if (!loading->init()) {
-        loading->release();  // the destructor clears the pointer
-        g_instance = nullptr;
-        return nullptr;
-    }
-    loading->autorelease();
-    g_instance = loading;
-    UIBaseView::attach_to_main(loading);
-    return g_instance;
+    return UIBaseView::single_instance(g_instance);
 }
 
 void UILoading::ShowLoading(bool show, std::string text, bool swallow) {
