@@ -197,11 +197,12 @@ TEST_F(PopupsTest, DestroyedOrRemovedPopupsFinishTheirPage) {
 }
 
 TEST(PopupItem, HooksAreEmptyAndInitIsTheLayouts) {
-    UIPopupItem* item = UIPopupItem::create();
-    ASSERT_NE(item, nullptr);
+    auto* item = new UIPopupItem();
+    ASSERT_TRUE(item->init());
     item->on_item_enter(3);
     item->on_item_leave();
     EXPECT_EQ(item->getDescription(), "UIPopupItem");
+    item->release();
 }
 
 }  // namespace
