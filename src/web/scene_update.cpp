@@ -10,6 +10,8 @@
 #include "net/class_game_lobby.h"
 #include "net/class_game_push.h"
 #include "platform/class_payment.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIRootLayer.h"
 
 namespace {
 int g_run_count = 0;
@@ -34,6 +36,7 @@ scene_update::scene_update() {
     class_action_manager::page_start(this);
     get_share_game_push()->stop_server(true);
     get_share_game_auxi()->stop();
+    UIBaseView::clearWaitVisible();
 }
 
 scene_update::~scene_update() = default;
@@ -47,7 +50,8 @@ bool scene_update::init() {
         return false;
     }
     // The scene's root widget layer: popups of the launch road hang on it.
-    engine::ui::TouchGroup* root = engine::ui::TouchGroup::create();
+    // Its top layer (the launch layer) ignores the back key: no key delegate.
+    UIRootLayer* root = UIRootLayer::create();
     if (root == nullptr) {
         return false;
     }

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Draws the sample common resource package 7000 (pictures, the loading
+armature, placeholder sounds) into assets/packages/7000/.
+
+Plain Python (zlib only): every picture is computed pixel by pixel from
+simple shapes, so the package is the project's own and can be drawn again
+at any time: python3 assets/packages/make_7000.py
+"""
+import math
+import os
+import shutil
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "7000")
+FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "armature")
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a), y counted from the top."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in pixel(x, y)))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def rounded_box(w, h, radius, fill, border, border_width):
+    def inside(x, y, inset):
+        cx = min(max(x, radius), w - 1 - radius)
+        cy = min(max(y, radius), h - 1 - radius)
+        return math.hypot(x - cx, y - cy) <= radius - inset
+
+    def pixel(x, y):
+        if not inside(x, y, 0):
+            return (0, 0, 0, 0)
+        if not inside(x, y, border_width):
+            return border
+        return fill
+
+    return pixel
+
+
+def disc(size, colour, edge):
+    r = size / 2.0 - 0.5
+
+    def pixel(x, y):
+        d = math.hypot(x - size / 2.0 + 0.5, y - size / 2.0 + 0.5)
+        if d > r:
+            return (0, 0, 0, 0)
+        if d > r - 2:
+            return edge
+        return colour
+
+    return pixel
+
+
+def close_button(size):
+    base = disc(size, (200, 60, 50, 255), (120, 30, 20, 255))
+
+    def pixel(x, y):
+        c = base(x, y)
+        if c[3] == 0:
+            return c
+        u, v = x - size / 2.0 + 0.5, y - size / 2.0 + 0.5
+        if abs(u) < size * 0.28 and (abs(u - v) < 2.5 or abs(u + v) < 2.5):
+            return (255, 255, 255, 255)
+        return c
+
+    return pixel
+
+
+def bubble(w, h, tail_down):
+    body_h = h - 10
+    box = rounded_box(w, body_h, 10, (255, 246, 220, 255), (150, 90, 40, 255), 2)
+
+    def pixel(x, y):
+        by = y if tail_down else y - 10
+        if 0 <= by < body_h:
+            c = box(x, by)
+            if c[3]:
+                return c
+        tip_x = w * (0.4 if tail_down else 0.6)
+        depth = (y - body_h) if tail_down else (10 - y)
+        if 0 <= depth < 10 and abs(x - tip_x) < 8 - depth * 0.8:
+            return (255, 246, 220, 255)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def spinner_frame(offset):
+    def pixel(x, y):
+        u, v = x - 15.5, y - 15.5
+        d = math.hypot(u, v)
+        if d < 9 or d > 15:
+            return (0, 0, 0, 0)
+        angle = (math.degrees(math.atan2(v, u)) + offset) % 360
+        return (255, 255, 255, 60 + 195 * angle / 360.0)
+
+    return pixel
+
+
+def atlas(x, y):
+    return spinner_frame(0)(x, y) if x < 32 else spinner_frame(180)(x - 32, y)
+
+
+def silent_mp3(path):
+    # One silent MPEG-1 layer III frame (128 kbit/s, 44.1 kHz): enough for a
+    # file that exists; the engine's audio only records what is played.
+    frame = b"\xff\xfb\x90\x64" + bytes(413)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(frame)
+
+
+def main():
+    if os.path.isdir(OUT):
+        shutil.rmtree(OUT)
+    write_png(os.path.join(OUT, "common/mask.png"), 16, 16, lambda x, y: (0, 0, 0, 160))
+    write_png(os.path.join(OUT, "common/popups/back.png"), 96, 96,
+              rounded_box(96, 96, 18, (250, 236, 200, 255), (160, 100, 50, 255), 4))
+    write_png(os.path.join(OUT, "common/popups/btn_close.png"), 48, 48, close_button(48))
+    write_png(os.path.join(OUT, "common/tips.png"), 20, 20, disc(20, (230, 30, 30, 255), (255, 255, 255, 255)))
+    write_png(os.path.join(OUT, "common/img_bubble_down.png"), 160, 60, bubble(160, 60, True))
+    write_png(os.path.join(OUT, "common/img_bubble_up.png"), 160, 60, bubble(160, 60, False))
+    ani = os.path.join(OUT, "ani/ani_loading")
+    os.makedirs(ani, exist_ok=True)
+    for name in ("ani_loading.json", "ani_loading.plist"):
+        shutil.copy(os.path.join(FIXTURES, name), os.path.join(ani, name))
+    write_png(os.path.join(ani, "ani_loading.png"), 64, 32, atlas)
+    silent_mp3(os.path.join(OUT, "sound/close.mp3"))
+    silent_mp3(os.path.join(OUT, "sound/click.mp3"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,119 @@
+// Shared fixture of the widget-kit tests: a fresh engine in virtual time with
+// a 960 x 640 design area, a writable folder holding the sample common
+// package 7000 (copied from assets/packages/7000 into games/7000/), a running
+// scene whose root is a UIRootLayer registered as the main layer, a top
+// layer that hands the back key to the view base the way the scenes do, and
+// the driver's 0.02 s tick.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/class_action_manager.h"
+#include "core/class_global_data.h"
+#include "engine/audio_engine.h"
+#include "engine/armature.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/scene.h"
+#include "engine/testing.h"
+#include "engine/texture_cache.h"
+#include "engine/touch_dispatcher.h"
+#include "engine/ui/ui_testing.h"
+#include "net/class_game_action.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIRootLayer.h"
+
+namespace kit_test {
+
+using engine::Size;
+using engine::Vec2;
+
+// The scene's top layer: the back key goes to the view base first and the
+// scene's own handling runs only when no view consumed it.
+struct top_layer : engine::ui::KeypadDelegate {
+    std::vector<bool> results;  // what onKeyBackClicked returned, per key
+    int scene_handled = 0;
+    void keyBackClicked() override {
+        bool passed = UIBaseView::onKeyBackClicked();
+        results.push_back(passed);
+        if (passed) {
+            ++scene_handled;
+        }
+    }
+};
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::reset();
+        engine::TouchDispatcher::getInstance()->reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::AudioEngine::getInstance()->reset();
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            960, 640, engine::ResolutionPolicy::SHOW_ALL);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("ui_kit_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "games");
+        std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages/7000", folder_ / "games/7000",
+                              std::filesystem::copy_options::recursive);
+        engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
+        class_action_manager::reset();
+        UIBaseView::clearWaitVisible();
+        get_share_game_action()->set_report_listener(
+            [this](const class_game_action::page_report& r) { reports.push_back(r); });
+        build_scene();
+    }
+
+    void TearDown() override {
+        get_share_game_action()->set_report_listener({});
+        engine::TouchDispatcher::getInstance()->reset();
+        get_share_global_data()->set_main_layer(nullptr);
+        engine::testing::reset();
+        UIBaseView::clearWaitVisible();
+        class_action_manager::reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    // A new running scene with its root layer as the main layer (the old
+    // scene, if any, is taken down at the next frame).
+    void build_scene() {
+        scene_ = engine::Scene::create();
+        root_ = UIRootLayer::create();
+        scene_->addChild(root_);
+        root_->setContentSize(engine::Director::getInstance()->getVisibleSize());
+        get_share_global_data()->set_main_layer(root_);
+        root_->key_delegate = &top_;
+        root_->schedule([](float dt) { get_share_global_data()->update(dt); }, 0.02f, "driver");
+        if (engine::Director::getInstance()->getRunningScene() == nullptr) {
+            engine::Director::getInstance()->runWithScene(scene_);
+        } else {
+            engine::Director::getInstance()->replaceScene(scene_);
+        }
+        engine::testing::advanceFrames(1);
+    }
+
+    static void advance(double seconds) { engine::testing::advance(seconds); }
+    static void touchDown(const Vec2& p) { engine::TouchDispatcher::getInstance()->touchBegan(p.x, p.y); }
+    static void touchUp(const Vec2& p) { engine::TouchDispatcher::getInstance()->touchEnded(p.x, p.y); }
+
+    std::string package_file(const std::string& name) const {
+        return (folder_ / "games/7000" / name).string();
+    }
+    std::string writable() const { return folder_.string() + "/"; }
+
+    std::filesystem::path folder_;
+    engine::Scene* scene_ = nullptr;
+    UIRootLayer* root_ = nullptr;
+    top_layer top_;
+    std::vector<class_game_action::page_report> reports;
+};
+
+}  // namespace kit_test
