@@ -197,6 +197,7 @@ public:
     void destroy() override;
 
     std::vector<struct_transfer_snapshot> running_jobs();
+    bool idle();
 
 private:
     transfer_job* take_record(job_lists& lists);
@@ -239,6 +240,20 @@ void class_game_download::set_finish_listener(finish_listener l) { listener() = 
 
 std::vector<struct_transfer_snapshot> class_game_download::get_running_jobs() const {
     return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->running_jobs();
+}
+
+bool class_game_download::is_idle() const {
+    return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->idle();
+}
+
+bool class_game_download_impl::idle() {
+    for (job_lists* lists : {&downloads_, &uploads_}) {
+        std::lock_guard<std::mutex> lock(lists->mutex);
+        if (!lists->pending.empty() || !lists->running.empty() || !lists->finished.empty() || lists->workers != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 class_game_download_impl::class_game_download_impl() {

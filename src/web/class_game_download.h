@@ -90,6 +90,10 @@ public:
     // lists' locks: id, address, bytes done and total.
     std::vector<struct_transfer_snapshot> get_running_jobs() const;
 
+    // True when no job is queued, running or waiting for delivery and no
+    // worker thread is left (tests and shutdown wait for it).
+    bool is_idle() const;
+
     // Told of every job that leaves the service at delivery: its kind, id,
     // address and final code (-1 for a running job that was stopped). A
     // retried attempt is not a delivery. For logs; empty by default.
