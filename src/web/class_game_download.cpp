@@ -151,6 +151,9 @@ size_t read_callback(char* data, size_t size, size_t count, void* user) {
     return got;
 }
 
+// The answer to an upload is not kept.
+size_t discard_callback(char*, size_t size, size_t count, void*) { return size * count; }
+
 int download_progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* job = static_cast<transfer_job*>(user);
     job->total_bytes.store(static_cast<uint32_t>(dltotal));
@@ -605,6 +608,7 @@ void class_game_download_impl::run_upload(transfer_job* job) {
         set_common_options(curl, job, kUploadConnectTimeout, kUploadLowSpeedTime);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, read_callback);
         curl_easy_setopt(curl, CURLOPT_READDATA, job);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard_callback);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, upload_progress);
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
