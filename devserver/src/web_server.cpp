@@ -6,6 +6,9 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <stdlib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +32,9 @@ constexpr const char* kUploadPrefix = "/upload/";
 constexpr const char* kVersionFile = "VERSION";
 constexpr const char* kHost = "127.0.0.1";
 constexpr int kStartWaitMs = 5000;
+// The library listens with a backlog of 5: 64 clients connecting at once
+// would see dropped SYNs and a second's retransmission wait.
+constexpr int kListenBacklog = 256;
 
 std::string md5_hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -366,6 +372,17 @@ void WebServer::install_routes(httplib::Server& server, bool packages, bool api)
 }
 
 bool WebServer::start_listener(httplib::Server& server, const std::string& name, int wanted, int& port) {
+    // SO_REUSEADDR only: without SO_REUSEPORT a second server on the same
+    // port fails to bind instead of sharing its connections.
+    auto listening = std::make_shared<std::atomic<int>>(-1);
+    server.set_socket_options([listening](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // Accepted connections inherit it: a head and a body written apart
+        // then leave at once instead of waiting for the client's delayed ACK.
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        listening->store(sock);
+    });
     if (wanted == 0) {
         port = server.bind_to_any_port(kHost);
     } else {
@@ -376,6 +393,7 @@ bool WebServer::start_listener(httplib::Server& server, const std::string& name,
         port = 0;
         return false;
     }
+    if (listening->load() >= 0) ::listen(listening->load(), kListenBacklog);
     threads_.emplace_back([&server] { server.listen_after_bind(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
     while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {

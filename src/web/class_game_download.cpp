@@ -24,6 +24,7 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "net/class_game_lobby.h"
+#include "web/md5_hex.h"
 
 namespace {
 
@@ -58,6 +59,11 @@ struct transfer_job {
     uint32_t moved_bytes = 0;
     int32_t attempts = 0;
     std::string ca_file;  // CA bundle of this job, empty: the system's
+    // Digest of the bytes written in this attempt, taken by the worker while
+    // they arrive when the unit names an MD5: the main thread compares it
+    // instead of reading the finished file again (the move keeps the bytes).
+    md5_hex digest;
+    std::string received_md5;
     engine::Ref* target = nullptr;
     SEL_DownloadCallFunc result = nullptr;
     engine::Ref* progress_target = nullptr;
@@ -140,6 +146,7 @@ size_t write_callback(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
     const size_t written = std::fwrite(data, 1, bytes, job->file);
     job->moved_bytes += static_cast<uint32_t>(written);
+    if (!job->down.md5.empty()) job->digest.add(data, written);
     return written == bytes ? bytes : 0;
 }
 
@@ -168,7 +175,55 @@ int upload_progress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl
     return 0;
 }
 
+// A rename when both paths are on one file system (an 8 MB archive moves in
+// microseconds instead of a copy), else the copying move of class_tools.
+// Either way the old file at `to` is replaced and `from` is gone on success.
+bool move_into_place(const std::string& from, const std::string& to) {
+    const bool plain = from.find('\\') == std::string::npos && to.find('\\') == std::string::npos;
+    if (plain && std::rename(from.c_str(), to.c_str()) == 0) return true;
+    return class_tools::move_file(from, to);
+}
+
+// One connection cache for all transfers: each transfer still has its own
+// easy handle, but a finished transfer leaves its connection for the next
+// one to the same server (500 files of 20 kB: ... without, ... with).
+class shared_connections {
+public:
+    shared_connections() : share_(curl_share_init()) {
+        if (share_ == nullptr) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    CURLSH* handle() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<shared_connections*>(user)->mutexes_[index(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<shared_connections*>(user)->mutexes_[index(data)].unlock();
+    }
+    static size_t index(curl_lock_data data) {
+        const auto i = static_cast<size_t>(data);
+        return i < kLocks ? i : 0;
+    }
+    static constexpr size_t kLocks = CURL_LOCK_DATA_LAST;
+    CURLSH* share_;
+    std::mutex mutexes_[kLocks];
+};
+
+CURLSH* connection_share() {
+    // Never destroyed: detached workers may still use it at exit.
+    static shared_connections* shared = new shared_connections();
+    return shared->handle();
+}
+
 void set_common_options(CURL* curl, transfer_job* job, long connect_timeout, long low_speed_time) {
+    if (connection_share() != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, connection_share());
     curl_easy_setopt(curl, CURLOPT_URL, job->url().c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job);
@@ -261,6 +316,7 @@ bool class_game_download_impl::idle() {
 
 class_game_download_impl::class_game_download_impl() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    connection_share();
     temp_folder_ = class_tools::get_cache_path() + kTempFolder;
     // Temporary files of an earlier run go.
     class_tools::delete_directory(temp_folder_);
@@ -457,10 +513,10 @@ void class_game_download_impl::deliver_downloads() {
         if (status == 0) call(job->progress_target, job->progress, 0, job->unit());
         if (status != 0) {
             class_tools::delete_file(temp);
-        } else if (!class_tools::move_file(temp, unit.file_path)) {
+        } else if (!move_into_place(temp, unit.file_path)) {
             status = kMoveFailed;
             class_tools::delete_file(temp);
-        } else if (!unit.md5.empty() && class_tools::file_md5(unit.file_path) != unit.md5) {
+        } else if (!unit.md5.empty() && job->received_md5 != unit.md5) {
             status = kMd5Mismatch;
             class_tools::delete_file(temp);
             class_tools::delete_file(unit.file_path);
@@ -574,6 +630,8 @@ void class_game_download_impl::upload_thread_main() {
 
 void class_game_download_impl::run_download(transfer_job* job) {
     CURL* curl = curl_easy_init();
+    job->digest.finish();  // starts over
+    job->received_md5.clear();
     job->file = std::fopen(temp_path(job->id).c_str(), "wb");
     if (job->file == nullptr || curl == nullptr) {
         finish_status(job, kTempFileFailed);
@@ -591,6 +649,7 @@ void class_game_download_impl::run_download(transfer_job* job) {
         if (!flushed || !closed) finish_status(job, CURLE_WRITE_ERROR);
         job->file = nullptr;
     }
+    if (!job->down.md5.empty()) job->received_md5 = job->digest.finish();
     if (curl != nullptr) curl_easy_cleanup(curl);
 }
 
