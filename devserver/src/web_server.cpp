@@ -367,6 +367,8 @@ void WebServer::install_routes(httplib::Server& server, bool packages, bool api)
     server.Post(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("POST", q, r); });
     server.Put(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("PUT", q, r); });
     server.Delete(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("DELETE", q, r); });
+    server.set_keep_alive_timeout(std::max(1, options_.keep_alive_seconds));
+    server.set_keep_alive_max_count(static_cast<size_t>(std::max(1, options_.keep_alive_requests)));
     const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 }

@@ -59,6 +59,12 @@ struct WebServerOptions {
     int https_port = 8443;
     // Worker threads per listener: enough for 64 downloads side by side.
     int threads = 96;
+    // An idle kept-alive connection is closed after this long; stop() waits
+    // for connections that are still open up to that long.
+    int keep_alive_seconds = 1;
+    // Requests per connection; 1 closes every connection after its answer
+    // (tests, so that stopping never waits for a client's idle connection).
+    int keep_alive_requests = 100;
 };
 
 enum class WebFault { none, stall, delay, status, empty, wrong_body, missing, slow, redirect };

@@ -145,6 +145,7 @@ TEST_F(PackagesTest, TheShippedCommonPackageIsInstalledThenUpdated) {
     options.api_port = -1;
     options.package_port = 0;
     options.https_port = -1;
+    options.keep_alive_requests = 1;
     server_ = std::make_unique<devserver::WebServer>(options);
     ASSERT_TRUE(server_->start()) << server_->error();
     EXPECT_EQ(server_->package_ids(), (std::vector<int>{4000, 4107, 5000, 7000, 7107}));

@@ -133,6 +133,7 @@ protected:
         options.api_port = -1;
         options.package_port = 0;
         options.https_port = https_port;
+        options.keep_alive_requests = 1;
         server_ = std::make_unique<devserver::WebServer>(options);
         EXPECT_TRUE(server_->start()) << server_->error();
         return *server_;
