@@ -12,6 +12,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev fonts-wqy-microhei fonts-dejavu-core
   default-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  curl
 )
 
 missing=()
