@@ -109,7 +109,7 @@ protected:
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         engine::Clock::instance().setVirtual();
         g()->url_map.clear();
-        ASSERT_TRUE(engine::FileLog::start(folder_ + "logs", "test.log"));
+        ASSERT_TRUE(engine::FileLog::start(folder_ + "testlog", "test.log"));
         engine::network::HttpClient::getInstance()->setSslCaFilename("");
     }
     void TearDown() override {
