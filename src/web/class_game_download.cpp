@@ -563,8 +563,11 @@ void class_game_download_impl::deliver_uploads() {
     }
 }
 
-// Frees what the service holds and deletes it; the next
-// get_share_game_download() builds a new one. Only safe once no worker runs.
+// Frees the job records and empties the lists; the next
+// get_share_game_download() builds a new service. Only once no worker runs
+// (is_idle). The object itself, with its mutexes, is left allocated: a
+// detached worker that has just counted itself out may still be returning
+// from its last unlock.
 void class_game_download_impl::destroy() {
     for (job_lists* lists : {&downloads_, &uploads_}) {
         std::deque<transfer_job*> all;
@@ -572,20 +575,18 @@ void class_game_download_impl::destroy() {
             std::lock_guard<std::mutex> lock(lists->mutex);
             all.insert(all.end(), lists->pending.begin(), lists->pending.end());
             all.insert(all.end(), lists->finished.begin(), lists->finished.end());
+            all.insert(all.end(), lists->pool.begin(), lists->pool.end());
             lists->pending.clear();
             lists->finished.clear();
+            lists->pool.clear();
         }
         for (transfer_job* job : all) {
             release(job->target);
             release(job->progress_target);
             delete job;
         }
-        std::lock_guard<std::mutex> lock(lists->mutex);
-        for (transfer_job* job : lists->pool) delete job;
-        lists->pool.clear();
     }
     if (instance() == this) instance() = nullptr;
-    delete this;
 }
 
 void class_game_download_impl::download_thread_main() {

@@ -215,6 +215,8 @@ TEST_F(DownloadTest, ProgressIsReportedAtMostEveryTenthOfASecond) {
     service()->update(0.01f);
     EXPECT_EQ(r.progress.size(), 2u);
     service()->stop_download(id);
+    // The stopped job still holds r until its worker ends.
+    EXPECT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }, 3000));
 }
 
 TEST_F(DownloadTest, LeftoversOfAnEarlierRunAreGoneWhenTheServiceStarts) {
