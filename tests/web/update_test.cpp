@@ -148,6 +148,7 @@ TEST_F(UpdateTest, WhenEverythingMatchesOnlyTheManifestIsFetchedAndStaleFilesGo)
     write_file(installed(4000) + "stale.txt", "no longer listed");
     write_file(installed(4000) + "a/c.lua", "no longer listed");
     const size_t archive_hits = server_->hits(games(4000) + "a/b.lua.zip");
+    ASSERT_TRUE(server_->set_version(4000, 4));  // a raised version with the same files
 
     UpdateRecorder r;
     update(4000, r);
@@ -163,6 +164,7 @@ TEST_F(UpdateTest, WhenEverythingMatchesOnlyTheManifestIsFetchedAndStaleFilesGo)
     EXPECT_FALSE(exists(installed(4000) + "a/c.lua"));
     EXPECT_TRUE(exists(installed(4000) + "a/b.lua"));
     EXPECT_TRUE(exists(installed(4000) + "list.xml"));
+    EXPECT_EQ(g()->get_local_game_version(4000), 4);
 }
 
 // A manifest written by hand (attributes in another order) over archives of
