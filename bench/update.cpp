@@ -10,7 +10,9 @@
 // service delivers at most 5 downloads per tick); the "at 50 Hz" variants
 // tick every 20 ms as the running hall does.
 //
-// At the end it prints the ratio of each update to curl's time.
+// At the end it prints the ratio of each update to curl's time. With
+// HALL_BENCH_TRACE set, every delivered download is printed to stderr with
+// its time since the start.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -186,7 +186,8 @@ bool move_into_place(const std::string& from, const std::string& to) {
 
 // One connection cache for all transfers: each transfer still has its own
 // easy handle, but a finished transfer leaves its connection for the next
-// one to the same server (500 files of 20 kB: ... without, ... with).
+// one to the same server, so a package of many small files does not pay a
+// connection set-up (and a TLS handshake) per file.
 class shared_connections {
 public:
     shared_connections() : share_(curl_share_init()) {
