@@ -226,7 +226,10 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
             unit.file_path = download_folder + name;
             unit.extra = install_folder + manifest_unpacked_name(name);
             unit.md5 = md5 != nullptr ? md5 : "";
-            if (!manifest_name_is_safe(name, true) ||
+            // A top-level archive named like the manifest would overwrite
+            // the fetched manifest before it is installed.
+            const bool replaces_manifest = download_folder == download_root && name == kListName;
+            if (!manifest_name_is_safe(name, true) || replaces_manifest ||
                 !path_stays_inside(download_root, relative_to(unit.file_path, download_root)) ||
                 !path_stays_inside(install_root, relative_to(unit.extra, install_root))) {
                 file_failed(unit);

@@ -267,11 +267,13 @@ TEST_F(UpdateTest, NamesThatWouldLeaveThePackageFoldersFail) {
                           "<file name=\"x/evil.txt.zip" + e +            // a folder inside a file name
                           "<file name=\"" + e +                          // empty
                           "<dir name=\"..\"><file name=\"evil.txt.zip" + e + "</dir>" +
-                          "<dir name=\"/tmp\"><file name=\"evil.txt.zip" + e + "</dir>" + "</list>");
+                          "<dir name=\"/tmp\"><file name=\"evil.txt.zip" + e + "</dir>" +
+                          "<file name=\"list.xml" + e +  // would overwrite the fetched manifest
+                          "</list>");
     UpdateRecorder r;
     update(4107, r);
     ASSERT_TRUE(finish(r));
-    EXPECT_EQ(r.codes, std::vector<int>{7});
+    EXPECT_EQ(r.codes, std::vector<int>{8});
     EXPECT_EQ(read_file(installed(4107) + "good.txt"), "good");
     EXPECT_FALSE(exists(installed(4107) + "list.xml"));
     EXPECT_FALSE(exists(folder_ + "games/evil.txt"));
