@@ -16,6 +16,7 @@
 #include "core/tools_json.h"
 #include "engine/director.h"
 #include "platform/class_payment.h"
+#include "web/class_game_download.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void class_global_data::update(float dt) {
     run(driver_step::lobby, dt);
     run(driver_step::auxi, dt);
     run(driver_step::download, dt);
+    get_share_game_download()->update(dt);
     get_share_game_observer()->update();
     run(driver_step::web_data, dt);
     run(driver_step::action, dt);
