@@ -16,6 +16,7 @@
 #include "core/tools_json.h"
 #include "engine/director.h"
 #include "platform/class_payment.h"
+#include "ui/kit/UIBaseView.h"
 #include "web/class_game_download.h"
 
 namespace {
@@ -78,6 +79,7 @@ void class_global_data::set_driver_hook(driver_step step, driver_hook hook) {
 void class_global_data::update(float dt) {
     class_payment::on_update();
     class_tools::on_update();
+    UIBaseView::on_update();
     run(driver_step::popups, dt);
     run(driver_step::push, dt);
     run(driver_step::room, dt);

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Node;
+}
+
 class class_tools {
 public:
     class_tools() = delete;
@@ -201,4 +205,24 @@ public:
     static std::string get_file_extension(std::string path);
     // Text before the last "/"; empty when none or it is the first character.
     static std::string get_file_directory(std::string path);
+    // ---- Sound, screenshots and the online log (tools_media.cpp)
+    // Plays a sound effect once; the audio engine's effect id, or -1 (all
+    // bits set) when the file does not exist.
+    static unsigned int play_effect(std::string path);
+    // Stops an effect; -1 is ignored.
+    static void stop_effect(unsigned int id);
+    // Plays background music in a loop; 1, or -1 when the file does not exist.
+    static int play_music(std::string path);
+    // Stops the background music (its data stays loaded).
+    static void stop_music();
+    // Renders node (anchor exactly (0.5, 0.5)) into a width x height PNG in
+    // the cache folder's "image/" as "<guid>.png"; the file's full path, or
+    // "" when nothing was saved (no partial file is left). The node is back
+    // at its position afterwards in every case.
+    static std::string save_screen_shot(engine::Node* node, float width, float height);
+    // Sends one log line to URL template 96 ("{ID}", "{MSG}" URL-encoded);
+    // fire and forget, nothing without the template.
+    static void write_online_logs(int id, std::string message);
+    // A logging hook that does nothing.
+    static void winCCLog(std::string text);
 };

@@ -8,6 +8,8 @@
 #include "engine/ui/touch_group.h"
 #include "net/class_game_lobby.h"
 #include "platform/class_payment.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIRootLayer.h"
 
 namespace {
 int g_run_count = 0;
@@ -26,6 +28,7 @@ scene_update::scene_update() {
     global->set_curr_scene(kSceneId);
     global->set_curr_scene_param(0, 0);
     get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
+    UIBaseView::clearWaitVisible();
 }
 
 scene_update::~scene_update() = default;
@@ -39,7 +42,8 @@ bool scene_update::init() {
         return false;
     }
     // The scene's root widget layer: popups of the launch road hang on it.
-    engine::ui::TouchGroup* root = engine::ui::TouchGroup::create();
+    // Its top layer (the launch layer) ignores the back key: no key delegate.
+    UIRootLayer* root = UIRootLayer::create();
     if (root == nullptr) {
         return false;
     }
