@@ -4,11 +4,11 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "engine/ui/touch_group.h"
 #include "game/layer_game.h"
 #include "net/class_game_lobby.h"
 #include "net/class_game_room.h"
 #include "platform/class_payment.h"
+#include "ui/kit/UIRootLayer.h"
 
 namespace {
 int g_run_count = 0;
@@ -40,7 +40,7 @@ scene_game* scene_game::create(int game_id) { return engine::createAutoreleased<
 bool scene_game::init(int game_id) {
     if (!engine::Scene::init()) return false;
     game_id_ = game_id;
-    engine::ui::TouchGroup* root = engine::ui::TouchGroup::create();
+    UIRootLayer* root = UIRootLayer::create();
     if (root == nullptr) return false;
     addChild(root);
     get_share_global_data()->set_main_layer(root);
