@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "login_server.h"
+#include "room_server.h"
 
 BundledServers::BundledServers() = default;
 
 BundledServers::~BundledServers() { stop(); }
 
 void BundledServers::start(const std::string& data_folder) {
+    start_room_server(data_folder);
     devserver::LoginServerOptions options;
     std::string error;
     if (!devserver::LoginServer::bundled_options(data_folder, options, error)) {
@@ -25,8 +27,30 @@ void BundledServers::start(const std::string& data_folder) {
 }
 
 void BundledServers::stop() {
+    if (room_) {
+        room_->stop();
+        room_.reset();
+    }
     if (login_) {
         login_->stop();
         login_.reset();
     }
+}
+
+void BundledServers::start_room_server(const std::string& data_folder) {
+    devserver::RoomServerOptions options;
+    std::string error;
+    if (!devserver::RoomServer::bundled_options(data_folder, options, error)) {
+        std::fprintf(stderr, "hall_runner: room server left out: %s\n", error.c_str());
+        return;
+    }
+    auto server = std::make_unique<devserver::RoomServer>(std::move(options));
+    if (!server->start()) {
+        std::fprintf(stderr, "hall_runner: room server left out: %s\n", server->error().c_str());
+        return;
+    }
+    for (size_t i = 0; i < server->listener_count(); ++i) {
+        std::printf("hall_runner: room server on 127.0.0.1:%u\n", static_cast<unsigned>(server->port(i)));
+    }
+    room_ = std::move(server);
 }

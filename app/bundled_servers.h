@@ -8,6 +8,7 @@
 
 namespace devserver {
 class LoginServer;
+class RoomServer;
 }
 
 class BundledServers {
@@ -24,4 +25,8 @@ public:
 
 private:
     std::unique_ptr<devserver::LoginServer> login_;
+
+    // The room server: one listener per room port of the sample game list.
+    void start_room_server(const std::string& data_folder);
+    std::unique_ptr<devserver::RoomServer> room_;
 };
