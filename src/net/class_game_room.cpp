@@ -572,12 +572,13 @@ void class_game_room::on_user_score(const unsigned char* data, int /*size*/) {
     const bool is_self = user_id == self_user_id_;
 
     if (is_self) {
+        // The streak as it stood before this message decides the report.
+        const bool was_losing = lose_streak >= 1;
         if (win_count > user->win_count) {
             ++win_streak;
             lose_streak = 0;
         }
         if (lose_count > user->lose_count) {
-            const bool was_losing = lose_streak >= 1;
             win_streak = 0;
             ++lose_streak;
             if (was_losing) report_push_action(kPushActionLoseStreak, room_.gameid, room_.roomid, lose_streak, 0);

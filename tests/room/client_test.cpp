@@ -317,7 +317,7 @@ TEST_F(RoomTest, LoseStreakReportsPushAction32) {
         size_t reports;
     };
     const Step steps[] = {{0, 1, 900, 1, 0}, {0, 2, 800, 2, 1}, {0, 3, 700, 3, 2}, {1, 3, 1700, 0, 2},
-                          {1, 4, 1600, 1, 2}};
+                          {1, 4, 1600, 1, 2}, {2, 5, 1500, 1, 3}};  // the streak before the message counts
     for (const Step& s : steps) {
         SCOPED_TRACE(s.lose);
         push(2, 102, user_score(kSelf, s.gold, s.win, s.lose));
@@ -326,14 +326,15 @@ TEST_F(RoomTest, LoseStreakReportsPushAction32) {
         EXPECT_EQ(class_game_room::unsent_push_actions().size(), s.reports);
     }
     const auto& reports = class_game_room::unsent_push_actions();
-    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].action, 32u);
     EXPECT_EQ(reports[0].a, kGame);
     EXPECT_EQ(reports[0].b, kRoom);
     EXPECT_EQ(reports[0].c, 2);
     EXPECT_EQ(reports[1].c, 3);
-    EXPECT_EQ(room()->gold_change, 600);
-    EXPECT_EQ(g()->get_self_gold(), 1600);
+    EXPECT_EQ(reports[2].c, 1);
+    EXPECT_EQ(room()->gold_change, 500);
+    EXPECT_EQ(g()->get_self_gold(), 1500);
 }
 
 TEST_F(RoomTest, ScoreOfTheOwnTableIsQueuedWithThePassedBytes) {
