@@ -11,6 +11,7 @@ BundledServers::~BundledServers() { stop(); }
 
 void BundledServers::start(const std::string& data_folder) {
     start_room_server(data_folder);
+    connection_servers_.start(data_folder);
     devserver::LoginServerOptions options;
     std::string error;
     if (!devserver::LoginServer::bundled_options(data_folder, options, error)) {
@@ -31,6 +32,7 @@ void BundledServers::stop() {
         room_->stop();
         room_.reset();
     }
+    connection_servers_.stop();
     if (login_) {
         login_->stop();
         login_.reset();

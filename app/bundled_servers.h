@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "bundled_connection_servers.h"
+
 namespace devserver {
 class LoginServer;
 class RoomServer;
@@ -29,4 +31,5 @@ private:
     // The room server: one listener per room port of the sample game list.
     void start_room_server(const std::string& data_folder);
     std::unique_ptr<devserver::RoomServer> room_;
+    BundledConnectionServers connection_servers_;
 };

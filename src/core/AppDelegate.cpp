@@ -10,6 +10,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "net/class_game_action.h"
 #include "platform/class_payment.h"
 #include "web/scene_update.h"
 
@@ -48,6 +49,11 @@ scene_update* make_launch_scene() {
 
 AppDelegate::AppDelegate() {
     curl_global_init(CURL_GLOBAL_ALL);
+    // Step 10 of the start-up connects the user-action client, unless a
+    // starter of another kind was installed.
+    if (!action_client_starter()) {
+        action_client_starter() = [] { get_share_game_action()->start_server(); };
+    }
 }
 
 AppDelegate::~AppDelegate() {

@@ -42,6 +42,10 @@ namespace engine {
 namespace ui {
 class Layout;
 }
+namespace network {
+class HttpClient;
+class HttpResponse;
+}  // namespace network
 }  // namespace engine
 
 class layer_game;
@@ -652,6 +656,34 @@ public:
     // *refused when given.
     void install_list_node(rapidxml::xml_node<char>* node, std::string prefix, std::map<std::string, std::string>& table,
                            int* refused = nullptr);
+    // ==== Own-data refresh, head pictures and the push action predicate
+    // ==== (class_global_data_userdata.cpp)
+public:
+    // Fetches the own values and props again: one GET of URL 146 with
+    // "{MINID}" 0 and "{MAXID}" 1000000, answered by on_http_user_data on the
+    // main thread. Nothing is shown or reported on failure. Overlapping
+    // requests are not merged.
+    void request_user_data();
+    // The reply: stores each element of "resdata"."lists" in the prop map
+    // (an element that is not an object, or whose fields are not numbers, is
+    // skipped), posts "MSG_PROP_HAS_CHANGED" when a prop of 1001..1500 or
+    // 200000..210000 is new or rose (with a name), grants master right 0x20
+    // from noble level 3, then posts "MSG_UPDATE_SELF_DATA". A failed
+    // transfer, a text that is not JSON, "rescode" other than 1 or an
+    // envelope of the wrong shape changes nothing and posts nothing.
+    void on_http_user_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    // The server head picture (raw URL 54 with "{PNGNAME}" = "<user>-<face>.png"
+    // and "{STYLE}" "simplify" below 160 points, else "original") when the
+    // face id is not 0; else a default picture of the common resource
+    // package by sex and size.
+    std::string get_head_url(int user_id, int face_id, int sex, int size) const;
+    // The same for the own user; without a custom head always the smallest
+    // default picture of the own sex.
+    std::string get_self_head_url(int size) const;
+    // Whether a pushed message's action ("verb:arguments") can be carried out
+    // now in this build and state. Changes nothing.
+    bool try_do_action(std::string command) const;
+    // ==== end of own-data refresh, head pictures, action predicate ====
 };
 
 // The process-wide state object, created on first call, never destroyed.

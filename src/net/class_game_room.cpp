@@ -16,6 +16,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/log.h"
+#include "net/class_game_push.h"
 
 namespace {
 
@@ -172,17 +173,12 @@ class_game_room::~class_game_room() {
 
 void class_game_room::set_push_action_sink(push_action_sink sink) { push_sink() = std::move(sink); }
 
-std::vector<class_game_room::push_action_record>& class_game_room::unsent_push_actions() {
-    static std::vector<push_action_record> list;
-    return list;
-}
-
 void class_game_room::report_push_action(unsigned action, int a, int b, int c, int d) {
     if (push_sink()) {
         push_sink()(action, a, b, c, d);
         return;
     }
-    unsent_push_actions().push_back({action, a, b, c, d});
+    get_share_game_push()->send_action(action, a, b, c, d);
 }
 
 bool class_game_room::start_server(int game_id, int room_id, std::string room_code) {

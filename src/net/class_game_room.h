@@ -111,17 +111,13 @@ public:
     void set_frame_callback(class_frame_callback* callback) { frame_callback_ = callback; }
     class_frame_callback* get_frame_callback() const { return frame_callback_; }
 
-    // The source of the push client's action reports (actions 32 from the
-    // room, 2 and 64 from the game scene). Until one is installed every
-    // report is kept in the list below.
+    // The push client's action reports of the room (action 32) and of the
+    // game scene (2 and 64) go through here to class_game_push::send_action;
+    // a sink set here (tests) takes them instead. An empty sink restores the
+    // push client.
     using push_action_sink = std::function<void(unsigned action, int a, int b, int c, int d)>;
     static void set_push_action_sink(push_action_sink sink);
     static void report_push_action(unsigned action, int a, int b, int c, int d);
-    struct push_action_record {
-        unsigned action;
-        int a, b, c, d;
-    };
-    static std::vector<push_action_record>& unsent_push_actions();
 
     // class_game_socket_callback
     void on_socket_connect(int code) override;

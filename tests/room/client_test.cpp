@@ -4,6 +4,7 @@
 
 #include "core/class_tools.h"
 #include "loopback_ports.h"
+#include "net/class_game_push.h"
 #include "room_test_support.h"
 
 using namespace roomtest;
@@ -323,9 +324,9 @@ TEST_F(RoomTest, LoseStreakReportsPushAction32) {
         push(2, 102, user_score(kSelf, s.gold, s.win, s.lose));
         sync();
         EXPECT_EQ(room()->lose_streak, s.streak);
-        EXPECT_EQ(class_game_room::unsent_push_actions().size(), s.reports);
+        EXPECT_EQ(push_reports().size(), s.reports);
     }
-    const auto& reports = class_game_room::unsent_push_actions();
+    const auto& reports = push_reports();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].action, 32u);
     EXPECT_EQ(reports[0].a, kGame);
@@ -494,4 +495,15 @@ TEST_F(RoomTest, ListenerRemovedDuringANoticeIsSkipped) {
     EXPECT_FALSE(room()->insert_listener(nullptr));
     room()->delete_listener(&third);
     notices_.hook = nullptr;
+}
+
+// Without a sink the reports go to the push client's queue.
+TEST_F(RoomTest, PushReportsReachThePushClient) {
+    class_game_room::set_push_action_sink(nullptr);
+    class_game_push* push = get_share_game_push();
+    const size_t before = push->waiting();
+    class_game_room::report_push_action(32, kGame, kRoom, 2, 0);
+    EXPECT_EQ(push->waiting(), before + 1);
+    EXPECT_TRUE(push_reports().empty());
+    push->stop_server(true);
 }

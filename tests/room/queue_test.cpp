@@ -89,6 +89,8 @@ TEST_F(RoomTest, DeliveredBufferOutlivesWhatTheGameDoesInsideTheCall) {
     auto first = bytes(100, 7);
     ASSERT_TRUE(room()->send_data_to_client(3, 2, first.data(), 100));
     ASSERT_TRUE(room()->send_data_to_client(3, 3, first.data(), 10));
+    // Buffers left by earlier users of the one room client count too.
+    const size_t total_before = room()->count_spare_message() + room()->count_queued_message();
     std::vector<uint8_t> seen_after;
     frames_.hook = [&](const GF_COMMAND* head, unsigned char* data, int size) {
         frames_.hook = nullptr;
@@ -102,7 +104,9 @@ TEST_F(RoomTest, DeliveredBufferOutlivesWhatTheGameDoesInsideTheCall) {
     room()->update();
     EXPECT_EQ(seen_after, first);
     EXPECT_EQ(room()->count_queued_message(), 4u);
-    EXPECT_EQ(room()->count_spare_message(), 1u);
+    // The delivered buffer is back among the spares: one in use during the
+    // call and four queued inside it is the largest backlog.
+    EXPECT_EQ(room()->count_spare_message() + room()->count_queued_message(), std::max<size_t>(total_before, 5));
 }
 
 // Recycled buffers: a steady flow of one message per tick allocates one.

@@ -32,6 +32,16 @@ constexpr int kGame = 101;
 constexpr int kRoom = 102;
 constexpr int32_t kSelf = 1001;
 
+// The push client's action reports, as the room and the game scene made them.
+struct PushReport {
+    unsigned action;
+    int a, b, c, d;
+};
+inline std::vector<PushReport>& push_reports() {
+    static std::vector<PushReport> list;
+    return list;
+}
+
 struct Notice {
     int code = 0;
     std::string text;
@@ -150,7 +160,10 @@ protected:
         g()->self_user_data.user_id = kSelf;
         g()->self_user_data.password_md5 = class_tools::md5("secret");
         g()->self_user_data.session = "0123456789abcdef0123456789abcdef";
-        class_game_room::unsent_push_actions().clear();
+        push_reports().clear();
+        class_game_room::set_push_action_sink([](unsigned action, int a, int b, int c, int d) {
+            push_reports().push_back({action, a, b, c, d});
+        });
         g()->prop_map.clear();
         room()->win_streak = 0;
         room()->lose_streak = 0;
@@ -166,6 +179,7 @@ protected:
         room()->insert_listener(&notices_);
     }
     void TearDown() override {
+        class_game_room::set_push_action_sink(nullptr);
         room()->stop_server();
         room()->delete_listener(&notices_);
         if (server_) server_->stop();

@@ -93,10 +93,10 @@ TEST_F(StartTest, StartQueuesTableOwnRecordPlayersLookersOnAndStart) {
     EXPECT_EQ(second, kRoom);
     ASSERT_FALSE(class_action_manager::path().empty());
     EXPECT_EQ(class_action_manager::path().back().name, "scene_game");
-    ASSERT_EQ(class_game_room::unsent_push_actions().size(), 1u);
-    EXPECT_EQ(class_game_room::unsent_push_actions()[0].action, 2u);
-    EXPECT_EQ(class_game_room::unsent_push_actions()[0].a, kGame);
-    EXPECT_EQ(class_game_room::unsent_push_actions()[0].b, kRoom);
+    ASSERT_EQ(push_reports().size(), 1u);
+    EXPECT_EQ(push_reports()[0].action, 2u);
+    EXPECT_EQ(push_reports()[0].a, kGame);
+    EXPECT_EQ(push_reports()[0].b, kRoom);
 
     ASSERT_TRUE(frames_until([&] { return layer->get_messages().size() >= 6; }));
     engine::testing::advanceFrames(5);
@@ -130,7 +130,7 @@ TEST_F(StartTest, ReseatInsideTheGameTickReplacesTheGameScene) {
     layer_game* layer = game_layer();
     EXPECT_EQ(g()->get_game_frame(), layer);
     EXPECT_EQ(room()->get_frame_callback(), static_cast<class_frame_callback*>(layer));
-    const auto& reports = class_game_room::unsent_push_actions();
+    const auto& reports = push_reports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1].action, 64u);
     ASSERT_TRUE(frames_until([&] { return !layer->get_messages().empty(); }));

@@ -1,0 +1,50 @@
+#include "bundled_connection_servers.h"
+
+#include <cstdio>
+
+#include "action_server.h"
+#include "push_server.h"
+
+BundledConnectionServers::BundledConnectionServers() = default;
+
+BundledConnectionServers::~BundledConnectionServers() { stop(); }
+
+void BundledConnectionServers::start(const std::string& data_folder) {
+    devserver::PushServerOptions push_options;
+    std::string error;
+    if (!devserver::PushServer::bundled_options(data_folder, push_options, error)) {
+        std::fprintf(stderr, "hall_runner: push server left out: %s\n", error.c_str());
+    } else {
+        auto push = std::make_unique<devserver::PushServer>(std::move(push_options));
+        if (push->start()) {
+            std::printf("hall_runner: push server on 127.0.0.1:%u\n", static_cast<unsigned>(push->port()));
+            push_ = std::move(push);
+        } else {
+            std::fprintf(stderr, "hall_runner: push server left out: %s\n", push->error().c_str());
+        }
+    }
+    devserver::ActionServerOptions action_options;
+    action_options.port = devserver::ActionServer::kBundledPort;
+    action_options.on_accept = [](devserver::ConnId) {
+        std::printf("hall_runner: action server accepted the hall's connection\n");
+        std::fflush(stdout);
+    };
+    auto action = std::make_unique<devserver::ActionServer>(std::move(action_options));
+    if (action->start()) {
+        std::printf("hall_runner: action server on 127.0.0.1:%u\n", static_cast<unsigned>(action->port()));
+        action_ = std::move(action);
+    } else {
+        std::fprintf(stderr, "hall_runner: action server left out: %s\n", action->error().c_str());
+    }
+}
+
+void BundledConnectionServers::stop() {
+    if (push_) {
+        push_->stop();
+        push_.reset();
+    }
+    if (action_) {
+        action_->stop();
+        action_.reset();
+    }
+}

@@ -1,0 +1,83 @@
+// The bundled push server as a program of its own:
+//
+//   push_server [--data <folder>] [--port <port>] [--seconds <n>]
+//
+// The data folder holds push.json with the sample broadcasts (default:
+// devserver/data below the current folder). The port defaults to 9004, the
+// sample configuration's push server. Prints each registration, location and
+// action report; serves until interrupted, or for n seconds.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "push_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void on_signal(int) { g_stop = 1; }
+
+int usage() {
+    std::fprintf(stderr, "usage: push_server [--data <folder>] [--port <port>] [--seconds <n>]\n");
+    return 2;
+}
+
+bool parse_number(const char* text, long max, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < 0 || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string data = "devserver/data";
+    long port = devserver::PushServer::kBundledPort;
+    long seconds = 0;
+    for (int i = 1; i < argc; ++i) {
+        const bool has_value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--data") == 0 && has_value) {
+            data = argv[++i];
+        } else if (std::strcmp(argv[i], "--port") == 0 && has_value) {
+            if (!parse_number(argv[++i], 65535, port)) return usage();
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && has_value) {
+            if (!parse_number(argv[++i], 86400L * 365, seconds)) return usage();
+        } else {
+            return usage();
+        }
+    }
+    devserver::PushServerOptions options;
+    std::string error;
+    if (!devserver::PushServer::bundled_options(data, options, error)) {
+        std::fprintf(stderr, "push_server: %s\n", error.c_str());
+        return 1;
+    }
+    options.port = static_cast<uint16_t>(port);
+    devserver::PushServer server(options);
+    server.set_hook([](devserver::PushServer& s, devserver::ConnId conn, int sub, const std::vector<uint8_t>& body) {
+        std::printf("push_server: connection %u sub %d, %zu bytes\n", conn, sub, body.size());
+        std::fflush(stdout);
+        s.answer(conn, sub, body);
+        return true;
+    });
+    if (!server.start()) {
+        std::fprintf(stderr, "push_server: %s\n", server.error().c_str());
+        return 1;
+    }
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::printf("push_server: listening on 127.0.0.1:%u with %zu broadcasts\n", server.port(), options.broadcasts.size());
+    std::fflush(stdout);
+    for (long tenths = 0; !g_stop && (seconds == 0 || tenths < seconds * 10); ++tenths) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include "action_server.h"
+
+#include <cstring>
+
+#include "core/class_tools.h"
+
+namespace devserver {
+
+namespace {
+
+// Readers of the unpacked record (offsets of the event record).
+int32_t rd32(const std::vector<uint8_t>& r, size_t off) {
+    return static_cast<int32_t>(static_cast<uint32_t>(r[off]) | (static_cast<uint32_t>(r[off + 1]) << 8) |
+                                (static_cast<uint32_t>(r[off + 2]) << 16) | (static_cast<uint32_t>(r[off + 3]) << 24));
+}
+int64_t rd64(const std::vector<uint8_t>& r, size_t off) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(r[off + i]) << (8 * i);
+    return static_cast<int64_t>(v);
+}
+std::string rdtext(const std::vector<uint8_t>& r, size_t off, size_t width) {
+    const char* p = reinterpret_cast<const char*>(r.data() + off);
+    const void* zero = std::memchr(p, 0, width);
+    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
+}
+
+}  // namespace
+
+ActionServer::ActionServer(ActionServerOptions options) : options_(std::move(options)) {
+    peer_.set_packet_handler([this](PacketServer&, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+        on_packet(conn, main, sub, body);
+    });
+    if (options_.on_accept) {
+        peer_.set_accept_handler([this](PacketServer&, ConnId conn) { options_.on_accept(conn); });
+    }
+}
+
+ActionServer::~ActionServer() { stop(); }
+
+bool ActionServer::start() {
+    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
+    if (!peer_.start(options_.port)) {
+        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
+        return false;
+    }
+    return true;
+}
+
+void ActionServer::stop() { peer_.stop(); }
+
+void ActionServer::set_hook(Hook hook) {
+    std::lock_guard<std::mutex> lock(mu_);
+    hook_ = std::move(hook);
+}
+
+std::vector<ActionEvent> ActionServer::events() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return events_;
+}
+
+size_t ActionServer::refused() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return refused_;
+}
+
+std::string ActionServer::last_refusal() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return last_refusal_;
+}
+
+bool ActionServer::wait_events(size_t count, int timeout_ms) const {
+    return peer_.wait_until([&] { return events().size() >= count; }, timeout_ms);
+}
+
+bool ActionServer::decode(const std::vector<uint8_t>& packed, ActionEvent& out, std::string& error) {
+    if (packed.empty()) {
+        error = "empty record";
+        return false;
+    }
+    // One byte of room beyond the record tells a longer record from an exact one.
+    std::vector<uint8_t> in(packed);
+    std::vector<uint8_t> r(kRecordSize + 1, 0);
+    const int n = class_tools::bytes_decode(in.data(), static_cast<int>(in.size()), r.data(), static_cast<int>(r.size()));
+    if (n != static_cast<int>(kRecordSize)) {
+        error = n == 0 ? "record does not unpack" : "record unpacks to " + std::to_string(n) + " bytes";
+        return false;
+    }
+    r.resize(kRecordSize);
+    ActionEvent e;
+    e.name = rdtext(r, 0, 33);
+    e.text = rdtext(r, 33, 33);
+    e.guid = rdtext(r, 66, 33);
+    e.user_id = rd32(r, 99);
+    e.client_kind = rd32(r, 103);
+    e.area = rd32(r, 107);
+    e.channel = rd32(r, 111);
+    e.app = rd32(r, 115);
+    e.version = rd32(r, 119);
+    e.screen_width = rd32(r, 123);
+    e.screen_height = rd32(r, 127);
+    e.gold = rd64(r, 164);
+    e.bank_gold = rd64(r, 172);
+    e.ingots = rd32(r, 180);
+    e.charm = rd32(r, 184);
+    e.pay_count = rd32(r, 188);
+    e.experience = rd32(r, 192);
+    e.noble = rd32(r, 196);
+    e.user_right = static_cast<uint32_t>(rd32(r, 200));
+    e.master_right = static_cast<uint32_t>(rd32(r, 204));
+    e.module = static_cast<uint32_t>(rd32(r, 208));
+    e.module2 = static_cast<uint32_t>(rd32(r, 212));
+    e.module_auth = static_cast<uint32_t>(rd32(r, 216));
+    e.module_payment = static_cast<uint32_t>(rd32(r, 220));
+    e.scene = rd32(r, 224);
+    e.scene_param1 = rd32(r, 228);
+    e.scene_param2 = rd32(r, 232);
+    e.json = rdtext(r, 236, 1024);
+    e.record = std::move(r);
+    out = std::move(e);
+    return true;
+}
+
+void ActionServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+    Hook hook;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        hook = hook_;
+    }
+    if (hook && hook(*this, conn, main, sub, body)) return;
+    if (main != kMain || sub != kSubEvent) return;
+    ActionEvent event;
+    std::string error;
+    if (!decode(body, event, error)) {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++refused_;
+        last_refusal_ = error;
+        return;
+    }
+    event.conn = conn;
+    if (options_.on_event) options_.on_event(event);
+    std::lock_guard<std::mutex> lock(mu_);
+    events_.push_back(std::move(event));
+}
+
+}  // namespace devserver

@@ -1,0 +1,184 @@
+#include "push_server.h"
+
+#include <json/json.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "config_zips.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr int kSubRegister = 1;
+constexpr int kSubLocation = 3;
+constexpr int kSubActionReport = 2001;
+constexpr int kSubRedpacket = 3001;
+constexpr int kSubBroadcast = 102;
+constexpr int kSubRegistered = 1001;
+constexpr int kSubRedpacketResult = 1009;
+constexpr size_t kRegisterSize = 29;
+constexpr size_t kLocationSize = 12;
+constexpr size_t kReportSize = 136;
+constexpr size_t kRedpacketSize = 72;
+
+int32_t rd32(const std::vector<uint8_t>& b, size_t off) {
+    return static_cast<int32_t>(static_cast<uint32_t>(b[off]) | (static_cast<uint32_t>(b[off + 1]) << 8) |
+                                (static_cast<uint32_t>(b[off + 2]) << 16) | (static_cast<uint32_t>(b[off + 3]) << 24));
+}
+
+void put32(std::vector<uint8_t>& b, int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+
+}  // namespace
+
+PushServer::PushServer(PushServerOptions options) : options_(std::move(options)) {
+    peer_.set_packet_handler([this](PacketServer&, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+        on_packet(conn, main, sub, body);
+    });
+}
+
+PushServer::~PushServer() { stop(); }
+
+bool PushServer::start() {
+    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
+    if (!peer_.start(options_.port)) {
+        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
+        return false;
+    }
+    return true;
+}
+
+void PushServer::stop() { peer_.stop(); }
+
+void PushServer::set_hook(Hook hook) {
+    std::lock_guard<std::mutex> lock(mu_);
+    hook_ = std::move(hook);
+}
+
+bool PushServer::push(ConnId conn, int sub, const std::vector<uint8_t>& body) {
+    return peer_.send(conn, kMain, sub, body);
+}
+
+std::vector<uint8_t> PushServer::text_body(const std::string& utf8, std::vector<uint8_t> head) {
+    std::string gbk;
+    utf8_to_gbk(utf8, gbk);
+    head.insert(head.end(), gbk.begin(), gbk.end());
+    head.push_back(0);
+    return head;
+}
+
+std::vector<PushRegistration> PushServer::registrations() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return registrations_;
+}
+
+std::vector<PushLocation> PushServer::locations() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return locations_;
+}
+
+std::vector<PushActionReport> PushServer::reports() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return reports_;
+}
+
+void PushServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+    if (main != kMain) return;
+    Hook hook;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        hook = hook_;
+    }
+    if (hook && hook(*this, conn, sub, body)) return;
+    answer(conn, sub, body);
+}
+
+void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
+    switch (sub) {
+    case kSubRegister: {
+        if (body.size() < kRegisterSize) return;
+        PushRegistration r{conn, rd32(body, 0), rd32(body, 4), rd32(body, 8), rd32(body, 12),
+                           rd32(body, 16), rd32(body, 20), rd32(body, 24)};
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            registrations_.push_back(r);
+        }
+        push(conn, kSubRegistered);
+        for (const std::string& text : options_.broadcasts) push(conn, kSubBroadcast, text_body(text));
+        break;
+    }
+    case kSubLocation: {
+        if (body.size() < kLocationSize) return;
+        std::lock_guard<std::mutex> lock(mu_);
+        locations_.push_back({conn, rd32(body, 0), rd32(body, 4), rd32(body, 8)});
+        break;
+    }
+    case kSubActionReport: {
+        if (body.size() < kReportSize) return;
+        PushActionReport r;
+        r.conn = conn;
+        r.action = static_cast<uint32_t>(rd32(body, 0));
+        r.user_id = rd32(body, 4);
+        r.a = rd32(body, 8);
+        r.b = rd32(body, 12);
+        r.c = rd32(body, 92);
+        r.d = rd32(body, 96);
+        r.bytes = body;
+        std::lock_guard<std::mutex> lock(mu_);
+        reports_.push_back(std::move(r));
+        break;
+    }
+    case kSubRedpacket: {
+        if (body.size() < kRedpacketSize) return;
+        std::vector<uint8_t> head;
+        put32(head, rd32(body, 60));  // the red packet asked for
+        put32(head, 0);               // result: granted
+        push(conn, kSubRedpacketResult, text_body(options_.redpacket_text, head));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool PushServer::load_broadcasts(const std::string& path, std::vector<std::string>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json::CharReaderBuilder builder;
+    Json::Value root;
+    std::string parse_error;
+    std::istringstream stream(text.str());
+    if (!Json::parseFromStream(builder, stream, &root, &parse_error) || !root.isObject() ||
+        !root["broadcasts"].isArray()) {
+        error = path + ": expected {\"broadcasts\": [texts]}";
+        return false;
+    }
+    std::vector<std::string> list;
+    for (const Json::Value& v : root["broadcasts"]) {
+        if (!v.isString()) {
+            error = path + ": every broadcast must be a text";
+            return false;
+        }
+        list.push_back(v.asString());
+    }
+    out = std::move(list);
+    return true;
+}
+
+bool PushServer::bundled_options(const std::string& data_folder, PushServerOptions& out, std::string& error) {
+    PushServerOptions options;
+    options.port = kBundledPort;
+    if (!load_broadcasts(data_folder + "/push.json", options.broadcasts, error)) return false;
+    out = std::move(options);
+    return true;
+}
+
+}  // namespace devserver

@@ -1,0 +1,101 @@
+// PushServer: the bundled push server on the packet protocol (main 8000).
+//
+//   client                              server
+//   1    registration (29 bytes)    ->  1001, then the sample broadcasts (102, GBK)
+//   3    location (12 bytes)        ->  kept
+//   2001 action report (136 bytes)  ->  kept
+//   3001 red-packet request (72)    ->  1009 {red packet id = a, result 0, GBK text}
+//
+// Tests send any push to a connection with push(), and see every request
+// first through a hook that may answer, delay, drop or close instead of the
+// server (answer() gives the server's own reply at any time).
+//
+// Thread safety: start/stop on one thread; the hook runs on the server's
+// thread; the accessors may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "packet_peer.h"
+
+namespace devserver {
+
+struct PushRegistration {
+    ConnId conn = 0;
+    int32_t user_id = 0, user_right = 0, client_kind = 0, area = 0, channel = 0, app = 0, version = 0;
+};
+
+struct PushLocation {
+    ConnId conn = 0;
+    int32_t user_id = 0, param1 = 0, param2 = 0;
+};
+
+struct PushActionReport {
+    ConnId conn = 0;
+    uint32_t action = 0;
+    int32_t user_id = 0, a = 0, b = 0, c = 0, d = 0;
+    std::vector<uint8_t> bytes;  // the 136 bytes as received
+};
+
+struct PushServerOptions {
+    uint16_t port = 0;  // 0: an ephemeral port
+    int keepalive_interval_ms = 10000;
+    // UTF-8 texts sent as GBK broadcasts (sub 102) after each registration.
+    std::vector<std::string> broadcasts;
+    // The text of the 1009 answer to a red-packet request (UTF-8).
+    std::string redpacket_text = "恭喜您抢到红包";
+};
+
+class PushServer {
+public:
+    static constexpr int kMain = 8000;
+    static constexpr uint16_t kBundledPort = 9004;
+
+    using Hook = std::function<bool(PushServer&, ConnId, int sub, const std::vector<uint8_t>& body)>;
+
+    explicit PushServer(PushServerOptions options = {});
+    ~PushServer();
+    PushServer(const PushServer&) = delete;
+    PushServer& operator=(const PushServer&) = delete;
+
+    bool start();
+    void stop();
+    uint16_t port() const { return peer_.port(); }
+    const std::string& error() const { return error_; }
+    PacketServer& peer() { return peer_; }
+    void set_hook(Hook hook);
+    void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
+
+    // Sends a push (main 8000) to a connection.
+    bool push(ConnId conn, int sub, const std::vector<uint8_t>& body = {});
+    // A GBK text body (UTF-8 given), zero-terminated, behind fixed bytes.
+    static std::vector<uint8_t> text_body(const std::string& utf8, std::vector<uint8_t> head = {});
+
+    std::vector<PushRegistration> registrations() const;
+    std::vector<PushLocation> locations() const;
+    std::vector<PushActionReport> reports() const;
+
+    // Reads {"broadcasts": ["...", ...]}. False with a reason when the file
+    // cannot be read or has the wrong shape.
+    static bool load_broadcasts(const std::string& path, std::vector<std::string>& out, std::string& error);
+    // Options of the bundled server on port 9004 with <data>/push.json.
+    static bool bundled_options(const std::string& data_folder, PushServerOptions& out, std::string& error);
+
+private:
+    void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
+
+    PushServerOptions options_;
+    PacketServer peer_;
+    std::string error_;
+    mutable std::mutex mu_;
+    Hook hook_;
+    std::vector<PushRegistration> registrations_;
+    std::vector<PushLocation> locations_;
+    std::vector<PushActionReport> reports_;
+};
+
+}  // namespace devserver
