@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "action_server.h"
+#include "aux_server.h"
 #include "push_server.h"
 
 BundledConnectionServers::BundledConnectionServers() = default;
@@ -23,6 +24,18 @@ void BundledConnectionServers::start(const std::string& data_folder) {
             std::fprintf(stderr, "hall_runner: push server left out: %s\n", push->error().c_str());
         }
     }
+    devserver::AuxServerOptions aux_options;
+    if (!devserver::AuxServer::bundled_options(data_folder, aux_options, error)) {
+        std::fprintf(stderr, "hall_runner: auxiliary server left out: %s\n", error.c_str());
+    } else {
+        auto aux = std::make_unique<devserver::AuxServer>(std::move(aux_options));
+        if (aux->start()) {
+            std::printf("hall_runner: auxiliary server on 127.0.0.1:%u\n", static_cast<unsigned>(aux->port()));
+            aux_ = std::move(aux);
+        } else {
+            std::fprintf(stderr, "hall_runner: auxiliary server left out: %s\n", aux->error().c_str());
+        }
+    }
     devserver::ActionServerOptions action_options;
     action_options.port = devserver::ActionServer::kBundledPort;
     action_options.on_accept = [](devserver::ConnId) {
@@ -39,6 +52,10 @@ void BundledConnectionServers::start(const std::string& data_folder) {
 }
 
 void BundledConnectionServers::stop() {
+    if (aux_) {
+        aux_->stop();
+        aux_.reset();
+    }
     if (push_) {
         push_->stop();
         push_.reset();

@@ -25,4 +25,5 @@ public:
 private:
     std::unique_ptr<devserver::ActionServer> action_;
     std::unique_ptr<devserver::PushServer> push_;
+    std::unique_ptr<devserver::AuxServer> aux_;
 };

@@ -5,6 +5,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "game/layer_game.h"
+#include "net/class_game_auxi.h"
 #include "net/class_game_lobby.h"
 #include "net/class_game_room.h"
 #include "platform/class_payment.h"
@@ -19,8 +20,9 @@ constexpr int kGameLayerOrder = 1;
 scene_game::scene_game() {
     class_payment::reset();
     class_tools::reset();
-    // The login client is not needed while a game runs; the room and push
-    // clients go on.
+    // The auxiliary and login clients are not needed while a game runs; the
+    // room and push clients go on.
+    get_share_game_auxi()->stop();
     get_share_game_lobby()->stop();
     class_global_data* global = get_share_global_data();
     const struct_room_data room = get_share_game_room()->get_room_data();

@@ -1,7 +1,7 @@
 // scene_game: the game scene (scene id 4), in which one game runs.
 //
 // Its constructor takes down what the previous scene left (payment and
-// platform-bridge callbacks, a running login), reports push action 64 when
+// platform-bridge callbacks, the auxiliary client, a running login), reports push action 64 when
 // the previous scene was a game and 2 otherwise, with the room's game and
 // room id, records scene id 4 with those two ids, resets the page tracker,
 // records itself as a page and sends "MSG_STOP_DOWNLOAD" at once. init()

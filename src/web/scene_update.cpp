@@ -6,7 +6,9 @@
 #include "core/class_tools.h"
 #include "engine/texture_cache.h"
 #include "engine/ui/touch_group.h"
+#include "net/class_game_auxi.h"
 #include "net/class_game_lobby.h"
+#include "net/class_game_push.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
@@ -29,6 +31,12 @@ scene_update::scene_update() {
     global->set_curr_scene_param(0, 0);
     get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
     UIBaseView::clearWaitVisible();
+    // A new page path starts with this scene; no push or friend-room
+    // connection lives on at the launch scene.
+    class_action_manager::reset();
+    class_action_manager::page_start(this);
+    get_share_game_push()->stop_server(true);
+    get_share_game_auxi()->stop();
 }
 
 scene_update::~scene_update() = default;

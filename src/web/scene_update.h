@@ -8,14 +8,19 @@
 // launch layer that installs packages, calls the init service and opens the
 // login scene comes with the launch road and hangs on that root.
 //
+// The constructor also starts a new page path with the scene itself and
+// stops the push client (dropping its waiting reports) and the auxiliary
+// client.
+//
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
 
+#include "core/class_action_manager.h"
 #include "engine/scene.h"
 
-class scene_update : public engine::Scene {
+class scene_update : public engine::Scene, public class_page_object {
 public:
     static constexpr int kSceneId = 1;
 
@@ -28,4 +33,7 @@ public:
 
     // How many launch scenes were initialised in this process.
     static int get_run_count();
+
+    // The page of the page tracker: the scene starts a new page path.
+    std::string page_name() override { return "scene_update"; }
 };

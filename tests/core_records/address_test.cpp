@@ -49,11 +49,15 @@ TEST_F(Addresses, ActionServer) {
         int port = 0;
         s->get_action_address(first, port);
         EXPECT_EQ(port, 9005);
+        // The default build's template is the bundled server's host, which
+        // has no "{ID}"; a template with one gets a number from 1 to 16.
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(action(\d+)\.gamehall\.example)"))) << first;
-        const int n = std::stoi(m[1].str());
-        EXPECT_GE(n, 1);
-        EXPECT_LE(n, 16);
+        ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(127\.0\.0\.1|action(\d+)\.gamehall\.example)"))) << first;
+        if (m[1].matched) {
+            const int n = std::stoi(m[1].str());
+            EXPECT_GE(n, 1);
+            EXPECT_LE(n, 16);
+        }
         for (int i = 0; i < 20; ++i) {
             std::string again;
             s->get_action_address(again, port);

@@ -1,0 +1,260 @@
+#include "aux_server.h"
+
+#include <json/json.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "config_zips.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr int kSubCreate = 10001;
+constexpr int kSubDismiss = 10002;
+constexpr int kSubLookup = 10003;
+constexpr int kSubList = 10004;
+constexpr int kSubCreated = 10011;
+constexpr int kSubCreateRefused = 10012;
+constexpr int kSubDismissed = 10013;
+constexpr int kSubDismissRefused = 10014;
+constexpr int kSubFound = 10015;
+constexpr int kSubLookupRefused = 10016;
+constexpr int kSubListed = 10017;
+constexpr int kSubListRefused = 10018;
+
+constexpr size_t kCreateFixed = 139;
+constexpr size_t kLookupSize = 68;
+constexpr size_t kDismissSize = 105;
+constexpr size_t kListSize = 93;
+constexpr size_t kRowSize = 68;
+// Rows of one list reply that fit a packet body.
+constexpr size_t kMaxRows = 2040 / kRowSize;
+
+int32_t rd32(const std::vector<uint8_t>& b, size_t off) {
+    return static_cast<int32_t>(static_cast<uint32_t>(b[off]) | (static_cast<uint32_t>(b[off + 1]) << 8) |
+                                (static_cast<uint32_t>(b[off + 2]) << 16) | (static_cast<uint32_t>(b[off + 3]) << 24));
+}
+
+void wr32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void wrtext(std::vector<uint8_t>& b, size_t off, size_t width, const std::string& text) {
+    const size_t n = std::min(text.size(), width - 1);
+    std::memcpy(b.data() + off, text.data(), n);
+}
+
+// A zero-terminated field of a request; bytes beyond the body are absent.
+std::string field(const std::vector<uint8_t>& body, size_t offset, size_t width) {
+    if (offset >= body.size()) return std::string();
+    width = std::min(width, body.size() - offset);
+    const char* p = reinterpret_cast<const char*>(body.data() + offset);
+    const void* zero = std::memchr(p, 0, width);
+    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
+}
+
+std::string to_gbk(const std::string& text) {
+    std::string out;
+    utf8_to_gbk(text, out);
+    return out;
+}
+
+// The game a create request's text names: {"gameid": n} or a decimal number.
+int32_t game_of(const std::string& text) {
+    Json::CharReaderBuilder builder;
+    Json::Value root;
+    std::string errors;
+    std::istringstream in(text);
+    if (Json::parseFromStream(builder, in, &root, &errors)) {
+        if (root.isObject() && root["gameid"].isInt()) return root["gameid"].asInt();
+        if (root.isInt()) return root.asInt();
+    }
+    return 0;
+}
+
+}  // namespace
+
+AuxServer::AuxServer(AuxServerOptions options) : options_(std::move(options)) {
+    peer_.set_packet_handler([this](PacketServer&, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+        on_packet(conn, main, sub, body);
+    });
+}
+
+AuxServer::~AuxServer() { stop(); }
+
+bool AuxServer::start() {
+    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
+    if (!peer_.start(options_.port)) {
+        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
+        return false;
+    }
+    return true;
+}
+
+void AuxServer::stop() { peer_.stop(); }
+
+void AuxServer::set_hook(Hook hook) {
+    std::lock_guard<std::mutex> lock(mu_);
+    hook_ = std::move(hook);
+}
+
+std::vector<AuxRoom> AuxServer::rooms() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::vector<AuxRoom> out;
+    for (const auto& entry : rooms_) out.push_back(entry.second);
+    return out;
+}
+
+void AuxServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+    if (main != kMain) return;
+    Hook hook;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        hook = hook_;
+    }
+    if (hook && hook(*this, conn, sub, body)) return;
+    answer(conn, sub, body);
+}
+
+void AuxServer::refuse(ConnId conn, int sub, int32_t code, const std::string& text) {
+    const std::string gbk = to_gbk(text);
+    std::vector<uint8_t> body(4 + gbk.size() + 1, 0);
+    wr32(body, 0, static_cast<uint32_t>(code));
+    std::memcpy(body.data() + 4, gbk.data(), gbk.size());
+    peer_.send(conn, kMain, sub, body);
+}
+
+std::string AuxServer::new_number() {
+    std::uniform_int_distribution<int> pick(100000, 999999);
+    for (;;) {
+        std::string number = std::to_string(pick(random_));
+        if (rooms_.find(number) == rooms_.end()) return number;
+    }
+}
+
+void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
+    switch (sub) {
+    case kSubCreate: {
+        if (body.size() < kCreateFixed) return refuse(conn, kSubCreateRefused, kCodeBadRequest, kTextBadRequest);
+        AuxRoom room;
+        room.creator = rd32(body, 56);
+        room.token = field(body, 60, 33);
+        for (int i = 0; i < 3; ++i) room.rules[i] = rd32(body, 126 + 4 * i);
+        room.tallykind = static_cast<uint32_t>(room.rules[0]);
+        room.text = field(body, 138, 256);
+        const int32_t game = game_of(room.text);
+        const AuxFriendGame* found = nullptr;
+        for (const AuxFriendGame& g : options_.games) {
+            if (g.gameid == game) found = &g;
+        }
+        if (found == nullptr) return refuse(conn, kSubCreateRefused, kCodeNoGame, kTextNoGame);
+        room.gameid = found->gameid;
+        room.roomid = found->roomid;
+        std::vector<uint8_t> reply(8 + 12, 0);
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            room.number = new_number();
+            rooms_[room.number] = room;
+        }
+        wr32(reply, 0, static_cast<uint32_t>(room.gameid));
+        wr32(reply, 4, static_cast<uint32_t>(room.roomid));
+        wrtext(reply, 8, 12, room.number);
+        peer_.send(conn, kMain, kSubCreated, reply);
+        break;
+    }
+    case kSubLookup: {
+        if (body.size() < kLookupSize) return refuse(conn, kSubLookupRefused, kCodeBadRequest, kTextBadRequest);
+        AuxRoom room;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            auto it = rooms_.find(field(body, 56, 12));
+            if (it == rooms_.end()) return refuse(conn, kSubLookupRefused, kCodeNoRoom, kTextNoRoom);
+            room = it->second;
+        }
+        std::vector<uint8_t> reply(60, 0);
+        wr32(reply, 0, static_cast<uint32_t>(room.creator));
+        wrtext(reply, 4, 32, to_gbk("玩家" + std::to_string(room.creator)));
+        wr32(reply, 36, static_cast<uint32_t>(room.gameid));
+        wr32(reply, 40, static_cast<uint32_t>(room.roomid));
+        wr32(reply, 56, room.tallykind);
+        peer_.send(conn, kMain, kSubFound, reply);
+        break;
+    }
+    case kSubDismiss: {
+        if (body.size() < kDismissSize) return refuse(conn, kSubDismissRefused, kCodeBadRequest, kTextBadRequest);
+        std::lock_guard<std::mutex> lock(mu_);
+        auto it = rooms_.find(field(body, 93, 12));
+        if (it == rooms_.end()) return refuse(conn, kSubDismissRefused, kCodeNoRoom, kTextNoRoom);
+        if (it->second.creator != rd32(body, 56) || it->second.token != field(body, 60, 33)) {
+            return refuse(conn, kSubDismissRefused, kCodeNotCreator, kTextNotCreator);
+        }
+        rooms_.erase(it);
+        peer_.send(conn, kMain, kSubDismissed);
+        break;
+    }
+    case kSubList: {
+        if (body.size() < kListSize) return refuse(conn, kSubListRefused, kCodeBadRequest, kTextBadRequest);
+        const int32_t user = rd32(body, 56);
+        const std::string token = field(body, 60, 33);
+        std::vector<uint8_t> reply;
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const auto& entry : rooms_) {
+            const AuxRoom& room = entry.second;
+            if (room.creator != user || room.token != token || reply.size() / kRowSize >= kMaxRows) continue;
+            const size_t at = reply.size();
+            reply.resize(at + kRowSize, 0);
+            wrtext(reply, at, 12, room.number);
+            wr32(reply, at + 12, static_cast<uint32_t>(room.gameid));
+            wr32(reply, at + 16, static_cast<uint32_t>(room.roomid));
+            wr32(reply, at + 32, room.tallykind);
+        }
+        peer_.send(conn, kMain, kSubListed, reply);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool AuxServer::load_games(const std::string& gamelist_path, std::vector<AuxFriendGame>& out, std::string& error) {
+    std::ifstream in(gamelist_path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + gamelist_path;
+        return false;
+    }
+    Json::CharReaderBuilder builder;  // comments allowed
+    Json::Value root;
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject() || !root["friend"].isArray()) {
+        error = gamelist_path + ": no \"friend\" list";
+        return false;
+    }
+    std::vector<AuxFriendGame> games;
+    for (const Json::Value& f : root["friend"]) {
+        if (!f.isObject() || !f["id"].isInt()) continue;
+        AuxFriendGame game;
+        game.gameid = f["id"].asInt();
+        for (const Json::Value& r : root["room"]) {
+            if (r.isObject() && r["gameid"].isInt() && r["gameid"].asInt() == game.gameid && r["mode"].isInt() &&
+                r["mode"].asInt() == 4 && r["roomid"].isInt()) {
+                game.roomid = r["roomid"].asInt();
+            }
+        }
+        games.push_back(game);
+    }
+    out = std::move(games);
+    return true;
+}
+
+bool AuxServer::bundled_options(const std::string& data_folder, AuxServerOptions& out, std::string& error) {
+    AuxServerOptions options;
+    options.port = kBundledPort;
+    if (!load_games(data_folder + "/config/2/gamelist.json", options.games, error)) return false;
+    out = std::move(options);
+    return true;
+}
+
+}  // namespace devserver

@@ -1,0 +1,108 @@
+// AuxServer: the bundled auxiliary server of the friend rooms on the packet
+// protocol (main 10000), one request per connection:
+//
+//   10001 create  -> 10011 {gameid, roomid, six-digit number} or 10012 refusal
+//   10003 look up -> 10015 {creator, nickname, gameid, roomid, tallykind} or 10016
+//   10002 dismiss -> 10013, or 10014 when the caller is not the creator
+//   10004 list    -> 10017 rows of 68 bytes (the caller's rooms), or 10018
+//
+// Rooms live in memory. The create request's text names the game: a JSON
+// object {"gameid": n} or a decimal number; the game must be one of the
+// configured friend games, whose friend room id the reply carries. A room
+// keeps its creator's user id and login token: only the same pair may
+// dismiss it or list it. Refusals carry a code and a GBK text.
+//
+// Tests see every request first through a hook that may answer, delay, drop
+// or close instead of the server (answer() gives the server's own reply).
+//
+// Thread safety: start/stop on one thread; the hook runs on the server's
+// thread; the accessors may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "packet_peer.h"
+
+namespace devserver {
+
+struct AuxFriendGame {
+    int32_t gameid = 0;
+    int32_t roomid = 0;  // the game's friend room
+};
+
+struct AuxRoom {
+    std::string number;  // six digits
+    int32_t gameid = 0;
+    int32_t roomid = 0;
+    uint32_t tallykind = 0;  // the first (hundreds) choice of the rules
+    int32_t rules[3] = {0, 0, 0};  // the three choices as the request carried them
+    int32_t creator = 0;
+    std::string token;
+    std::string text;
+};
+
+struct AuxServerOptions {
+    uint16_t port = 0;  // 0: an ephemeral port
+    int keepalive_interval_ms = 10000;
+    std::vector<AuxFriendGame> games;
+};
+
+class AuxServer {
+public:
+    static constexpr int kMain = 10000;
+    static constexpr uint16_t kBundledPort = 9003;
+    static constexpr int32_t kCodeBadRequest = 2;
+    static constexpr int32_t kCodeNoGame = 3;
+    static constexpr int32_t kCodeNoRoom = 4;
+    static constexpr int32_t kCodeNotCreator = 5;
+    static constexpr const char* kTextBadRequest = "请求无效";
+    static constexpr const char* kTextNoGame = "该游戏暂不支持好友房";
+    static constexpr const char* kTextNoRoom = "房间不存在";
+    static constexpr const char* kTextNotCreator = "只有房主可以解散房间";
+
+    using Hook = std::function<bool(AuxServer&, ConnId, int sub, const std::vector<uint8_t>& body)>;
+
+    explicit AuxServer(AuxServerOptions options = {});
+    ~AuxServer();
+    AuxServer(const AuxServer&) = delete;
+    AuxServer& operator=(const AuxServer&) = delete;
+
+    bool start();
+    void stop();
+    uint16_t port() const { return peer_.port(); }
+    const std::string& error() const { return error_; }
+    PacketServer& peer() { return peer_; }
+    void set_hook(Hook hook);
+    void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
+
+    std::vector<AuxRoom> rooms() const;
+
+    // The friend games of a game list ("friend" ids, each with the room id
+    // of its mode-4 room, 0 when it has none). False with a reason when the
+    // file cannot be read.
+    static bool load_games(const std::string& gamelist_path, std::vector<AuxFriendGame>& out, std::string& error);
+    // Options of the bundled server on port 9003 with the games of
+    // <data>/config/2/gamelist.json.
+    static bool bundled_options(const std::string& data_folder, AuxServerOptions& out, std::string& error);
+
+private:
+    void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
+    void refuse(ConnId conn, int sub, int32_t code, const std::string& text);
+    std::string new_number();
+
+    AuxServerOptions options_;
+    PacketServer peer_;
+    std::string error_;
+    mutable std::mutex mu_;
+    Hook hook_;
+    std::map<std::string, AuxRoom> rooms_;  // by number
+    std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace devserver
