@@ -70,7 +70,8 @@ TEST_F(RoomTest, LogonCarriesTheRoomCodeVersionAndIdentity) {
 TEST_F(RoomTest, LogonCutsALongToken) {
     g()->self_user_data.session = std::string(40, 'k');
     logon();
-    const auto* p = find_packet(server_->peer().packets(), 1, 4);
+    const auto packets = server_->peer().packets();
+    const auto* p = find_packet(packets, 1, 4);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p->body[45])), std::string(32, 'k'));
 }
