@@ -4,12 +4,14 @@
 
 #include "login_server.h"
 #include "web_server.h"
+#include "room_server.h"
 
 BundledServers::BundledServers() = default;
 
 BundledServers::~BundledServers() { stop(); }
 
 void BundledServers::start(const std::string& data_folder) {
+    start_room_server(data_folder);
     connection_servers_.start(data_folder);
     devserver::LoginServerOptions options;
     std::string error;
@@ -27,6 +29,10 @@ void BundledServers::start(const std::string& data_folder) {
 }
 
 void BundledServers::stop() {
+    if (room_) {
+        room_->stop();
+        room_.reset();
+    }
     connection_servers_.stop();
     stop_web();
     if (login_) {
@@ -57,3 +63,21 @@ void BundledServers::stop_web() {
 }
 
 std::string BundledServers::web_ca_file() const { return web_ ? web_->ca_file() : std::string(); }
+
+void BundledServers::start_room_server(const std::string& data_folder) {
+    devserver::RoomServerOptions options;
+    std::string error;
+    if (!devserver::RoomServer::bundled_options(data_folder, options, error)) {
+        std::fprintf(stderr, "hall_runner: room server left out: %s\n", error.c_str());
+        return;
+    }
+    auto server = std::make_unique<devserver::RoomServer>(std::move(options));
+    if (!server->start()) {
+        std::fprintf(stderr, "hall_runner: room server left out: %s\n", server->error().c_str());
+        return;
+    }
+    for (size_t i = 0; i < server->listener_count(); ++i) {
+        std::printf("hall_runner: room server on 127.0.0.1:%u\n", static_cast<unsigned>(server->port(i)));
+    }
+    room_ = std::move(server);
+}

@@ -11,6 +11,7 @@
 namespace devserver {
 class LoginServer;
 class WebServer;
+class RoomServer;
 }
 
 class BundledServers {
@@ -36,6 +37,10 @@ public:
 
 private:
     std::unique_ptr<devserver::LoginServer> login_;
+
+    // The room server: one listener per room port of the sample game list.
+    void start_room_server(const std::string& data_folder);
+    std::unique_ptr<devserver::RoomServer> room_;
     BundledConnectionServers connection_servers_;
     std::unique_ptr<devserver::WebServer> web_;
 };

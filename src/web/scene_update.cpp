@@ -9,6 +9,7 @@
 #include "net/class_game_auxi.h"
 #include "net/class_game_lobby.h"
 #include "net/class_game_push.h"
+#include "net/class_game_room.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
@@ -36,6 +37,7 @@ scene_update::scene_update() {
     class_action_manager::page_start(this);
     get_share_game_push()->stop_server(true);
     get_share_game_auxi()->stop();
+    get_share_game_room()->stop_server();
     UIBaseView::clearWaitVisible();
 }
 
