@@ -375,9 +375,11 @@ private:
     void apply_beta_marker();
     void read_setting_data();
     void apply_volumes() const;
-    // Delete-then-insert of one table's rows in one transaction.
+    // Delete-then-insert of one table's rows in one transaction (a savepoint
+    // inside a transaction a script left open); on failure error holds
+    // SQLite's reason.
     bool replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
-                      const std::string& second);
+                      const std::string& second, std::string& error);
 
     // Build parameters.
     int32_t version_ = 0;

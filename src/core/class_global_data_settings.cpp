@@ -9,7 +9,12 @@
 #include <json/json.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "core/class_global_data.h"
@@ -69,6 +74,113 @@ Json::Value account_to_json(const struct_account_history& r) {
 
 }  // namespace
 
+namespace {
+
+enum class open_result { ready, failed, damaged };
+
+// SQLite's answers for a file that is not a database or whose pages are
+// broken.
+bool is_damage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Opens the file and checks that it is a sound database; busy is waited for
+// within the bound, as for any statement.
+open_result open_once(const std::string& path, sqlite3*& out) {
+    out = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hall_sql::kBusyBoundMs);
+    sqlite3* db = nullptr;
+    for (;;) {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            break;
+        }
+        const std::string why = hall_sql::error_text(db, rc);
+        sqlite3_close(db);
+        db = nullptr;
+        if (hall_sql::is_busy(rc) && std::chrono::steady_clock::now() < deadline) {
+            continue;
+        }
+        engine::logWithPrefix("database %s cannot be opened (%s); settings live in memory only", path.c_str(),
+                              why.c_str());
+        return open_result::failed;
+    }
+    sqlite3_busy_timeout(db, hall_sql::kBusyTimeoutMs);
+    bool damaged = false;
+    std::string why;
+    {
+        // A file that is not a database fails here at once; a damaged one
+        // answers with something other than "ok".
+        hall_sql::statement check(db, "pragma quick_check;");
+        const int rc = check.step();
+        damaged = is_damage(rc) || (rc == SQLITE_ROW && check.text(0) != "ok");
+        why = rc == SQLITE_ROW ? check.text(0) : hall_sql::error_text(db, rc);
+    }
+    if (damaged) {
+        engine::logWithPrefix("database %s is damaged: %s", path.c_str(), why.c_str());
+        sqlite3_close(db);
+        return open_result::damaged;
+    }
+    // The three tables in one transaction: a start cut short leaves either
+    // all of them or none.
+    std::string failure;
+    {
+        hall_sql::transaction tx(db);
+        if (!tx.began()) {
+            failure = tx.error();
+        } else {
+            for (const char* sql : kCreateTables) {
+                const int rc = hall_sql::exec(db, sql);
+                // "table ... already exists" is the usual answer after the
+                // first start; the statement's failure leaves the
+                // transaction open.
+                if (rc != SQLITE_DONE && failure.empty() &&
+                    std::string(sqlite3_errmsg(db)).find("already exists") == std::string::npos) {
+                    failure = hall_sql::error_text(db, rc);
+                }
+            }
+            if (!tx.commit() && failure.empty()) {
+                failure = tx.error();
+            }
+        }
+    }
+    if (!failure.empty()) {
+        // The connection stays: each later statement tries again within its
+        // own bound and fails on its own.
+        engine::logWithPrefix("database %s: tables not created (%s)", path.c_str(), failure.c_str());
+    }
+    out = db;
+    return open_result::ready;
+}
+
+// Moves a damaged database (and its journal files) aside under a new name,
+// so its bytes are kept for a look later; the name that was used, or empty
+// when the file could not be moved.
+std::string set_aside(const std::string& path) {
+    std::string target;
+    for (int n = 0; n < 100; ++n) {
+        target = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+        if (n > 0) {
+            target += "-" + std::to_string(n);
+        }
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0) {
+            break;
+        }
+    }
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        return std::string();
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string side = path + suffix;
+        std::rename(side.c_str(), (target + suffix).c_str());
+    }
+    return target;
+}
+
+}  // namespace
+
 void class_global_data::init_sql() {
     open_database(class_tools::get_document_path() + kDatabaseFile);
 }
@@ -80,43 +192,29 @@ void class_global_data::open_database(const std::string& path) {
     }
     // The cache mirrors the database it was read from.
     config_cache_.clear();
-    for (;;) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close(db);
-            if ((rc & 0xFF) == SQLITE_BUSY) {
-                continue;
-            }
-            engine::logWithPrefix("database %s cannot be opened (%d); settings live in memory only",
-                                  path.c_str(), rc);
+    sqlite3* db = nullptr;
+    open_result result = open_once(path, db);
+    if (result == open_result::damaged) {
+        const std::string kept = set_aside(path);
+        if (kept.empty()) {
+            engine::logWithPrefix("database %s cannot be moved aside; settings live in memory only", path.c_str());
             return;
         }
-        // Busy: SQLite waits (sleeping) up to the time-out before it reports
-        // busy, and the statement owners then try again.
-        sqlite3_busy_timeout(db, hall_sql::kBusyTimeoutMs);
-        bool restart = false;
-        for (const char* sql : kCreateTables) {
-            int result = hall_sql::exec(db, sql);
-            if ((result & 0xFF) == SQLITE_BUSY) {
-                restart = true;
-                break;
-            }
-            // "table ... already exists" is the usual answer after the first start.
-        }
-        if (restart) {
-            sqlite3_close(db);
-            continue;
-        }
+        engine::logWithPrefix("damaged database kept as %s; a new one is made", kept.c_str());
+        result = open_once(path, db);
+    }
+    if (result == open_result::ready) {
         db_ = db;
-        return;
+    } else if (result == open_result::damaged) {
+        engine::logWithPrefix("database %s cannot be made again; settings live in memory only", path.c_str());
     }
 }
 
 bool class_global_data::replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
-                                     const std::string& second) {
+                                     const std::string& second, std::string& error) {
     hall_sql::transaction tx(db_);
     if (!tx.began()) {
+        error = tx.error();
         return false;
     }
     {
@@ -126,7 +224,10 @@ bool class_global_data::replace_rows(const char* delete_sql, const char* insert_
         if (del.parameter_count() > 0) {
             del.bind(1, first);
         }
-        if (del.step() != SQLITE_DONE) {
+        const int rc = del.step();
+        if (rc != SQLITE_DONE) {
+            // Read before the transaction's rollback replaces it.
+            error = hall_sql::error_text(db_, rc);
             return false;
         }
     }
@@ -134,11 +235,17 @@ bool class_global_data::replace_rows(const char* delete_sql, const char* insert_
         hall_sql::statement ins(db_, insert_sql);
         ins.bind(1, first);
         ins.bind(2, second);
-        if (ins.step() != SQLITE_DONE) {
+        const int rc = ins.step();
+        if (rc != SQLITE_DONE) {
+            error = hall_sql::error_text(db_, rc);
             return false;
         }
     }
-    return tx.commit();
+    if (!tx.commit()) {
+        error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 std::string class_global_data::get_config_value(const std::string& key, const std::string& default_value) {
@@ -171,9 +278,10 @@ void class_global_data::set_config_value(const std::string& key, const std::stri
     if (db_ == nullptr) {
         return;
     }
+    std::string error;
     if (!replace_rows("delete from config where key=?;", "insert into config(key, value) values(?, ?);", key,
-                      value)) {
-        engine::logWithPrefix("setting %s not stored: %s", key.c_str(), sqlite3_errmsg(db_));
+                      value, error)) {
+        engine::logWithPrefix("setting %s not stored: %s", key.c_str(), error.c_str());
     }
 }
 
@@ -218,9 +326,10 @@ void class_global_data::set_local_accout(const std::string& account, const std::
     if (sealed.empty() && !password.empty()) {
         engine::logWithPrefix("no application key: the account is stored without its password");
     }
+    std::string error;
     if (!replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
-                      sealed)) {
-        engine::logWithPrefix("stored account not written: %s", sqlite3_errmsg(db_));
+                      sealed, error)) {
+        engine::logWithPrefix("stored account not written: %s", error.c_str());
     }
 }
 
@@ -327,9 +436,10 @@ void class_global_data::set_lobby_address(const std::string& host, int port) {
     if (db_ == nullptr) {
         return;
     }
+    std::string error;
     if (!replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
-                      std::to_string(port))) {
-        engine::logWithPrefix("login address not stored: %s", sqlite3_errmsg(db_));
+                      std::to_string(port), error)) {
+        engine::logWithPrefix("login address not stored: %s", error.c_str());
     }
 }
 
@@ -392,5 +502,8 @@ void class_global_data::execute_sql(const std::string& statement) {
     // A game script's statement; its result is not returned. Only the first
     // statement of the text is prepared and run.
     hall_sql::statement s(db_, statement.c_str());
-    s.step();
+    const int rc = s.step();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        engine::logWithPrefix("script statement failed: %s", hall_sql::error_text(db_, rc).c_str());
+    }
 }
