@@ -440,11 +440,12 @@ public:
     // "{CHANNELID}", "{KEYWORD}", "{VERSION}", "{USERID}", "{ACCOUNTS}",
     // "{ACCOUNT}", "{PASSWORD}", "{PASSWORDMD5}", "{SESSION}", "{PACKAGE}" in
     // this order, every occurrence; other placeholders stay for the caller.
-    // Text values are percent-encoded (all but letters, digits and "-_.~"),
-    // so a value cannot add query fields; pass url_values false for a text
-    // that is not a URL (a share text shown to a player): values go in raw.
-    // The result may carry the password or session: never log it.
-    std::string make_url(const std::string& text, bool url_values = true) const;
+    // In a template that is an address (it starts with "http://" or
+    // "https://") text values are percent-encoded (all but letters, digits
+    // and "-_.~"), so a value cannot add query fields; any other text (a
+    // share text, a notice) gets them raw. The result may carry the password
+    // or session: never log it.
+    std::string make_url(const std::string& text) const;
     // make_url of the template of the id (up to its first NUL); empty when
     // the id has none.
     std::string make_url(int id) const;
