@@ -9,6 +9,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "net/lobby_config_parsers.h"
 
@@ -211,9 +212,9 @@ void class_game_lobby::init_package_data() { lobby_config::parse_package_data();
 void class_game_lobby::init_gamelist_data() { lobby_config::parse_gamelist_data(); }
 
 void class_game_lobby::close_transfer(int index) {
-    if (index < 0 || index >= kZipCount || transfer_files_[index] == nullptr) return;
-    std::fclose(transfer_files_[index]);
-    transfer_files_[index] = nullptr;
+    // An unfinished zip's temporary file goes; the old zip stays.
+    if (index < 0 || index >= kZipCount) return;
+    transfer_files_[index].reset();
 }
 
 void class_game_lobby::close_transfers() {

@@ -25,6 +25,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "engine/clock.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "net/class_game_lobby.h"
 #include "net/wire_cursor.h"
@@ -157,10 +159,14 @@ void class_game_lobby::on_zip_begin(const unsigned char* data, int size) {
     if (index >= static_cast<uint32_t>(kZipCount)) return;
     const int i = static_cast<int>(index);
     close_transfer(i);
-    const std::string path = zip_path(i);
-    if (class_tools::file_exist(path)) class_tools::delete_file(path);
-    transfer_files_[i] = std::fopen(path.c_str(), "wb");
-    if (transfer_files_[i] == nullptr) page_finish(kCodeBusy, kTextZipCreateFailed);
+    // The old zip stays until the new one is whole.
+    auto file = std::make_unique<engine::AtomicFileWriter>(zip_path(i));
+    if (!file->ok()) {
+        engine::logWithPrefix("configuration zip %d cannot be created: %s", i, std::strerror(errno));
+        page_finish(kCodeBusy, kTextZipCreateFailed);
+        return;
+    }
+    transfer_files_[i] = std::move(file);
 }
 
 void class_game_lobby::on_zip_data(const unsigned char* data, int size) {
@@ -170,11 +176,10 @@ void class_game_lobby::on_zip_data(const unsigned char* data, int size) {
     if (!in.u32(index) || !in.u32(length) || index >= static_cast<uint32_t>(kZipCount)) return;
     // A length beyond the body is a damaged message: ignored.
     if (length > in.remaining()) return;
-    std::FILE*& file = transfer_files_[index];
-    if (file == nullptr) return;
-    if (length > 0 && std::fwrite(in.position(), 1, length, file) != length) {
-        std::fclose(file);
-        file = nullptr;
+    if (transfer_files_[index] == nullptr) return;
+    if (length > 0 && !transfer_files_[index]->write(in.position(), length)) {
+        engine::logWithPrefix("configuration zip %u cannot be written: %s", index, std::strerror(errno));
+        close_transfer(static_cast<int>(index));
         page_finish(kCodeBusy, kTextZipWriteFailed);
     }
 }
@@ -182,8 +187,15 @@ void class_game_lobby::on_zip_data(const unsigned char* data, int size) {
 void class_game_lobby::on_zip_end(const unsigned char* data, int size) {
     const uint32_t index = u32_at(data, size, 0);
     if (index >= static_cast<uint32_t>(kZipCount) || transfer_files_[index] == nullptr) return;
-    std::fflush(transfer_files_[index]);
+    // Synced, closed and renamed over the old zip; any of the three failing
+    // leaves the old zip and ends the action.
+    const bool whole = transfer_files_[index]->commit();
+    const int saved_errno = errno;
     close_transfer(static_cast<int>(index));
+    if (!whole) {
+        engine::logWithPrefix("configuration zip %u cannot be completed: %s", index, std::strerror(saved_errno));
+        page_finish(kCodeBusy, kTextZipWriteFailed);
+    }
 }
 
 void class_game_lobby::on_zips_done() {
