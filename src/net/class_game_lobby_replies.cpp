@@ -159,9 +159,12 @@ void class_game_lobby::on_zip_begin(const unsigned char* data, int size) {
     if (index >= static_cast<uint32_t>(kZipCount)) return;
     const int i = static_cast<int>(index);
     close_transfer(i);
-    // The old zip stays until the new one is whole.
-    auto file = std::make_unique<engine::AtomicFileWriter>(zip_path(i));
-    if (!file->ok()) {
+    // The old zip stays until the new one is whole. A folder in the zip's
+    // place could never be replaced by it: that zip cannot be created.
+    const std::string path = zip_path(i);
+    std::error_code ec;
+    auto file = std::make_unique<engine::AtomicFileWriter>(path);
+    if (std::filesystem::is_directory(path, ec) || !file->ok()) {
         engine::logWithPrefix("configuration zip %d cannot be created: %s", i, std::strerror(errno));
         page_finish(kCodeBusy, kTextZipCreateFailed);
         return;
