@@ -225,8 +225,13 @@ void class_global_data::restore_search_path() {
 }
 
 int64_t class_global_data::get_server_time() const {
-    return engine::Clock::instance().epochSeconds() +
-           (static_cast<int64_t>(server_time_at_login_) - static_cast<int64_t>(device_time_at_login_));
+    // Unsigned 32-bit seconds, worked out in 32-bit arithmetic as the
+    // servers' clocks are: a server time past 2^31 stays positive and the
+    // sum wraps instead of going negative.
+    const uint32_t device_now = static_cast<uint32_t>(engine::Clock::instance().epochSeconds());
+    const uint32_t seconds = device_now - static_cast<uint32_t>(device_time_at_login_) +
+                             static_cast<uint32_t>(server_time_at_login_);
+    return static_cast<int64_t>(seconds);
 }
 
 void class_global_data::set_server_time(int32_t server_time) {

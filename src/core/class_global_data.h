@@ -179,7 +179,8 @@ public:
     void restore_search_path();
     const std::vector<std::string>& get_saved_search_paths() const { return search_paths_; }
 
-    // Device clock corrected by the offset measured at the last login.
+    // Device clock corrected by the offset measured at the last login, as
+    // unsigned 32-bit seconds (0 to 2^32 - 1).
     int64_t get_server_time() const;
     // Records the server clock of a login record (the device clock is taken now).
     void set_server_time(int32_t server_time);

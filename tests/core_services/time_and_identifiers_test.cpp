@@ -76,6 +76,35 @@ TEST_F(TimeAndIdentifiers, CalendarOfTheServerTime) {
     get_share_global_data()->set_server_time(1654646400);
 }
 
+// The server time is unsigned 32-bit seconds: a server clock past 2^31 (a
+// negative 32-bit field in the login record) stays positive, and the sum
+// wraps at 2^32 rather than leaving the 32-bit range.
+TEST_F(TimeAndIdentifiers, ServerTimeIsUnsigned32BitSeconds) {
+    struct row {
+        int64_t device_at_login;
+        uint32_t server_at_login;
+        double later;
+        int64_t expected;
+    };
+    const row rows[] = {
+        {1000, 0x90000000u, 10, 0x9000000ALL},
+        {1000, 0xFFFFFFF0u, 32, 0x10},
+        {1654646400, 1654646400u + 60, 1, 1654646461},
+        {0x100000010LL, 5, 3, 8},  // a device clock past 2^32
+    };
+    class_global_data* g = get_share_global_data();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.expected);
+        engine::Clock::instance().setVirtual(r.device_at_login);
+        g->set_server_time(static_cast<int32_t>(r.server_at_login));
+        engine::Clock::instance().advance(r.later);
+        EXPECT_EQ(g->get_server_time(), r.expected);
+    }
+    g->set_server_time(0);
+    engine::Clock::instance().setVirtual();
+    g->set_server_time(static_cast<int32_t>(engine::Clock::instance().epochSeconds()));
+}
+
 TEST_F(TimeAndIdentifiers, GuidsFormAnMd5Chain) {
     std::set<std::string> seen;
     std::string previous = class_tools::get_guid();
