@@ -271,7 +271,14 @@ bool LoginServer::start() {
         }
     }
     for (size_t i = 0; i < options_.zips.size(); ++i) digests_[i] = bytes_md5(options_.zips[i]);
+    if (kRecordSize + options_.award_json.size() > kMaxBody) {
+        error_ = "the login award does not fit behind the login record";
+        return false;
+    }
     peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
+    peer_.set_idle_timeout_ms(options_.idle_timeout_ms);
+    peer_.set_max_connections(options_.max_connections);
+    peer_.set_log_limit(options_.log_limit);
     if (!peer_.start(options_.port)) {
         error_ = "port " + std::to_string(options_.port) + " cannot be bound";
         return false;
@@ -302,6 +309,10 @@ bool LoginServer::bundled_options(const std::string& data_folder, LoginServerOpt
     if (!load_accounts(data_folder + "/accounts.json", options.accounts, error)) return false;
     std::error_code ec;
     if (std::filesystem::is_directory(data_folder + "/config", ec)) options.config_folder = data_folder + "/config";
+    if (!utf8_to_gbk(kSampleAward, options.award_json)) {
+        error = "the sample login award cannot be written in GBK";
+        return false;
+    }
     out = std::move(options);
     return true;
 }
@@ -493,7 +504,7 @@ void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::str
     put_u32(rec, 200, a.logon_count);
     put_u16(rec, 236, a.head_frame);
     rec[238] = a.grade;
-    if (!options_.award_json.empty() && kRecordSize + options_.award_json.size() <= kMaxBody) {
+    if (!options_.award_json.empty()) {
         rec.insert(rec.end(), options_.award_json.begin(), options_.award_json.end());
     }
     peer_.send(conn, kMain, kSubRecord, rec);
