@@ -407,6 +407,33 @@ TEST_F(GameSocketTest, ServerCloseIsPassedOn) {
     EXPECT_EQ(socket.send_data(1, 1), -1);
 }
 
+// A server that speaks first, before the client's first packet: both ends
+// are still on the default key, so the client reads it; its own first packet
+// then switches both ends to the initial key and the talk goes on.
+TEST_F(GameSocketTest, PeerThatSpeaksFirstIsReadOnTheDefaultKey) {
+    ConnId conn = connect();
+    ASSERT_TRUE(peer.send(conn, 40, 2, "hello", 5));
+    ASSERT_TRUE(wait_packets(1));
+    auto packets = recorder.of(PacketEvent::packet);
+    EXPECT_EQ(packets[0].main, 40);
+    EXPECT_EQ(packets[0].sub, 2);
+    EXPECT_EQ(packets[0].body, "hello");
+
+    unsigned char body[] = {'u', 'p'};
+    ASSERT_GT(socket.send_data(41, 3, body, 2), 0);
+    ASSERT_TRUE(peer.wait_packets(1, 2000));
+    const auto received = peer.packets();
+    EXPECT_TRUE(received[0].carried_key);
+    EXPECT_EQ(received[0].main, 41);
+    EXPECT_EQ(text_of(received[0].body), "up");
+    ASSERT_TRUE(peer.send(conn, 40, 4, "again", 5));
+    ASSERT_TRUE(wait_packets(2));
+    packets = recorder.of(PacketEvent::packet);
+    EXPECT_EQ(packets[1].sub, 4);
+    EXPECT_EQ(packets[1].body, "again");
+    EXPECT_EQ(recorder.count(PacketEvent::close), 0);
+}
+
 // The peer as later servers use it: a handler answers, keep-alives start
 // after the client's first packet, and a delay holds an answer back.
 TEST(PacketPeer, AnswersFromItsHandlerAndKeepsTheConnectionAlive) {
