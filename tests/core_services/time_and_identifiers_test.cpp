@@ -1,6 +1,9 @@
 // Calendar values of the server time, the identifier chain, the persistent
 // device identifier, the start count and the z-order counter.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -119,9 +122,36 @@ TEST_F(TimeAndIdentifiers, GuidsFormAnMd5Chain) {
     }
 }
 
+// The first value of a process is 101 whatever ran before, so the check
+// runs in a fresh process: this test binary started again on this test
+// alone (with a marker in its environment), not a fork that would inherit
+// the counter.
 TEST_F(TimeAndIdentifiers, IndexStartsAt101) {
-    EXPECT_EQ(class_tools::get_index(), 101);
-    EXPECT_EQ(class_tools::get_index(), 102);
+    if (std::getenv("HALL_INDEX_CHILD") != nullptr) {
+        EXPECT_EQ(class_tools::get_index(), 101);
+        EXPECT_EQ(class_tools::get_index(), 102);
+        return;
+    }
+    class_tools::get_index();  // this process has handed out values already
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("HALL_INDEX_CHILD", "1", 1);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) ::dup2(quiet, 1);
+        ::execl(self, self, "--gtest_filter=TimeAndIdentifiers.IndexStartsAt101", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the fresh process saw another first value";
+    const int next = class_tools::get_index();
+    EXPECT_EQ(class_tools::get_index(), next + 1);
 }
 
 // The identifier and the start count are cached once per process, so each
