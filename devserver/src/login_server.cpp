@@ -17,6 +17,7 @@
 #include "core/CMD5.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
+#include "net/class_game_lobby_commands.h"
 #include "net/packet_format.h"
 #include "net/wire_cursor.h"
 
@@ -24,38 +25,9 @@ namespace devserver {
 
 namespace {
 
-// Requests.
-constexpr int kSubConfig = 9001;
-constexpr int kSubAfterZips = 9002;
-constexpr int kSubAfterVersions = 9003;
-constexpr int kSubAfterRecord = 9004;
-constexpr int kSubAfterModule2 = 9005;
-constexpr int kSubDeviceName = 9009;
-constexpr int kSubVisitor = 9010;
-constexpr int kSubAccount = 9011;
-constexpr int kSubPhone = 9012;
-constexpr int kSubWechat = 9013;
-constexpr int kSubChannel = 9014;
-constexpr int kSubWechatApp = 9016;
-constexpr int kSubPropAnswer = 9020;
-// Replies.
-constexpr int kSubZipData = 9101;
-constexpr int kSubZipBegin = 9102;
-constexpr int kSubZipEnd = 9103;
-constexpr int kSubZipsDone = 9104;
-constexpr int kSubVersions = 9201;
-constexpr int kSubAuthWord = 9202;
-constexpr int kSubModuleWord = 9203;
-constexpr int kSubPaymentWord = 9204;
-constexpr int kSubGameItems = 9205;
-constexpr int kSubRouteList = 9206;
-constexpr int kSubPropRequest = 9213;
-constexpr int kSubPropBegin = 9214;
-constexpr int kSubPropRows = 9215;
-constexpr int kSubPropEnd = 9216;
-constexpr int kSubRecord = 9301;
-constexpr int kSubRefusal = 9302;
-constexpr int kSubModule2Word = 9319;
+using namespace login_commands;
+constexpr int kSubRecord = kSubLogonRecord;
+constexpr int kSubRefusal = kSubLogonFailure;
 
 constexpr uint32_t kPropTag = 123;
 constexpr size_t kBaseInfo = 56;

@@ -11,6 +11,7 @@
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "net/class_game_lobby_commands.h"
 #include "net/lobby_config_parsers.h"
 
 #ifndef HALL_LOGIN_HOSTS
@@ -40,14 +41,7 @@ constexpr int kPercentLoginConnected = 50;
 constexpr int kConnectCodeNoAddress = 10;
 
 // Request subs (main command 9000).
-constexpr int kSubConfig = 9001;
-constexpr int kSubAccount = 9011;
-constexpr int kSubVisitor = 9010;
-constexpr int kSubWechatApp = 9016;
-constexpr int kSubWechat = 9013;
-constexpr int kSubPhone = 9012;
-constexpr int kSubChannel = 9014;
-constexpr int kSubDeviceName = 9009;
+using namespace login_commands;
 
 // Rights bits that choose the rights indicator of 9004 and 9005.
 constexpr uint32_t kRightIndicator4 = 0x2000000;

@@ -39,34 +39,12 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "net/class_game_lobby.h"
+#include "net/class_game_lobby_commands.h"
 #include "net/wire_cursor.h"
 
 namespace {
 
-constexpr int kSubZipBegin = 9102;
-constexpr int kSubZipData = 9101;
-constexpr int kSubZipEnd = 9103;
-constexpr int kSubZipsDone = 9104;
-constexpr int kSubVersions = 9201;
-constexpr int kSubAuthWord = 9202;
-constexpr int kSubModuleWord = 9203;
-constexpr int kSubPaymentWord = 9204;
-constexpr int kSubModule2Word = 9319;
-constexpr int kSubLogonRecord = 9301;
-constexpr int kSubLogonFailure = 9302;
-constexpr int kSubGameItems = 9205;
-constexpr int kSubRouteList = 9206;
-constexpr int kSubPropRequest = 9213;
-constexpr int kSubPropBegin = 9214;
-constexpr int kSubPropRows = 9215;
-constexpr int kSubPropEnd = 9216;
-
-// Requests sent in answer.
-constexpr int kSubAfterZips = 9002;
-constexpr int kSubAfterVersions = 9003;
-constexpr int kSubAfterRecord = 9004;
-constexpr int kSubAfterModule2 = 9005;
-constexpr int kSubPropAnswer = 9020;
+using namespace login_commands;
 
 constexpr const char kTextZipCreateFailed[] = "配置文件创建失败，请稍后重试";
 constexpr const char kTextZipWriteFailed[] = "配置文件写入失败，请稍后重试";
