@@ -58,10 +58,7 @@ class_global_data::class_global_data() = default;
 // The instance lives as long as the process; when it does go, it takes the
 // database and the engine's script engine (whose scripts read it) with it.
 class_global_data::~class_global_data() {
-    if (db_ != nullptr) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
+    settings_.close();
     engine::ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 

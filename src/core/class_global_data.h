@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/struct_config_records.h"
+#include "core/settings_store.h"
 #include "core/struct_own_values.h"
 #include "engine/node.h"
 #include "ui/kit/struct_award_data.h"
@@ -190,7 +191,7 @@ public:
     // Opens (or creates) the database at path; used by init_sql with the
     // writable folder's "database.db".
     void open_database(const std::string& path);
-    bool has_database() const { return db_ != nullptr; }
+    bool has_database() const;
 
     std::string get_config_value(const std::string& key, const std::string& default_value);
     std::string get_config_value(const std::string& key, const char* default_value) {
@@ -376,11 +377,6 @@ private:
     void apply_beta_marker();
     void read_setting_data();
     void apply_volumes() const;
-    // Delete-then-insert of one table's rows in one transaction (a savepoint
-    // inside a transaction a script left open); on failure error holds
-    // SQLite's reason.
-    bool replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
-                      const std::string& second, std::string& error);
 
     // Build parameters.
     int32_t version_ = 0;
@@ -392,7 +388,8 @@ private:
     std::string package_name_;
     std::string device_id_;
 
-    sqlite3* db_ = nullptr;
+    // The database connection, the settings cache and the transactions.
+    settings_store settings_;
 
     int32_t server_time_at_login_ = 0;
     int32_t device_time_at_login_ = 0;
@@ -418,7 +415,6 @@ private:
 
     std::map<std::string, std::string> temp_text_values_;
     std::map<std::string, int> temp_int_values_;
-    std::map<std::string, std::string> config_cache_;
 
     std::vector<std::string> search_paths_;
     bool resource_status_ = true;

@@ -1,25 +1,19 @@
-// class_global_data: the settings store on "database.db", the stored account,
-// the account list, the login-server address, temporary values and the sound
-// settings.
+// class_global_data: the settings, the stored account, the account list, the
+// login-server address, temporary values and the sound settings, on the
+// settings store (settings_store.h), which owns the database.
 //
-// Every statement is prepared, bound, stepped once and finalized. A value that
-// replaces another (a setting, the stored account, the login address) is
-// written as a delete and an insert inside one transaction, so a crash between
-// the two loses nothing: either the old row or the new one is there.
+// A value that replaces another (a setting, the stored account, the login
+// address) is written as a delete and an insert inside one transaction, so a
+// crash between the two loses nothing: either the old row or the new one is
+// there.
 #include <json/json.h>
-#include <sqlite3.h>
 
-#include <sys/stat.h>
-
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <optional>
 #include <sstream>
 
 #include "core/class_global_data.h"
 #include "core/class_global_data_cipher.h"
-#include "core/class_global_data_sql.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "engine/audio_engine.h"
@@ -32,12 +26,6 @@ constexpr const char kAccountList[] = "qn_accountlist";
 constexpr const char kMusicVolume[] = "float_music_volume";
 constexpr const char kEffectsVolume[] = "float_effects_volume";
 constexpr const char kPersonality[] = "int_personality";
-
-constexpr const char* kCreateTables[] = {
-    "create table lobby(address text, port text);",
-    "create table accouts(username text, password text);",
-    "create table config(key text, value text);",
-};
 
 // Leading decimal digits with an optional sign; 0 when there are none.
 long long leading_int64(const std::string& text) {
@@ -74,196 +62,20 @@ Json::Value account_to_json(const struct_account_history& r) {
 
 }  // namespace
 
-namespace {
-
-enum class open_result { ready, failed, damaged };
-
-// SQLite's answers for a file that is not a database or whose pages are
-// broken.
-bool is_damage(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// Opens the file and checks that it is a sound database; busy is waited for
-// within the bound, as for any statement.
-open_result open_once(const std::string& path, sqlite3*& out) {
-    out = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hall_sql::kBusyBoundMs);
-    sqlite3* db = nullptr;
-    for (;;) {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            break;
-        }
-        const std::string why = hall_sql::error_text(db, rc);
-        sqlite3_close(db);
-        db = nullptr;
-        if (hall_sql::is_busy(rc) && std::chrono::steady_clock::now() < deadline) {
-            continue;
-        }
-        engine::logWithPrefix("database %s cannot be opened (%s); settings live in memory only", path.c_str(),
-                              why.c_str());
-        return open_result::failed;
-    }
-    sqlite3_busy_timeout(db, hall_sql::kBusyTimeoutMs);
-    bool damaged = false;
-    std::string why;
-    {
-        // A file that is not a database fails here at once; a damaged one
-        // answers with something other than "ok".
-        hall_sql::statement check(db, "pragma quick_check;");
-        const int rc = check.step();
-        damaged = is_damage(rc) || (rc == SQLITE_ROW && check.text(0) != "ok");
-        why = rc == SQLITE_ROW ? check.text(0) : hall_sql::error_text(db, rc);
-    }
-    if (damaged) {
-        engine::logWithPrefix("database %s is damaged: %s", path.c_str(), why.c_str());
-        sqlite3_close(db);
-        return open_result::damaged;
-    }
-    // The three tables in one transaction: a start cut short leaves either
-    // all of them or none.
-    std::string failure;
-    {
-        hall_sql::transaction tx(db);
-        if (!tx.began()) {
-            failure = tx.error();
-        } else {
-            for (const char* sql : kCreateTables) {
-                const int rc = hall_sql::exec(db, sql);
-                // "table ... already exists" is the usual answer after the
-                // first start; the statement's failure leaves the
-                // transaction open.
-                if (rc != SQLITE_DONE && failure.empty() &&
-                    std::string(sqlite3_errmsg(db)).find("already exists") == std::string::npos) {
-                    failure = hall_sql::error_text(db, rc);
-                }
-            }
-            if (!tx.commit() && failure.empty()) {
-                failure = tx.error();
-            }
-        }
-    }
-    if (!failure.empty()) {
-        // The connection stays: each later statement tries again within its
-        // own bound and fails on its own.
-        engine::logWithPrefix("database %s: tables not created (%s)", path.c_str(), failure.c_str());
-    }
-    out = db;
-    return open_result::ready;
-}
-
-// Moves a damaged database (and its journal files) aside under a new name,
-// so its bytes are kept for a look later; the name that was used, or empty
-// when the file could not be moved.
-std::string set_aside(const std::string& path) {
-    std::string target;
-    for (int n = 0; n < 100; ++n) {
-        target = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-        if (n > 0) {
-            target += "-" + std::to_string(n);
-        }
-        struct stat st;
-        if (lstat(target.c_str(), &st) != 0) {
-            break;
-        }
-    }
-    if (std::rename(path.c_str(), target.c_str()) != 0) {
-        return std::string();
-    }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const std::string side = path + suffix;
-        std::rename(side.c_str(), (target + suffix).c_str());
-    }
-    return target;
-}
-
-}  // namespace
-
 void class_global_data::init_sql() {
     open_database(class_tools::get_document_path() + kDatabaseFile);
 }
 
 void class_global_data::open_database(const std::string& path) {
-    if (db_ != nullptr) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-    // The cache mirrors the database it was read from.
-    config_cache_.clear();
-    sqlite3* db = nullptr;
-    open_result result = open_once(path, db);
-    if (result == open_result::damaged) {
-        const std::string kept = set_aside(path);
-        if (kept.empty()) {
-            engine::logWithPrefix("database %s cannot be moved aside; settings live in memory only", path.c_str());
-            return;
-        }
-        engine::logWithPrefix("damaged database kept as %s; a new one is made", kept.c_str());
-        result = open_once(path, db);
-    }
-    if (result == open_result::ready) {
-        db_ = db;
-    } else if (result == open_result::damaged) {
-        engine::logWithPrefix("database %s cannot be made again; settings live in memory only", path.c_str());
-    }
+    settings_.open(path);
 }
 
-bool class_global_data::replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
-                                     const std::string& second, std::string& error) {
-    hall_sql::transaction tx(db_);
-    if (!tx.began()) {
-        error = tx.error();
-        return false;
-    }
-    {
-        hall_sql::statement del(db_, delete_sql);
-        // The key-scoped delete of a setting takes the key; the table-wide
-        // deletes take nothing.
-        if (del.parameter_count() > 0) {
-            del.bind(1, first);
-        }
-        const int rc = del.step();
-        if (rc != SQLITE_DONE) {
-            // Read before the transaction's rollback replaces it.
-            error = hall_sql::error_text(db_, rc);
-            return false;
-        }
-    }
-    {
-        hall_sql::statement ins(db_, insert_sql);
-        ins.bind(1, first);
-        ins.bind(2, second);
-        const int rc = ins.step();
-        if (rc != SQLITE_DONE) {
-            error = hall_sql::error_text(db_, rc);
-            return false;
-        }
-    }
-    if (!tx.commit()) {
-        error = tx.error();
-        return false;
-    }
-    return true;
+bool class_global_data::has_database() const {
+    return settings_.has_database();
 }
 
 std::string class_global_data::get_config_value(const std::string& key, const std::string& default_value) {
-    auto it = config_cache_.find(key);
-    if (it != config_cache_.end()) {
-        return it->second;
-    }
-    std::string result = default_value;
-    if (db_ != nullptr) {
-        hall_sql::statement s(db_, "select value from config where key=?;");
-        s.bind(1, key);
-        if (s.step() == SQLITE_ROW && !s.is_null(0)) {
-            result = s.text(0);
-        }
-    }
-    // The first answer holds for the rest of the process, a default too.
-    config_cache_.emplace(key, result);
-    return result;
+    return settings_.get(key, default_value);
 }
 
 long long class_global_data::get_config_value(const std::string& key, long long default_value) {
@@ -271,18 +83,7 @@ long long class_global_data::get_config_value(const std::string& key, long long 
 }
 
 void class_global_data::set_config_value(const std::string& key, const std::string& value) {
-    if (key.empty()) {
-        return;
-    }
-    config_cache_[key] = value;
-    if (db_ == nullptr) {
-        return;
-    }
-    std::string error;
-    if (!replace_rows("delete from config where key=?;", "insert into config(key, value) values(?, ?);", key,
-                      value, error)) {
-        engine::logWithPrefix("setting %s not stored: %s", key.c_str(), error.c_str());
-    }
+    settings_.set(key, value);
 }
 
 void class_global_data::set_config_value(const std::string& key, long long value) {
@@ -290,23 +91,21 @@ void class_global_data::set_config_value(const std::string& key, long long value
 }
 
 void class_global_data::get_local_accout(std::string& account, std::string& password) {
-    if (db_ != nullptr) {
-        hall_sql::statement s(db_, "select username, password from accouts order by rowid limit 1;");
-        if (s.step() == SQLITE_ROW) {
-            if (!s.is_null(0)) {
-                account = s.text(0);
-            }
-            if (!s.is_null(1)) {
-                const std::string sealed = s.text(1);
-                std::string clear;
-                if (sealed.empty()) {
-                    password.clear();
-                } else if (hall_cipher::open_password(sealed, clear)) {
-                    password = clear;
-                } else {
-                    engine::logWithPrefix("the stored password cannot be opened; it must be entered again");
-                    password.clear();
-                }
+    std::optional<std::string> stored_account, sealed;
+    if (settings_.read_pair("select username, password from accouts order by rowid limit 1;", stored_account,
+                            sealed)) {
+        if (stored_account) {
+            account = *stored_account;
+        }
+        if (sealed) {
+            std::string clear;
+            if (sealed->empty()) {
+                password.clear();
+            } else if (hall_cipher::open_password(*sealed, clear)) {
+                password = clear;
+            } else {
+                engine::logWithPrefix("the stored password cannot be opened; it must be entered again");
+                password.clear();
             }
         }
     }
@@ -319,7 +118,7 @@ void class_global_data::get_local_accout(std::string& account, std::string& pass
 }
 
 void class_global_data::set_local_accout(const std::string& account, const std::string& password) {
-    if (db_ == nullptr) {
+    if (!settings_.has_database()) {
         return;
     }
     const std::string sealed = hall_cipher::seal_password(password);
@@ -327,7 +126,7 @@ void class_global_data::set_local_accout(const std::string& account, const std::
         engine::logWithPrefix("no application key: the account is stored without its password");
     }
     std::string error;
-    if (!replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
+    if (!settings_.replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
                       sealed, error)) {
         engine::logWithPrefix("stored account not written: %s", error.c_str());
     }
@@ -413,15 +212,13 @@ int class_global_data::delete_account_list(const std::string& account) {
 }
 
 void class_global_data::get_lobby_address(std::string& host, int& port) {
-    if (db_ != nullptr) {
-        hall_sql::statement s(db_, "select address, port from lobby order by rowid limit 1;");
-        if (s.step() == SQLITE_ROW) {
-            if (!s.is_null(0)) {
-                host = s.text(0);
-            }
-            if (!s.is_null(1)) {
-                port = static_cast<int>(leading_int64(s.text(1)));
-            }
+    std::optional<std::string> stored_host, stored_port;
+    if (settings_.read_pair("select address, port from lobby order by rowid limit 1;", stored_host, stored_port)) {
+        if (stored_host) {
+            host = *stored_host;
+        }
+        if (stored_port) {
+            port = static_cast<int>(leading_int64(*stored_port));
         }
     }
     if (!beta_address.empty()) {
@@ -433,11 +230,11 @@ void class_global_data::get_lobby_address(std::string& host, int& port) {
 }
 
 void class_global_data::set_lobby_address(const std::string& host, int port) {
-    if (db_ == nullptr) {
+    if (!settings_.has_database()) {
         return;
     }
     std::string error;
-    if (!replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
+    if (!settings_.replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
                       std::to_string(port), error)) {
         engine::logWithPrefix("login address not stored: %s", error.c_str());
     }
@@ -496,14 +293,6 @@ void class_global_data::set_setting_data(const struct_setting_data& data) {
 }
 
 void class_global_data::execute_sql(const std::string& statement) {
-    if (statement.empty() || db_ == nullptr) {
-        return;
-    }
-    // A game script's statement; its result is not returned. Only the first
-    // statement of the text is prepared and run.
-    hall_sql::statement s(db_, statement.c_str());
-    const int rc = s.step();
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        engine::logWithPrefix("script statement failed: %s", hall_sql::error_text(db_, rc).c_str());
-    }
+    // A game script's statement; its result is not returned.
+    settings_.execute(statement);
 }
