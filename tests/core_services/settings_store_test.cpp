@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "platform/class_key_store.h"
 #include "kit/log_capture.h"
+#include "kit/state_object.h"
 #include "services_test_support.h"
 
 using services_test::exec_sql;
@@ -26,13 +27,7 @@ using services_test::query_column;
 
 namespace {
 
-// One process's state object on the test's database.
-struct state_object {
-    class_global_data* g = new class_global_data();
-    explicit state_object(const std::string& db) { g->open_database(db); }
-    ~state_object() { g->release(); }
-    class_global_data* operator->() const { return g; }
-};
+using testkit::state_object;
 
 class SettingsStore : public services_test::fresh_folder_test {};
 

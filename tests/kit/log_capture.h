@@ -1,5 +1,6 @@
-// Collects the engine log's lines while it lives (the sink goes back to none
-// when it ends), for tests that check what a failure reported.
+// Collects the engine log's lines while it lives; the sink that was set
+// before comes back when it ends. For tests that check what a failure
+// reported.
 #pragma once
 
 #include <string>
@@ -12,9 +13,9 @@ namespace testkit {
 class log_capture {
 public:
     log_capture() {
-        engine::setLogSink([this](const std::string& line) { lines_.push_back(line); });
+        previous_ = engine::setLogSink([this](const std::string& line) { lines_.push_back(line); });
     }
-    ~log_capture() { engine::setLogSink(nullptr); }
+    ~log_capture() { engine::setLogSink(previous_); }
     log_capture(const log_capture&) = delete;
     log_capture& operator=(const log_capture&) = delete;
 
@@ -26,6 +27,7 @@ public:
         }
         return false;
     }
+    bool any_contains(const std::string& text) const { return contains(text); }
     // Every line, one per row, for failure messages.
     std::string joined() const {
         std::string out;
@@ -35,6 +37,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    engine::LogSink previous_;
 };
 
 }  // namespace testkit

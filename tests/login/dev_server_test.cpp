@@ -10,6 +10,7 @@
 
 #include <ctime>
 
+#include "kit/loopback.h"
 #include "login_test_support.h"
 #include "net/class_game_socket.h"
 #include "net/class_game_socket_callback.h"
@@ -18,19 +19,7 @@ using logintest::LoginTest;
 
 namespace {
 
-// A plain TCP connection to the server that sends nothing by itself.
-int raw_connect(uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        fd = -1;
-    }
-    return fd;
-}
+int raw_connect(uint16_t port) { return testkit::connect_loopback(port); }
 
 // True when the server ended the connection within timeout_ms (a read gives
 // the end of the stream or a reset).
