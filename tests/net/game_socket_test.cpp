@@ -8,6 +8,7 @@
 #include "core/class_tools.h"
 #include "engine/clock.h"
 #include "loopback_ports.h"
+#include "kit/log_capture.h"
 #include "net_test_support.h"
 #include "packet_peer.h"
 
@@ -285,11 +286,14 @@ TEST_F(GameSocketTest, ProtocolErrorsCloseWith80) {
         }
         std::vector<uint8_t> later = peer.seal(conn, 10, 3, "later", 5);
         chunk.insert(chunk.end(), later.begin(), later.end());
+        testkit::log_capture log;
         ASSERT_TRUE(peer.send_raw(conn, chunk));
         ASSERT_TRUE(wait_close());
         pump_for(20);
         ASSERT_EQ(recorder.of(PacketEvent::close).size(), 1u);
         EXPECT_EQ(recorder.of(PacketEvent::close)[0].code, 80);
+        // One log line says why.
+        EXPECT_TRUE(log.contains(c.garble ? "fails its check byte" : "bad packet header")) << log.joined();
         auto got = recorder.of(PacketEvent::packet);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].body, "ok");
