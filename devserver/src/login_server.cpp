@@ -17,6 +17,7 @@
 #include "core/CMD5.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
+#include "core/fixed_text.h"
 #include "net/class_game_lobby_commands.h"
 #include "net/packet_format.h"
 #include "net/wire_cursor.h"
@@ -90,16 +91,11 @@ std::string to_gbk(const std::string& text) {
 
 // A zero-terminated text of a request field; bytes beyond the body are absent.
 std::string field(const std::vector<uint8_t>& body, size_t offset, size_t width) {
-    if (offset >= body.size()) return std::string();
-    width = std::min(width, body.size() - offset);
-    const char* p = reinterpret_cast<const char*>(body.data() + offset);
-    const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
+    return hall_text::read_fixed(body.data(), body.size(), offset, width);
 }
 
 void put_text(std::vector<uint8_t>& rec, size_t offset, size_t width, const std::string& text) {
-    const size_t n = std::min(std::strlen(text.c_str()), width - 1);
-    std::memcpy(rec.data() + offset, text.data(), n);
+    hall_text::write_fixed(rec.data() + offset, width, text);
 }
 
 void put_u32(std::vector<uint8_t>& rec, size_t offset, uint32_t v) {

@@ -1,5 +1,6 @@
 // class_global_data: the object itself, build parameters and identity.
 #include "core/class_global_data.h"
+#include "core/tools_number.h"
 
 #include <json/json.h>
 #include <rapidxml/rapidxml.hpp>
@@ -26,13 +27,7 @@ constexpr const char kRoomInit[] = "room_init";
 
 // Leading decimal digits with an optional sign (blanks before them skipped),
 // as atoi reads them, clamped to 32 bits; 0 when there are none.
-int32_t leading_int32(const char* text) {
-    errno = 0;
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
+int32_t leading_int32(const char* text) { return hall_number::leading_int32(text != nullptr ? text : ""); }
 
 void put_u32(unsigned char* p, uint32_t v) {
     p[0] = static_cast<unsigned char>(v & 0xFF);

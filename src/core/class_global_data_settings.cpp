@@ -16,6 +16,7 @@
 #include "core/class_global_data_cipher.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/tools_number.h"
 #include "engine/audio_engine.h"
 #include "engine/log.h"
 
@@ -27,10 +28,7 @@ constexpr const char kMusicVolume[] = "float_music_volume";
 constexpr const char kEffectsVolume[] = "float_effects_volume";
 constexpr const char kPersonality[] = "int_personality";
 
-// Leading decimal digits with an optional sign; 0 when there are none.
-long long leading_int64(const std::string& text) {
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
+long long leading_int64(const std::string& text) { return hall_number::leading_int64(text); }
 
 std::string write_json(const Json::Value& value) {
     Json::StreamWriterBuilder builder;

@@ -16,6 +16,7 @@
 // height at entry whatever happens.
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/tools_number.h"
 
 #include <json/value.h>
 
@@ -162,25 +163,7 @@ bool key_text(lua_State* L, std::string& out) {
     return true;
 }
 
-// The leading decimal integer of a text as the C library's ascii-to-integer
-// reads it (blanks skipped, optional sign, digits up to the first other
-// character, 0 without digits), clamped to the int range instead of
-// overflowing.
-int leading_int(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
+int leading_int(const std::string& text) { return hall_number::leading_int32(text); }
 
 // Runs "key=fallback" and then the rule; the key's text, when it has one.
 bool evaluate_with_fallback(const std::string& rule, const std::string& key, const std::string& fallback,

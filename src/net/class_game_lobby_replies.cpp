@@ -34,6 +34,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/fixed_text.h"
 #include "core/tools_json.h"
 #include "engine/clock.h"
 #include "engine/file_utils.h"
@@ -81,15 +82,14 @@ uint32_t u32_at(const unsigned char* data, int size, int offset) {
 // A zero-terminated text inside a field of `width` bytes at `offset` of a
 // fixed record; a text without a zero ends at the field's end.
 std::string field_text(const unsigned char* record, size_t offset, size_t width) {
-    const char* p = reinterpret_cast<const char*>(record + offset);
-    const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
+    return hall_text::read_fixed(record, offset + width, offset, width);
 }
 
 // The body's text up to its first zero (or its end).
 std::string body_text(const unsigned char* data, int size, int offset) {
-    if (data == nullptr || offset >= size) return std::string();
-    return field_text(data, offset, static_cast<size_t>(size - offset));
+    if (data == nullptr || size < 0 || offset < 0) return std::string();
+    return hall_text::read_fixed(data, static_cast<size_t>(size), static_cast<size_t>(offset),
+                                 static_cast<size_t>(size));
 }
 
 bool is_integer(const Json::Value& v) { return v.isInt() || (v.isUInt() && v.asUInt() <= 0x7FFFFFFFu); }
