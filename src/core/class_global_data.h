@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/struct_config_records.h"
+#include "core/feature_words.h"
 #include "core/settings_store.h"
 #include "core/struct_own_values.h"
 #include "engine/node.h"
@@ -305,30 +306,30 @@ public:
     bool have_local_module2(uint32_t mask) const;
     bool have_local_module_auth(uint32_t mask) const;
     bool have_local_module_payment(uint32_t mask) const;
-    uint32_t get_module() const { return server_module_ & local_module_; }
-    uint32_t get_module2() const { return server_module2_ & local_module2_; }
-    uint32_t get_module_auth() const { return server_auth_ & local_auth_; }
-    uint32_t get_module_payment() const { return server_payment_ & local_payment_; }
+    uint32_t get_module() const { return words_.effective(feature_words::module); }
+    uint32_t get_module2() const { return words_.effective(feature_words::module2); }
+    uint32_t get_module_auth() const { return words_.effective(feature_words::auth); }
+    uint32_t get_module_payment() const { return words_.effective(feature_words::payment); }
     // The words of the login server (its messages set them at each login).
     void set_server_words(uint32_t auth, uint32_t module, uint32_t module2, uint32_t payment);
-    void set_server_module_auth(uint32_t word) { server_auth_ = word; }
-    void set_server_module(uint32_t word) { server_module_ = word; }
-    void set_server_module2(uint32_t word) { server_module2_ = word; }
-    void set_server_module_payment(uint32_t word) { server_payment_ = word; }
+    void set_server_module_auth(uint32_t word) { words_.server[feature_words::auth] = word; }
+    void set_server_module(uint32_t word) { words_.server[feature_words::module] = word; }
+    void set_server_module2(uint32_t word) { words_.server[feature_words::module2] = word; }
+    void set_server_module_payment(uint32_t word) { words_.server[feature_words::payment] = word; }
     // Sets the four local words from the area, the channel and the app id.
     void set_local_module();
 
     uint32_t get_min_version() const { return min_version_; }
     uint32_t get_newest_version() const { return newest_version_; }
     int32_t get_review_version() const { return review_version_; }
-    uint32_t get_local_module_auth_word() const { return local_auth_; }
-    uint32_t get_local_module_word() const { return local_module_; }
-    uint32_t get_local_module2_word() const { return local_module2_; }
-    uint32_t get_local_module_payment_word() const { return local_payment_; }
-    uint32_t get_server_module_auth_word() const { return server_auth_; }
-    uint32_t get_server_module_word() const { return server_module_; }
-    uint32_t get_server_module2_word() const { return server_module2_; }
-    uint32_t get_server_module_payment_word() const { return server_payment_; }
+    uint32_t get_local_module_auth_word() const { return words_.local[feature_words::auth]; }
+    uint32_t get_local_module_word() const { return words_.local[feature_words::module]; }
+    uint32_t get_local_module2_word() const { return words_.local[feature_words::module2]; }
+    uint32_t get_local_module_payment_word() const { return words_.local[feature_words::payment]; }
+    uint32_t get_server_module_auth_word() const { return words_.server[feature_words::auth]; }
+    uint32_t get_server_module_word() const { return words_.server[feature_words::module]; }
+    uint32_t get_server_module2_word() const { return words_.server[feature_words::module2]; }
+    uint32_t get_server_module_payment_word() const { return words_.server[feature_words::payment]; }
 
     // ---- Records that later services fill ------------------------------------------
     // The newest package version of a game from the configuration; 0 unknown.
@@ -404,14 +405,8 @@ private:
     uint32_t min_version_ = 0;
     uint32_t newest_version_ = 0;
     int32_t review_version_ = 0;
-    uint32_t server_auth_ = 0;
-    uint32_t server_module_ = 0;
-    uint32_t server_module2_ = 0;
-    uint32_t server_payment_ = 0;
-    uint32_t local_auth_ = 0;
-    uint32_t local_module_ = 0;
-    uint32_t local_module2_ = 0;
-    uint32_t local_payment_ = 0;
+    // The build's and the login server's feature words.
+    feature_words words_;
 
     std::map<std::string, std::string> temp_text_values_;
     std::map<std::string, int> temp_int_values_;
