@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/file_utils.h"
+#include "engine/log.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -254,7 +255,11 @@ int narrow(lua_State* L) {
 
 void narrow_state(lua_State* L) {
     if (L == nullptr) return;
-    lua_cpcall(L, narrow, nullptr);
+    if (lua_cpcall(L, narrow, nullptr) != 0) {
+        const char* message = lua_tostring(L, -1);
+        engine::logWithPrefix("script state not narrowed: %s", message != nullptr ? message : "(no message)");
+        lua_pop(L, 1);
+    }
 }
 
 }  // namespace hall_script
