@@ -563,3 +563,40 @@ TEST_F(JniBridgePayments, AVerdictAfterASceneChangeIsDropped) {
 }
 
 }  // namespace
+
+// The host's device id is asked for until it gives one, then kept; the
+// room-init data is exactly {"userid":<own id>} and other kinds send nothing.
+TEST_F(JniBridgeCalls, DeviceIdIsAskedAgainUntilTheHostHasOne) {
+    class_global_data* g = new class_global_data();
+    auto device_id_calls = [] {
+        int n = 0;
+        for (const auto& call : sandbox_calls()) n += call[0] == "get_device_id";
+        return n;
+    };
+    sandbox_set("get_device_id", "returns", "");
+    sandbox_clear_log();
+    EXPECT_EQ(g->get_mac(), "");
+    EXPECT_EQ(g->get_mac(), "");
+    EXPECT_EQ(device_id_calls(), 2) << "an empty answer is asked for again";
+    sandbox_set("get_device_id", "returns", "dev-42");
+    EXPECT_EQ(g->get_mac(), "dev-42");
+    sandbox_set("get_device_id", "returns", "changed");
+    EXPECT_EQ(g->get_mac(), "dev-42") << "a device id once given is kept";
+    EXPECT_EQ(device_id_calls(), 3);
+    g->release();
+}
+
+TEST_F(JniBridgeCalls, RoomInitSendsExactlyTheUserId) {
+    class_global_data* g = new class_global_data();
+    g->self_user_data.user_id = 12345;
+    sandbox_clear_log();
+    g->send_data_to_android("room_init", "ignored data");
+    g->send_data_to_android("room_exit", "x");
+    g->send_data_to_android("", "");
+    std::vector<std::vector<std::string>> sends;
+    for (const auto& call : sandbox_calls())
+        if (call[0] == "send_data_to_android") sends.push_back(call);
+    ASSERT_EQ(sends.size(), 1u) << "other kinds send nothing";
+    EXPECT_EQ(sends[0], (std::vector<std::string>{"send_data_to_android", "room_init", "{\"userid\":12345}"}));
+    g->release();
+}
