@@ -254,7 +254,9 @@ bool LuaStack::callProtected(int numArgs, int numResults, const char* what) {
 int LuaStack::executeString(const char* codes) {
     if (codes == nullptr) return -1;
     int top = lua_gettop(state_);
-    if (luaL_loadbuffer(state_, codes, std::strlen(codes), codes) != 0) {
+    // Text chunks only: precompiled bytecode is not verified by the VM and
+    // could step outside what the state allows.
+    if (luaL_loadbufferx(state_, codes, std::strlen(codes), codes, "t") != 0) {
         reportError("loading a string");
         lua_settop(state_, top);
         return -1;
@@ -276,7 +278,8 @@ int LuaStack::executeScriptFile(const char* filename) {
     }
     int top = lua_gettop(state_);
     std::string chunkName = "@" + fullPath;
-    if (luaL_loadbuffer(state_, reinterpret_cast<const char*>(code.data()), code.size(), chunkName.c_str()) != 0) {
+    if (luaL_loadbufferx(state_, reinterpret_cast<const char*>(code.data()), code.size(), chunkName.c_str(), "t") !=
+        0) {
         reportError("loading a script file");
         lua_settop(state_, top);
         return -1;

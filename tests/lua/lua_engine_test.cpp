@@ -352,3 +352,29 @@ TEST_F(LuaEngineTest, EngineResetDuringItsOwnCallIsDestroyedAfterTheCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Precompiled chunks are refused from files and strings alike; the state
+// keeps working afterwards.
+TEST_F(LuaEngineTest, BytecodeChunksAreRefused) {
+    ASSERT_EQ(luaL_loadstring(L_, "marker = 'ran'"), 0);
+    std::string bytecode;
+    lua_dump(L_, [](lua_State*, const void* p, size_t size, void* out) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
+        return 0;
+    }, &bytecode);
+    lua_pop(L_, 1);
+    ASSERT_FALSE(bytecode.empty());
+    writeScript("compiled.lua", bytecode);
+
+    LogCapture log;
+    EXPECT_EQ(engine_->executeScriptFile("compiled.lua"), -1);
+    EXPECT_EQ(engine_->executeString(bytecode.c_str()), -1);
+    EXPECT_EQ(globalString("marker"), "<nil>");
+    EXPECT_EQ(lua_gettop(L_), 0);
+    EXPECT_EQ(engine_->executeString("marker = 'text'"), 0);
+    EXPECT_EQ(globalString("marker"), "text");
+}
+
+}  // namespace
