@@ -588,6 +588,9 @@ void class_game_download_impl::destroy() {
         }
     }
     if (instance() == this) instance() = nullptr;
+    // Kept reachable, never freed (see above).
+    static auto* retired = new std::vector<class_game_download_impl*>;
+    retired->push_back(this);
 }
 
 void class_game_download_impl::download_thread_main() {
