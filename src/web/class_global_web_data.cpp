@@ -25,6 +25,8 @@ class_global_web_data* get_share_global_web_data() {
     static class_global_web_data* service = [] {
         auto* s = new class_global_web_data();
         s->retain();  // never freed
+        class_global_data::set_driver_hook(class_global_data::driver_step::web_data,
+                                           [](float) { get_share_global_web_data()->update(); });
         return s;
     }();
     return service;
