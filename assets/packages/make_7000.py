@@ -235,6 +235,43 @@ def add_award_set():
     silent_mp3(os.path.join(OUT, "sound/award.mp3"))
 
 
+def head(size, skin, hair, shirt):
+    """A simple round head portrait."""
+    def pixel(x, y):
+        u, v = (x + 0.5) / size, (y + 0.5) / size
+        if math.hypot(u - 0.5, v - 0.42) < 0.22:
+            if v < 0.34 and math.hypot(u - 0.5, v - 0.38) > 0.12:
+                return hair
+            return skin
+        if v > 0.66 and abs(u - 0.5) < 0.36 + (v - 0.66):
+            return shirt
+        return (200, 225, 240, 255)
+
+    return pixel
+
+
+def face_frame(size, colour):
+    def pixel(x, y):
+        d = math.hypot(x - size / 2.0 + 0.5, y - size / 2.0 + 0.5)
+        if size / 2.0 - 9 <= d <= size / 2.0 - 1:
+            return colour
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def add_face_set():
+    """Default heads, the empty avatar plate and face frames."""
+    write_png(os.path.join(OUT, "common/kong.png"), 16, 16, lambda x, y: (0, 0, 0, 0))
+    for n, size in ((1, 64), (2, 120), (3, 200)):
+        write_png(os.path.join(OUT, "common/boy%d.png" % n), size, size,
+                  head(size, (250, 210, 170, 255), (60, 40, 20, 255), (40, 110, 200, 255)))
+        write_png(os.path.join(OUT, "common/girl%d.png" % n), size, size,
+                  head(size, (255, 220, 190, 255), (140, 60, 30, 255), (220, 80, 140, 255)))
+    write_png(os.path.join(OUT, "face/facebox/box3000.png"), 120, 120, face_frame(120, (230, 190, 60, 255)))
+    write_png(os.path.join(OUT, "face/facebox/box3005.png"), 120, 120, face_frame(120, (160, 80, 220, 255)))
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
@@ -254,6 +291,7 @@ def main():
     silent_mp3(os.path.join(OUT, "sound/click.mp3"))
     add_kit_set()
     add_award_set()
+    add_face_set()
 
 
 if __name__ == "__main__":
