@@ -213,21 +213,39 @@ def glow(size):
     return pixel
 
 
+def captioned(base, w, h, text, size):
+    """A picture with a caption drawn by the CJK font, centred."""
+    gw, gh, rows = make_fnt.glyph(text, size, (255, 255, 255))
+    x0, y0 = (w - gw) // 2, (h - gh) // 2
+
+    def pixel(x, y):
+        c = base(x, y)
+        gx, gy = x - x0, y - y0
+        if 0 <= gx < gw and 0 <= gy < gh:
+            g = rows[gy][gx]
+            a = g[3] / 255.0
+            return tuple(c[i] * (1 - a) + g[i] * a for i in range(3)) + (max(c[3], g[3]),)
+        return c
+
+    return pixel
+
+
 def add_award_set():
     """The reward popup's pictures, fonts, title animation and sound."""
     write_png(os.path.join(OUT, "common/transparent.png"), 4, 4, lambda x, y: (0, 0, 0, 0))
     award = os.path.join(OUT, "common/award")
-    write_png(os.path.join(award, "a0.png"), 420, 90,
-              rounded_box(420, 90, 30, (210, 50, 40, 255), (255, 210, 90, 255), 4))
+    # The title plate: the title label sits at (110, 28), its centre.
+    write_png(os.path.join(award, "a0.png"), 220, 56,
+              rounded_box(220, 56, 20, (210, 50, 40, 255), (255, 210, 90, 255), 3))
     write_png(os.path.join(award, "glow.png"), 300, 300, glow(300))
     write_png(os.path.join(award, "btn_true.png"), 216, 78,
-              rounded_box(216, 78, 22, (250, 170, 40, 255), (160, 90, 20, 255), 3))
+              captioned(rounded_box(216, 78, 22, (250, 170, 40, 255), (160, 90, 20, 255), 3), 216, 78, "确定", 34))
     write_png(os.path.join(award, "btn_do.png"), 216, 78,
               rounded_box(216, 78, 22, (80, 190, 90, 255), (30, 110, 40, 255), 3))
     write_png(os.path.join(award, "prop_bg.png"), 130, 130,
               rounded_box(130, 130, 18, (90, 50, 30, 220), (255, 200, 90, 255), 3))
     write_award_armature(os.path.join(award, "hall_get.ExportJson"))
-    make_fnt.make_font(os.path.join(award, "hall_get.fnt"), AWARD_TITLES, 44, (255, 240, 160), None, write_png)
+    make_fnt.make_font(os.path.join(award, "hall_get.fnt"), AWARD_TITLES, 40, (255, 240, 160), None, write_png)
     make_fnt.make_font(os.path.join(award, "number_hall_button_wenzi.fnt"), AWARD_BUTTONS, 34, (255, 255, 255),
                        None, write_png)
     make_fnt.make_font(os.path.join(award, "number_hall_jianglishuliang.fnt"), AWARD_COUNTS, 26, (255, 230, 120),

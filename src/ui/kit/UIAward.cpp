@@ -341,6 +341,9 @@ bool UIAward::init() {
     }
     title_animation_->getAnimation()->setSpeedScale(kTitleSpeed);
     title_animation_->getAnimation()->playWithIndex(0);
+    // Plain nodes are placed from the panel's bottom-left corner: the
+    // animation's origin is the panel's centre.
+    title_animation_->setPosition(engine::Vec2(getSize().width / 2, getSize().height / 2));
     addNode(title_animation_);
 
     container_->setPosition(engine::Vec2(0, 0));
