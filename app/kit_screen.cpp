@@ -16,6 +16,7 @@
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIGoldRain.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
@@ -117,6 +118,7 @@ const std::map<std::string, std::function<void(UIRootLayer*)>>& screens() {
          }},
         {"award", [](UIRootLayer*) { show_award(); }},
         {"faces", show_faces},
+        {"goldrain", [](UIRootLayer*) { UIGoldRain::ShowGoldRain(); }},
         // The plain scene alone: what the runner's tests compare the views with.
         {"background", [](UIRootLayer*) {}},
     };

@@ -290,6 +290,29 @@ def add_face_set():
     write_png(os.path.join(OUT, "face/facebox/box3005.png"), 120, 120, face_frame(120, (160, 80, 220, 255)))
 
 
+def coin_frame(n):
+    """A gold coin turning about its vertical axis: frame n of 8."""
+    squeeze = abs(math.cos(math.pi * n / 8.0)) * 0.85 + 0.15
+
+    def pixel(x, y):
+        u, v = (x - 32) / (30.0 * squeeze), (y - 32) / 30.0
+        d = math.hypot(u, v)
+        if d > 1:
+            return (0, 0, 0, 0)
+        if d > 0.82:
+            return (200, 130, 20, 255)
+        shine = 40 * max(0.0, 1 - math.hypot(u + 0.35, v + 0.35))
+        return (250, 200 + shine * 0.5, 50 + shine, 255)
+
+    return pixel
+
+
+def add_gold_rain_set():
+    for n in range(8):
+        write_png(os.path.join(OUT, "common/goldrain/gold_frame_%d.png" % n), 65, 65, coin_frame(n))
+    silent_mp3(os.path.join(OUT, "sound/gold.mp3"))
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
@@ -310,6 +333,7 @@ def main():
     add_kit_set()
     add_award_set()
     add_face_set()
+    add_gold_rain_set()
 
 
 if __name__ == "__main__":
