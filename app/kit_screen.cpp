@@ -11,11 +11,15 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIClippingNode.h"
+#include "ui/kit/UICustomRoll.h"
+#include "ui/kit/UIProgressBar.h"
 #include "ui/kit/UIGoldRain.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
@@ -105,6 +109,49 @@ void show_faces(UIRootLayer* root) {
     root->addWidget(head);
 }
 
+void show_rolls(UIRootLayer* root) {
+    for (int i = 0; i < 3; ++i) {
+        UICustomRoll* roll = UICustomRoll::create();
+        roll->set_label_fnt_file(common("common/award/number_hall_jianglishuliang.fnt"));
+        roll->set_label_interval(50);
+        roll->set_cur_nub(i * 3);
+        roll->set_target_nub(7 - i);
+        roll->set_roll_time(0.05f);
+        roll->set_roll_extral_turn(10);
+        roll->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::SOLID);
+        roll->setBackGroundColor(engine::Color3B(90, 50, 30));
+        roll->setPosition(Vec2(kDesignWidth / 2 - 170 + 120.0f * i, kDesignHeight / 2 - 55));
+        root->addWidget(roll);
+        roll->start_roll(0);
+    }
+}
+
+void show_progress(UIRootLayer* root) {
+    UIProgressBar* bar =
+        UIProgressBar::create(common("common/award/prop_bg.png").c_str(), common("common/goldrain/gold_frame_0.png").c_str());
+    if (bar == nullptr) return;
+    bar->setAnchorPoint(Vec2(0.5f, 0.5f));
+    bar->setPosition(Vec2(kDesignWidth / 2, kDesignHeight / 2));
+    bar->setScale(2.0f);
+    bar->setPercent(62.5f);
+    root->addWidget(bar);
+}
+
+void show_clipping(UIRootLayer* root) {
+    engine::Sprite* base = engine::Sprite::create(common("common/messagebox/back.png"));
+    UIClippingNode* clip = UIClippingNode::create(base);
+    if (clip == nullptr) return;
+    clip->setPosition(Vec2((kDesignWidth - 592) / 2, (kDesignHeight - 391) / 2));
+    for (int i = 0; i < 4; ++i) {
+        // Round holes: only their opaque pixels let the base through.
+        engine::Sprite* hole = engine::Sprite::create(common("common/tips.png"));
+        hole->setScale(5.0f);
+        hole->setPosition(Vec2(40.0f + 140.0f * i, 60.0f + 50.0f * (i % 2)));
+        clip->addChild(hole);
+    }
+    root->addWidget(clip);
+}
+
 const std::map<std::string, std::function<void(UIRootLayer*)>>& screens() {
     static const std::map<std::string, std::function<void(UIRootLayer*)>> table = {
         {"popup", show_popup},
@@ -119,6 +166,9 @@ const std::map<std::string, std::function<void(UIRootLayer*)>>& screens() {
         {"award", [](UIRootLayer*) { show_award(); }},
         {"faces", show_faces},
         {"goldrain", [](UIRootLayer*) { UIGoldRain::ShowGoldRain(); }},
+        {"roll", show_rolls},
+        {"progress", show_progress},
+        {"clipping", show_clipping},
         // The plain scene alone: what the runner's tests compare the views with.
         {"background", [](UIRootLayer*) {}},
     };
