@@ -18,6 +18,7 @@
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIClippingNode.h"
+#include "ui/kit/UIControl.h"
 #include "ui/kit/UICustomRoll.h"
 #include "ui/kit/UIProgressBar.h"
 #include "ui/kit/UIGoldRain.h"
@@ -152,6 +153,33 @@ void show_clipping(UIRootLayer* root) {
     root->addWidget(clip);
 }
 
+void show_control(UIRootLayer* root) {
+    auto* popup = new UIControl();
+    if (!popup->init()) {
+        popup->release();
+        return;
+    }
+    popup->autorelease();
+    root->addWidget(popup);
+    const char* texts[] = {"个人信息", "我的道具", "兑换记录", "账号安全"};
+    for (int i = 0; i < 4; ++i) {
+        UIControlBtn* tab = UIControlBtn::create();
+        tab->set_loadtextures_imageview(common("common/control/tab_" + std::to_string(i) + "_1.png"),
+                                        common("common/control/tab_" + std::to_string(i) + "_2.png"));
+        UIPopupItem* page = UIPopupItem::create();
+        page->setSize(Size(700, 500));
+        engine::ui::Text* text = engine::ui::Text::create(texts[i], "", 36);
+        text->setColor(engine::Color3B(121, 57, 21));
+        text->setPosition(Vec2(330, 270));
+        page->addChild(text);
+        popup->BindBtnToPanel(i, tab, page);
+    }
+    popup->get_buttons()[3]->show_tip(false);
+    popup->SwitchItem(1, 0);
+    popup->setLocalZOrder(class_tools::get_index());
+    popup->setVisible(true);
+}
+
 const std::map<std::string, std::function<void(UIRootLayer*)>>& screens() {
     static const std::map<std::string, std::function<void(UIRootLayer*)>> table = {
         {"popup", show_popup},
@@ -167,6 +195,7 @@ const std::map<std::string, std::function<void(UIRootLayer*)>>& screens() {
         {"faces", show_faces},
         {"goldrain", [](UIRootLayer*) { UIGoldRain::ShowGoldRain(); }},
         {"roll", show_rolls},
+        {"control", show_control},
         {"progress", show_progress},
         {"clipping", show_clipping},
         // The plain scene alone: what the runner's tests compare the views with.

@@ -313,6 +313,63 @@ def add_gold_rain_set():
     silent_mp3(os.path.join(OUT, "sound/gold.mp3"))
 
 
+TAB_CAPTIONS = ["个人信息", "我的道具", "兑换记录", "账号安全"]
+
+
+def write_tab_armature(path):
+    """The selected tab's animation: a glow that pulses round the button."""
+    text = """{
+  "format": "hall-armature",
+  "version": 1,
+  "frameRate": 60,
+  "armatures": [
+    {
+      "name": "xinbandt_xuanzhonganniu",
+      "bones": [{"name": "glow", "displays": [{"image": "glow.png"}]}],
+      "animations": [
+        {
+          "name": "loop",
+          "frames": 60,
+          "loop": true,
+          "bones": {
+            "glow": [{"frame": 0, "opacity": 90}, {"frame": 30, "opacity": 255}, {"frame": 60, "opacity": 90}]
+          }
+        }
+      ]
+    }
+  ]
+}
+"""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def tab_glow(w, h):
+    box = rounded_box(w, h, 20, (0, 0, 0, 0), (255, 240, 150, 255), 4)
+    return box
+
+
+def add_control_set():
+    """The tabbed popup's frame, tab pictures, labels and animation."""
+    control = os.path.join(OUT, "common/control")
+    write_png(os.path.join(control, "back.png"), 895, 538,
+              rounded_box(895, 538, 26, (250, 236, 200, 255), (160, 100, 50, 255), 6))
+    write_png(os.path.join(control, "control_btn_1.png"), 170, 70,
+              rounded_box(170, 70, 18, (200, 150, 90, 255), (130, 80, 40, 255), 3))
+    write_png(os.path.join(control, "control_btn_2.png"), 170, 70,
+              rounded_box(170, 70, 18, (240, 120, 40, 255), (150, 60, 20, 255), 3))
+    transparent = lambda x, y: (0, 0, 0, 0)
+    for i, caption in enumerate(TAB_CAPTIONS):
+        write_png(os.path.join(control, "tab_%d_1.png" % i), 150, 50,
+                  captioned(transparent, 150, 50, caption, 26))
+        write_png(os.path.join(control, "tab_%d_2.png" % i), 150, 50,
+                  captioned(transparent, 150, 50, caption, 28))
+    ani = os.path.join(OUT, "ani/ani_button_top")
+    write_tab_armature(os.path.join(ani, "xinbandt_xuanzhonganniu.json"))
+    write_png(os.path.join(ani, "glow.png"), 180, 80, tab_glow(180, 80))
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
@@ -334,6 +391,7 @@ def main():
     add_award_set()
     add_face_set()
     add_gold_rain_set()
+    add_control_set()
 
 
 if __name__ == "__main__":
