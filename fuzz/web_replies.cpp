@@ -11,6 +11,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "engine/main_queue.h"
+#include "engine/ref.h"
 #include "ui/kit/UIHinting.h"
 #include "web/class_global_web_data.h"
 
@@ -35,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!w->token_normal_list.empty() && w->token_normal_list.size() != 30) std::abort();
     if (!w->token_high_list.empty() && w->token_high_list.size() != 30) std::abort();
 
-    // Keep the queues of posted messages, toasts and awards from growing.
+    // Keep the queues of posted messages, toasts, awards and the pool from growing.
     while (get_share_game_observer()->pending_count() > 0) get_share_game_observer()->update();
     engine::MainQueue::instance().drain();
+    // The director would drain the pool each frame; here nothing else does.
+    engine::AutoreleasePool::instance().clear();
     UIHinting::clear_shown();
     class_global_web_data::clear_award_calls();
     return 0;

@@ -81,7 +81,6 @@ struct_product_discount read_product(const Json::Value& e, bool limited) {
 
 int clamp_int(int64_t v) { return static_cast<int>(std::min<int64_t>(INT_MAX, std::max<int64_t>(INT_MIN, v))); }
 
-bool show_award(const Json::Value& value, bool is_new) { return class_global_web_data::show_award_seam(value, is_new); }
 
 }  // namespace
 
@@ -250,6 +249,7 @@ void class_global_web_data::on_task_award(const Json::Value& root, int code, con
 // ---- Exchange -----------------------------------------------------------------
 
 void class_global_web_data::request_exchange_data() {
+    ++exchange_requests_;
     std::string url = g()->make_url(kUrlExchange);
     url = class_tools::string_replace_key_with_integer(url, "{WITHOUTTICKET}", 0);
     url = class_tools::string_replace_key_with_integer(url, "{ONLYTICKET}", 0);
