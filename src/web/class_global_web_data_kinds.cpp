@@ -16,6 +16,8 @@
 #include "core/tools_json.h"
 #include "engine/value.h"
 #include "web/class_global_web_data.h"
+
+#include "net/class_game_room.h"
 #include "web/class_global_web_data_json.h"
 
 namespace {
@@ -136,9 +138,8 @@ void class_global_web_data::request_task_data() {
     // Another user's caches go before this request marks its state.
     check_user(g()->self_user_data.user_id);
     task_loaded = false;
-    // In a game the list is that game's; the running script's game id stands
-    // for the room's current game.
-    const int game_id = g()->get_curr_scene() == kGameScene ? g()->script_game_id : 0;
+    // In a game the list is that of the room's current game.
+    const int game_id = g()->get_curr_scene() == kGameScene ? get_share_game_room()->get_game_data().id : 0;
     const std::string url =
         class_tools::string_replace_key_with_integer(g()->make_url(kUrlTask), "{GAMEID}", game_id);
     send(kUrlTask, url, reply_kind::task, 0);
