@@ -19,11 +19,12 @@ constexpr int64_t kWeek = 604800;
 UIAccountListItem* UIAccountListItem::create() { return engine::createAutoreleased<UIAccountListItem>(); }
 
 bool UIAccountListItem::init() {
-    if (!engine::ui::ImageView::init(logon_popup::common_file("common/accountlist/item_bg1.png"))) return false;
+    if (!engine::ui::ImageView::init()) return false;
+    loadTexture(logon_popup::common_file("common/accountlist/item_bg1.png"));
     setScale9Enabled(true);
     setSize(engine::Size(kWidth, kHeight));
-    // Children of a row are placed from its centre.
-    const engine::Vec2 centre(kWidth / 2, kHeight / 2);
+    // Children of a row are placed from its centre (its anchor).
+    const engine::Vec2 centre(0, 0);
     nickname_ = logon_popup::add_label(this, "", kRowFontSize, centre + engine::Vec2(-285, 0));
     time_ = logon_popup::add_label(this, "", kRowFontSize, centre + engine::Vec2(-30, 0));
     delete_ = logon_popup::add_button(this, "common/accountlist/btn_delete.png", centre + engine::Vec2(142, 0), true);

@@ -37,9 +37,8 @@ bool UIAgreement::init() {
     message_ = logon_popup::add_picture(view_, folder + "message1.png", engine::Vec2(336, 320));
     if (message_ == nullptr) return false;
     // The clause buttons ride on the picture, so they scroll with the text;
-    // they are placed from the picture's centre.
-    const engine::Size picture = message_->getSize();
-    const engine::Vec2 centre(picture.width / 2, picture.height / 2);
+    // they are placed from the picture's centre (its anchor).
+    const engine::Vec2 centre(0, 0);
     data1_ = logon_popup::add_button(message_, folder + "btn_data1.png", centre + engine::Vec2(-28, 197), false);
     data2_ = logon_popup::add_button(message_, folder + "btn_data2.png", centre + engine::Vec2(-224, 197), false);
     ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(160, -215), true);

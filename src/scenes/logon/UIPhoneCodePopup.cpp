@@ -26,8 +26,8 @@ bool UIPhoneCodePopup::init_frame(const std::string& folder, const engine::Vec2&
     code_button_->loadTextureDisabled(logon_popup::common_file(folder + "btn_code_disabled.png"));
     countdown_ = engine::ui::TextBMFont::create("", logon_popup::common_file(folder + "fnt_code.fnt"));
     if (countdown_ == nullptr) return false;
-    const engine::Size button = code_button_->getSize();
-    countdown_->setPosition(engine::Vec2(button.width / 2, button.height / 2));
+    // Centred on the button: a button's children are placed from its anchor.
+    countdown_->setPosition(engine::Vec2(0, 0));
     code_button_->addChild(countdown_);
     return true;
 }
