@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "login_server.h"
+#include "web_server.h"
 
 BundledServers::BundledServers() = default;
 
@@ -27,8 +28,32 @@ void BundledServers::start(const std::string& data_folder) {
 
 void BundledServers::stop() {
     connection_servers_.stop();
+    stop_web();
     if (login_) {
         login_->stop();
         login_.reset();
     }
 }
+
+void BundledServers::start_web(const std::string& data_folder, const std::string& state_folder) {
+    devserver::WebServerOptions options;
+    options.data_folder = data_folder;
+    options.state_folder = state_folder;
+    auto server = std::make_unique<devserver::WebServer>(options);
+    if (!server->start()) {
+        std::fprintf(stderr, "hall_runner: web server left out: %s\n", server->error().c_str());
+        return;
+    }
+    std::printf("hall_runner: web server: API %s, packages %s, HTTPS %s, %zu packages\n", server->api_base().c_str(),
+                server->package_base().c_str(), server->https_base().c_str(), server->package_ids().size());
+    web_ = std::move(server);
+}
+
+void BundledServers::stop_web() {
+    if (web_) {
+        web_->stop();
+        web_.reset();
+    }
+}
+
+std::string BundledServers::web_ca_file() const { return web_ ? web_->ca_file() : std::string(); }

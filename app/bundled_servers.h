@@ -10,6 +10,7 @@
 
 namespace devserver {
 class LoginServer;
+class WebServer;
 }
 
 class BundledServers {
@@ -24,7 +25,17 @@ public:
     void start(const std::string& data_folder);
     void stop();
 
+    // The web and package server (API 8080, packages 8081, HTTPS 8443) with
+    // the sample packages of data_folder; its CA and certificate are made in
+    // state_folder. Left out with a message when it cannot start.
+    void start_web(const std::string& data_folder, const std::string& state_folder);
+    void stop_web();
+    // The CA file the hall must trust for the HTTPS listener; empty when the
+    // web server is not running.
+    std::string web_ca_file() const;
+
 private:
     std::unique_ptr<devserver::LoginServer> login_;
     BundledConnectionServers connection_servers_;
+    std::unique_ptr<devserver::WebServer> web_;
 };

@@ -29,6 +29,7 @@
 #include "engine/jni_helper.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "web/class_game_download.h"
 
 namespace {
 
@@ -209,6 +210,30 @@ std::string shotPath(const std::string& folder, int index, const std::string& sc
     return folder + "/" + prefix + name + ".png";
 }
 
+// Transfers in the log: at most one line per running download every 0.5 s,
+// and one line per finished transfer with its code.
+constexpr double kTransferLogInterval = 0.5;
+
+void installTransferLog() {
+    class_game_download::set_finish_listener([](bool upload, int id, const std::string& url, int code) {
+        std::printf("hall_runner: %s %d finished, code %d: %s\n", upload ? "upload" : "download", id, code,
+                    url.c_str());
+    });
+}
+
+void logTransferProgress(double elapsed, double& lastLogged) {
+    if (elapsed - lastLogged < kTransferLogInterval) {
+        return;
+    }
+    lastLogged = elapsed;
+    for (const struct_transfer_snapshot& job : get_share_game_download()->get_running_jobs()) {
+        if (!job.upload) {
+            std::printf("hall_runner: download %d: %u of %u bytes: %s\n", job.id, job.done_bytes, job.total_bytes,
+                        job.url.c_str());
+        }
+    }
+}
+
 void onSignal(int sig) { g_signalRequest.store(sig == SIGUSR1 ? 1 : 2); }
 
 }  // namespace
@@ -249,6 +274,12 @@ int main(int argc, char** argv) {
     BundledServers servers;
     if (options.servers && !options.gallery) {
         servers.start(HALL_SOURCE_DIR "/devserver/data");
+        servers.start_web(HALL_SOURCE_DIR "/devserver/data",
+                          engine::FileUtils::getInstance()->getWritablePath() + "webserver/");
+        // The hall trusts the bundled HTTPS server's own CA.
+        if (!servers.web_ca_file().empty()) {
+            engine::network::HttpClient::getInstance()->setSslCaFilename(servers.web_ca_file());
+        }
     }
 
     std::signal(SIGUSR1, onSignal);
@@ -260,6 +291,10 @@ int main(int argc, char** argv) {
     std::string lastScene;
     std::string pendingShot;  // a scene that started running in the last frame
     int shots = 0;
+    double transfersLogged = 0.0;
+    if (!options.gallery) {
+        installTransferLog();
+    }
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
         if (request == 1) {
@@ -275,6 +310,9 @@ int main(int argc, char** argv) {
             (options.backgroundAt < 0.0 || backgroundSent)) {
             foregroundSent = true;
             app->enterForeground();
+        }
+        if (!options.gallery) {
+            logTransferProgress(elapsed, transfersLogged);
         }
         engine::Scene* scene = director->getRunningScene();
         std::string name = scene ? scene->getDescription() : std::string();

@@ -13,6 +13,7 @@ PACKAGES=(
   default-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libjpeg62-turbo-dev
+  curl
 )
 
 missing=()

@@ -33,6 +33,11 @@ namespace Json {
 class Value;
 }
 
+namespace rapidxml {
+template <class Ch>
+class xml_node;
+}
+
 namespace engine {
 namespace ui {
 class Layout;
@@ -663,6 +668,22 @@ public:
     // now in this build and state. Changes nothing.
     bool try_do_action(std::string command) const;
     // ==== end of own-data refresh, head pictures, action predicate ====
+public:
+    // ---- Installed packages (web/class_global_data_packages.cpp) ----
+    // The "version" of the installed "list.xml" of a package; 0 when it is
+    // missing, not well-formed or has no version.
+    int get_local_game_version(int game_id);
+    // Installs the copy of a package shipped inside the app when it is newer
+    // than the installed one: changed files first, the manifest last, only
+    // when every file arrived. Always 1.
+    int install(int game_id);
+    // Drops the installed manifest when an installed file differs from it.
+    void verification(int game_id);
+    // Relative path -> expected MD5 of the files listed below node. Names
+    // that would leave the package folder are left out and counted in
+    // *refused when given.
+    void install_list_node(rapidxml::xml_node<char>* node, std::string prefix, std::map<std::string, std::string>& table,
+                           int* refused = nullptr);
 };
 
 // The process-wide state object, created on first call, never destroyed.

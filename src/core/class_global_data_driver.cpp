@@ -17,6 +17,7 @@
 #include "engine/director.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIBaseView.h"
+#include "web/class_game_download.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void class_global_data::update(float dt) {
     run(driver_step::lobby, dt);
     run(driver_step::auxi, dt);
     run(driver_step::download, dt);
+    get_share_game_download()->update(dt);
     get_share_game_observer()->update();
     run(driver_step::web_data, dt);
     run(driver_step::action, dt);

@@ -1,0 +1,512 @@
+#include "web_server.h"
+
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT  // Debian's library is built with it; layouts must match
+#endif
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <stdlib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "config_zips.h"
+#include "web_server_tls.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kGamesPrefix = "/games/";
+constexpr const char* kUploadPrefix = "/upload/";
+constexpr const char* kVersionFile = "VERSION";
+constexpr const char* kHost = "127.0.0.1";
+constexpr int kStartWaitMs = 5000;
+// The library listens with a backlog of 5: 64 clients connecting at once
+// would see dropped SYNs and a second's retransmission wait.
+constexpr int kListenBacklog = 256;
+
+std::string md5_hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) return std::string();
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+bool read_whole(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string xml_escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A folder level of the manifest: files by name, sub-folders by name.
+struct ManifestDir {
+    std::map<std::string, std::string> files;  // archive name -> element text
+    std::map<std::string, ManifestDir> dirs;
+};
+
+void write_dir(const ManifestDir& dir, int depth, std::string& out) {
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    for (const auto& f : dir.files) out += indent + f.second + "\n";
+    for (const auto& d : dir.dirs) {
+        out += indent + "<dir name=\"" + xml_escape(d.first) + "\">\n";
+        write_dir(d.second, depth + 1, out);
+        out += indent + "</dir>\n";
+    }
+}
+
+}  // namespace
+
+WebServer::WebServer(WebServerOptions options) : options_(std::move(options)) {}
+
+WebServer::~WebServer() { stop(); }
+
+std::string WebServer::package_base() const { return std::string("http://") + kHost + ":" + std::to_string(package_port_); }
+std::string WebServer::https_base() const { return std::string("https://") + kHost + ":" + std::to_string(https_port_); }
+std::string WebServer::api_base() const { return std::string("http://") + kHost + ":" + std::to_string(api_port_); }
+
+bool WebServer::load_sample_package(const std::string& folder, int& version,
+                                    std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string text;
+    if (!read_whole(fs::path(folder) / kVersionFile, text)) {
+        error = folder + ": no " + kVersionFile + " file";
+        return false;
+    }
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || v <= 0 || v > 0x7fffffff) {
+        error = folder + ": " + kVersionFile + " is not a positive number";
+        return false;
+    }
+    version = static_cast<int>(v);
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (fs::recursive_directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
+        if (relative == kVersionFile) continue;
+        names.push_back(relative);
+    }
+    if (ec) {
+        error = folder + ": cannot be listed";
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    files.clear();
+    for (const std::string& name : names) {
+        std::string content;
+        if (!read_whole(fs::path(folder) / name, content)) {
+            error = folder + "/" + name + ": cannot be read";
+            return false;
+        }
+        files.emplace_back(name, std::move(content));
+    }
+    return true;
+}
+
+bool WebServer::add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
+                            std::string& error) {
+    Package package;
+    package.version = version;
+    package.files = files;
+    for (const auto& file : files) {
+        const std::string entry = file.first.substr(file.first.rfind('/') + 1);
+        std::vector<uint8_t> zip;
+        if (!zip_in_memory({{entry, file.second}}, zip, error)) return false;
+        package.archives[file.first + ".zip"] = std::string(zip.begin(), zip.end());
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Bytes of an earlier package of this id go.
+    const std::string prefix = kGamesPrefix + std::to_string(id) + "/";
+    for (auto it = bodies_.begin(); it != bodies_.end();) {
+        it = it->first.compare(0, prefix.size(), prefix) == 0 ? bodies_.erase(it) : std::next(it);
+    }
+    for (const auto& a : package.archives) bodies_[prefix + a.first] = a.second;
+    packages_by_id_[id] = std::move(package);
+    rebuild_manifest(id);
+    return true;
+}
+
+void WebServer::rebuild_manifest(int id) {
+    Package& package = packages_by_id_[id];
+    ManifestDir top;
+    for (const auto& file : package.files) {
+        const std::string& archive = package.archives[file.first + ".zip"];
+        ManifestDir* dir = &top;
+        std::string rest = file.first;
+        for (size_t slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/')) {
+            dir = &dir->dirs[rest.substr(0, slash)];
+            rest = rest.substr(slash + 1);
+        }
+        const std::string name = rest + ".zip";
+        dir->files[name] = "<file name=\"" + xml_escape(name) + "\" md5=\"" + md5_hex(archive) + "\" src_md5=\"" +
+                           md5_hex(file.second) + "\" size=\"" + std::to_string(archive.size()) + "\"/>";
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<list version=\"" +
+                      std::to_string(package.version) + "\">\n";
+    write_dir(top, 1, xml);
+    xml += "</list>\n";
+    bodies_[kGamesPrefix + std::to_string(id) + "/list.xml"] = xml;
+}
+
+bool WebServer::set_version(int id, int version) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = packages_by_id_.find(id);
+    if (it == packages_by_id_.end()) return false;
+    it->second.version = version;
+    rebuild_manifest(id);
+    return true;
+}
+
+std::vector<int> WebServer::package_ids() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int> ids;
+    for (const auto& p : packages_by_id_) ids.push_back(p.first);
+    return ids;
+}
+
+bool WebServer::served(const std::string& path, std::string& body) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = bodies_.find(path);
+    if (it == bodies_.end()) return false;
+    body = it->second;
+    return true;
+}
+
+void WebServer::set_body(const std::string& path, std::string body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bodies_[path] = std::move(body);
+}
+
+void WebServer::set_fault(const std::string& path, WebFault fault, int value, std::string location) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fault == WebFault::none) {
+        faults_.erase(path);
+        return;
+    }
+    faults_[path] = Fault{fault, value, std::move(location)};
+}
+
+void WebServer::clear_faults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
+}
+
+void WebServer::add_api_route(const std::string& method, const std::string& pattern, Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    api_routes_.push_back({method, pattern, std::move(handler)});
+}
+
+size_t WebServer::hits(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = hits_.find(path);
+    return it == hits_.end() ? 0 : it->second;
+}
+
+std::vector<WebUpload> WebServer::uploads() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return uploads_;
+}
+
+void WebServer::count(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++hits_[path];
+}
+
+bool WebServer::wait_stop(int ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return stop_changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+void WebServer::serve_get(const httplib::Request& request, httplib::Response& response) {
+    Fault fault;
+    std::string body;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto f = faults_.find(request.path);
+        if (f != faults_.end()) fault = f->second;
+        auto b = bodies_.find(request.path);
+        if (b != bodies_.end()) {
+            body = b->second;
+            found = true;
+        }
+    }
+    switch (fault.kind) {
+    case WebFault::stall:
+        wait_stop(kMaxStallSeconds * 1000);
+        response.status = 503;
+        return;
+    case WebFault::delay:
+        if (wait_stop(fault.value)) {
+            response.status = 503;
+            return;
+        }
+        break;
+    case WebFault::status:
+        response.status = fault.value;
+        return;
+    case WebFault::empty:
+        response.status = 200;
+        response.set_content("", "application/octet-stream");
+        return;
+    case WebFault::wrong_body:
+        for (char& c : body) c = static_cast<char>(c ^ 0x5a);
+        if (body.empty()) body = "wrong";
+        response.set_content(body, "application/octet-stream");
+        return;
+    case WebFault::missing:
+        response.status = 404;
+        return;
+    case WebFault::redirect:
+        response.status = 302;
+        response.set_header("Location", fault.location);
+        return;
+    case WebFault::slow:
+    case WebFault::none:
+        break;
+    }
+    if (!found) {
+        response.status = 404;
+        return;
+    }
+    if (fault.kind == WebFault::slow) {
+        const size_t step = static_cast<size_t>(std::max(1, fault.value));
+        auto shared = std::make_shared<std::string>(std::move(body));
+        response.set_content_provider(
+            shared->size(), "application/octet-stream",
+            [this, shared, step](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0 && wait_stop(kSlowStepMs)) return false;
+                const size_t n = std::min(step, shared->size() - offset);
+                return sink.write(shared->data() + offset, n);
+            });
+        return;
+    }
+    response.set_content(body, "application/octet-stream");
+}
+
+void WebServer::receive_put(const httplib::Request& request, httplib::Response& response) {
+    Fault fault;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto f = faults_.find(request.path);
+        if (f != faults_.end()) fault = f->second;
+        if (fault.kind != WebFault::status) uploads_.push_back({request.path, request.body});
+    }
+    if (fault.kind == WebFault::status) {
+        response.status = fault.value;
+        return;
+    }
+    response.status = 200;
+    response.set_content("ok", "text/plain");
+}
+
+void WebServer::install_routes(httplib::Server& server, bool packages, bool api) {
+    auto dispatch = [this, packages, api](const std::string& method, const httplib::Request& request,
+                                          httplib::Response& response) {
+        count(request.path);
+        if (packages && method == "GET" && request.path.compare(0, 7, kGamesPrefix) == 0) {
+            serve_get(request, response);
+            return;
+        }
+        if (packages && method == "PUT" && request.path.compare(0, 8, kUploadPrefix) == 0) {
+            receive_put(request, response);
+            return;
+        }
+        if (api) {
+            Handler handler;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (auto it = api_routes_.rbegin(); it != api_routes_.rend() && !handler; ++it) {
+                    if (it->method == method && std::regex_match(request.path, std::regex(it->pattern))) {
+                        handler = it->handler;
+                    }
+                }
+            }
+            if (handler) {
+                handler(request, response);
+                return;
+            }
+        }
+        response.status = 404;
+    };
+    const std::string any = "(.*)";
+    server.Get(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("GET", q, r); });
+    server.Post(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("POST", q, r); });
+    server.Put(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("PUT", q, r); });
+    server.Delete(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("DELETE", q, r); });
+    server.set_keep_alive_timeout(std::max(1, options_.keep_alive_seconds));
+    server.set_keep_alive_max_count(static_cast<size_t>(std::max(1, options_.keep_alive_requests)));
+    const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+}
+
+bool WebServer::start_listener(httplib::Server& server, const std::string& name, int wanted, int& port) {
+    // SO_REUSEADDR only: without SO_REUSEPORT a second server on the same
+    // port fails to bind instead of sharing its connections.
+    auto listening = std::make_shared<std::atomic<int>>(-1);
+    server.set_socket_options([listening](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // Accepted connections inherit it: a head and a body written apart
+        // then leave at once instead of waiting for the client's delayed ACK.
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        listening->store(sock);
+    });
+    if (wanted == 0) {
+        port = server.bind_to_any_port(kHost);
+    } else {
+        port = server.bind_to_port(kHost, wanted) ? wanted : -1;
+    }
+    if (port <= 0) {
+        error_ = name + " port " + std::to_string(wanted) + " cannot be bound on " + kHost;
+        port = 0;
+        return false;
+    }
+    if (listening->load() >= 0) ::listen(listening->load(), kListenBacklog);
+    threads_.emplace_back([&server] { server.listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!server.is_running()) {
+        error_ = name + " listener did not start";
+        return false;
+    }
+    return true;
+}
+
+bool WebServer::start() {
+    namespace fs = std::filesystem;
+    error_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
+    if (!options_.data_folder.empty()) {
+        std::error_code ec;
+        const fs::path folder = fs::path(options_.data_folder) / "packages";
+        std::vector<std::pair<int, fs::path>> samples;
+        for (fs::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!it->is_directory(ec) || name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            samples.emplace_back(std::stoi(name), it->path());
+        }
+        for (const auto& sample : samples) {
+            int version = 0;
+            std::vector<std::pair<std::string, std::string>> files;
+            if (!load_sample_package(sample.second.string(), version, files, error_) ||
+                !add_package(sample.first, version, files, error_)) {
+                return false;
+            }
+        }
+    }
+    if (options_.https_port >= 0) {
+        std::string folder = options_.state_folder;
+        if (folder.empty()) {
+            std::string tmpl = (fs::temp_directory_path() / "hall-web-XXXXXX").string();
+            std::vector<char> buf(tmpl.begin(), tmpl.end());
+            buf.push_back('\0');
+            if (mkdtemp(buf.data()) == nullptr) {
+                error_ = "no temporary folder for the TLS files";
+                return false;
+            }
+            folder = buf.data();
+            options_.state_folder = folder;
+            own_state_folder_ = true;
+        }
+        WebTlsFiles tls;
+        if (!make_web_tls_files(folder, tls, error_)) return false;
+        ca_file_ = tls.ca_file;
+        cert_file_ = tls.cert_file;
+        key_file_ = tls.key_file;
+    }
+    bool ok = true;
+    if (options_.api_port >= 0) {
+        api_ = std::make_unique<httplib::Server>();
+        install_routes(*api_, false, true);
+        ok = start_listener(*api_, "api", options_.api_port, api_port_);
+    }
+    if (ok && options_.package_port >= 0) {
+        packages_ = std::make_unique<httplib::Server>();
+        install_routes(*packages_, true, false);
+        ok = start_listener(*packages_, "package", options_.package_port, package_port_);
+    }
+    if (ok && options_.https_port >= 0) {
+        https_ = std::make_unique<httplib::SSLServer>(cert_file_.c_str(), key_file_.c_str());
+        if (!https_->is_valid()) {
+            error_ = "the HTTPS listener cannot load its certificate";
+            ok = false;
+        } else {
+            install_routes(*https_, true, true);
+            ok = start_listener(*https_, "https", options_.https_port, https_port_);
+        }
+    }
+    if (!ok) {
+        const std::string reason = error_;
+        stop();
+        error_ = reason;
+    }
+    return ok;
+}
+
+void WebServer::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    stop_changed_.notify_all();
+    for (auto* server : {api_.get(), packages_.get(), https_.get()}) {
+        if (server != nullptr) server->stop();
+    }
+    for (std::thread& t : threads_) {
+        if (t.joinable()) t.join();
+    }
+    threads_.clear();
+    api_.reset();
+    packages_.reset();
+    https_.reset();
+    api_port_ = package_port_ = https_port_ = 0;
+    if (own_state_folder_) {
+        std::error_code ec;
+        std::filesystem::remove_all(options_.state_folder, ec);
+        options_.state_folder.clear();
+        own_state_folder_ = false;
+    }
+}
+
+}  // namespace devserver

@@ -1,0 +1,183 @@
+// The bundled web and package server (cpp-httplib).
+//
+// On 127.0.0.1 it runs up to three listeners:
+// - HTTP "api" (8080): the web API; later services add their routes with
+//   add_api_route.
+// - HTTP "packages" (8081): package trees under "/games/<id>/" and a PUT
+//   receiver under "/upload/".
+// - HTTPS (8443): the init host; the same trees, uploads and API routes.
+// A port of 0 takes a free one (tests); a negative port leaves that
+// listener out.
+//
+// Package trees are built from sample packages kept unpacked, one folder
+// per package id below "<data folder>/packages/<id>/", holding the
+// package's files and a file "VERSION" with its decimal version (not part
+// of the package). For every file the tree holds a single-entry zip
+// "<path>.zip" and "list.xml" lists it as
+//   <file name="x.lua.zip" md5="<zip md5>" src_md5="<file md5>" size="<zip size>"/>
+// inside <dir name="..."> elements for sub-folders, below the root
+// <list version="<version>">. Tests may add packages from memory.
+//
+// For HTTPS the server makes a CA and a certificate for IP:127.0.0.1 and
+// DNS:localhost in its state folder; a client trusts ca_file().
+//
+// Tests script faults by request path (the path without the query):
+// stall (no answer until the server stops or 30 s), delay (ms, then the real
+// body), status (that code with an empty body), empty (200 with no body),
+// wrong body (200 with other bytes of the same length), missing (404),
+// slow (the real body, `value` bytes every 20 ms), redirect (302 to
+// `location`). Every request is counted by path.
+//
+// Thread safety: every member may be called from any thread; handlers run on
+// the listeners' worker threads.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace devserver {
+
+struct WebServerOptions {
+    std::string data_folder;   // sample packages in data_folder/packages/<id>/
+    std::string state_folder;  // TLS files; empty: a new temporary folder, removed at stop
+    int api_port = 8080;
+    int package_port = 8081;
+    int https_port = 8443;
+    // Worker threads per listener: enough for 64 downloads side by side.
+    int threads = 96;
+    // An idle kept-alive connection is closed after this long; stop() waits
+    // for connections that are still open up to that long.
+    int keep_alive_seconds = 1;
+    // Requests per connection; 1 closes every connection after its answer
+    // (tests, so that stopping never waits for a client's idle connection).
+    int keep_alive_requests = 100;
+};
+
+enum class WebFault { none, stall, delay, status, empty, wrong_body, missing, slow, redirect };
+
+struct WebUpload {
+    std::string path;
+    std::string body;
+};
+
+class WebServer {
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    static constexpr int kMaxStallSeconds = 30;
+    static constexpr int kSlowStepMs = 20;
+
+    explicit WebServer(WebServerOptions options);
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Builds the trees of the sample packages, makes the TLS files and starts
+    // the listeners. False with error() when any of it fails (nothing runs).
+    bool start();
+    // Ends stalls, stops the listeners, joins their threads. Idempotent.
+    void stop();
+    const std::string& error() const { return error_; }
+
+    int api_port() const { return api_port_; }
+    int package_port() const { return package_port_; }
+    int https_port() const { return https_port_; }
+    // "http://127.0.0.1:<package port>", "https://127.0.0.1:<https port>".
+    std::string package_base() const;
+    std::string https_base() const;
+    std::string api_base() const;
+    // PEM of the CA that signed the HTTPS certificate; empty without HTTPS.
+    const std::string& ca_file() const { return ca_file_; }
+
+    // A package from memory: relative path -> content. Replaces a package of
+    // the same id. False with a reason when a zip cannot be made.
+    bool add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
+                     std::string& error);
+    // Raises (or sets) a package's version: its manifest is written again.
+    bool set_version(int id, int version);
+    // Ids of the packages served, ascending.
+    std::vector<int> package_ids() const;
+    // The bytes served at a path ("/games/4000/list.xml"); false when none.
+    bool served(const std::string& path, std::string& body) const;
+    // Serves these bytes at a path instead (a broken manifest, say).
+    void set_body(const std::string& path, std::string body);
+
+    void set_fault(const std::string& path, WebFault fault, int value = 0, std::string location = "");
+    void clear_faults();
+
+    // Extra routes of the web API (HTTP api listener and HTTPS).
+    void add_api_route(const std::string& method, const std::string& pattern, Handler handler);
+
+    size_t hits(const std::string& path) const;
+    std::vector<WebUpload> uploads() const;
+
+    // Reads data_folder/packages/<id>/ into files; false with a reason.
+    static bool load_sample_package(const std::string& folder, int& version,
+                                    std::vector<std::pair<std::string, std::string>>& files, std::string& error);
+
+private:
+    struct Fault {
+        WebFault kind = WebFault::none;
+        int value = 0;
+        std::string location;
+    };
+    struct Package {
+        int version = 0;
+        std::vector<std::pair<std::string, std::string>> files;  // relative path -> content
+        std::map<std::string, std::string> archives;              // relative path + ".zip" -> zip bytes
+    };
+
+    void install_routes(httplib::Server& server, bool packages, bool api);
+    void serve_get(const httplib::Request& request, httplib::Response& response);
+    void receive_put(const httplib::Request& request, httplib::Response& response);
+    void count(const std::string& path);
+    bool wait_stop(int ms);
+    void rebuild_manifest(int id);  // mutex_ held
+    bool start_listener(httplib::Server& server, const std::string& name, int wanted, int& port);
+
+    WebServerOptions options_;
+    std::string error_;
+    std::string ca_file_;
+    std::string cert_file_;
+    std::string key_file_;
+    bool own_state_folder_ = false;
+    int api_port_ = 0;
+    int package_port_ = 0;
+    int https_port_ = 0;
+
+    std::unique_ptr<httplib::Server> api_;
+    std::unique_ptr<httplib::Server> packages_;
+    std::unique_ptr<httplib::Server> https_;
+    std::vector<std::thread> threads_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable stop_changed_;
+    bool stopping_ = false;
+    std::map<int, Package> packages_by_id_;
+    std::map<std::string, std::string> bodies_;  // path -> served bytes
+    std::map<std::string, Fault> faults_;
+    std::map<std::string, size_t> hits_;
+    std::vector<WebUpload> uploads_;
+    struct ApiRoute {
+        std::string method;
+        std::string pattern;
+        Handler handler;
+    };
+    std::vector<ApiRoute> api_routes_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,683 @@
+// The download and upload service: job records, worker threads, delivery.
+//
+// A job moves pending -> running -> finished -> delivered (back to the pool),
+// or from finished back to pending on a retry. Each kind has one mutex over
+// its four lists and its worker count; a worker holds it only to move its
+// record between lists and to end itself, never during a transfer or a file
+// operation. A job's status, total and done bytes are atomics: the worker,
+// stop_*() and the progress pass touch them from different threads. The
+// worker sets its final status by compare-and-set from 0, so a stop that
+// races with the end of a transfer always wins.
+#include "web/class_game_download.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/class_tools.h"
+#include "engine/http_client.h"
+#include "engine/log.h"
+#include "net/class_game_lobby.h"
+#include "web/md5_hex.h"
+
+namespace {
+
+constexpr int kFirstJobId = 10000;
+constexpr int kMaxDownloadWorkers = 64;
+constexpr int kMaxUploadWorkers = 4;
+constexpr int kMaxDownloadDeliveriesPerTick = 5;
+constexpr int kMaxDownloadAttempts = 3;
+constexpr float kProgressInterval = 0.1f;  // seconds between progress passes
+constexpr long kDownloadConnectTimeout = 15;
+constexpr long kUploadConnectTimeout = 10;
+constexpr long kLowSpeedLimit = 1;  // bytes per second ...
+constexpr long kDownloadLowSpeedTime = 5;  // ... for this many seconds ends a download
+constexpr long kUploadLowSpeedTime = 10;
+constexpr const char* kTempFolder = "temp/";
+constexpr const char* kTempPattern = "temp/temp-%d.temp";
+// The login client's old log files go up with this service and are deleted
+// once they arrived.
+constexpr bool kDeleteUploadedLogs = true;
+
+enum class kind { download, upload };
+
+struct transfer_job {
+    int32_t id = 0;
+    kind type = kind::download;
+    struct_download_unit down;
+    struct_uploader_unit up;
+    std::atomic<int> status{0};
+    std::atomic<uint32_t> total_bytes{0};
+    std::atomic<uint32_t> done_bytes{0};
+    std::FILE* file = nullptr;
+    uint32_t moved_bytes = 0;
+    int32_t attempts = 0;
+    std::string ca_file;  // CA bundle of this job, empty: the system's
+    // Digest of the bytes written in this attempt, taken by the worker while
+    // they arrive when the unit names an MD5: the main thread compares it
+    // instead of reading the finished file again (the move keeps the bytes).
+    md5_hex digest;
+    std::string received_md5;
+    engine::Ref* target = nullptr;
+    SEL_DownloadCallFunc result = nullptr;
+    engine::Ref* progress_target = nullptr;
+    SEL_DownloadCallFunc progress = nullptr;
+
+    const std::string& url() const { return type == kind::download ? down.url : up.url; }
+    const std::string& file_path() const { return type == kind::download ? down.file_path : up.file_path; }
+    // The unit handed to callbacks, with the worker's byte counts copied in.
+    void* unit() {
+        if (type == kind::download) {
+            down.total_bytes = total_bytes.load();
+            down.done_bytes = done_bytes.load();
+            return &down;
+        }
+        up.total_bytes = total_bytes.load();
+        up.done_bytes = done_bytes.load();
+        return &up;
+    }
+};
+
+// The lists of one kind, guarded by one mutex.
+struct job_lists {
+    std::mutex mutex;
+    std::deque<transfer_job*> pending;
+    std::list<transfer_job*> running;
+    std::deque<transfer_job*> finished;
+    std::vector<transfer_job*> pool;
+    int32_t workers = 0;
+    float progress_clock = 0.0f;
+};
+
+class_game_download::finish_listener& listener() {
+    static class_game_download::finish_listener l;
+    return l;
+}
+
+void call(engine::Ref* target, SEL_DownloadCallFunc fn, int code, void* unit) {
+    if (target != nullptr && fn != nullptr) (target->*fn)(code, unit);
+}
+
+void release(engine::Ref*& target) {
+    if (target != nullptr) target->release();
+    target = nullptr;
+}
+
+// Only http and https; a redirect from https stays on https.
+void set_protocols(CURL* curl, const std::string& url) {
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    const bool secure = url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0;
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+}
+
+// Sets the final status unless one is set already (a stop wins).
+void finish_status(transfer_job* job, int code) {
+    int expected = 0;
+    job->status.compare_exchange_strong(expected, code);
+}
+
+// The status rules after a transfer: libcurl's code, else the HTTP code,
+// else 1002 for a 200 that moved nothing.
+void settle(transfer_job* job, CURL* curl, CURLcode rc) {
+    if (rc != CURLE_OK) {
+        finish_status(job, static_cast<int>(rc));
+        return;
+    }
+    long http = 0;
+    CURLcode info = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);
+    if (info != CURLE_OK) {
+        finish_status(job, class_game_download::kResponseCodeFailed + static_cast<int>(info));
+    } else if (http != 200) {
+        finish_status(job, static_cast<int>(http));
+    } else if (job->moved_bytes == 0) {
+        finish_status(job, class_game_download::kNoBytes);
+    }
+}
+
+size_t write_callback(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<transfer_job*>(user);
+    if (job->status.load() < 0 || job->file == nullptr) return 0;
+    const size_t bytes = size * count;
+    const size_t written = std::fwrite(data, 1, bytes, job->file);
+    job->moved_bytes += static_cast<uint32_t>(written);
+    if (!job->down.md5.empty()) job->digest.add(data, written);
+    return written == bytes ? bytes : 0;
+}
+
+size_t read_callback(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<transfer_job*>(user);
+    if (job->status.load() < 0 || job->file == nullptr) return 0;
+    const size_t got = std::fread(data, 1, size * count, job->file);
+    job->moved_bytes += static_cast<uint32_t>(got);
+    return got;
+}
+
+// The answer to an upload is not kept.
+size_t discard_callback(char*, size_t size, size_t count, void*) { return size * count; }
+
+int download_progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto* job = static_cast<transfer_job*>(user);
+    job->total_bytes.store(static_cast<uint32_t>(dltotal));
+    job->done_bytes.store(static_cast<uint32_t>(dlnow));
+    return 0;
+}
+
+int upload_progress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* job = static_cast<transfer_job*>(user);
+    job->total_bytes.store(static_cast<uint32_t>(ultotal));
+    job->done_bytes.store(static_cast<uint32_t>(ulnow));
+    return 0;
+}
+
+// A rename when both paths are on one file system (an 8 MB archive moves in
+// microseconds instead of a copy), else the copying move of class_tools.
+// Either way the old file at `to` is replaced and `from` is gone on success.
+bool move_into_place(const std::string& from, const std::string& to) {
+    const bool plain = from.find('\\') == std::string::npos && to.find('\\') == std::string::npos;
+    if (plain && std::rename(from.c_str(), to.c_str()) == 0) return true;
+    return class_tools::move_file(from, to);
+}
+
+// One connection cache for all transfers: each transfer still has its own
+// easy handle, but a finished transfer leaves its connection for the next
+// one to the same server, so a package of many small files does not pay a
+// connection set-up (and a TLS handshake) per file.
+class shared_connections {
+public:
+    shared_connections() : share_(curl_share_init()) {
+        if (share_ == nullptr) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    CURLSH* handle() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<shared_connections*>(user)->mutexes_[index(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<shared_connections*>(user)->mutexes_[index(data)].unlock();
+    }
+    static size_t index(curl_lock_data data) {
+        const auto i = static_cast<size_t>(data);
+        return i < kLocks ? i : 0;
+    }
+    static constexpr size_t kLocks = CURL_LOCK_DATA_LAST;
+    CURLSH* share_;
+    std::mutex mutexes_[kLocks];
+};
+
+CURLSH* connection_share() {
+    // Never destroyed: detached workers may still use it at exit.
+    static shared_connections* shared = new shared_connections();
+    return shared->handle();
+}
+
+void set_common_options(CURL* curl, transfer_job* job, long connect_timeout, long low_speed_time) {
+    if (connection_share() != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, connection_share());
+    curl_easy_setopt(curl, CURLOPT_URL, job->url().c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job->ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, job->ca_file.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    set_protocols(curl, job->url());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_time);
+}
+
+}  // namespace
+
+class class_game_download_impl final : public class_game_download {
+public:
+    class_game_download_impl();
+
+    int download_to_file(struct_download_unit unit, engine::Ref* target, SEL_DownloadCallFunc result,
+                         engine::Ref* progress_target, SEL_DownloadCallFunc progress) override;
+    int stop_download(int id) override;
+    int upload(struct_uploader_unit unit, engine::Ref* target, SEL_DownloadCallFunc result,
+               engine::Ref* progress_target, SEL_DownloadCallFunc progress) override;
+    int stop_upload(int id) override;
+    void update(float seconds) override;
+    void destroy() override;
+
+    std::vector<struct_transfer_snapshot> running_jobs();
+    bool idle();
+
+private:
+    transfer_job* take_record(job_lists& lists);
+    int queue(job_lists& lists, transfer_job* job, engine::Ref* target, SEL_DownloadCallFunc result,
+              engine::Ref* progress_target, SEL_DownloadCallFunc progress);
+    // Appends to the pending queue and starts a worker while below the limit.
+    void enqueue(job_lists& lists, transfer_job* job);
+    int stop(job_lists& lists, int id);
+    void recycle(job_lists& lists, transfer_job* job);
+    void report_progress(job_lists& lists, float seconds);
+    void deliver_downloads();
+    void deliver_uploads();
+    std::string temp_path(int id) const;
+
+    void download_thread_main();
+    void upload_thread_main();
+    void run_download(transfer_job* job);
+    void run_upload(transfer_job* job);
+
+    job_lists downloads_;
+    job_lists uploads_;
+    int32_t next_id_ = kFirstJobId;
+    std::string temp_pattern_;
+    std::string temp_folder_;
+};
+
+namespace {
+class_game_download_impl*& instance() {
+    static class_game_download_impl* service = nullptr;
+    return service;
+}
+}  // namespace
+
+class_game_download* get_share_game_download() {
+    if (instance() == nullptr) instance() = new class_game_download_impl();
+    return instance();
+}
+
+void class_game_download::set_finish_listener(finish_listener l) { listener() = std::move(l); }
+
+std::vector<struct_transfer_snapshot> class_game_download::get_running_jobs() const {
+    return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->running_jobs();
+}
+
+bool class_game_download::is_idle() const {
+    return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->idle();
+}
+
+bool class_game_download_impl::idle() {
+    for (job_lists* lists : {&downloads_, &uploads_}) {
+        std::lock_guard<std::mutex> lock(lists->mutex);
+        if (!lists->pending.empty() || !lists->running.empty() || !lists->finished.empty() || lists->workers != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class_game_download_impl::class_game_download_impl() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    connection_share();
+    temp_folder_ = class_tools::get_cache_path() + kTempFolder;
+    // Temporary files of an earlier run go.
+    class_tools::delete_directory(temp_folder_);
+    class_tools::create_directory(temp_folder_);
+    temp_pattern_ = class_tools::get_cache_path() + kTempPattern;
+    // Old log files of the login client are uploaded here and deleted once
+    // they arrived.
+    class_game_lobby::set_log_upload_handler([](const std::string& local_file, const std::string& address) {
+        struct_uploader_unit unit;
+        unit.url = address;
+        unit.file_path = local_file;
+        unit.delete_after = kDeleteUploadedLogs;
+        get_share_game_download()->upload(unit, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+std::string class_game_download_impl::temp_path(int id) const {
+    return engine::formatString(temp_pattern_.c_str(), id);
+}
+
+transfer_job* class_game_download_impl::take_record(job_lists& lists) {
+    std::lock_guard<std::mutex> lock(lists.mutex);
+    if (lists.pool.empty()) return new transfer_job();
+    transfer_job* job = lists.pool.back();
+    lists.pool.pop_back();
+    return job;
+}
+
+void class_game_download_impl::enqueue(job_lists& lists, transfer_job* job) {
+    const bool is_download = job->type == kind::download;
+    std::lock_guard<std::mutex> lock(lists.mutex);
+    lists.pending.push_back(job);
+    if (lists.workers < (is_download ? kMaxDownloadWorkers : kMaxUploadWorkers)) {
+        ++lists.workers;
+        if (is_download) {
+            std::thread([this] { download_thread_main(); }).detach();
+        } else {
+            std::thread([this] { upload_thread_main(); }).detach();
+        }
+    }
+}
+
+int class_game_download_impl::queue(job_lists& lists, transfer_job* job, engine::Ref* target,
+                                    SEL_DownloadCallFunc result, engine::Ref* progress_target,
+                                    SEL_DownloadCallFunc progress) {
+    job->status.store(0);
+    job->total_bytes.store(0);
+    job->done_bytes.store(0);
+    job->file = nullptr;
+    job->moved_bytes = 0;
+    job->attempts = 0;
+    job->ca_file = engine::network::HttpClient::getInstance()->getSslCaFilename();
+    job->target = target;
+    job->result = result;
+    job->progress_target = progress_target;
+    job->progress = progress;
+    job->id = next_id_++;
+    job->down.id = job->id;
+    job->up.id = job->id;
+    if (target != nullptr) target->retain();
+    if (progress_target != nullptr) progress_target->retain();
+    enqueue(lists, job);
+    return job->id;
+}
+
+int class_game_download_impl::download_to_file(struct_download_unit unit, engine::Ref* target,
+                                               SEL_DownloadCallFunc result, engine::Ref* progress_target,
+                                               SEL_DownloadCallFunc progress) {
+    const std::string folder = class_tools::get_file_directory(unit.file_path);
+    if (!folder.empty()) class_tools::create_directory(folder);
+    class_tools::create_directory(temp_folder_);
+    transfer_job* job = take_record(downloads_);
+    job->type = kind::download;
+    unit.total_bytes = 0;
+    unit.done_bytes = 0;
+    job->down = std::move(unit);
+    job->up = struct_uploader_unit();
+    return queue(downloads_, job, target, result, progress_target, progress);
+}
+
+int class_game_download_impl::upload(struct_uploader_unit unit, engine::Ref* target, SEL_DownloadCallFunc result,
+                                     engine::Ref* progress_target, SEL_DownloadCallFunc progress) {
+    transfer_job* job = take_record(uploads_);
+    job->type = kind::upload;
+    unit.total_bytes = 0;
+    unit.done_bytes = 0;
+    job->up = std::move(unit);
+    job->down = struct_download_unit();
+    return queue(uploads_, job, target, result, progress_target, progress);
+}
+
+void class_game_download_impl::recycle(job_lists& lists, transfer_job* job) {
+    release(job->target);
+    release(job->progress_target);
+    job->result = nullptr;
+    job->progress = nullptr;
+    std::lock_guard<std::mutex> lock(lists.mutex);
+    lists.pool.push_back(job);
+}
+
+int class_game_download_impl::stop(job_lists& lists, int id) {
+    transfer_job* dropped = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(lists.mutex);
+        for (auto it = lists.pending.begin(); it != lists.pending.end() && dropped == nullptr; ++it) {
+            if ((*it)->id == id) {
+                dropped = *it;
+                lists.pending.erase(it);
+                break;
+            }
+        }
+        for (auto it = lists.finished.begin(); it != lists.finished.end() && dropped == nullptr; ++it) {
+            if ((*it)->id == id) {
+                dropped = *it;
+                lists.finished.erase(it);
+                break;
+            }
+        }
+        if (dropped == nullptr) {
+            for (transfer_job* job : lists.running) {
+                if (job->id == id) {
+                    job->status.store(kStopped);
+                    return 1;
+                }
+            }
+            return 0;
+        }
+    }
+    // A finished download that was stopped leaves its temporary file behind.
+    if (dropped->type == kind::download) class_tools::delete_file(temp_path(dropped->id));
+    recycle(lists, dropped);
+    return 1;
+}
+
+int class_game_download_impl::stop_download(int id) { return stop(downloads_, id); }
+
+int class_game_download_impl::stop_upload(int id) { return stop(uploads_, id); }
+
+std::vector<struct_transfer_snapshot> class_game_download_impl::running_jobs() {
+    std::vector<struct_transfer_snapshot> out;
+    for (job_lists* lists : {&downloads_, &uploads_}) {
+        std::lock_guard<std::mutex> lock(lists->mutex);
+        for (transfer_job* job : lists->running) {
+            struct_transfer_snapshot s;
+            s.id = job->id;
+            s.upload = job->type == kind::upload;
+            s.url = job->url();
+            s.done_bytes = job->done_bytes.load();
+            s.total_bytes = job->total_bytes.load();
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+void class_game_download_impl::report_progress(job_lists& lists, float seconds) {
+    lists.progress_clock += seconds;
+    if (lists.progress_clock <= kProgressInterval) return;
+    lists.progress_clock = 0.0f;
+    std::vector<transfer_job*> copy;
+    {
+        std::lock_guard<std::mutex> lock(lists.mutex);
+        copy.assign(lists.running.begin(), lists.running.end());
+    }
+    // A running record is recycled only by the main thread after its worker
+    // handed it over, so the copied pointers stay valid here. Only the
+    // atomics are read; the unit copy handed out is the main thread's.
+    for (transfer_job* job : copy) {
+        if (job->progress_target == nullptr || job->progress == nullptr || job->total_bytes.load() == 0) continue;
+        call(job->progress_target, job->progress, 0, job->unit());
+    }
+}
+
+void class_game_download_impl::update(float seconds) {
+    report_progress(downloads_, seconds);
+    deliver_downloads();
+    report_progress(uploads_, seconds);
+    deliver_uploads();
+}
+
+void class_game_download_impl::deliver_downloads() {
+    std::vector<transfer_job*> taken;
+    {
+        std::lock_guard<std::mutex> lock(downloads_.mutex);
+        while (!downloads_.finished.empty() && taken.size() < static_cast<size_t>(kMaxDownloadDeliveriesPerTick)) {
+            taken.push_back(downloads_.finished.front());
+            downloads_.finished.pop_front();
+        }
+    }
+    for (transfer_job* job : taken) {
+        struct_download_unit& unit = job->down;
+        const std::string temp = temp_path(job->id);
+        int status = job->status.load();
+        if (status == 0) call(job->progress_target, job->progress, 0, job->unit());
+        if (status != 0) {
+            class_tools::delete_file(temp);
+        } else if (!move_into_place(temp, unit.file_path)) {
+            status = kMoveFailed;
+            class_tools::delete_file(temp);
+        } else if (!unit.md5.empty() && job->received_md5 != unit.md5) {
+            status = kMd5Mismatch;
+            class_tools::delete_file(temp);
+            class_tools::delete_file(unit.file_path);
+        }
+        if (status > 0) {
+            if (job->attempts++ < kMaxDownloadAttempts - 1) {
+                // Tried again at once under the same id; the caller hears nothing.
+                job->status.store(0);
+                job->total_bytes.store(0);
+                job->done_bytes.store(0);
+                job->file = nullptr;
+                job->moved_bytes = 0;
+                enqueue(downloads_, job);
+                continue;
+            }
+            engine::FileLog::write("download fail => url(%s) file(%s) code(%d).", unit.url.c_str(),
+                                   unit.file_path.c_str(), status);
+        }
+        if (status >= 0) call(job->target, job->result, status, job->unit());
+        if (listener()) listener()(false, job->id, unit.url, status);
+        recycle(downloads_, job);
+    }
+}
+
+void class_game_download_impl::deliver_uploads() {
+    std::deque<transfer_job*> taken;
+    {
+        std::lock_guard<std::mutex> lock(uploads_.mutex);
+        taken.swap(uploads_.finished);
+    }
+    for (transfer_job* job : taken) {
+        struct_uploader_unit& unit = job->up;
+        const int status = job->status.load();
+        if (status == 0) {
+            call(job->progress_target, job->progress, 0, job->unit());
+            if (unit.delete_after) class_tools::delete_file(unit.file_path);
+        } else if (status > 0) {
+            engine::FileLog::write("upload fail => url(%s) file(%s) code(%d).", unit.url.c_str(),
+                                   unit.file_path.c_str(), status);
+        }
+        if (status >= 0) call(job->target, job->result, status, job->unit());
+        if (listener()) listener()(true, job->id, unit.url, status);
+        recycle(uploads_, job);
+    }
+}
+
+// Frees the job records and empties the lists; the next
+// get_share_game_download() builds a new service. Only once no worker runs
+// (is_idle). The object itself, with its mutexes, is left allocated: a
+// detached worker that has just counted itself out may still be returning
+// from its last unlock.
+void class_game_download_impl::destroy() {
+    for (job_lists* lists : {&downloads_, &uploads_}) {
+        std::deque<transfer_job*> all;
+        {
+            std::lock_guard<std::mutex> lock(lists->mutex);
+            all.insert(all.end(), lists->pending.begin(), lists->pending.end());
+            all.insert(all.end(), lists->finished.begin(), lists->finished.end());
+            all.insert(all.end(), lists->pool.begin(), lists->pool.end());
+            lists->pending.clear();
+            lists->finished.clear();
+            lists->pool.clear();
+        }
+        for (transfer_job* job : all) {
+            release(job->target);
+            release(job->progress_target);
+            delete job;
+        }
+    }
+    if (instance() == this) instance() = nullptr;
+}
+
+void class_game_download_impl::download_thread_main() {
+    while (true) {
+        transfer_job* job = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(downloads_.mutex);
+            if (downloads_.pending.empty()) {
+                --downloads_.workers;
+                return;
+            }
+            job = downloads_.pending.front();
+            downloads_.pending.pop_front();
+            downloads_.running.push_back(job);
+        }
+        run_download(job);
+        std::lock_guard<std::mutex> lock(downloads_.mutex);
+        downloads_.running.remove(job);
+        downloads_.finished.push_back(job);
+    }
+}
+
+void class_game_download_impl::upload_thread_main() {
+    while (true) {
+        transfer_job* job = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(uploads_.mutex);
+            if (uploads_.pending.empty()) {
+                --uploads_.workers;
+                return;
+            }
+            job = uploads_.pending.front();
+            uploads_.pending.pop_front();
+            uploads_.running.push_back(job);
+        }
+        run_upload(job);
+        std::lock_guard<std::mutex> lock(uploads_.mutex);
+        uploads_.running.remove(job);
+        uploads_.finished.push_back(job);
+    }
+}
+
+void class_game_download_impl::run_download(transfer_job* job) {
+    CURL* curl = curl_easy_init();
+    job->digest.finish();  // starts over
+    job->received_md5.clear();
+    job->file = std::fopen(temp_path(job->id).c_str(), "wb");
+    if (job->file == nullptr || curl == nullptr) {
+        finish_status(job, kTempFileFailed);
+    } else {
+        set_common_options(curl, job, kDownloadConnectTimeout, kDownloadLowSpeedTime);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_callback);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, job);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, download_progress);
+        settle(job, curl, curl_easy_perform(curl));
+    }
+    if (job->file != nullptr) {
+        // A file that cannot be flushed or closed is not complete.
+        const bool flushed = std::fflush(job->file) == 0;
+        const bool closed = std::fclose(job->file) == 0;
+        if (!flushed || !closed) finish_status(job, CURLE_WRITE_ERROR);
+        job->file = nullptr;
+    }
+    if (!job->down.md5.empty()) job->received_md5 = job->digest.finish();
+    if (curl != nullptr) curl_easy_cleanup(curl);
+}
+
+void class_game_download_impl::run_upload(transfer_job* job) {
+    CURL* curl = curl_easy_init();
+    job->file = std::fopen(job->up.file_path.c_str(), "rb");
+    long long size = -1;
+    if (job->file != nullptr && std::fseek(job->file, 0, SEEK_END) == 0) {
+        size = std::ftell(job->file);
+        if (std::fseek(job->file, 0, SEEK_SET) != 0) size = -1;
+    }
+    if (job->file == nullptr || size < 0 || curl == nullptr) {
+        finish_status(job, kLocalFileFailed);
+    } else {
+        set_common_options(curl, job, kUploadConnectTimeout, kUploadLowSpeedTime);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, read_callback);
+        curl_easy_setopt(curl, CURLOPT_READDATA, job);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard_callback);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, upload_progress);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+        settle(job, curl, curl_easy_perform(curl));
+    }
+    if (job->file != nullptr) {
+        std::fclose(job->file);
+        job->file = nullptr;
+    }
+    if (curl != nullptr) curl_easy_cleanup(curl);
+}

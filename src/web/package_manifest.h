@@ -1,0 +1,60 @@
+// Reading package manifests ("list.xml") and checking the names they give.
+//
+// A manifest is outside input: its root element carries "version"; below it
+// "dir" elements (attribute "name") hold further elements and "file" elements
+// carry "name", "md5", "src_md5" and "size", found by exact name in any
+// order. Names become paths below a package's download and install folders,
+// so every name is checked before use: see manifest_name_is_safe.
+//
+// Thread safety: no shared state; any thread.
+#pragma once
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A parsed manifest. Parsing never throws: a text that is not well-formed
+// XML leaves root() null. Bytes before the first "<" (a byte-order mark, for
+// example) are skipped.
+class package_manifest {
+public:
+    bool parse(const std::string& bytes);
+    // Reads a file of the file system whole and parses it; false when it
+    // cannot be read or is not well-formed.
+    bool parse_file(const std::string& path);
+    rapidxml::xml_node<char>* root() const { return root_; }
+
+private:
+    std::vector<char> buffer_;
+    std::unique_ptr<rapidxml::xml_document<char>> doc_;
+    rapidxml::xml_node<char>* root_ = nullptr;
+};
+
+// The value of an attribute found by exact name, or null.
+const char* manifest_attribute(const rapidxml::xml_node<char>* node, const char* name);
+// True for an element named exactly `name`.
+bool manifest_element_is(const rapidxml::xml_node<char>* node, const char* name);
+
+// True when every "file" below node has its four attributes and every "dir"
+// its "name", at every depth.
+bool manifest_is_complete(const rapidxml::xml_node<char>* node);
+
+// A name may stand for one path level of a package ("dir" may also hold
+// inner "/" separators): not empty, not absolute, no "..", no "\\", and for
+// a file no "/".
+bool manifest_name_is_safe(const std::string& name, bool is_file);
+
+// True when no existing level of base + relative below base is a symbolic
+// link, so that writing or deleting there stays inside base.
+bool path_stays_inside(const std::string& base, const std::string& relative);
+
+// "size": a positive decimal number, else 0.
+int manifest_size(const char* text);
+// "version": the leading decimal digits (an optional sign first), 0 when
+// there are none.
+int manifest_version(const char* text);
+// An archive name without its last four characters (the ".zip"); a name
+// shorter than four characters is kept whole.
+std::string manifest_unpacked_name(const std::string& name);
