@@ -6,6 +6,7 @@
 #include "scenes/logon/UIAccountList.h"
 #include "scenes/logon/UILogon.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIMessageBox.h"
 
 namespace account_test {
 namespace {
@@ -16,6 +17,19 @@ protected:
     void login_at(int32_t t, const std::string& account, const std::string& password, const std::string& nickname) {
         g()->set_server_time(t);
         g()->set_account_to_list(account, password, nickname);
+    }
+    // The newest message box still open on the main layer.
+    UIMessageBox* top_message_box() {
+        UIMessageBox* found = nullptr;
+        std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
+            for (engine::Node* child : node->getChildren()) {
+                auto* box = dynamic_cast<UIMessageBox*>(child);
+                if (box != nullptr && box->isTouchEnabled()) found = box;
+                walk(child);
+            }
+        };
+        walk(root_);
+        return found;
     }
     logon_listener listener_;
 };
@@ -184,6 +198,27 @@ TEST_F(LogonPopups, TwoRowsKeepTheViewHeightAndDeletionReusesThePool) {
     ASSERT_EQ(list->get_rows().size(), 1u);
     EXPECT_EQ(list->pooled_count(), 1u);
     EXPECT_EQ(list->get_view()->getInnerContainer()->getChildrenCount(), 2u);
+}
+
+TEST_F(LogonPopups, DeleteAsksFirstAndCancelKeepsTheEntry) {
+    login_at(1000, "a1", "p1", "n1");
+    login_at(2000, "a2", "p2", "n2");
+    UIAccountList::ShowAccountList(&listener_);
+    advance(0.2);
+    UIAccountList* list = UIAccountList::Instance();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ASSERT_TRUE(tap(list->get_rows()[0]->get_delete_button()));
+        advance(0.2);
+        UIMessageBox* box = top_message_box();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(list->get_rows().size(), 2u);  // nothing deleted before the answer
+        if (!ok) save_shot("UIAccountList_delete");
+        ASSERT_TRUE(tap(ok ? box->get_ok() : box->get_cancel()));
+        advance(0.5);
+    }
+    ASSERT_EQ(list->get_rows().size(), 1u);
+    EXPECT_EQ(list->get_rows()[0]->get_entry().account, "a1");
 }
 
 TEST_F(LogonPopups, BrokenOrMissingListShowsNothing) {

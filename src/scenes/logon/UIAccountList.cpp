@@ -4,6 +4,7 @@
 #include "engine/ref.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIMessageBox.h"
 
 namespace {
 UIAccountList* g_instance = nullptr;
@@ -66,8 +67,9 @@ void UIAccountListItem::on_btn_logon(engine::Ref*, engine::ui::Widget::TouchEven
 void UIAccountListItem::on_btn_delete(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
     logon_popup::play_click();
-    // The deletion asks first, in a two-button message box; its OK is
-    // on_btn_messagebox_delete.
+    UIMessageBox::ShowMessageBox("账号本机登录记录删除后将无法恢复，确认是否删除？", "提示", 1, "确定", "取消", this,
+                                 messagebox_selector(&UIAccountListItem::on_btn_messagebox_delete), nullptr, nullptr,
+                                 0, nullptr);
 }
 
 void UIAccountListItem::on_btn_messagebox_delete(int, void*) {

@@ -59,6 +59,7 @@ bool UIChangePassword::init() {
         if (boxes[i] == nullptr) return false;
         boxes[i]->setInputMode(kInputModeSingleLine);
         boxes[i]->setInputFlag(kInputFlagPassword);
+        boxes[i]->setColor(logon_popup::kTextColour);
         boxes[i]->setAnchorPoint(engine::Vec2(0, 0.5f));
         boxes[i]->setPosition(engine::Vec2(kFieldLeft + 5, rows[i]));
         addChild(boxes[i]);

@@ -45,6 +45,8 @@ bool UILogon::init() {
     password_->setAnchorPoint(engine::Vec2(0, 0));
     password_->setPosition(kPasswordBack + kBoxInBack);
     password_->setInputFlag(kInputFlagPassword);
+    account_->setColor(logon_popup::kTextColour);
+    password_->setColor(logon_popup::kTextColour);
     addChild(password_);
     add_picture(this, "common/logon/img_hint.png", engine::Vec2(-185, -190));
     customer_ = add_button(this, "common/logon/btn_customer.png", engine::Vec2(160, -190), false);

@@ -49,6 +49,7 @@ UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size
     UIEditBox* box = UIEditBox::create(placeholder, size, "Arial", font_size);
     if (box == nullptr) return nullptr;
     box->setInputFlag(kInputFlagClear);
+    box->setColor(logon_popup::kTextColour);
     box->setAnchorPoint(engine::Vec2(0, 0));
     box->setPosition(lower_left);
     addChild(box);

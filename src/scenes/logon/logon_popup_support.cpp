@@ -52,7 +52,7 @@ engine::ui::Text* add_label(engine::Node* parent, const std::string& text, float
     engine::ui::Text* label = engine::ui::Text::create(text, "", size);
     if (label == nullptr) return nullptr;
     label->setPosition(position);
-    label->setColor(engine::Color3B(90, 50, 20));  // dark on the light panels
+    label->setColor(kTextColour);
     parent->addChild(label);
     return label;
 }

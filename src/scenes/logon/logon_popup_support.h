@@ -38,6 +38,9 @@ UIButtonEx* add_button(engine::Node* parent, const std::string& name, const engi
 // A text label of the given font size.
 engine::ui::Text* add_label(engine::Node* parent, const std::string& text, float size, const engine::Vec2& position);
 
+// The colour of texts on the light panels.
+const engine::Color3B kTextColour(90, 50, 20);
+
 // Centres a title picture 27 below the top edge of a panel of the given height.
 constexpr float kTitleInset = 27;
 
