@@ -110,6 +110,14 @@ PICTURES = {
     "updatehint/title.png": (220, 50, TITLE),
     "updatehint/btn_ok.png": (200, 70, BUTTON_GREEN),
     "updatehint/btn_cancel.png": (200, 70, BUTTON_GREY),
+    "accountdestroy/back.png": (748, 535, PANEL),
+    "accountdestroy/title.png": (220, 50, TITLE),
+    "accountdestroy/message.png": (620, 280, PICTURE),
+    "accountdestroy/btn_ok.png": (220, 74, BUTTON_ORANGE),
+    "accountrestart/back.png": (528, 358, PANEL),
+    "accountrestart/title.png": (220, 50, TITLE),
+    "accountrestart/btn_ok.png": (200, 70, BUTTON_GREEN),
+    "accountrestart/btn_cancel.png": (200, 70, BUTTON_GREY),
 }
 
 for folder, labels in (("logon", ["label_phone", "label_code"]), ("bind", ["label_phone", "label_code"]),
