@@ -33,7 +33,10 @@ def write_png(path, width, height, rows):
 
 
 def box(width, height, fill, border=(90, 50, 20, 255), radius=10, edge=3):
-    """A rounded box: rows built span by span (fast enough for panels)."""
+    """A rounded box: rows built span by span (fast enough for panels).
+    A fully clear fill gives a clear picture (the hidden buttons' "kong")."""
+    if fill[3] == 0:
+        return [bytes(4) * width for _ in range(height)]
     clear = bytes(4)
     fill_px = bytes(fill)
     border_px = bytes(border)
@@ -142,6 +145,22 @@ PICTURES = {
     "setting/status_open.png": (90, 40, BUTTON_GREEN),
     "setting/status_close.png": (90, 40, BUTTON_GREY),
     "setting/btn_system_set.png": (240, 70, BUTTON_ORANGE),
+    "setting/back.png": (748, 535, PANEL),
+    "setting/back2.png": (664, 466, PANEL),
+    "setting/title.png": (220, 50, TITLE),
+    "setting/btn_account.png": (160, 56, BUTTON_ORANGE),
+    "setting/btn_on.png": (110, 48, BUTTON_GREEN),
+    "setting/btn_off.png": (110, 48, BUTTON_GREY),
+    "setting/btn_help.png": (40, 40, (80, 120, 200, 255)),
+    "setting/img_help.png": (260, 60, (255, 250, 230, 255)),
+    "setting/btn_cache.png": (110, 48, BUTTON_ORANGE),
+    "setting/btn_destroy.png": (150, 40, BUTTON_GREY),
+    "setting/btn_privacy_power.png": (150, 40, (80, 120, 200, 255)),
+    "setting/btn_privacy_policy.png": (150, 40, (80, 120, 200, 255)),
+    "setting/btn_user_agreement.png": (150, 40, (80, 120, 200, 255)),
+    "setting/btn_personal_info.png": (220, 34, (80, 120, 200, 255)),
+    "setting/btn_thirdpart_info.png": (220, 34, (80, 120, 200, 255)),
+    "kong.png": (8, 8, (0, 0, 0, 0)),
     "accountdestroy/back.png": (748, 535, PANEL),
     "accountdestroy/title.png": (220, 50, TITLE),
     "accountdestroy/message.png": (620, 280, PICTURE),
