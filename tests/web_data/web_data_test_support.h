@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <httplib.h>
 #include <json/json.h>
 
@@ -19,6 +20,7 @@
 #include "core/class_game_observer.h"
 #include "core/tools_json.h"
 #include "engine/http_client.h"
+#include "engine/ref.h"
 #include "engine/value.h"
 #include "ui/kit/UIHinting.h"
 #include "web/class_global_web_data.h"
@@ -122,6 +124,8 @@ protected:
         g()->game_items.clear();
         g()->self_user_data = struct_global_user_data();
         if (server_) server_->stop();
+        // The posted texts that no director frame released.
+        engine::AutoreleasePool::instance().clear();
         ConnectionTest::TearDown();
     }
 
