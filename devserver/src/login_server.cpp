@@ -17,6 +17,8 @@
 #include "core/CMD5.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
+#include "core/fixed_text.h"
+#include "net/class_game_lobby_commands.h"
 #include "net/packet_format.h"
 #include "net/wire_cursor.h"
 
@@ -24,38 +26,9 @@ namespace devserver {
 
 namespace {
 
-// Requests.
-constexpr int kSubConfig = 9001;
-constexpr int kSubAfterZips = 9002;
-constexpr int kSubAfterVersions = 9003;
-constexpr int kSubAfterRecord = 9004;
-constexpr int kSubAfterModule2 = 9005;
-constexpr int kSubDeviceName = 9009;
-constexpr int kSubVisitor = 9010;
-constexpr int kSubAccount = 9011;
-constexpr int kSubPhone = 9012;
-constexpr int kSubWechat = 9013;
-constexpr int kSubChannel = 9014;
-constexpr int kSubWechatApp = 9016;
-constexpr int kSubPropAnswer = 9020;
-// Replies.
-constexpr int kSubZipData = 9101;
-constexpr int kSubZipBegin = 9102;
-constexpr int kSubZipEnd = 9103;
-constexpr int kSubZipsDone = 9104;
-constexpr int kSubVersions = 9201;
-constexpr int kSubAuthWord = 9202;
-constexpr int kSubModuleWord = 9203;
-constexpr int kSubPaymentWord = 9204;
-constexpr int kSubGameItems = 9205;
-constexpr int kSubRouteList = 9206;
-constexpr int kSubPropRequest = 9213;
-constexpr int kSubPropBegin = 9214;
-constexpr int kSubPropRows = 9215;
-constexpr int kSubPropEnd = 9216;
-constexpr int kSubRecord = 9301;
-constexpr int kSubRefusal = 9302;
-constexpr int kSubModule2Word = 9319;
+using namespace login_commands;
+constexpr int kSubRecord = kSubLogonRecord;
+constexpr int kSubRefusal = kSubLogonFailure;
 
 constexpr uint32_t kPropTag = 123;
 constexpr size_t kBaseInfo = 56;
@@ -118,16 +91,11 @@ std::string to_gbk(const std::string& text) {
 
 // A zero-terminated text of a request field; bytes beyond the body are absent.
 std::string field(const std::vector<uint8_t>& body, size_t offset, size_t width) {
-    if (offset >= body.size()) return std::string();
-    width = std::min(width, body.size() - offset);
-    const char* p = reinterpret_cast<const char*>(body.data() + offset);
-    const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
+    return hall_text::read_fixed(body.data(), body.size(), offset, width);
 }
 
 void put_text(std::vector<uint8_t>& rec, size_t offset, size_t width, const std::string& text) {
-    const size_t n = std::min(std::strlen(text.c_str()), width - 1);
-    std::memcpy(rec.data() + offset, text.data(), n);
+    hall_text::write_fixed(rec.data() + offset, width, text);
 }
 
 void put_u32(std::vector<uint8_t>& rec, size_t offset, uint32_t v) {
@@ -271,7 +239,14 @@ bool LoginServer::start() {
         }
     }
     for (size_t i = 0; i < options_.zips.size(); ++i) digests_[i] = bytes_md5(options_.zips[i]);
+    if (kRecordSize + options_.award_json.size() > kMaxBody) {
+        error_ = "the login award does not fit behind the login record";
+        return false;
+    }
     peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
+    peer_.set_idle_timeout_ms(options_.idle_timeout_ms);
+    peer_.set_max_connections(options_.max_connections);
+    peer_.set_log_limit(options_.log_limit);
     if (!peer_.start(options_.port)) {
         error_ = "port " + std::to_string(options_.port) + " cannot be bound";
         return false;
@@ -302,6 +277,10 @@ bool LoginServer::bundled_options(const std::string& data_folder, LoginServerOpt
     if (!load_accounts(data_folder + "/accounts.json", options.accounts, error)) return false;
     std::error_code ec;
     if (std::filesystem::is_directory(data_folder + "/config", ec)) options.config_folder = data_folder + "/config";
+    if (!utf8_to_gbk(kSampleAward, options.award_json)) {
+        error = "the sample login award cannot be written in GBK";
+        return false;
+    }
     out = std::move(options);
     return true;
 }
@@ -493,7 +472,7 @@ void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::str
     put_u32(rec, 200, a.logon_count);
     put_u16(rec, 236, a.head_frame);
     rec[238] = a.grade;
-    if (!options_.award_json.empty() && kRecordSize + options_.award_json.size() <= kMaxBody) {
+    if (!options_.award_json.empty()) {
         rec.insert(rec.end(), options_.award_json.begin(), options_.award_json.end());
     }
     peer_.send(conn, kMain, kSubRecord, rec);

@@ -87,7 +87,17 @@ struct LoginServerOptions {
     uint32_t module2_word = 0xFFFFFFFFu;
     std::string game_items_json = "{\"game\":[]}";  // body of 9205
     std::string route_list_json = "[]";             // body of 9206
-    std::string award_json;                         // behind the login record; empty sends none
+    // Behind the login record (texts in GBK); "{}" when there is no award,
+    // empty sends nothing behind the record.
+    std::string award_json = "{}";
+    // A connection that sends no complete packet (keep-alive answers
+    // included) for this long is closed; 0: never.
+    int idle_timeout_ms = 30000;
+    // Connections beyond this many open ones are refused (closed at once).
+    size_t max_connections = 1024;
+    // Entries of the packet log and of the closed-connection log kept (the
+    // newest); 0 keeps all (tests read them).
+    size_t log_limit = 0;
     std::vector<LoginAccount> accounts;
     // Verification codes of the phone login by phone number.
     std::map<std::string, std::string> phone_codes;
@@ -143,10 +153,15 @@ public:
     // or a member has the wrong type.
     static bool load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error);
     // Options of the bundled server on port 9002: the accounts of
-    // <data>/accounts.json and the zips of the folder <data>/config (when it
-    // exists). False with a reason when the accounts cannot be read.
+    // <data>/accounts.json, the zips of the folder <data>/config (when it
+    // exists) and the sample login award (kSampleAward, its texts in GBK).
+    // False with a reason when the accounts cannot be read.
     static bool bundled_options(const std::string& data_folder, LoginServerOptions& out, std::string& error);
     static constexpr uint16_t kBundledPort = 9002;
+    // The bundled server's login award (UTF-8 here; sent in GBK).
+    static constexpr const char* kSampleAward =
+        "{\"register\":{\"prop\":[{\"id\":1,\"cnt\":2000}],\"command\":\"open:welfare\","
+        "\"btnname\":\"领取\",\"title\":\"新手礼包\",\"message\":\"欢迎来到游戏大厅\"}}";
     // An account with a fresh random salt and the digest of password.
     static LoginAccount make_account(const std::string& account, const std::string& password, uint32_t user_id,
                                      const std::string& nickname);

@@ -27,6 +27,17 @@ using steady = std::chrono::steady_clock;
 
 constexpr int kMaxPollMillis = 20;
 constexpr size_t kReadChunk = 8192;
+// How long the listener rests after accept failed for lack of descriptors
+// or memory: the pending connection keeps the listener readable, so trying
+// again at once would spin.
+constexpr int kAcceptBackoffMillis = 100;
+
+// Drops the oldest entries of a log once it holds twice its limit, so that
+// trimming costs little per entry.
+template <typename Log>
+void trim_log(Log& log, size_t limit) {
+    if (limit > 0 && log.size() > 2 * limit) log.erase(log.begin(), log.begin() + (log.size() - limit));
+}
 
 bool set_nonblocking(int fd) {
     int flags = fcntl(fd, F_GETFL, 0);
@@ -53,6 +64,7 @@ struct Conn {
     ConnOptions options;
     bool closing = false;  // a close is queued; nothing more may be queued
     steady::time_point next_keepalive;
+    steady::time_point last_packet;  // when accepted, then of each complete packet
 };
 
 struct PacketServer::Impl {
@@ -65,6 +77,10 @@ struct PacketServer::Impl {
     ConnHandler on_close;
     int keepalive_ms = 0;
     ConnOptions defaults;
+    int idle_timeout_ms = 0;
+    size_t max_connections = 0;
+    size_t log_limit = 0;
+    steady::time_point accept_resume;  // the listener rests until then
 
     int listen_fd = -1;
     int wake_read = -1;
@@ -122,6 +138,7 @@ struct PacketServer::Impl {
         ::close(it->second->fd);
         conns.erase(it);
         closed_log.push_back(ConnClosed{id, reason});
+        trim_log(closed_log, log_limit);
         changed.notify_all();
     }
 
@@ -150,6 +167,23 @@ void PacketServer::set_keepalive_interval_ms(int interval_ms) {
 void PacketServer::set_default_options(const ConnOptions& options) {
     std::lock_guard<std::mutex> guard(impl_->mu);
     impl_->defaults = options;
+}
+
+void PacketServer::set_idle_timeout_ms(int timeout_ms) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->idle_timeout_ms = std::max(0, timeout_ms);
+}
+
+void PacketServer::set_max_connections(size_t count) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->max_connections = count;
+}
+
+void PacketServer::set_log_limit(size_t entries) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->log_limit = entries;
+    trim_log(impl_->log, entries);
+    trim_log(impl_->closed_log, entries);
 }
 
 bool PacketServer::start(uint16_t port) {
@@ -304,14 +338,30 @@ bool PacketServer::wait_closed(size_t count, int timeout_ms) const {
 void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now) {
     while (true) {
         int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                accept_resume = steady::now() + std::chrono::milliseconds(kAcceptBackoffMillis);
+            }
+            return;
+        }
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::lock_guard<std::mutex> guard(mu);
+        if (max_connections > 0 && conns.size() >= max_connections) {
+            // Refused: closed at once, counted and logged like any other.
+            ::close(fd);
+            const ConnId refused = next_id++;
+            ++accepted;
+            closed_log.push_back(ConnClosed{refused, CloseReason::server_closed});
+            trim_log(closed_log, log_limit);
+            changed.notify_all();
+            continue;
+        }
         auto c = std::make_unique<Conn>();
         c->id = next_id++;
         c->fd = fd;
         c->options = defaults;
+        c->last_packet = steady::now();
         accepted_now.push_back(c->id);
         conns.emplace(c->id, std::move(c));
         ++accepted;
@@ -339,6 +389,7 @@ bool PacketServer::Impl::read_conn(Conn& c, std::vector<ReceivedPacket>& deliver
             packet.body.assign(body, body + body_size);
             packet.wire_size = body_size + net::kPacketHeaderSize + (first ? net::kPacketKeySize : 0);
             packet.carried_key = first;
+            c.last_packet = steady::now();
             if (first && keepalive_ms > 0) {
                 c.next_keepalive = steady::now() + std::chrono::milliseconds(keepalive_ms);
             }
@@ -389,7 +440,13 @@ void PacketServer::Impl::run() {
         int timeout = kMaxPollMillis;
         fds.clear();
         ids.clear();
-        fds.push_back(pollfd{listen_fd, POLLIN, 0});
+        // A resting listener is not polled for new connections.
+        const bool listener_rests = now < accept_resume;
+        fds.push_back(pollfd{listen_fd, static_cast<short>(listener_rests ? 0 : POLLIN), 0});
+        if (listener_rests) {
+            auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(accept_resume - now).count() + 1;
+            timeout = std::min<int>(timeout, static_cast<int>(rest));
+        }
         fds.push_back(pollfd{wake_read, POLLIN, 0});
         {
             std::lock_guard<std::mutex> guard(mu);
@@ -442,7 +499,12 @@ void PacketServer::Impl::run() {
                     size_t before = deliver.size();
                     alive = read_conn(*c, deliver, reason);
                     for (size_t k = before; k < deliver.size(); ++k) log.push_back(deliver[k]);
+                    trim_log(log, log_limit);
                     if (deliver.size() > before) changed.notify_all();
+                }
+                if (alive && idle_timeout_ms > 0 && t - c->last_packet >= std::chrono::milliseconds(idle_timeout_ms)) {
+                    alive = false;
+                    reason = CloseReason::protocol_error;
                 }
                 if (alive && keepalive_ms > 0 && c->cipher.packets_received() > 0 && !c->closing &&
                     t >= c->next_keepalive) {

@@ -79,6 +79,17 @@ public:
     void set_keepalive_interval_ms(int interval_ms);
     // Options of connections accepted from now on.
     void set_default_options(const ConnOptions& options);
+    // A connection that has sent no complete packet for this long (since it
+    // was accepted or since its last packet, keep-alive answers included)
+    // is dropped at once, whatever it still has queued; 0: never (the
+    // default). Ends as protocol_error.
+    void set_idle_timeout_ms(int timeout_ms);
+    // Connections beyond this many open ones are closed as soon as they are
+    // accepted (ending as server_closed); 0: no limit (the default).
+    void set_max_connections(size_t count);
+    // Keeps only the newest entries of packets() and closed(), at most about
+    // this many of each; 0: everything (the default, for tests).
+    void set_log_limit(size_t entries);
 
     // Listens on 127.0.0.1:port (0 = ephemeral) and starts the thread. False
     // when already running or the port cannot be bound.

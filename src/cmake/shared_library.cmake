@@ -13,11 +13,7 @@ set_target_properties(hall_shared PROPERTIES OUTPUT_NAME hall)
 
 # The archives are linked by file, not as targets: as targets they would
 # bring each other in again (hall links engine) without --whole-archive.
-set(_hall_archives $<TARGET_FILE:engine>)
-get_target_property(_hall_type hall TYPE)
-if(_hall_type STREQUAL "STATIC_LIBRARY")
-  list(APPEND _hall_archives $<TARGET_FILE:hall>)
-endif()
+set(_hall_archives $<TARGET_FILE:engine> $<TARGET_FILE:hall>)
 add_dependencies(hall_shared engine hall)
 set_property(TARGET hall_shared APPEND PROPERTY LINK_DEPENDS ${_hall_archives})
 

@@ -1,5 +1,6 @@
 // class_global_data: the object itself, build parameters and identity.
 #include "core/class_global_data.h"
+#include "core/tools_number.h"
 
 #include <json/json.h>
 #include <rapidxml/rapidxml.hpp>
@@ -26,13 +27,7 @@ constexpr const char kRoomInit[] = "room_init";
 
 // Leading decimal digits with an optional sign (blanks before them skipped),
 // as atoi reads them, clamped to 32 bits; 0 when there are none.
-int32_t leading_int32(const char* text) {
-    errno = 0;
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
+int32_t leading_int32(const char* text) { return hall_number::leading_int32(text != nullptr ? text : ""); }
 
 void put_u32(unsigned char* p, uint32_t v) {
     p[0] = static_cast<unsigned char>(v & 0xFF);
@@ -58,10 +53,7 @@ class_global_data::class_global_data() = default;
 // The instance lives as long as the process; when it does go, it takes the
 // database and the engine's script engine (whose scripts read it) with it.
 class_global_data::~class_global_data() {
-    if (db_ != nullptr) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
+    settings_.close();
     engine::ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 
@@ -225,8 +217,13 @@ void class_global_data::restore_search_path() {
 }
 
 int64_t class_global_data::get_server_time() const {
-    return engine::Clock::instance().epochSeconds() +
-           (static_cast<int64_t>(server_time_at_login_) - static_cast<int64_t>(device_time_at_login_));
+    // Unsigned 32-bit seconds, worked out in 32-bit arithmetic as the
+    // servers' clocks are: a server time past 2^31 stays positive and the
+    // sum wraps instead of going negative.
+    const uint32_t device_now = static_cast<uint32_t>(engine::Clock::instance().epochSeconds());
+    const uint32_t seconds = device_now - static_cast<uint32_t>(device_time_at_login_) +
+                             static_cast<uint32_t>(server_time_at_login_);
+    return static_cast<int64_t>(seconds);
 }
 
 void class_global_data::set_server_time(int32_t server_time) {

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "core/struct_config_records.h"
+#include "core/feature_words.h"
+#include "core/settings_store.h"
 #include "core/struct_own_values.h"
 #include "engine/node.h"
 #include "ui/kit/struct_award_data.h"
@@ -188,7 +190,8 @@ public:
     void restore_search_path();
     const std::vector<std::string>& get_saved_search_paths() const { return search_paths_; }
 
-    // Device clock corrected by the offset measured at the last login.
+    // Device clock corrected by the offset measured at the last login, as
+    // unsigned 32-bit seconds (0 to 2^32 - 1).
     int64_t get_server_time() const;
     // Records the server clock of a login record (the device clock is taken now).
     void set_server_time(int32_t server_time);
@@ -198,7 +201,7 @@ public:
     // Opens (or creates) the database at path; used by init_sql with the
     // writable folder's "database.db".
     void open_database(const std::string& path);
-    bool has_database() const { return db_ != nullptr; }
+    bool has_database() const;
 
     std::string get_config_value(const std::string& key, const std::string& default_value);
     std::string get_config_value(const std::string& key, const char* default_value) {
@@ -312,30 +315,30 @@ public:
     bool have_local_module2(uint32_t mask) const;
     bool have_local_module_auth(uint32_t mask) const;
     bool have_local_module_payment(uint32_t mask) const;
-    uint32_t get_module() const { return server_module_ & local_module_; }
-    uint32_t get_module2() const { return server_module2_ & local_module2_; }
-    uint32_t get_module_auth() const { return server_auth_ & local_auth_; }
-    uint32_t get_module_payment() const { return server_payment_ & local_payment_; }
+    uint32_t get_module() const { return words_.effective(feature_words::module); }
+    uint32_t get_module2() const { return words_.effective(feature_words::module2); }
+    uint32_t get_module_auth() const { return words_.effective(feature_words::auth); }
+    uint32_t get_module_payment() const { return words_.effective(feature_words::payment); }
     // The words of the login server (its messages set them at each login).
     void set_server_words(uint32_t auth, uint32_t module, uint32_t module2, uint32_t payment);
-    void set_server_module_auth(uint32_t word) { server_auth_ = word; }
-    void set_server_module(uint32_t word) { server_module_ = word; }
-    void set_server_module2(uint32_t word) { server_module2_ = word; }
-    void set_server_module_payment(uint32_t word) { server_payment_ = word; }
+    void set_server_module_auth(uint32_t word) { words_.server[feature_words::auth] = word; }
+    void set_server_module(uint32_t word) { words_.server[feature_words::module] = word; }
+    void set_server_module2(uint32_t word) { words_.server[feature_words::module2] = word; }
+    void set_server_module_payment(uint32_t word) { words_.server[feature_words::payment] = word; }
     // Sets the four local words from the area, the channel and the app id.
     void set_local_module();
 
     uint32_t get_min_version() const { return min_version_; }
     uint32_t get_newest_version() const { return newest_version_; }
     int32_t get_review_version() const { return review_version_; }
-    uint32_t get_local_module_auth_word() const { return local_auth_; }
-    uint32_t get_local_module_word() const { return local_module_; }
-    uint32_t get_local_module2_word() const { return local_module2_; }
-    uint32_t get_local_module_payment_word() const { return local_payment_; }
-    uint32_t get_server_module_auth_word() const { return server_auth_; }
-    uint32_t get_server_module_word() const { return server_module_; }
-    uint32_t get_server_module2_word() const { return server_module2_; }
-    uint32_t get_server_module_payment_word() const { return server_payment_; }
+    uint32_t get_local_module_auth_word() const { return words_.local[feature_words::auth]; }
+    uint32_t get_local_module_word() const { return words_.local[feature_words::module]; }
+    uint32_t get_local_module2_word() const { return words_.local[feature_words::module2]; }
+    uint32_t get_local_module_payment_word() const { return words_.local[feature_words::payment]; }
+    uint32_t get_server_module_auth_word() const { return words_.server[feature_words::auth]; }
+    uint32_t get_server_module_word() const { return words_.server[feature_words::module]; }
+    uint32_t get_server_module2_word() const { return words_.server[feature_words::module2]; }
+    uint32_t get_server_module_payment_word() const { return words_.server[feature_words::payment]; }
 
     // ---- Records that later services fill ------------------------------------------
     // The newest package version of a game from the configuration; 0 unknown.
@@ -384,9 +387,6 @@ private:
     void apply_beta_marker();
     void read_setting_data();
     void apply_volumes() const;
-    // Delete-then-insert of one table's rows in one transaction.
-    bool replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
-                      const std::string& second);
 
     // Build parameters.
     int32_t version_ = 0;
@@ -398,7 +398,8 @@ private:
     std::string package_name_;
     std::string device_id_;
 
-    sqlite3* db_ = nullptr;
+    // The database connection, the settings cache and the transactions.
+    settings_store settings_;
 
     int32_t server_time_at_login_ = 0;
     int32_t device_time_at_login_ = 0;
@@ -413,18 +414,11 @@ private:
     uint32_t min_version_ = 0;
     uint32_t newest_version_ = 0;
     int32_t review_version_ = 0;
-    uint32_t server_auth_ = 0;
-    uint32_t server_module_ = 0;
-    uint32_t server_module2_ = 0;
-    uint32_t server_payment_ = 0;
-    uint32_t local_auth_ = 0;
-    uint32_t local_module_ = 0;
-    uint32_t local_module2_ = 0;
-    uint32_t local_payment_ = 0;
+    // The build's and the login server's feature words.
+    feature_words words_;
 
     std::map<std::string, std::string> temp_text_values_;
     std::map<std::string, int> temp_int_values_;
-    std::map<std::string, std::string> config_cache_;
 
     std::vector<std::string> search_paths_;
     bool resource_status_ = true;
@@ -447,11 +441,12 @@ public:
     // "{CHANNELID}", "{KEYWORD}", "{VERSION}", "{USERID}", "{ACCOUNTS}",
     // "{ACCOUNT}", "{PASSWORD}", "{PASSWORDMD5}", "{SESSION}", "{PACKAGE}" in
     // this order, every occurrence; other placeholders stay for the caller.
-    // Text values are percent-encoded (all but letters, digits and "-_.~"),
-    // so a value cannot add query fields; pass url_values false for a text
-    // that is not a URL (a share text shown to a player): values go in raw.
-    // The result may carry the password or session: never log it.
-    std::string make_url(const std::string& text, bool url_values = true) const;
+    // In a template that is an address (it starts with "http://" or
+    // "https://") text values are percent-encoded (all but letters, digits
+    // and "-_.~"), so a value cannot add query fields; any other text (a
+    // share text, a notice) gets them raw. The result may carry the password
+    // or session: never log it.
+    std::string make_url(const std::string& text) const;
     // make_url of the template of the id (up to its first NUL); empty when
     // the id has none.
     std::string make_url(int id) const;

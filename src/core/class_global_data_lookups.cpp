@@ -214,16 +214,30 @@ bool class_global_data::get_broken_data_by_site(int grade, struct_site_data site
     // The guide of the starting grade is the answer until a better one is
     // found; it stays in out when none suits.
     out = it->second;
-    // Every configured grade from the starting one upward is a candidate, the
-    // highest included. On a site whose limit flags have the maximum-gold
-    // flag, a guide whose base product would still leave the player below
-    // the site's minimum gold is passed over.
+    // Candidates: the grades from the starting one upward while they are
+    // below the number of configured grades (compared unsigned), then the
+    // highest configured grade itself, so that the top guide can be offered;
+    // grades of a sparse table between those are not visited. On a site
+    // whose limit flags have the maximum-gold flag, a guide whose base product
+    // would still leave the player below the site's minimum gold is passed
+    // over.
     const int64_t gold = get_self_gold();
-    for (; it != broken_guides.end(); ++it) {
-        if ((site.limit & kRoomLimitMaxGold) != 0 && gold + it->second.base_product_gold < site.mingold) {
+    auto suits = [&](const struct_broken_guide& guide) {
+        return (site.limit & kRoomLimitMaxGold) == 0 || gold + guide.base_product_gold >= site.mingold;
+    };
+    const uint32_t count = static_cast<uint32_t>(broken_guides.size());
+    const int32_t highest = broken_guides.rbegin()->first;
+    for (uint32_t g = static_cast<uint32_t>(grade); g < count; ++g) {
+        auto entry = broken_guides.find(static_cast<int32_t>(g));
+        if (entry == broken_guides.end() || !suits(entry->second)) {
             continue;
         }
-        out = it->second;
+        out = entry->second;
+        return true;
+    }
+    const uint32_t top = static_cast<uint32_t>(highest);
+    if (top >= static_cast<uint32_t>(grade) && top >= count && suits(broken_guides.rbegin()->second)) {
+        out = broken_guides.rbegin()->second;
         return true;
     }
     return false;

@@ -1,9 +1,11 @@
-// class_global_data: versions, rights and feature words.
+// class_global_data: versions, rights and feature words (the words
+// themselves are feature_words, feature_words.h).
 //
 // A feature is on only when the build (a local word per family, set once at
 // start-up from the area, the channel and the app id) and the login server (a
 // word per family, sent at each login) both have one of its bits.
 #include "core/class_global_data.h"
+#include "core/feature_words.h"
 
 namespace {
 
@@ -30,35 +32,34 @@ constexpr uint32_t kPaymentTable[kLastTableChannel - kFirstTableChannel + 1] = {
     0x1077020A, 0x1077020A, 0x0033020A, 0x1077020A,
 };
 
-bool both(uint32_t server, uint32_t local, uint32_t mask) {
-    return (server & mask) != 0 && (local & mask) != 0;
-}
-
 }  // namespace
 
-void class_global_data::set_local_module() {
-    local_auth_ = kAuthBase;
-    local_module_ = 0;
-    local_module2_ = 0;
-    local_payment_ = 0;
-    const uint32_t module = app_id_ == kNoModule8000App ? kModuleApp998 : kModule;
-    if (area_id_ == 1) {
-        if (channel_id_ >= 0 && channel_id_ <= kLastTableChannel &&
-            (kChannelSdkChannels & (1u << channel_id_)) != 0) {
-            local_auth_ = kAuthChannelSdk;
+void feature_words::set_local_from_build(int32_t area_id, int32_t channel_id, int32_t app_id) {
+    local[auth] = kAuthBase;
+    local[module] = 0;
+    local[module2] = 0;
+    local[payment] = 0;
+    const uint32_t build_module = app_id == kNoModule8000App ? kModuleApp998 : kModule;
+    if (area_id == 1) {
+        if (channel_id >= 0 && channel_id <= kLastTableChannel && (kChannelSdkChannels & (1u << channel_id)) != 0) {
+            local[auth] = kAuthChannelSdk;
         }
-        local_module_ = module;
-        local_module2_ = kModule2;
-        if (channel_id_ >= kFirstTableChannel && channel_id_ <= kLastTableChannel) {
-            local_payment_ = kPaymentTable[channel_id_ - kFirstTableChannel];
+        local[module] = build_module;
+        local[module2] = kModule2;
+        if (channel_id >= kFirstTableChannel && channel_id <= kLastTableChannel) {
+            local[payment] = kPaymentTable[channel_id - kFirstTableChannel];
         } else {
-            local_payment_ = kPaymentOther;
+            local[payment] = kPaymentOther;
         }
     } else {
-        local_module2_ = kModule2;
-        local_module_ = module;
-        local_payment_ = area_id_ == 2 ? kPaymentArea2 : kPaymentOtherArea;
+        local[module2] = kModule2;
+        local[module] = build_module;
+        local[payment] = area_id == 2 ? kPaymentArea2 : kPaymentOtherArea;
     }
+}
+
+void class_global_data::set_local_module() {
+    words_.set_local_from_build(area_id_, channel_id_, app_id_);
 }
 
 bool class_global_data::is_old_version() const {
@@ -109,20 +110,26 @@ bool class_global_data::select_master_right(uint32_t bits) const {
     return (self_user_data.master_right & bits) != 0;
 }
 
-bool class_global_data::have_module(uint32_t mask) const { return both(server_module_, local_module_, mask); }
-bool class_global_data::have_module2(uint32_t mask) const { return both(server_module2_, local_module2_, mask); }
-bool class_global_data::have_module_auth(uint32_t mask) const { return both(server_auth_, local_auth_, mask); }
+bool class_global_data::have_module(uint32_t mask) const { return words_.have(feature_words::module, mask); }
+bool class_global_data::have_module2(uint32_t mask) const { return words_.have(feature_words::module2, mask); }
+bool class_global_data::have_module_auth(uint32_t mask) const { return words_.have(feature_words::auth, mask); }
 bool class_global_data::have_module_payment(uint32_t mask) const {
-    return both(server_payment_, local_payment_, mask);
+    return words_.have(feature_words::payment, mask);
 }
-bool class_global_data::have_local_module(uint32_t mask) const { return (local_module_ & mask) != 0; }
-bool class_global_data::have_local_module2(uint32_t mask) const { return (local_module2_ & mask) != 0; }
-bool class_global_data::have_local_module_auth(uint32_t mask) const { return (local_auth_ & mask) != 0; }
-bool class_global_data::have_local_module_payment(uint32_t mask) const { return (local_payment_ & mask) != 0; }
+bool class_global_data::have_local_module(uint32_t mask) const { return words_.have_local(feature_words::module, mask); }
+bool class_global_data::have_local_module2(uint32_t mask) const {
+    return words_.have_local(feature_words::module2, mask);
+}
+bool class_global_data::have_local_module_auth(uint32_t mask) const {
+    return words_.have_local(feature_words::auth, mask);
+}
+bool class_global_data::have_local_module_payment(uint32_t mask) const {
+    return words_.have_local(feature_words::payment, mask);
+}
 
 void class_global_data::set_server_words(uint32_t auth, uint32_t module, uint32_t module2, uint32_t payment) {
-    server_auth_ = auth;
-    server_module_ = module;
-    server_module2_ = module2;
-    server_payment_ = payment;
+    words_.server[feature_words::auth] = auth;
+    words_.server[feature_words::module] = module;
+    words_.server[feature_words::module2] = module2;
+    words_.server[feature_words::payment] = payment;
 }

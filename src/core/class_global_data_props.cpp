@@ -235,10 +235,14 @@ int class_global_data::change_group_prop_data_by_list(const Json::Value& list) {
         const Json::Value& element = list[i];
         struct_prop_change change;
         if (!element.isObject() || !read_uint32(element, "propid", change.prop_id) ||
-            !read_uint32(element, "type", change.type) || !read_int64(element, "startvalue", change.start_value) ||
-            !read_int64(element, "endvalue", change.end_value)) {
+            !read_uint32(element, "type", change.type) || !read_int64(element, "endvalue", change.end_value)) {
             engine::logWithPrefix("group-prop change %u is not a valid change; skipped", static_cast<unsigned>(i));
             continue;
+        }
+        // The value before the change is not used here: one that does not
+        // read costs the change nothing.
+        if (!read_int64(element, "startvalue", change.start_value)) {
+            change.start_value = 0;
         }
         change_group_prop_data(change);
     }

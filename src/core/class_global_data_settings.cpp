@@ -1,22 +1,22 @@
-// class_global_data: the settings store on "database.db", the stored account,
-// the account list, the login-server address, temporary values and the sound
-// settings.
+// class_global_data: the settings, the stored account, the account list, the
+// login-server address, temporary values and the sound settings, on the
+// settings store (settings_store.h), which owns the database.
 //
-// Every statement is prepared, bound, stepped once and finalized. A value that
-// replaces another (a setting, the stored account, the login address) is
-// written as a delete and an insert inside one transaction, so a crash between
-// the two loses nothing: either the old row or the new one is there.
+// A value that replaces another (a setting, the stored account, the login
+// address) is written as a delete and an insert inside one transaction, so a
+// crash between the two loses nothing: either the old row or the new one is
+// there.
 #include <json/json.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "core/class_global_data.h"
 #include "core/class_global_data_cipher.h"
-#include "core/class_global_data_sql.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/tools_number.h"
 #include "engine/audio_engine.h"
 #include "engine/log.h"
 
@@ -28,16 +28,7 @@ constexpr const char kMusicVolume[] = "float_music_volume";
 constexpr const char kEffectsVolume[] = "float_effects_volume";
 constexpr const char kPersonality[] = "int_personality";
 
-constexpr const char* kCreateTables[] = {
-    "create table lobby(address text, port text);",
-    "create table accouts(username text, password text);",
-    "create table config(key text, value text);",
-};
-
-// Leading decimal digits with an optional sign; 0 when there are none.
-long long leading_int64(const std::string& text) {
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
+long long leading_int64(const std::string& text) { return hall_number::leading_int64(text); }
 
 std::string write_json(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
@@ -74,89 +65,15 @@ void class_global_data::init_sql() {
 }
 
 void class_global_data::open_database(const std::string& path) {
-    if (db_ != nullptr) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-    // The cache mirrors the database it was read from.
-    config_cache_.clear();
-    for (;;) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close(db);
-            if ((rc & 0xFF) == SQLITE_BUSY) {
-                continue;
-            }
-            engine::logWithPrefix("database %s cannot be opened (%d); settings live in memory only",
-                                  path.c_str(), rc);
-            return;
-        }
-        // Busy: SQLite waits (sleeping) up to the time-out before it reports
-        // busy, and the statement owners then try again.
-        sqlite3_busy_timeout(db, hall_sql::kBusyTimeoutMs);
-        bool restart = false;
-        for (const char* sql : kCreateTables) {
-            int result = hall_sql::exec(db, sql);
-            if ((result & 0xFF) == SQLITE_BUSY) {
-                restart = true;
-                break;
-            }
-            // "table ... already exists" is the usual answer after the first start.
-        }
-        if (restart) {
-            sqlite3_close(db);
-            continue;
-        }
-        db_ = db;
-        return;
-    }
+    settings_.open(path);
 }
 
-bool class_global_data::replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
-                                     const std::string& second) {
-    hall_sql::transaction tx(db_);
-    if (!tx.began()) {
-        return false;
-    }
-    {
-        hall_sql::statement del(db_, delete_sql);
-        // The key-scoped delete of a setting takes the key; the table-wide
-        // deletes take nothing.
-        if (del.parameter_count() > 0) {
-            del.bind(1, first);
-        }
-        if (del.step() != SQLITE_DONE) {
-            return false;
-        }
-    }
-    {
-        hall_sql::statement ins(db_, insert_sql);
-        ins.bind(1, first);
-        ins.bind(2, second);
-        if (ins.step() != SQLITE_DONE) {
-            return false;
-        }
-    }
-    return tx.commit();
+bool class_global_data::has_database() const {
+    return settings_.has_database();
 }
 
 std::string class_global_data::get_config_value(const std::string& key, const std::string& default_value) {
-    auto it = config_cache_.find(key);
-    if (it != config_cache_.end()) {
-        return it->second;
-    }
-    std::string result = default_value;
-    if (db_ != nullptr) {
-        hall_sql::statement s(db_, "select value from config where key=?;");
-        s.bind(1, key);
-        if (s.step() == SQLITE_ROW && !s.is_null(0)) {
-            result = s.text(0);
-        }
-    }
-    // The first answer holds for the rest of the process, a default too.
-    config_cache_.emplace(key, result);
-    return result;
+    return settings_.get(key, default_value);
 }
 
 long long class_global_data::get_config_value(const std::string& key, long long default_value) {
@@ -164,17 +81,7 @@ long long class_global_data::get_config_value(const std::string& key, long long 
 }
 
 void class_global_data::set_config_value(const std::string& key, const std::string& value) {
-    if (key.empty()) {
-        return;
-    }
-    config_cache_[key] = value;
-    if (db_ == nullptr) {
-        return;
-    }
-    if (!replace_rows("delete from config where key=?;", "insert into config(key, value) values(?, ?);", key,
-                      value)) {
-        engine::logWithPrefix("setting %s not stored: %s", key.c_str(), sqlite3_errmsg(db_));
-    }
+    settings_.set(key, value);
 }
 
 void class_global_data::set_config_value(const std::string& key, long long value) {
@@ -182,23 +89,21 @@ void class_global_data::set_config_value(const std::string& key, long long value
 }
 
 void class_global_data::get_local_accout(std::string& account, std::string& password) {
-    if (db_ != nullptr) {
-        hall_sql::statement s(db_, "select username, password from accouts order by rowid limit 1;");
-        if (s.step() == SQLITE_ROW) {
-            if (!s.is_null(0)) {
-                account = s.text(0);
-            }
-            if (!s.is_null(1)) {
-                const std::string sealed = s.text(1);
-                std::string clear;
-                if (sealed.empty()) {
-                    password.clear();
-                } else if (hall_cipher::open_password(sealed, clear)) {
-                    password = clear;
-                } else {
-                    engine::logWithPrefix("the stored password cannot be opened; it must be entered again");
-                    password.clear();
-                }
+    std::optional<std::string> stored_account, sealed;
+    if (settings_.read_pair("select username, password from accouts order by rowid limit 1;", stored_account,
+                            sealed)) {
+        if (stored_account) {
+            account = *stored_account;
+        }
+        if (sealed) {
+            std::string clear;
+            if (sealed->empty()) {
+                password.clear();
+            } else if (hall_cipher::open_password(*sealed, clear)) {
+                password = clear;
+            } else {
+                engine::logWithPrefix("the stored password cannot be opened; it must be entered again");
+                password.clear();
             }
         }
     }
@@ -211,16 +116,17 @@ void class_global_data::get_local_accout(std::string& account, std::string& pass
 }
 
 void class_global_data::set_local_accout(const std::string& account, const std::string& password) {
-    if (db_ == nullptr) {
+    if (!settings_.has_database()) {
         return;
     }
     const std::string sealed = hall_cipher::seal_password(password);
     if (sealed.empty() && !password.empty()) {
         engine::logWithPrefix("no application key: the account is stored without its password");
     }
-    if (!replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
-                      sealed)) {
-        engine::logWithPrefix("stored account not written: %s", sqlite3_errmsg(db_));
+    std::string error;
+    if (!settings_.replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
+                      sealed, error)) {
+        engine::logWithPrefix("stored account not written: %s", error.c_str());
     }
 }
 
@@ -304,15 +210,13 @@ int class_global_data::delete_account_list(const std::string& account) {
 }
 
 void class_global_data::get_lobby_address(std::string& host, int& port) {
-    if (db_ != nullptr) {
-        hall_sql::statement s(db_, "select address, port from lobby order by rowid limit 1;");
-        if (s.step() == SQLITE_ROW) {
-            if (!s.is_null(0)) {
-                host = s.text(0);
-            }
-            if (!s.is_null(1)) {
-                port = static_cast<int>(leading_int64(s.text(1)));
-            }
+    std::optional<std::string> stored_host, stored_port;
+    if (settings_.read_pair("select address, port from lobby order by rowid limit 1;", stored_host, stored_port)) {
+        if (stored_host) {
+            host = *stored_host;
+        }
+        if (stored_port) {
+            port = static_cast<int>(leading_int64(*stored_port));
         }
     }
     if (!beta_address.empty()) {
@@ -324,12 +228,13 @@ void class_global_data::get_lobby_address(std::string& host, int& port) {
 }
 
 void class_global_data::set_lobby_address(const std::string& host, int port) {
-    if (db_ == nullptr) {
+    if (!settings_.has_database()) {
         return;
     }
-    if (!replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
-                      std::to_string(port))) {
-        engine::logWithPrefix("login address not stored: %s", sqlite3_errmsg(db_));
+    std::string error;
+    if (!settings_.replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
+                      std::to_string(port), error)) {
+        engine::logWithPrefix("login address not stored: %s", error.c_str());
     }
 }
 
@@ -386,11 +291,6 @@ void class_global_data::set_setting_data(const struct_setting_data& data) {
 }
 
 void class_global_data::execute_sql(const std::string& statement) {
-    if (statement.empty() || db_ == nullptr) {
-        return;
-    }
-    // A game script's statement; its result is not returned. Only the first
-    // statement of the text is prepared and run.
-    hall_sql::statement s(db_, statement.c_str());
-    s.step();
+    // A game script's statement; its result is not returned.
+    settings_.execute(statement);
 }

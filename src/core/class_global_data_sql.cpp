@@ -1,29 +1,39 @@
 // Statement and transaction owners of the settings store.
 #include "core/class_global_data_sql.h"
 
+#include <chrono>
+
 namespace hall_sql {
 
 namespace {
 
-bool is_busy(int rc) {
-    return (rc & 0xFF) == SQLITE_BUSY;
-}
+using steady = std::chrono::steady_clock;
+
+steady::time_point busy_deadline() { return steady::now() + std::chrono::milliseconds(kBusyBoundMs); }
 
 }  // namespace
+
+std::string error_text(sqlite3* db, int rc) {
+    if (db != nullptr && sqlite3_errcode(db) != SQLITE_OK) {
+        return sqlite3_errmsg(db);
+    }
+    return sqlite3_errstr(rc);
+}
 
 statement::statement(sqlite3* db, const char* sql) {
     if (db == nullptr) {
         return;
     }
+    const steady::time_point deadline = busy_deadline();
     for (;;) {
-        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-        if (rc == SQLITE_OK) {
+        prepare_rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (prepare_rc_ == SQLITE_OK) {
             return;
         }
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         // Preparing reads the schema and may find the database locked.
-        if (!is_busy(rc)) {
+        if (!is_busy(prepare_rc_) || steady::now() >= deadline) {
             return;
         }
     }
@@ -41,11 +51,12 @@ void statement::bind(int index, const std::string& text) {
 
 int statement::step() {
     if (stmt_ == nullptr) {
-        return SQLITE_MISUSE;
+        return prepare_rc_ == SQLITE_OK ? SQLITE_MISUSE : prepare_rc_;
     }
+    const steady::time_point deadline = busy_deadline();
     for (;;) {
         int rc = sqlite3_step(stmt_);
-        if (!is_busy(rc)) {
+        if (!is_busy(rc) || steady::now() >= deadline) {
             return rc;
         }
         sqlite3_reset(stmt_);
@@ -69,19 +80,36 @@ std::string statement::text(int column) const {
 }
 
 int exec(sqlite3* db, const char* sql) {
-    statement s(db, sql);
-    if (!s.ok()) {
-        return db == nullptr ? SQLITE_MISUSE : sqlite3_errcode(db);
+    if (db == nullptr) {
+        return SQLITE_MISUSE;
     }
+    statement s(db, sql);
     return s.step();
 }
 
 transaction::transaction(sqlite3* db) : db_(db) {
-    began_ = db_ != nullptr && exec(db_, "BEGIN IMMEDIATE;") == SQLITE_DONE;
+    if (db_ == nullptr) {
+        error_ = "no database";
+        return;
+    }
+    nested_ = sqlite3_get_autocommit(db_) == 0;
+    const int rc = exec(db_, nested_ ? "SAVEPOINT hall_write;" : "BEGIN IMMEDIATE;");
+    began_ = rc == SQLITE_DONE;
+    if (!began_) {
+        error_ = error_text(db_, rc);
+    }
 }
 
 transaction::~transaction() {
-    if (began_ && !done_) {
+    if (!began_ || done_) {
+        return;
+    }
+    if (nested_) {
+        // Undo the savepoint's writes and drop it; the enclosing transaction
+        // goes on.
+        exec(db_, "ROLLBACK TO hall_write;");
+        exec(db_, "RELEASE hall_write;");
+    } else if (sqlite3_get_autocommit(db_) == 0) {
         exec(db_, "ROLLBACK;");
     }
 }
@@ -90,10 +118,13 @@ bool transaction::commit() {
     if (!began_ || done_) {
         return false;
     }
-    int rc = exec(db_, "COMMIT;");
+    const int rc = exec(db_, nested_ ? "RELEASE hall_write;" : "COMMIT;");
     if (rc == SQLITE_DONE) {
         done_ = true;
         return true;
+    }
+    if (error_.empty()) {
+        error_ = error_text(db_, rc);
     }
     return false;
 }

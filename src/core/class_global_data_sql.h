@@ -2,9 +2,11 @@
 // transactions used by class_global_data. Not for use outside core/.
 //
 // Every statement is prepared, bound, stepped once and finalized by its owner.
-// A step that reports busy is repeated; the connection carries SQLite's busy
+// A step that reports busy is repeated until kBusyBoundMs have passed since
+// the statement's first try; the connection carries a short SQLite busy
 // time-out, so each repeat first waits inside SQLite (sleeping, not spinning)
-// for the other writer to finish.
+// for the other writer. A lock that is never released ends in SQLITE_BUSY,
+// which the caller treats as any other failure.
 //
 // Thread safety: one connection, used on the main thread only.
 #pragma once
@@ -16,8 +18,19 @@
 
 namespace hall_sql {
 
-// How long SQLite itself waits on a locked database before it reports busy.
-constexpr int kBusyTimeoutMs = 2000;
+// How long one statement (or the opening of the database) may wait for a
+// lock held by another connection, in all.
+constexpr int kBusyBoundMs = 3000;
+// How long SQLite itself waits on a locked database before it reports busy
+// and the statement owner tries again.
+constexpr int kBusyTimeoutMs = 100;
+
+// True for SQLite's busy result (also its extended forms).
+inline bool is_busy(int rc) { return (rc & 0xFF) == SQLITE_BUSY; }
+
+// The connection's error text, or SQLite's text of rc when the connection
+// holds none (an open that failed, a statement that was never prepared).
+std::string error_text(sqlite3* db, int rc);
 
 // A prepared statement, finalized when the owner goes.
 class statement {
@@ -28,12 +41,15 @@ public:
     statement& operator=(const statement&) = delete;
 
     bool ok() const { return stmt_ != nullptr; }
+    // Result code of the preparation (SQLITE_OK when it is prepared).
+    int prepare_result() const { return prepare_rc_; }
     int parameter_count() const { return stmt_ != nullptr ? sqlite3_bind_parameter_count(stmt_) : 0; }
     // Binds a text parameter (index from 1); the text is copied by SQLite.
     void bind(int index, const std::string& text);
-    // Steps once, repeating while SQLite reports busy (the time-out sleeps
-    // between tries). Returns the final result code: SQLITE_ROW, SQLITE_DONE
-    // or an error.
+    // Steps once, repeating while SQLite reports busy within kBusyBoundMs.
+    // Returns the final result code: SQLITE_ROW, SQLITE_DONE or an error
+    // (SQLITE_BUSY when the bound ran out). A statement that did not
+    // prepare gives its preparation's code.
     int step();
 
     // Column readers for the current row. `is_null` tells a NULL column.
@@ -42,6 +58,7 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+    int prepare_rc_ = SQLITE_MISUSE;
 };
 
 // Runs one statement without parameters; the result code of its step
@@ -49,9 +66,12 @@ private:
 // preparation's code.
 int exec(sqlite3* db, const char* sql);
 
-// An immediate write transaction that rolls back unless committed. BEGIN
-// IMMEDIATE takes the write lock first, so the statements inside cannot hit a
-// deadlock with a second writer half-way.
+// A write transaction that rolls back unless committed. Outside a
+// transaction it is BEGIN IMMEDIATE (the write lock first, so the statements
+// inside cannot meet a second writer half-way). Inside one that a game
+// script left open it is a savepoint: the write then commits with the
+// script's transaction instead of failing on "cannot start a transaction
+// within a transaction".
 class transaction {
 public:
     explicit transaction(sqlite3* db);
@@ -60,13 +80,20 @@ public:
     transaction& operator=(const transaction&) = delete;
 
     bool began() const { return began_; }
-    // True when the transaction is durable.
+    bool nested() const { return nested_; }
+    // True when the writes are committed (or, nested, released into the
+    // enclosing transaction).
     bool commit();
+    // The error text of the first failure of the transaction's own
+    // statements (beginning, committing), read before any rollback.
+    const std::string& error() const { return error_; }
 
 private:
     sqlite3* db_;
     bool began_ = false;
+    bool nested_ = false;
     bool done_ = false;
+    std::string error_;
 };
 
 }  // namespace hall_sql

@@ -47,7 +47,10 @@ std::string class_global_data::get_url_data(int id) const {
     return it == url_map.end() ? std::string() : it->second;
 }
 
-std::string class_global_data::make_url(const std::string& text, bool url_values) const {
+std::string class_global_data::make_url(const std::string& text) const {
+    // Only an address needs its values encoded; a text shown to the player
+    // keeps them as they are.
+    const bool url_values = text.compare(0, 7, "http://") == 0 || text.compare(0, 8, "https://") == 0;
     auto value = [url_values](const std::string& raw) { return url_values ? encode_url_value(raw) : raw; };
     const struct_global_user_data& user = self_user_data;
     const std::string app_id = decimal(get_app_id());

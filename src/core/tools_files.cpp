@@ -33,12 +33,13 @@ bool is_directory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Whether two paths name one existing file (the same inode), so that
-// removing the target first would destroy the source.
-bool same_file(const std::string& a, const std::string& b) {
+// Whether the target path is the source file itself (the same inode), so
+// that removing the target first would destroy the source. The target is not
+// followed: a link there is removed and replaced like any other file.
+bool same_file(const std::string& source, const std::string& target) {
     struct stat sa;
     struct stat sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return ::stat(source.c_str(), &sa) == 0 && ::lstat(target.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 

@@ -1,6 +1,7 @@
 // class_tools::reset_script_engine: a fresh default Lua engine with the
 // script API's utility globals (text, encoding, digests, time, identity and
-// the database statement) registered in its state.
+// the database statement) registered in its state, and the state narrowed
+// to what downloaded scripts may use (tools_script_state.h).
 //
 // The globals take their arguments with the Lua checking functions (a
 // missing or wrong argument raises the usual Lua argument error in the
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "core/class_global_data.h"
+#include "core/tools_script_state.h"
 #include "engine/lua_engine.h"
 #include "engine/script_engine.h"
 
@@ -169,4 +171,7 @@ void class_tools::reset_script_engine() {
         lua_pushcfunction(L, f.function);
         lua_setglobal(L, f.name);
     }
+    // Game packages and rule scripts come from the network: the state gives
+    // them no files, processes, native code or bytecode.
+    hall_script::narrow_state(L);
 }

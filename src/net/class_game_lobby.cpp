@@ -9,7 +9,9 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
+#include "net/class_game_lobby_commands.h"
 #include "net/lobby_config_parsers.h"
 
 #ifndef HALL_LOGIN_HOSTS
@@ -39,14 +41,7 @@ constexpr int kPercentLoginConnected = 50;
 constexpr int kConnectCodeNoAddress = 10;
 
 // Request subs (main command 9000).
-constexpr int kSubConfig = 9001;
-constexpr int kSubAccount = 9011;
-constexpr int kSubVisitor = 9010;
-constexpr int kSubWechatApp = 9016;
-constexpr int kSubWechat = 9013;
-constexpr int kSubPhone = 9012;
-constexpr int kSubChannel = 9014;
-constexpr int kSubDeviceName = 9009;
+using namespace login_commands;
 
 // Rights bits that choose the rights indicator of 9004 and 9005.
 constexpr uint32_t kRightIndicator4 = 0x2000000;
@@ -200,9 +195,9 @@ void class_game_lobby::init_package_data() { lobby_config::parse_package_data();
 void class_game_lobby::init_gamelist_data() { lobby_config::parse_gamelist_data(); }
 
 void class_game_lobby::close_transfer(int index) {
-    if (index < 0 || index >= kZipCount || transfer_files_[index] == nullptr) return;
-    std::fclose(transfer_files_[index]);
-    transfer_files_[index] = nullptr;
+    // An unfinished zip's temporary file goes; the old zip stays.
+    if (index < 0 || index >= kZipCount) return;
+    transfer_files_[index].reset();
 }
 
 void class_game_lobby::close_transfers() {

@@ -25,11 +25,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "net/class_game_socket.h"
 #include "net/class_game_socket_callback.h"
 #include "net/class_logon_callback.h"
+
+namespace engine {
+class AtomicFileWriter;
+}
 
 class class_game_lobby : public class_game_socket_callback {
 public:
@@ -144,7 +149,10 @@ private:
     std::string first_;
     std::string second_;
     std::string third_;
-    std::FILE* transfer_files_[kZipCount] = {nullptr, nullptr, nullptr};
+    // A zip being received goes to a temporary file beside "{ID}.zip" and
+    // replaces it only when it is whole (at 9103); a failure leaves the old
+    // zip in place.
+    std::unique_ptr<engine::AtomicFileWriter> transfer_files_[kZipCount];
     int32_t prop_list_tag_ = -1;
 };
 

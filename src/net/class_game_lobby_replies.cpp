@@ -25,6 +25,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -33,38 +34,18 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/fixed_text.h"
 #include "core/tools_json.h"
 #include "engine/clock.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "net/class_game_lobby.h"
+#include "net/class_game_lobby_commands.h"
 #include "net/wire_cursor.h"
 
 namespace {
 
-constexpr int kSubZipBegin = 9102;
-constexpr int kSubZipData = 9101;
-constexpr int kSubZipEnd = 9103;
-constexpr int kSubZipsDone = 9104;
-constexpr int kSubVersions = 9201;
-constexpr int kSubAuthWord = 9202;
-constexpr int kSubModuleWord = 9203;
-constexpr int kSubPaymentWord = 9204;
-constexpr int kSubModule2Word = 9319;
-constexpr int kSubLogonRecord = 9301;
-constexpr int kSubLogonFailure = 9302;
-constexpr int kSubGameItems = 9205;
-constexpr int kSubRouteList = 9206;
-constexpr int kSubPropRequest = 9213;
-constexpr int kSubPropBegin = 9214;
-constexpr int kSubPropRows = 9215;
-constexpr int kSubPropEnd = 9216;
-
-// Requests sent in answer.
-constexpr int kSubAfterZips = 9002;
-constexpr int kSubAfterVersions = 9003;
-constexpr int kSubAfterRecord = 9004;
-constexpr int kSubAfterModule2 = 9005;
-constexpr int kSubPropAnswer = 9020;
+using namespace login_commands;
 
 constexpr const char kTextZipCreateFailed[] = "配置文件创建失败，请稍后重试";
 constexpr const char kTextZipWriteFailed[] = "配置文件写入失败，请稍后重试";
@@ -101,15 +82,14 @@ uint32_t u32_at(const unsigned char* data, int size, int offset) {
 // A zero-terminated text inside a field of `width` bytes at `offset` of a
 // fixed record; a text without a zero ends at the field's end.
 std::string field_text(const unsigned char* record, size_t offset, size_t width) {
-    const char* p = reinterpret_cast<const char*>(record + offset);
-    const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
+    return hall_text::read_fixed(record, offset + width, offset, width);
 }
 
 // The body's text up to its first zero (or its end).
 std::string body_text(const unsigned char* data, int size, int offset) {
-    if (data == nullptr || offset >= size) return std::string();
-    return field_text(data, offset, static_cast<size_t>(size - offset));
+    if (data == nullptr || size < 0 || offset < 0) return std::string();
+    return hall_text::read_fixed(data, static_cast<size_t>(size), static_cast<size_t>(offset),
+                                 static_cast<size_t>(size));
 }
 
 bool is_integer(const Json::Value& v) { return v.isInt() || (v.isUInt() && v.asUInt() <= 0x7FFFFFFFu); }
@@ -157,10 +137,17 @@ void class_game_lobby::on_zip_begin(const unsigned char* data, int size) {
     if (index >= static_cast<uint32_t>(kZipCount)) return;
     const int i = static_cast<int>(index);
     close_transfer(i);
+    // The old zip stays until the new one is whole. A folder in the zip's
+    // place could never be replaced by it: that zip cannot be created.
     const std::string path = zip_path(i);
-    if (class_tools::file_exist(path)) class_tools::delete_file(path);
-    transfer_files_[i] = std::fopen(path.c_str(), "wb");
-    if (transfer_files_[i] == nullptr) page_finish(kCodeBusy, kTextZipCreateFailed);
+    std::error_code ec;
+    auto file = std::make_unique<engine::AtomicFileWriter>(path);
+    if (std::filesystem::is_directory(path, ec) || !file->ok()) {
+        engine::logWithPrefix("configuration zip %d cannot be created: %s", i, std::strerror(errno));
+        page_finish(kCodeBusy, kTextZipCreateFailed);
+        return;
+    }
+    transfer_files_[i] = std::move(file);
 }
 
 void class_game_lobby::on_zip_data(const unsigned char* data, int size) {
@@ -170,11 +157,10 @@ void class_game_lobby::on_zip_data(const unsigned char* data, int size) {
     if (!in.u32(index) || !in.u32(length) || index >= static_cast<uint32_t>(kZipCount)) return;
     // A length beyond the body is a damaged message: ignored.
     if (length > in.remaining()) return;
-    std::FILE*& file = transfer_files_[index];
-    if (file == nullptr) return;
-    if (length > 0 && std::fwrite(in.position(), 1, length, file) != length) {
-        std::fclose(file);
-        file = nullptr;
+    if (transfer_files_[index] == nullptr) return;
+    if (length > 0 && !transfer_files_[index]->write(in.position(), length)) {
+        engine::logWithPrefix("configuration zip %u cannot be written: %s", index, std::strerror(errno));
+        close_transfer(static_cast<int>(index));
         page_finish(kCodeBusy, kTextZipWriteFailed);
     }
 }
@@ -182,8 +168,15 @@ void class_game_lobby::on_zip_data(const unsigned char* data, int size) {
 void class_game_lobby::on_zip_end(const unsigned char* data, int size) {
     const uint32_t index = u32_at(data, size, 0);
     if (index >= static_cast<uint32_t>(kZipCount) || transfer_files_[index] == nullptr) return;
-    std::fflush(transfer_files_[index]);
+    // Synced, closed and renamed over the old zip; any of the three failing
+    // leaves the old zip and ends the action.
+    const bool whole = transfer_files_[index]->commit();
+    const int saved_errno = errno;
     close_transfer(static_cast<int>(index));
+    if (!whole) {
+        engine::logWithPrefix("configuration zip %u cannot be completed: %s", index, std::strerror(saved_errno));
+        page_finish(kCodeBusy, kTextZipWriteFailed);
+    }
 }
 
 void class_game_lobby::on_zips_done() {

@@ -1,5 +1,7 @@
 #include "net/class_game_socket.h"
 
+#include "engine/log.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -204,6 +206,7 @@ void class_game_socket::on_socket_receive(class_socket* socket, unsigned char* d
         return session_ == session;
     };
     if (receiver_.feed(data, size, on_packet) == net::packet_receiver::result::protocol_error) {
+        engine::logWithPrefix("packet layer closes the connection: %s", receiver_.error());
         protocol_error();
     }
 }

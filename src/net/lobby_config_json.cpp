@@ -10,6 +10,7 @@
 
 #include "core/class_tools.h"
 #include "engine/file_utils.h"
+#include "engine/log.h"
 
 namespace lobby_config {
 namespace doc {
@@ -28,7 +29,10 @@ bool fits_int32(double value) {
 }  // namespace
 
 bool parse_object(const char* data, size_t size, Json::Value& root) {
-    if (data == nullptr || size == 0) return false;
+    if (data == nullptr || size == 0) {
+        engine::logWithPrefix("configuration document not read: it is empty");
+        return false;
+    }
     try {
         Json::CharReaderBuilder builder;
         builder["allowComments"] = true;
@@ -37,12 +41,23 @@ bool parse_object(const char* data, size_t size, Json::Value& root) {
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value parsed;
         std::string errors;
-        if (!reader->parse(data, data + size, &parsed, &errors)) return false;
-        if (!parsed.isObject()) return false;
+        if (!reader->parse(data, data + size, &parsed, &errors)) {
+            // One line: the reader's positions and reasons.
+            for (char& c : errors) {
+                if (c == '\n') c = ' ';
+            }
+            engine::logWithPrefix("configuration document not read: %s", errors.c_str());
+            return false;
+        }
+        if (!parsed.isObject()) {
+            engine::logWithPrefix("configuration document not read: its root is not an object");
+            return false;
+        }
         root.swap(parsed);
         return true;
     } catch (const std::exception&) {
         // jsoncpp reports a document nested beyond its stack limit by throwing.
+        engine::logWithPrefix("configuration document not read: nested too deeply");
         return false;
     }
 }
@@ -50,7 +65,11 @@ bool parse_object(const char* data, size_t size, Json::Value& root) {
 bool read_zip_entry(const std::string& archive, const std::string& entry, std::string& out) {
     size_t size = 0;
     std::vector<uint8_t> bytes = engine::FileUtils::getInstance()->getFileDataFromZip(archive, entry, &size);
-    if (bytes.empty()) return false;
+    if (bytes.empty()) {
+        engine::logWithPrefix("configuration %s: no entry %s (or the archive is missing)", archive.c_str(),
+                              entry.c_str());
+        return false;
+    }
     out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
 }

@@ -42,6 +42,8 @@ public:
     // Drops the buffered bytes.
     void clear() { fill_ = 0; }
     int fill() const { return fill_; }
+    // Why the last feed gave protocol_error (a fixed text; empty before).
+    const char* error() const { return error_; }
 
     // Appends size bytes and hands every whole packet, in order, to
     // on_packet(int main, int sub, uint8_t* body, int body_size) -> bool;
@@ -50,6 +52,7 @@ public:
     template <class Handler>
     result feed(const uint8_t* data, int size, Handler&& on_packet) {
         if (size < 0 || (size > 0 && data == nullptr) || size > kBufferSize - fill_) {
+            error_ = "received bytes do not fit the receive buffer";
             return result::protocol_error;
         }
         if (size > 0) std::memcpy(buffer_.data() + fill_, data, static_cast<size_t>(size));
@@ -60,13 +63,19 @@ public:
             int packet_size = 0;
             frame_status status = check_frame(buffer_.data() + consumed, static_cast<size_t>(fill_ - consumed),
                                               packet_size);
-            if (status == frame_status::bad) return result::protocol_error;
+            if (status == frame_status::bad) {
+                error_ = "bad packet header (size outside 8..2048 or kind byte not 'D')";
+                return result::protocol_error;
+            }
             if (status == frame_status::need_more) break;
 
             std::memcpy(work_, buffer_.data() + consumed, static_cast<size_t>(packet_size));
             consumed += packet_size;
             int plain = cipher_.decrypt(work_, packet_size);
-            if (plain < 0) return result::protocol_error;
+            if (plain < 0) {
+                error_ = "packet fails its check byte";
+                return result::protocol_error;
+            }
             int main_cmd = 0;
             int sub_cmd = 0;
             read_commands(work_, main_cmd, sub_cmd);
@@ -86,6 +95,7 @@ private:
     packet_cipher& cipher_;
     std::vector<uint8_t> buffer_;
     int fill_ = 0;
+    const char* error_ = "";
     uint8_t work_[kPacketMaxSize];
 };
 

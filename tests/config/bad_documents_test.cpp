@@ -3,6 +3,7 @@
 // three parsers; members of the wrong JSON type read like absent ones and
 // never stop the parse.
 #include "config_test_support.h"
+#include "kit/log_capture.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"
 
@@ -72,19 +73,27 @@ TEST_F(config_fixture, DocumentsThatAreNotObjectsKeepThePreviousRecords) {
     };
     for (const std::string& text : bad_documents) {
         SCOPED_TRACE(text.substr(0, 40));
+        testkit::log_capture log;
         EXPECT_FALSE(lobby_config::apply_common_document(text));
         EXPECT_FALSE(lobby_config::apply_package_document(text));
         EXPECT_FALSE(lobby_config::apply_gamelist_document(text));
         EXPECT_TRUE(snapshot::take() == before);
+        // Each refusal says why in one line.
+        ASSERT_EQ(log.lines().size(), 3u) << log.joined();
+        for (const std::string& line : log.lines()) {
+            EXPECT_NE(line.find("configuration document not read: "), std::string::npos) << line;
+        }
     }
 
     // The same through the archives.
     write_zip("0.zip", {{"1.json", "[1, 2]"}});
     write_zip("1.zip", {{"107.json", "nope"}});
     write_zip("2.zip", {{"gamelist.json", ""}});
+    testkit::log_capture log;
     EXPECT_FALSE(lobby_config::parse_common_data());
     EXPECT_FALSE(lobby_config::parse_package_data());
     EXPECT_FALSE(lobby_config::parse_gamelist_data());
+    EXPECT_TRUE(log.contains("no entry gamelist.json")) << log.joined();
     EXPECT_TRUE(snapshot::take() == before);
 }
 

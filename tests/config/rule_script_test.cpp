@@ -1,8 +1,8 @@
 // Rule scripts: the five evaluation forms, the key that keeps its value
-// between evaluations, the balanced Lua stack after failures, the script
-// API's functions and globals seen from a rule, and the sandbox that keeps
-// a downloaded rule away from files, processes, modules, code loading and
-// the database.
+// between evaluations, the balanced Lua stack after failures, the one Lua
+// state that rules and scripts share, the narrowed state that keeps
+// downloaded code away from files, processes, native code and bytecode,
+// and the instruction budget that stops a rule that runs away.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -138,26 +138,27 @@ TEST_F(rule_fixture, TheKeyKeepsItsValueBetweenEvaluations) {
     EXPECT_FALSE(class_tools::get_rule_value_bool("", "guide_ok", ""));
 }
 
-TEST_F(rule_fixture, AKeySetToNilReadsNilNotAScriptsGlobalOfTheSameName) {
-    // Globals of the same names that a game script left in the state.
-    script("topup = 99; min_grade = 6; result = true; caption = 'game'");
+TEST_F(rule_fixture, RulesAndScriptsShareTheGlobals) {
+    // A rule's global is read by a later rule and by a script.
+    EXPECT_EQ(class_tools::get_rule_value_int("shared_level = 7", "shared_level", ""), 7);
+    EXPECT_EQ(class_tools::get_rule_value_int("v = shared_level * 2", "v", ""), 14);
+    EXPECT_EQ(script_global("shared_level"), "7");
+    script("from_rule = shared_level + 1");
+    EXPECT_EQ(script_global("from_rule"), "8");
 
-    EXPECT_EQ(class_tools::get_rule_value("", "topup", std::string("nil")), "nil");
+    // A script's global is read by a rule, and a rule that sets it changes
+    // it for the script too.
+    script("topup = 99; caption = 'game'");
+    EXPECT_EQ(class_tools::get_rule_value("", "topup", std::string("nil")), "nil") << "the chunk key=fallback runs";
+    EXPECT_EQ(script_global("topup"), "<none>");
+    EXPECT_EQ(class_tools::get_rule_value_string("v = caption .. '!'", "v", ""), "game!");
     EXPECT_EQ(class_tools::get_rule_value("topup = nil", "topup", std::string("30")), "30");
-    EXPECT_EQ(class_tools::get_rule_value("min_grade = nil", "min_grade", 4), 4);
-    EXPECT_FALSE(class_tools::get_rule_value_bool("result = nil", "result", ""));
     EXPECT_EQ(class_tools::get_rule_value_string("caption = nil", "caption", ""), "");
-    // A later rule that does not assign the key reads the nil it was left with.
-    EXPECT_FALSE(class_tools::get_rule_value_bool("", "result", ""));
-    EXPECT_EQ(class_tools::get_rule_value_int("", "min_grade", ""), -1);
-    // A later assignment is read again.
-    EXPECT_EQ(class_tools::get_rule_value_int("min_grade = 3", "min_grade", ""), 3);
-    EXPECT_EQ(class_tools::get_rule_value_string("", "caption", "{\"caption\": \"input\"}"), "input");
+    EXPECT_EQ(script_global("caption"), "<none>");
 
-    // The script's own globals are untouched.
-    EXPECT_EQ(script_global("topup"), "99");
-    EXPECT_EQ(script_global("min_grade"), "6");
-    EXPECT_EQ(script_global("caption"), "game");
+    // Inputs of the value forms are globals as well.
+    EXPECT_TRUE(class_tools::get_rule_value_bool("ok = gold > 10", "ok", "{\"gold\": 20}"));
+    EXPECT_EQ(script_global("gold"), "20");
 }
 
 TEST_F(rule_fixture, ThousandFailingEvaluationsLeaveTheStackAsItWas) {
@@ -190,53 +191,95 @@ TEST_F(rule_fixture, RulesReachTheScriptApi) {
     EXPECT_TRUE(class_tools::get_rule_value_bool("v = math.max(1, 2) == 2 and string.len('ab') == 2", "v", ""));
 }
 
-TEST_F(rule_fixture, RulesCannotReachFilesProcessesModulesLoadersOrTheDatabase) {
-    g()->open_database(db_path());
-    // The statement function works for the hall's own scripts...
-    script("execute_sql('CREATE TABLE from_script (a)')");
+// The state itself is narrowed, so rules and the hall's scripts alike are
+// refused every way out: each escape below stops the code at that point (the
+// value assigned before it is kept) and nothing happens.
+TEST_F(rule_fixture, NeitherRulesNorScriptsReachFilesProcessesNativeCodeOrBytecode) {
     const std::string marker = folder() + "reached";
     const std::string quoted_marker = "'" + marker + "'";
-
-    // ...but every escape below fails cleanly: the rule stops at the hidden
-    // name, the value assigned before it is kept, and nothing happens.
     const std::string escapes[] = {
         "os.execute('touch " + marker + "')",
         "io.open(" + quoted_marker + ", 'w'):write('x')",
         "require('io').open(" + quoted_marker + ", 'w')",
         "package.loaded.io.open(" + quoted_marker + ", 'w')",
         "load('os.execute(\"touch " + marker + "\")')()",
-        "loadstring('x')()",
         "dofile(" + quoted_marker + ")",
-        "loadfile(" + quoted_marker + ")",
-        "execute_sql('CREATE TABLE from_rule (a)')",
+        "assert(loadfile('/etc/hostname'))",
         "_G.io.open(" + quoted_marker + ", 'w')",
         "getfenv(0).io.open(" + quoted_marker + ", 'w')",
         "rawget(_G, 'io').open(" + quoted_marker + ", 'w')",
         "debug.getregistry()",
         "setmetatable(_G, nil); io.open(" + quoted_marker + ", 'w')",
-        "getmetatable(_G).__index(_G, 'io').open(" + quoted_marker + ", 'w')",
         "os.remove(" + quoted_marker + ")",
+        "os.getenv('HOME').x()",
         "jit.off()",
-        "load(string.dump(function() end))()",
+        "require('ffi')",
+        "require('jit.util')",
+        "package.loadlib('libc.so.6', 'system')()",
+        "assert(load(string.dump(function() end)))",
+        "assert(loadstring(string.dump(function() end)))",
+        "local parts = {string.dump(function() end)}; assert(load(function() return table.remove(parts) end))",
     };
-    for (const std::string& rule : escapes) {
-        SCOPED_TRACE(rule);
-        EXPECT_EQ(class_tools::get_rule_value_int("escape = 1; " + rule + "; escape = 2", "escape", ""), 1);
+    for (const std::string& code : escapes) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(class_tools::get_rule_value_int("escape = 1; " + code + "; escape = 2", "escape", ""), 1);
+        script("escape = 0");
+        EXPECT_NE(engine::LuaEngine::getInstance()->executeString(("escape = 1; " + code + "; escape = 2").c_str()),
+                  0);
+        EXPECT_EQ(script_global("escape"), "1");
         EXPECT_FALSE(std::filesystem::exists(marker));
     }
 
-    // A precompiled chunk is refused before it runs.
+    // A precompiled chunk given as the rule itself is refused before it runs.
     script("dumped = string.dump(function() precompiled = 'ran' end)");
     const std::string bytecode = script_global("dumped");
     ASSERT_EQ(bytecode.substr(0, 1), "\x1b");
     EXPECT_EQ(class_tools::get_rule_value(bytecode, "precompiled", std::string("'refused'")), "refused");
-    EXPECT_EQ(script_global("precompiled"), "<none>");
+}
 
-    // The real globals are untouched by the rules.
-    EXPECT_EQ(global_type("io"), LUA_TTABLE);
-    EXPECT_EQ(global_type("execute_sql"), LUA_TFUNCTION);
+// What stays: text chunks load, script files below the search paths run,
+// require finds Lua modules on the package path, os keeps time, date and
+// clock, and a rule calls every registered function, the database
+// statement included.
+TEST_F(rule_fixture, TheNarrowedStateKeepsWhatScriptsNeed) {
+    g()->open_database(db_path());
+    const std::string scripts = folder() + "scripts/";
+    std::filesystem::create_directories(scripts + "mods");
+    std::ofstream(scripts + "helper.lua") << "helper_ran = (helper_ran or 0) + 1\nreturn 5";
+    std::ofstream(scripts + "mods/shape.lua") << "return { side = 4 }";
+    std::ofstream(scripts + "dumped.lua") << "\x1bLJ";
+    engine::FileUtils::getInstance()->addSearchPath(scripts, true);
+    script("package.path = '" + scripts + "?.lua;' .. package.path");
+
+    EXPECT_EQ(class_tools::get_rule_value_int("v = assert(load('return 3'))()", "v", ""), 3);
+    EXPECT_EQ(class_tools::get_rule_value_int("v = dofile('helper.lua')", "v", ""), 5);
+    EXPECT_EQ(class_tools::get_rule_value_int("v = assert(loadfile('helper.lua'))()", "v", ""), 5);
+    EXPECT_EQ(script_global("helper_ran"), "2");
+    EXPECT_EQ(class_tools::get_rule_value_int("v = require('mods.shape').side", "v", ""), 4);
+    EXPECT_EQ(class_tools::get_rule_value_string("v = tostring(loadfile('dumped.lua'))", "v", ""), "nil");
+    EXPECT_EQ(class_tools::get_rule_value_string("v = os.date('%Y', os.time{year=2024, month=6, day=1})", "v", ""),
+              "2024");
+    EXPECT_EQ(class_tools::get_rule_value_int("v = bit.band(12, 10) + #table.concat({'a','b'})", "v", ""), 10);
+    EXPECT_EQ(class_tools::get_rule_value_int("v = coroutine.wrap(function() coroutine.yield(9) end)()", "v", ""), 9);
+
+    class_tools::get_rule_value_int("execute_sql('CREATE TABLE from_rule (a)')", "x", "");
     const std::vector<std::string> tables =
         services_test::query_column(db_path(), "SELECT name FROM sqlite_master WHERE type='table'");
-    EXPECT_NE(std::find(tables.begin(), tables.end(), "from_script"), tables.end());
-    EXPECT_EQ(std::find(tables.begin(), tables.end(), "from_rule"), tables.end());
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "from_rule"), tables.end());
+    engine::FileUtils::getInstance()->removeSearchPath(scripts);
+}
+
+// A rule that runs away is stopped on its instruction budget and fails like
+// a rule with an error; the next rule runs normally and the budget is gone.
+TEST_F(rule_fixture, ARuleThatRunsAwayIsStopped) {
+    EXPECT_EQ(class_tools::get_rule_value_int("spin = 1; while true do end", "spin", ""), 1);
+    EXPECT_EQ(class_tools::get_rule_value("spin = 2; local i = 0; repeat i = i + 1 until false", "spin",
+                                          std::string("0")),
+              "2");
+    EXPECT_FALSE(class_tools::get_rule_value_bool("local function f() return f() end; done = true; f()", "never", ""));
+    EXPECT_EQ(class_tools::get_rule_value_int("local s = 0; for i = 1, 1000 do s = s + i end; spin = s", "spin", ""),
+              500500);
+    // Scripts outside rules carry no budget.
+    script("count = 0; for i = 1, 30000000 do count = count + 1 end");
+    EXPECT_EQ(script_global("count"), "30000000");
 }

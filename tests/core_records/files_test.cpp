@@ -99,6 +99,28 @@ TEST_F(FilesAndFolders, MoveFile) {
     EXPECT_TRUE(exists(root() + "adir"));
 }
 
+// A link at the target that points at the source is not the source itself:
+// the link is replaced by a real file, and a move then removes the source.
+TEST_F(FilesAndFolders, ALinkAtTheTargetIsReplacedNotFollowed) {
+    const std::string from = root() + "source.bin";
+    const std::string to = root() + "link.bin";
+    for (bool move : {true, false}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        ::unlink(to.c_str());
+        write(from, "payload");
+        ASSERT_EQ(::symlink(from.c_str(), to.c_str()), 0);
+        EXPECT_TRUE(move ? class_tools::move_file(from, to) : class_tools::copy_file(from, to));
+        struct stat st;
+        ASSERT_EQ(::lstat(to.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the target is a file of its own";
+        EXPECT_EQ(read(to), "payload");
+        EXPECT_EQ(exists(from), !move);
+        if (!move) {
+            EXPECT_EQ(read(from), "payload");
+        }
+    }
+}
+
 TEST_F(FilesAndFolders, CopyFileReadsThroughTheSearchPaths) {
     // A "package" folder found through the engine's search paths.
     const std::string package = root() + "package/";

@@ -381,6 +381,25 @@ TEST_F(Lookups, BankruptcyGuideForASite) {
     struct_broken_guide out;
     EXPECT_TRUE(s->get_broken_data_by_site(1, site, out));
     EXPECT_EQ(out.grade, 5);
+
+    // Sparse grades 1, 5 and 9: the walk goes from the starting grade while
+    // below the number of grades (3), then adds only the highest grade; 5
+    // suits as well but is not visited.
+    s->broken_guides[9] = {9, 90, "", 9500, "", 0};
+    struct start_case {
+        int grade;
+        bool found;
+        int result_grade;
+    };
+    for (const start_case& c : {start_case{1, true, 9}, start_case{5, true, 9}, start_case{9, true, 9},
+                                start_case{-1, false, -7}, start_case{4, false, -7}}) {
+        SCOPED_TRACE(c.grade);
+        if (c.grade == -1) s->broken_guides[-1] = {-1, 1, "", 9000, "", 0};
+        out.grade = -7;
+        EXPECT_EQ(s->get_broken_data_by_site(c.grade, site, out), c.found);
+        EXPECT_EQ(out.grade, c.found || c.grade == 4 ? c.result_grade : -1);
+        s->broken_guides.erase(-1);
+    }
 }
 
 }  // namespace

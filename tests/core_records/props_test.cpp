@@ -194,12 +194,16 @@ TEST_F(OwnProps, ChangeListsAreAppliedInOrder) {
         {"propid": 220001, "type": 1, "startvalue": 0, "endvalue": 5},
         {"propid": 220001, "type": 1, "startvalue": 5, "endvalue": 7},
         {"propid": 220001, "type": 3, "startvalue": 0, "endvalue": 9000000000},
-        {"propid": "1003", "type": "1", "startvalue": "0", "endvalue": "-2"}
+        {"propid": "1003", "type": "1", "startvalue": "0", "endvalue": "-2"},
+        {"propid": 220003, "type": 1, "startvalue": "n/a", "endvalue": 11},
+        {"propid": 220004, "type": 1, "startvalue": {"x": 1}, "endvalue": 12}
     ])");
     EXPECT_EQ(s->change_group_prop_data_by_list(list), 1);
     EXPECT_EQ(s->prop_map[220001].value, 7) << "the later change wins";
     EXPECT_EQ(s->prop_map[220001].end_time, 9000000000LL) << "64-bit values";
     EXPECT_EQ(s->prop_map[1003].value, -2) << "decimal texts are read too";
+    EXPECT_EQ(s->prop_map[220003].value, 11) << "an unused start value that does not read costs nothing";
+    EXPECT_EQ(s->prop_map[220004].value, 12);
 
     std::vector<struct_prop_change> changes = {{220002, 1, 0, 1}, {220002, 1, 1, 1}, {220002, 1, 1, 3}};
     EXPECT_EQ(s->change_group_prop_data_by_list(changes), 1);

@@ -71,11 +71,23 @@ TEST_F(UrlTemplates, InsertedValuesCannotChangeTheRequest) {
     const std::string url = s->make_url("http://h/api?acc={ACCOUNT}&pwd={PASSWORD}&ses={SESSION}&uid={USERID}");
     EXPECT_EQ(url, "http://h/api?acc=a%26admin%3D1%23x&pwd=p%3Fq%2Br%25s%20t&ses=%3D%2F%3B&uid=12345");
 
-    EXPECT_EQ(s->make_url("{ACCOUNT} {PASSWORD}", false), "a&admin=1#x p?q+r%s t");
+    EXPECT_EQ(s->make_url("https://h/?a={ACCOUNT}"), "https://h/?a=a%26admin%3D1%23x");
 
-    // UTF-8 keyword: every byte encoded; unreserved characters kept.
+    // Texts that are not addresses get the values raw: share texts,
+    // notices, templates without a scheme.
+    const char* const raw_texts[] = {"{ACCOUNT} {PASSWORD}", "分享 {ACCOUNT} {PASSWORD}", " http://{ACCOUNT} {PASSWORD}",
+                                     "ftp://{ACCOUNT} {PASSWORD}"};
+    for (const char* text : raw_texts) {
+        std::string expected = text;
+        expected = expected.substr(0, expected.find('{')) + "a&admin=1#x p?q+r%s t";
+        EXPECT_EQ(s->make_url(text), expected) << text;
+    }
+
+    // UTF-8 keyword in an address: every byte encoded; unreserved characters
+    // kept. Raw in a text.
     ASSERT_TRUE(s->load_build_parameters(records_test::config_xml(107, 5, 120, "游戏-A_b.~", "p")));
-    EXPECT_EQ(s->make_url("{KEYWORD}"), "%E6%B8%B8%E6%88%8F-A_b.~");
+    EXPECT_EQ(s->make_url("http://h/?k={KEYWORD}"), "http://h/?k=%E6%B8%B8%E6%88%8F-A_b.~");
+    EXPECT_EQ(s->make_url("{KEYWORD}"), "游戏-A_b.~");
 }
 
 TEST_F(UrlTemplates, FilledUrlsAreNotLogged) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/class_global_data.h"
+#include "core/tools_platform_calls.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/lua_engine.h"
@@ -241,6 +242,44 @@ TEST(Lifetime, DestroyedStateObjectDetachesTheScriptEngine) {
     ASSERT_NE(manager->getScriptEngine(), nullptr);
     { state_object s; }
     EXPECT_EQ(manager->getScriptEngine(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The host's device id is asked for until it gives one, then kept; the
+// room-init data is exactly {"userid":<own id>} and other kinds send nothing.
+TEST(PlatformBridgeCalls, DeviceIdIsAskedAgainUntilTheHostHasOne) {
+    hall_platform::bridge_calls& calls = hall_platform::calls();
+    class_global_data* g = new class_global_data();
+    calls = hall_platform::bridge_calls();
+    EXPECT_EQ(g->get_mac(), "");
+    EXPECT_EQ(g->get_mac(), "");
+    EXPECT_EQ(calls.get_mac_calls, 2) << "an empty answer is asked for again";
+    calls.device_id = "dev-42";
+    EXPECT_EQ(g->get_mac(), "dev-42");
+    calls.device_id = "changed";
+    EXPECT_EQ(g->get_mac(), "dev-42") << "a device id once given is kept";
+    EXPECT_EQ(calls.get_mac_calls, 3);
+    g->release();
+    calls = hall_platform::bridge_calls();
+}
+
+TEST(PlatformBridgeCalls, RoomInitSendsExactlyTheUserId) {
+    hall_platform::bridge_calls& calls = hall_platform::calls();
+    class_global_data* g = new class_global_data();
+    calls = hall_platform::bridge_calls();
+    g->self_user_data.user_id = 12345;
+    g->send_data_to_android("room_init", "ignored data");
+    EXPECT_EQ(calls.send_calls, 1);
+    EXPECT_EQ(calls.last_kind, "room_init");
+    EXPECT_EQ(calls.last_data, "{\"userid\":12345}");
+    g->send_data_to_android("room_exit", "x");
+    g->send_data_to_android("", "");
+    EXPECT_EQ(calls.send_calls, 1) << "other kinds send nothing";
+    g->release();
+    calls = hall_platform::bridge_calls();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/class_global_data.h"
+#include "core/feature_words.h"
 
 namespace {
 
@@ -109,6 +110,34 @@ TEST(Rights, RemovingClearsOnlyHeldBits) {
     EXPECT_EQ(s->self_user_data.master_right, 0x4u);
     EXPECT_TRUE(s->select_master_right(0x5));
     EXPECT_FALSE(s->select_master_right(0x3));
+}
+
+}  // namespace
+
+namespace {
+
+// The words component on its own: a feature needs a bit in both words of
+// its family, the families are apart, and the build's words follow the area
+// and the channel.
+TEST(FeatureWordsComponent, BothWordsOfTheFamilyDecide) {
+    feature_words words;
+    words.local[feature_words::module] = 0x0F;
+    words.server[feature_words::module] = 0x3C;
+    EXPECT_TRUE(words.have(feature_words::module, 0x04));
+    EXPECT_FALSE(words.have(feature_words::module, 0x01)) << "only the build has it";
+    EXPECT_FALSE(words.have(feature_words::module, 0x20)) << "only the server has it";
+    EXPECT_EQ(words.effective(feature_words::module), 0x0Cu);
+    EXPECT_FALSE(words.have(feature_words::payment, 0x04)) << "another family";
+    EXPECT_TRUE(words.have_local(feature_words::module, 0x01));
+
+    feature_words area2;
+    area2.set_local_from_build(2, 5, 107);
+    EXPECT_EQ(area2.local[feature_words::payment], 0x10440008u);
+    EXPECT_EQ(area2.local[feature_words::auth], 0x0Fu);
+    feature_words app998;
+    app998.set_local_from_build(1, 30, 998);
+    EXPECT_EQ(app998.local[feature_words::module], 0x38F73D27u);
+    EXPECT_EQ(app998.local[feature_words::payment], 0x0033020Au) << "a channel outside the table";
 }
 
 }  // namespace

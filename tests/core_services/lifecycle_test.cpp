@@ -37,8 +37,9 @@ TEST(DesignResolution, HeightIs640WidthAtLeast960) {
 class Startup : public services_test::fresh_folder_test {
 protected:
     // One start of the application in a process of its own; the child's
-    // exit code reports what it saw (0 = as expected).
-    int start_once(int64_t epoch) {
+    // exit code reports what it saw (0 = as expected, every step checked
+    // with or without a database).
+    int start_once(int64_t epoch, bool with_database = true) {
         const std::string folder = this->folder();
         int status = services_test::run_in_child([&] {
             engine::testing::reset();
@@ -48,7 +49,7 @@ protected:
             AppDelegate app;
             if (!app.applicationDidFinishLaunching()) _exit(1);
             class_global_data* g = get_share_global_data();
-            if (!g->has_database()) _exit(2);
+            if (g->has_database() != with_database) _exit(2);
             if (g->get_temp_value("auth_auto", 0) != 1) _exit(3);
             engine::Director* director = engine::Director::getInstance();
             director->advance(director->getAnimationInterval());
@@ -82,7 +83,8 @@ TEST_F(Startup, TwoStartsCountAndKeepTheFirstStartTime) {
 TEST_F(Startup, UnopenableDatabaseStillStarts) {
     // A folder where the database file should be: opening fails.
     std::filesystem::create_directories(db_path());
-    ASSERT_EQ(start_once(1767225600), 2) << "start-up went on to the launch scene without a database";
+    // Every step of the start is checked, up to the running launch scene.
+    ASSERT_EQ(start_once(1767225600, false), 0) << "start-up without a database did not reach the launch scene";
 }
 
 // Records what the bus listeners saw at the moment of each message.

@@ -17,29 +17,11 @@
 
 #include "engine/clock.h"
 #include "engine/file_utils.h"
+#include "kit/temp_folder.h"
 
 namespace services_test {
 
-class temp_folder {
-public:
-    temp_folder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hall-services-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        char* made = mkdtemp(buf.data());
-        path_ = made != nullptr ? std::string(made) + "/" : std::string();
-    }
-    ~temp_folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    temp_folder(const temp_folder&) = delete;
-    temp_folder& operator=(const temp_folder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testkit::temp_folder;
 
 // A test with its own writable folder and the virtual clock.
 class fresh_folder_test : public ::testing::Test {
@@ -53,7 +35,7 @@ protected:
     std::string db_path() const { return folder_.path() + "database.db"; }
     const std::string& folder() const { return folder_.path(); }
 
-    temp_folder folder_;
+    temp_folder folder_{"hall-services"};
 };
 
 // Every value of column 0 of a query on a database file (a connection of its

@@ -10,12 +10,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "core/class_global_data.h"
 #include "engine/audio_engine.h"
 #include "engine/log.h"
 #include "platform/class_key_store.h"
+#include "kit/log_capture.h"
+#include "kit/state_object.h"
 #include "services_test_support.h"
 
 using services_test::exec_sql;
@@ -23,13 +27,7 @@ using services_test::query_column;
 
 namespace {
 
-// One process's state object on the test's database.
-struct state_object {
-    class_global_data* g = new class_global_data();
-    explicit state_object(const std::string& db) { g->open_database(db); }
-    ~state_object() { g->release(); }
-    class_global_data* operator->() const { return g; }
-};
+using testkit::state_object;
 
 class SettingsStore : public services_test::fresh_folder_test {};
 
@@ -497,6 +495,150 @@ TEST_F(SettingsStore, StartUpReadsTheStoredVolumesBack) {
         }
         EXPECT_EQ(volume_calls, (std::vector<std::string>{"setEffectsVolume", "setBackgroundMusicVolume"}));
         g->release();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A game script leaves a transaction open: every kind of replacing write
+// joins it (a savepoint) and commits with it; a rolled-back script
+// transaction takes them along, and the cache still answers for this run.
+TEST_F(SettingsStore, WritesInsideAScriptTransactionCommitWithIt) {
+    for (const char* end : {"COMMIT;", "ROLLBACK;"}) {
+        SCOPED_TRACE(end);
+        std::remove(db_path().c_str());
+        testkit::log_capture log;
+        {
+            state_object s(db_path());
+            s->execute_sql("BEGIN;");
+            s->set_config_value("k", std::string("v"));
+            s->set_local_accout("alice", "pw");
+            s->set_lobby_address("login.example", 9002);
+            s->set_account_to_list("alice", "pw", "A");
+            EXPECT_EQ(s->get_config_value("k", std::string()), "v");
+            s->execute_sql(end);
+        }
+        EXPECT_FALSE(log.contains("not stored")) << log.joined();
+        EXPECT_FALSE(log.contains("not written")) << log.joined();
+        const bool kept = std::string(end) == "COMMIT;";
+        EXPECT_EQ(query_column(db_path(), "select value from config where key='k'").size(), kept ? 1u : 0u);
+        EXPECT_EQ(query_column(db_path(), "select username from accouts").size(), kept ? 1u : 0u);
+        EXPECT_EQ(query_column(db_path(), "select address from lobby").size(), kept ? 1u : 0u);
+        EXPECT_EQ(query_column(db_path(), "select count(*) from config where key='qn_accountlist'"),
+                  std::vector<std::string>{kept ? "1" : "0"});
+    }
+    // Without a script transaction the same write stands alone.
+    state_object s(db_path());
+    s->set_config_value("alone", std::string("yes"));
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='alone'"),
+              std::vector<std::string>{"yes"});
+}
+
+// A failed write logs SQLite's own reason (read before the rollback, which
+// would replace it with "not an error").
+TEST_F(SettingsStore, FailedWriteLogsItsReason) {
+    {
+        state_object s(db_path());
+    }
+    ASSERT_TRUE(exec_sql(db_path(),
+                         "create trigger no_config before insert on config begin select raise(abort, 'disk says no'); "
+                         "end;"));
+    testkit::log_capture log;
+    state_object s(db_path());
+    s->set_config_value("k", std::string("v"));
+    EXPECT_TRUE(log.contains("setting k not stored: disk says no")) << log.joined();
+    EXPECT_FALSE(log.contains("not an error")) << log.joined();
+}
+
+// Another connection takes the lock and never lets go: the write and the
+// next start give up within the bound instead of hanging, and say why.
+TEST_F(SettingsStore, ALockNeverReleasedEndsInAFailureNotAHang) {
+    {
+        state_object s(db_path());
+        s->set_config_value("k", std::string("before"));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    testkit::log_capture log;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        state_object s(db_path());  // the start-up check waits for the lock too
+        s->set_config_value("k", std::string("after"));
+        EXPECT_EQ(s->get_config_value("k", std::string()), "after") << "the cache keeps this run's value";
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_TRUE(log.contains("database is locked")) << log.joined();
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(query_column(db_path(), "select value from config where key='k'"), std::vector<std::string>{"before"});
+}
+
+// A file that is not a database, or a damaged one, is moved aside with its
+// bytes and a new database takes its place, so this run's settings are
+// stored again; an empty file simply becomes the database.
+TEST_F(SettingsStore, DamagedDatabaseIsKeptAsideAndANewOneIsMade) {
+    auto read_bytes = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    auto write_bytes = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    // A sound database with enough rows to span several pages, then its
+    // middle overwritten.
+    auto damaged_database = [&]() {
+        std::remove(db_path().c_str());
+        std::string sql = "create table config(key text, value text);";
+        for (int i = 0; i < 400; ++i) {
+            sql += "insert into config values('key" + std::to_string(i) + "', '" + std::string(200, 'v') + "');";
+        }
+        EXPECT_TRUE(exec_sql(db_path(), sql));
+        std::string bytes = read_bytes(db_path());
+        EXPECT_GT(bytes.size(), 16384u);
+        for (size_t i = 4096; i < 12288; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i & 0xFF));
+        return bytes;
+    };
+    struct damage_case {
+        const char* name;
+        std::function<std::string()> bytes;
+        bool set_aside;
+    };
+    const damage_case cases[] = {
+        {"not a database", [] { return std::string(3000, 'x'); }, true},
+        {"damaged pages", damaged_database, true},
+        {"empty file", [] { return std::string(); }, false},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+            std::filesystem::remove(entry.path());
+        }
+        const std::string original = c.bytes();
+        write_bytes(db_path(), original);
+        testkit::log_capture log;
+        {
+            state_object s(db_path());
+            ASSERT_TRUE(s->has_database());
+            s->set_config_value("after", std::string("stored"));
+        }
+        EXPECT_EQ(query_column(db_path(), "select value from config where key='after'"),
+                  std::vector<std::string>{"stored"});
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("database.db.damaged-", 0) == 0) aside.push_back(entry.path().string());
+        }
+        if (!c.set_aside) {
+            EXPECT_TRUE(aside.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(read_bytes(aside[0]), original) << "the damaged bytes are kept as they were";
+        EXPECT_TRUE(log.contains(std::filesystem::path(aside[0]).filename().string())) << log.joined();
     }
 }
 

@@ -1,6 +1,9 @@
 // Calendar values of the server time, the identifier chain, the persistent
 // device identifier, the start count and the z-order counter.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -76,6 +79,35 @@ TEST_F(TimeAndIdentifiers, CalendarOfTheServerTime) {
     get_share_global_data()->set_server_time(1654646400);
 }
 
+// The server time is unsigned 32-bit seconds: a server clock past 2^31 (a
+// negative 32-bit field in the login record) stays positive, and the sum
+// wraps at 2^32 rather than leaving the 32-bit range.
+TEST_F(TimeAndIdentifiers, ServerTimeIsUnsigned32BitSeconds) {
+    struct row {
+        int64_t device_at_login;
+        uint32_t server_at_login;
+        double later;
+        int64_t expected;
+    };
+    const row rows[] = {
+        {1000, 0x90000000u, 10, 0x9000000ALL},
+        {1000, 0xFFFFFFF0u, 32, 0x10},
+        {1654646400, 1654646400u + 60, 1, 1654646461},
+        {0x100000010LL, 5, 3, 8},  // a device clock past 2^32
+    };
+    class_global_data* g = get_share_global_data();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.expected);
+        engine::Clock::instance().setVirtual(r.device_at_login);
+        g->set_server_time(static_cast<int32_t>(r.server_at_login));
+        engine::Clock::instance().advance(r.later);
+        EXPECT_EQ(g->get_server_time(), r.expected);
+    }
+    g->set_server_time(0);
+    engine::Clock::instance().setVirtual();
+    g->set_server_time(static_cast<int32_t>(engine::Clock::instance().epochSeconds()));
+}
+
 TEST_F(TimeAndIdentifiers, GuidsFormAnMd5Chain) {
     std::set<std::string> seen;
     std::string previous = class_tools::get_guid();
@@ -90,9 +122,36 @@ TEST_F(TimeAndIdentifiers, GuidsFormAnMd5Chain) {
     }
 }
 
+// The first value of a process is 101 whatever ran before, so the check
+// runs in a fresh process: this test binary started again on this test
+// alone (with a marker in its environment), not a fork that would inherit
+// the counter.
 TEST_F(TimeAndIdentifiers, IndexStartsAt101) {
-    EXPECT_EQ(class_tools::get_index(), 101);
-    EXPECT_EQ(class_tools::get_index(), 102);
+    if (std::getenv("HALL_INDEX_CHILD") != nullptr) {
+        EXPECT_EQ(class_tools::get_index(), 101);
+        EXPECT_EQ(class_tools::get_index(), 102);
+        return;
+    }
+    class_tools::get_index();  // this process has handed out values already
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("HALL_INDEX_CHILD", "1", 1);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) ::dup2(quiet, 1);
+        ::execl(self, self, "--gtest_filter=TimeAndIdentifiers.IndexStartsAt101", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the fresh process saw another first value";
+    const int next = class_tools::get_index();
+    EXPECT_EQ(class_tools::get_index(), next + 1);
 }
 
 // The identifier and the start count are cached once per process, so each

@@ -72,7 +72,12 @@ TEST_F(EngineTest, ReplaceSceneBuildsTheNewOneWhileTheOldRunsThenSwitches) {
 TEST_F(EngineTest, RemoveRunningSceneAtOnceThenAppendTheNext) {
     Director* d = Director::getInstance();
     int purged = 0;
-    d->addCacheHook("sprite frames", [&] { ++purged; });
+    // The hook counts into this test's frame: it must go with the test, or
+    // the next purge in a later test writes to a dead stack frame.
+    struct hook_removal {
+        ~hook_removal() { Director::getInstance()->removeCacheHook("test counter"); }
+    } remove_hook_at_end;
+    d->addCacheHook("test counter", [&] { ++purged; });
     d->runWithScene(LoggedScene::create("lobby", &log));
     engine::testing::advanceFrames(1);
     Scene* lobby = d->getRunningScene();

@@ -2,6 +2,7 @@
 // record and its award, game items, routes, prop lists and the log files.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -64,7 +65,7 @@ TEST_F(RepliesTest, ZipTransfer) {
 
     std::ofstream(zip(1), std::ios::binary) << "old content";
     feed(9102, le32({1}));
-    EXPECT_EQ(logintest::read_file(zip(1)), "");  // deleted before writing
+    EXPECT_EQ(logintest::read_file(zip(1)), "old content");  // replaced only when the new one is whole
     feed(9101, cat(le32({1, 3}), "abc"));
     feed(9101, cat(le32({1, 9}), "defg"));      // longer than its body: ignored
     feed(9101, cat(le32({1, 2}), "de-extra"));  // bytes past the length are not written
@@ -289,41 +290,103 @@ TEST_F(RepliesTest, LoginRecordMarksTheChannelLogin) {
     }
 }
 
-// A zip whose bytes cannot be written ends the fetch with code 10 and its
-// text; the slot is emptied, so further pieces of that zip are ignored.
-TEST_F(RepliesTest, ZipThatCannotBeWrittenEndsTheFetch) {
+// Files of the folder other than the database: the zips and anything a
+// transfer left behind.
+std::vector<std::string> zip_folder_files(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("database.db", 0) != 0 && name != "logs") out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Files of this process may grow no further while it lives (a full disk);
+// a write that would grow one fails with EFBIG instead of raising SIGXFSZ.
+class full_disk {
+public:
+    full_disk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        ok_ = setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~full_disk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_signal_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*saved_signal_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// A zip that cannot be written whole ends the fetch with code 10 and the
+// write-failure text, whether the failure shows at a data piece (a full
+// disk) or only when the zip is completed (it cannot take the zip's
+// place); the old zip stays as it was and nothing partial is left.
+TEST_F(RepliesTest, ZipThatCannotBeWrittenWholeEndsTheFetchAndKeepsTheOldOne) {
     devserver::RefusingPort refusing;
     ASSERT_NE(refusing.port(), 0);
     class_game_lobby::set_login_hosts("127.0.0.1", refusing.port());
-    logintest::Recorder r;
-    lobby_.action(101, "", "", "", &r);
-    feed(9102, le32({0}));
-    ASSERT_TRUE(std::filesystem::exists(zip(0)));
+    enum class where { data, completion };
+    for (where failure : {where::data, where::completion}) {
+        SCOPED_TRACE(failure == where::data ? "full disk" : "cannot be put in place");
+        std::filesystem::remove_all(zip(0));
+        std::ofstream(zip(0), std::ios::binary) << "old zip";
+        logintest::Recorder r;
+        lobby_.action(101, "", "", "", &r);
+        feed(9102, le32({0}));
+        ASSERT_TRUE(r.results.empty());
+        if (failure == where::data) {
+            full_disk disk;
+            ASSERT_TRUE(disk.ok());
+            feed(9101, cat(le32({0, 5}), "fresh"));
+        } else {
+            feed(9101, cat(le32({0, 5}), "fresh"));
+            // A folder in the zip's place that a file cannot replace.
+            std::filesystem::remove(zip(0));
+            std::filesystem::create_directories(zip(0) + "/inside");
+        }
+        feed(9103, le32({0}));
+        ASSERT_EQ(r.results.size(), 1u);
+        EXPECT_EQ(r.results[0].kind, 101);
+        EXPECT_EQ(r.results[0].code, 10);
+        EXPECT_EQ(r.results[0].text, "配置文件写入失败，请稍后重试");
+        EXPECT_EQ(lobby_.get_kind(), 0);
+        EXPECT_EQ(zip_folder_files(folder_), std::vector<std::string>{"0.zip"}) << "no partial file is left";
+        if (failure == where::data) {
+            EXPECT_EQ(logintest::read_file(zip(0)), "old zip");
+            feed(9101, cat(le32({0, 3}), "abc"));  // the slot is empty now
+            feed(9103, le32({0}));
+            EXPECT_EQ(logintest::read_file(zip(0)), "old zip");
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(zip(0) + "/inside"));
+        }
+    }
+    std::filesystem::remove_all(zip(0));
+}
 
-    // Files of this process may grow no further; the failed write reports
-    // EFBIG instead of raising SIGXFSZ.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*saved_signal)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-    const std::string piece(2000, 'z');
-    // The file's buffer takes the first pieces; a bounded number of them
-    // fills it, and the write behind it fails.
-    for (int i = 0; i < 512 && r.results.empty(); ++i) feed(9101, cat(le32({0, 2000}), piece));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, saved_signal);
-
-    ASSERT_EQ(r.results.size(), 1u);
-    EXPECT_EQ(r.results[0].kind, 101);
-    EXPECT_EQ(r.results[0].code, 10);
-    EXPECT_EQ(r.results[0].text, "配置文件写入失败，请稍后重试");
-    EXPECT_EQ(lobby_.get_kind(), 0);
-    const auto size_after = std::filesystem::file_size(zip(0));
-    feed(9101, cat(le32({0, 3}), "abc"));  // the slot is empty now
-    feed(9103, le32({0}));
-    EXPECT_EQ(std::filesystem::file_size(zip(0)), size_after);
+// A zip received whole replaces the old one in one step.
+TEST_F(RepliesTest, ZipReceivedWholeReplacesTheOldOne) {
+    std::ofstream(zip(2), std::ios::binary) << "old zip";
+    feed(9102, le32({2}));
+    feed(9101, cat(le32({2, 3}), "new"));
+    feed(9101, cat(le32({2, 4}), " zip"));
+    EXPECT_EQ(logintest::read_file(zip(2)), "old zip");
+    feed(9103, le32({2}));
+    EXPECT_EQ(logintest::read_file(zip(2)), "new zip");
+    EXPECT_EQ(zip_folder_files(folder_), std::vector<std::string>{"2.zip"});
+    // An unfinished transfer that the client drops leaves no trace.
+    feed(9102, le32({2}));
+    feed(9101, cat(le32({2, 3}), "bad"));
+    lobby_.stop();
+    EXPECT_EQ(logintest::read_file(zip(2)), "new zip");
+    EXPECT_EQ(zip_folder_files(folder_), std::vector<std::string>{"2.zip"});
 }
 
 // Every field of the login record at its offset, each with a value of its

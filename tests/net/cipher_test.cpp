@@ -218,3 +218,50 @@ TEST(PacketCipher, RefusesWhatDoesNotFit) {
     packet_cipher other(cipher_role::client);
     EXPECT_EQ(other.decrypt(buffer.data(), 2049), -1);
 }
+
+// Known answers of one connection with the built-in cipher values, worked
+// out by hand from the two passes (byte map with the rotating offset, then
+// the word chain; a short last word completed with zeros when enciphering
+// and with the current key's bytes when deciphering), in the order the
+// packets travel: a server packet sent before the client's first packet
+// (both ends still on the default key), the client's first packet (key in
+// clear at offset 8), a header-only server packet and a client packet
+// with a short last word. Any change of either pass or of a fixed value
+// breaks them.
+TEST(PacketCipher, KnownAnswersOfOneConnection) {
+    if (packet_cipher::key_step(0) != 0xE75F6878u) GTEST_SKIP() << "built with other cipher values";
+    struct vector_case {
+        bool from_client;
+        int main;
+        int sub;
+        std::vector<uint8_t> body;
+        std::vector<uint8_t> wire;
+    };
+    const vector_case cases[] = {
+        {false, 9000, 9999, {0x01, 0x02, 0x03}, {0x0B, 0x00, 0x79, 0x44, 0xE1, 0x3E, 0x6A, 0xF4, 0xAF, 0x0C, 0x0A}},
+        {true, 9000, 9001, {'h', 'a', 'l', 'l', 0x00},
+         {0x11, 0x00, 0xC8, 0x44, 0x9D, 0x99, 0x70, 0x4E, 0x42, 0x25, 0xFF, 0x92, 0x85, 0x9E, 0xB3, 0xDF, 0xA4}},
+        {false, 9000, 9104, {}, {0x08, 0x00, 0x02, 0x44, 0xA1, 0xFF, 0xDE, 0x5F}},
+        {true, 0, 1, {0xAA, 0xBB}, {0x0A, 0x00, 0x9A, 0x44, 0x9A, 0xF2, 0x34, 0x95, 0x24, 0x6F}},
+    };
+    packet_cipher client(cipher_role::client);
+    packet_cipher server(cipher_role::server);
+    int n = 0;
+    for (const vector_case& c : cases) {
+        SCOPED_TRACE(n++);
+        packet_cipher& sender = c.from_client ? client : server;
+        packet_cipher& receiver = c.from_client ? server : client;
+        EXPECT_EQ(seal(sender, c.main, c.sub, c.body), c.wire);
+        // The receiver deciphers the known wire bytes (with room for the
+        // completed short word).
+        std::vector<uint8_t> packet = c.wire;
+        packet.resize(packet.size() + 3, 0);
+        const int plain = receiver.decrypt(packet.data(), static_cast<int>(c.wire.size()));
+        ASSERT_EQ(plain, static_cast<int>(8 + c.body.size()));
+        int main = 0, sub = 0;
+        net::read_commands(packet.data(), main, sub);
+        EXPECT_EQ(main, c.main);
+        EXPECT_EQ(sub, c.sub);
+        EXPECT_EQ(std::vector<uint8_t>(packet.begin() + 8, packet.begin() + plain), c.body);
+    }
+}

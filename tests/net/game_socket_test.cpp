@@ -8,6 +8,7 @@
 #include "core/class_tools.h"
 #include "engine/clock.h"
 #include "loopback_ports.h"
+#include "kit/log_capture.h"
 #include "net_test_support.h"
 #include "packet_peer.h"
 
@@ -285,11 +286,14 @@ TEST_F(GameSocketTest, ProtocolErrorsCloseWith80) {
         }
         std::vector<uint8_t> later = peer.seal(conn, 10, 3, "later", 5);
         chunk.insert(chunk.end(), later.begin(), later.end());
+        testkit::log_capture log;
         ASSERT_TRUE(peer.send_raw(conn, chunk));
         ASSERT_TRUE(wait_close());
         pump_for(20);
         ASSERT_EQ(recorder.of(PacketEvent::close).size(), 1u);
         EXPECT_EQ(recorder.of(PacketEvent::close)[0].code, 80);
+        // One log line says why.
+        EXPECT_TRUE(log.contains(c.garble ? "fails its check byte" : "bad packet header")) << log.joined();
         auto got = recorder.of(PacketEvent::packet);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].body, "ok");
@@ -405,6 +409,33 @@ TEST_F(GameSocketTest, ServerCloseIsPassedOn) {
     EXPECT_EQ(recorder.of(PacketEvent::packet).size(), 1u);
     EXPECT_EQ(recorder.of(PacketEvent::close)[0].code, 30);
     EXPECT_EQ(socket.send_data(1, 1), -1);
+}
+
+// A server that speaks first, before the client's first packet: both ends
+// are still on the default key, so the client reads it; its own first packet
+// then switches both ends to the initial key and the talk goes on.
+TEST_F(GameSocketTest, PeerThatSpeaksFirstIsReadOnTheDefaultKey) {
+    ConnId conn = connect();
+    ASSERT_TRUE(peer.send(conn, 40, 2, "hello", 5));
+    ASSERT_TRUE(wait_packets(1));
+    auto packets = recorder.of(PacketEvent::packet);
+    EXPECT_EQ(packets[0].main, 40);
+    EXPECT_EQ(packets[0].sub, 2);
+    EXPECT_EQ(packets[0].body, "hello");
+
+    unsigned char body[] = {'u', 'p'};
+    ASSERT_GT(socket.send_data(41, 3, body, 2), 0);
+    ASSERT_TRUE(peer.wait_packets(1, 2000));
+    const auto received = peer.packets();
+    EXPECT_TRUE(received[0].carried_key);
+    EXPECT_EQ(received[0].main, 41);
+    EXPECT_EQ(text_of(received[0].body), "up");
+    ASSERT_TRUE(peer.send(conn, 40, 4, "again", 5));
+    ASSERT_TRUE(wait_packets(2));
+    packets = recorder.of(PacketEvent::packet);
+    EXPECT_EQ(packets[1].sub, 4);
+    EXPECT_EQ(packets[1].body, "again");
+    EXPECT_EQ(recorder.count(PacketEvent::close), 0);
 }
 
 // The peer as later servers use it: a handler answers, keep-alives start

@@ -315,6 +315,41 @@ TEST(ClassSocket, ReportsOneLossWhenSendingFails) {
     EXPECT_EQ(client.recorder.events.back().code, 0);
 }
 
+// A send that fails while the peer is still there (the client's own side is
+// shut for writing): the receive thread sees nothing, so the one loss
+// reported is exactly 40, from the failed send.
+TEST(ClassSocket, FailedSendAloneClosesWith40) {
+    RawListener listener;
+    Client client;
+    ASSERT_TRUE(client.connect_to(listener));
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    // The client's descriptor: the socket of this process whose local port is
+    // the peer's remote port.
+    sockaddr_in remote{};
+    socklen_t length = sizeof remote;
+    ASSERT_EQ(::getpeername(peer, reinterpret_cast<sockaddr*>(&remote), &length), 0);
+    int client_fd = -1;
+    for (int fd = 3; fd < 1024 && client_fd < 0; ++fd) {
+        sockaddr_in local{};
+        socklen_t n = sizeof local;
+        if (fd != peer && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) == 0 &&
+            local.sin_family == AF_INET && local.sin_port == remote.sin_port) {
+            client_fd = fd;
+        }
+    }
+    ASSERT_GE(client_fd, 0);
+    ASSERT_EQ(::shutdown(client_fd, SHUT_WR), 0);
+    unsigned char data[16] = {1};
+    EXPECT_LT(client.socket.socket_send(data, sizeof data), 0);
+    EXPECT_EQ(client.socket.socket_send(data, sizeof data), -1) << "no socket after the failure";
+    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    client.pump_for(100);
+    ASSERT_EQ(client.recorder.count(SocketEvent::close), 1);
+    EXPECT_EQ(client.recorder.events.back().code, 40);
+    listener.close(peer);  // lets the stale receive thread end
+}
+
 // Two objects have their own connection numbers: closing one leaves the
 // other's events alone.
 TEST(ClassSocket, ObjectsAreIndependent) {
