@@ -22,6 +22,7 @@
 
 #include "config_zips.h"
 #include "web_server_tls.h"
+#include "web_api_routes.h"
 
 namespace devserver {
 
@@ -88,7 +89,9 @@ void write_dir(const ManifestDir& dir, int depth, std::string& out) {
 
 }  // namespace
 
-WebServer::WebServer(WebServerOptions options) : options_(std::move(options)) {}
+WebServer::WebServer(WebServerOptions options) : options_(std::move(options)) {
+    install_web_api_routes(*this, options_.data_folder);
+}
 
 WebServer::~WebServer() { stop(); }
 
