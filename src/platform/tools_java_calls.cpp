@@ -7,6 +7,7 @@
 // each time and, below its version, takes its fallback without looking the
 // method up. A missing class or method, no Java VM, or a Java exception
 // (cleared at once) gives the operation's fallback; nothing fails loudly.
+#include "core/tools_platform_calls.h"
 #include "core/class_global_data.h"
 #include "engine/jni_helper.h"
 #include "platform/java_results.h"
@@ -147,7 +148,11 @@ void class_tools::show_messagebox(std::string text, std::string title, int kind,
 }
 
 std::string class_tools::get_mac() {
-    return call_string("get_device_id", kSigString);
+    // Every call is also noted in the bridge's call record; a host without a
+    // device id leaves the record's one (empty unless a test set it).
+    ++hall_platform::calls().get_mac_calls;
+    std::string id = call_string("get_device_id", kSigString);
+    return id.empty() ? hall_platform::calls().device_id : id;
 }
 
 std::string class_tools::get_device_name() {
@@ -312,6 +317,10 @@ bool class_tools::request_permissions(std::string list, engine::Ref* target, SEL
 }
 
 bool class_tools::send_data_to_android(std::string kind, std::string data) {
+    hall_platform::bridge_calls& record = hall_platform::calls();
+    ++record.send_calls;
+    record.last_kind = kind;
+    record.last_data = data;
     if (!at_version(kVersionSendData)) return true;
     return call_bool(false, "send_data_to_android", kSigTwoStringsBool, kind, data);
 }
