@@ -46,7 +46,7 @@ TEST_F(WidgetsTest, EditBoxTextRoundTrips) {
 TEST_F(WidgetsTest, ErrorTextsNameTheFunctionOrVariable) {
     const std::pair<const char*, const char*> cases[] = {
         {"UIEditBox:create('hint', Size(100, 30), 'Arial', 20):setText(5, 6)", "error in function 'setText'."},
-        {"UIEditBox.setText(nil, 'x')", "error in function 'setText'."},
+        {"UIEditBox.setText(nil, 'x')", "invalid 'self' in function 'setText'"},
         {"UILabelEx:create():setTextEx('t', 'wide', 0)", "error in function 'setTextEx'."},
         {"UIButtonExSmall.init(1)", "error in function 'init'."},
     };
