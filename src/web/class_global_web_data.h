@@ -219,6 +219,9 @@ public:
 
     // ---- Exchange, notices, mails ----
     void request_exchange_data();
+    // How many exchange reloads were asked for since the last reset (tests).
+    int exchange_requests() const { return exchange_requests_; }
+    void reset_requests() { exchange_requests_ = 0; }
     int select_exchange_data_by_cost_prop(int prop_id, struct_exchange_data& out);
     int have_exhange_data_tips();
     void request_notice_data();
@@ -276,6 +279,7 @@ public:
     static bool show_award_seam(const Json::Value& value, bool is_new);
 
 private:
+    int exchange_requests_ = 0;
     void send(int url_id, const std::string& url, reply_kind kind, int param);
     void clear_user_caches();
     // Reply handlers on a parsed envelope (rescode already read).

@@ -248,6 +248,7 @@ void class_global_web_data::on_task_award(const Json::Value& root, int code, con
 // ---- Exchange -----------------------------------------------------------------
 
 void class_global_web_data::request_exchange_data() {
+    ++exchange_requests_;
     std::string url = g()->make_url(kUrlExchange);
     url = class_tools::string_replace_key_with_integer(url, "{WITHOUTTICKET}", 0);
     url = class_tools::string_replace_key_with_integer(url, "{ONLYTICKET}", 0);
