@@ -5,6 +5,8 @@ namespace hall_bind {
 void open_widget_bindings(lua_State* L) {
     tolua_UIEditBox_open(L);
     tolua_UILabelEx_open(L);
+    tolua_UIRichText_open(L);
+    tolua_UIClippingNode_open(L);
     tolua_ButtonSmall_open(L);
 }
 

@@ -6,6 +6,8 @@ struct lua_State;
 
 int tolua_UIEditBox_open(lua_State* L);
 int tolua_UILabelEx_open(lua_State* L);
+int tolua_UIRichText_open(lua_State* L);
+int tolua_UIClippingNode_open(lua_State* L);
 int tolua_ButtonSmall_open(lua_State* L);
 
 namespace hall_bind {

@@ -5,7 +5,11 @@
 #include <string>
 
 #include "script_api_test_support.h"
+#include "ui/kit/UIClippingNode.h"
 #include "ui/kit/UIEditBox.h"
+#include "ui/kit/UIRichText.h"
+
+#include <tolua++.h>
 
 namespace scripttest {
 namespace {
@@ -33,6 +37,10 @@ TEST_F(WidgetsTest, ClassesHaveTheirConstructorsAndBases) {
         {"UIEditBox:create('hint', Size(100, 30), 'Arial', 20):getSize().width", "100"},
         {"UILabelEx:create().setString ~= nil", "true"},
         {"UIButtonExSmall:create():init()", "true"},
+        {"tolua.type(UIRichText:create('Arial', 20, Color3B(1, 2, 3)))", "UIRichText"},
+        {"type(UIRichText.new_local)", "function"},
+        {"tolua.type(UIClippingNode:create(Node:create()))", "UIClippingNode"},
+        {"tolua.type(UIClippingNode:create(Node:create()):getBaseNode())", "Node"},
     };
     for (const auto& c : cases) EXPECT_EQ(eval(c.first), c.second) << c.first;
 }
@@ -62,6 +70,24 @@ TEST_F(WidgetsTest, ANewLocalObjectIsCollectedAndANewOneLivesUntilDelete) {
     EXPECT_EQ(engine::Ref::liveObjectCount(), before + 1) << "the dropped one is deleted";
     ASSERT_TRUE(run("kept:delete(); kept = nil"));
     EXPECT_EQ(engine::Ref::liveObjectCount(), before);
+}
+
+TEST_F(WidgetsTest, RichTextOptionalArgumentsDefaultToZero) {
+    ASSERT_TRUE(run("rich = UIRichText:create('Arial', 20, Color3B(1, 2, 3))"));
+    lua_getglobal(L(), "rich");
+    auto* rich = static_cast<UIRichText*>(tolua_tousertype(L(), -1, nullptr));
+    lua_pop(L(), 1);
+    ASSERT_NE(rich, nullptr);
+    UIRichText* zero = UIRichText::create("Arial", 20, engine::Color3B(1, 2, 3), 0, 0);
+    EXPECT_EQ(rich->get_line_height(), zero->get_line_height()) << "as given 0 and 0";
+    EXPECT_EQ(rich->get_max_width(), zero->get_max_width());
+    ASSERT_TRUE(run("rich2 = UIRichText:create('Arial', 20, Color3B(1, 2, 3), 300, 28)"));
+    lua_getglobal(L(), "rich2");
+    rich = static_cast<UIRichText*>(tolua_tousertype(L(), -1, nullptr));
+    lua_pop(L(), 1);
+    EXPECT_EQ(rich->get_max_width(), 300);
+    EXPECT_EQ(rich->get_line_height(), 28);
+    ASSERT_TRUE(run("UIClippingNode:create(Node:create()):setOpacity(GLubyte(100))"));
 }
 
 }  // namespace
