@@ -37,6 +37,7 @@ protected:
         g()->stop_script_engine(0);
         engine::MainQueue::instance().drain();
         layout_->release();
+        engine::AutoreleasePool::instance().clear();
         ConnectionTest::TearDown();
     }
 
