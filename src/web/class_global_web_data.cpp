@@ -10,6 +10,7 @@
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"
+#include "ui/kit/UIAward.h"
 #include "web/class_global_web_data_json.h"
 
 namespace {
@@ -25,6 +26,8 @@ class_global_web_data* get_share_global_web_data() {
     static class_global_web_data* service = [] {
         auto* s = new class_global_web_data();
         s->retain();  // never freed
+        class_global_data::set_driver_hook(class_global_data::driver_step::web_data,
+                                           [](float) { get_share_global_web_data()->update(); });
         return s;
     }();
     return service;
@@ -36,10 +39,9 @@ const std::vector<class_global_web_data::award_call>& class_global_web_data::awa
 
 void class_global_web_data::clear_award_calls() { award_log().clear(); }
 
-bool class_global_web_data::show_award_seam(const Json::Value& value, bool is_new) {
+bool class_global_web_data::show_award(const Json::Value& value, bool is_new) {
     award_log().push_back({is_new, value});
-    // A list or object with entries has something to show.
-    return (value.isArray() || value.isObject()) && !value.empty();
+    return is_new ? UIAward::ShowNewAward(value) : UIAward::ShowAward(value);
 }
 
 void class_global_web_data::update() {}
@@ -71,6 +73,8 @@ void class_global_web_data::send(int url_id, const std::string& url, reply_kind 
     (void)url_id;
     const uint32_t user_id = get_share_global_data()->self_user_data.user_id;
     check_user(user_id);
+    // Without a template for the id there is nothing to ask.
+    if (url.empty()) return;
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);  // carries the session: never logged
     request->setRequestType(engine::network::HttpRequest::Type::GET);

@@ -219,9 +219,6 @@ public:
 
     // ---- Exchange, notices, mails ----
     void request_exchange_data();
-    // How many exchange reloads were asked for since the last reset (tests).
-    int exchange_requests() const { return exchange_requests_; }
-    void reset_requests() { exchange_requests_ = 0; }
     int select_exchange_data_by_cost_prop(int prop_id, struct_exchange_data& out);
     int have_exhange_data_tips();
     void request_notice_data();
@@ -259,6 +256,10 @@ public:
     void logout();
     uint32_t cached_user_id() const { return cached_user_id_; }
 
+    // How many exchange reloads were asked for since the last reset (tests).
+    int exchange_requests() const { return exchange_requests_; }
+    void reset_requests() { exchange_requests_ = 0; }
+
     // Handles one reply as the HTTP client would hand it over: transfer_ok
     // false for a failed transfer; param is the request's own value (the
     // task id of a claim); user_id the user who sent the request (a reply of
@@ -266,20 +267,18 @@ public:
     // callbacks, the tests and the fuzz target.
     void handle_reply(reply_kind kind, bool transfer_ok, const std::string& body, int param, uint32_t user_id);
 
-    // Seams until the reward popup exists: what the award calls were given,
-    // oldest first. show_award records and answers whether the value lists
-    // anything to show.
+    // The reward popup: UIAward::ShowAward of a reward object, or
+    // UIAward::ShowNewAward of a change list (is_new); true when it showed
+    // something. Every call is also recorded, oldest first.
+    static bool show_award(const Json::Value& value, bool is_new);
     struct award_call {
-        bool is_new;  // ShowNewAward of a change list; else ShowAward
+        bool is_new;
         Json::Value value;
     };
     static const std::vector<award_call>& award_calls();
     static void clear_award_calls();
-    // Stands for UIAward::ShowAward (is_new false) and ShowNewAward.
-    static bool show_award_seam(const Json::Value& value, bool is_new);
 
 private:
-    int exchange_requests_ = 0;
     void send(int url_id, const std::string& url, reply_kind kind, int param);
     void clear_user_caches();
     // Reply handlers on a parsed envelope (rescode already read).
@@ -300,6 +299,7 @@ private:
     void on_redpoint(const Json::Value& root, int code, const std::string& msg);
 
     uint32_t cached_user_id_ = 0;
+    int exchange_requests_ = 0;
 };
 
 // The service, created on first use, never freed.

@@ -81,7 +81,6 @@ struct_product_discount read_product(const Json::Value& e, bool limited) {
 
 int clamp_int(int64_t v) { return static_cast<int>(std::min<int64_t>(INT_MAX, std::max<int64_t>(INT_MIN, v))); }
 
-bool show_award(const Json::Value& value, bool is_new) { return class_global_web_data::show_award_seam(value, is_new); }
 
 }  // namespace
 
@@ -134,6 +133,8 @@ void class_global_web_data::on_rule_award(const Json::Value& root, int code, con
 // ---- Tasks ------------------------------------------------------------------
 
 void class_global_web_data::request_task_data() {
+    // Another user's caches go before this request marks its state.
+    check_user(g()->self_user_data.user_id);
     task_loaded = false;
     // In a game the list is that game's; the running script's game id stands
     // for the room's current game.
@@ -452,6 +453,8 @@ int class_global_web_data::get_mail_data_tips_status() {
 // ---- Discounts ----------------------------------------------------------------------
 
 void class_global_web_data::request_discount_info() {
+    // Another user's caches go before this request marks its state.
+    check_user(g()->self_user_data.user_id);
     discount_state = 1;
     send(kUrlDiscount, g()->make_url(kUrlDiscount), reply_kind::discount, 0);
 }
@@ -498,6 +501,8 @@ std::string class_global_web_data::get_discount_ids_text() const {
 }
 
 void class_global_web_data::request_discount_info2() {
+    // Another user's caches go before this request marks its state.
+    check_user(g()->self_user_data.user_id);
     discount_state = 1;
     const std::string url =
         class_tools::string_replace_key(g()->make_url(kUrlDiscountInfo2), "{IDS}", get_discount_ids_text());
@@ -545,6 +550,8 @@ void class_global_web_data::on_discount_info2(const Json::Value& root, int code,
 }
 
 void class_global_web_data::request_discount_draw_info() {
+    // Another user's caches go before this request marks its state.
+    check_user(g()->self_user_data.user_id);
     discount_state = 1;
     const std::string url = class_tools::string_replace_key_with_integer(g()->make_url(kUrlDiscountDraw), "{ID}",
                                                                          g()->discount_config_lottery_id);

@@ -135,22 +135,25 @@ TEST_F(Tasks, AClaimAddsTheFundsShowsTheAwardAndUpdatesTheTask) {
     g()->prop_map[1000] = {1000, 3, 0, 0};
     serve("/mobile/taskaward.php",
           ok(R"({"status":3,"fundchange":[{"fund_id":1000,"fund_count":5},{"fund_id":999,"fund_count":5},)"
-             R"({"fund_id":1,"fund_count":100}],"geted_award":[{"id":1,"cnt":100}]})"));
+             R"({"fund_id":1,"fund_count":100}],"geted_award":{"prop_award":[{"id":1,"cnt":100}]}})"));
     strings posted = run([] { w()->request_task_award(5); });
     EXPECT_EQ(posted, (strings{"MSG_WEB_TASK_DATA_UPDATA|5", "MSG_UPDATE_SELF_DATA"}));
     EXPECT_EQ(w()->task_list[0].status, 3);
     EXPECT_EQ(g()->get_prop_count_by_id(1000), 8);
     EXPECT_EQ(g()->get_self_gold(), 150);
     EXPECT_EQ(g()->prop_map.count(999), 0u);
+    // the reward object goes to the popup; with no popup on screen (no main
+    // layer here) it shows nothing, so the toast says it instead
     ASSERT_EQ(class_global_web_data::award_calls().size(), 1u);
     EXPECT_FALSE(class_global_web_data::award_calls()[0].is_new);
-    EXPECT_EQ(class_global_web_data::award_calls()[0].value[0]["cnt"].asInt(), 100);
-    EXPECT_TRUE(toasts().empty());
-
-    // nothing to show: the toast instead; a failure: "%s(%d)" and no change
-    serve("/mobile/taskaward.php", ok(R"({"status":4,"geted_award":[]})"));
-    run([] { w()->request_task_award(5); });
+    EXPECT_EQ(class_global_web_data::award_calls()[0].value["prop_award"][0]["cnt"].asInt(), 100);
     EXPECT_EQ(toasts(), strings{"领取奖励成功"});
+
+    // without "geted_award" the whole resdata is the reward object
+    serve("/mobile/taskaward.php", ok(R"({"status":4,"prop_award":[]})"));
+    run([] { w()->request_task_award(5); });
+    ASSERT_EQ(class_global_web_data::award_calls().size(), 2u);
+    EXPECT_EQ(class_global_web_data::award_calls()[1].value["status"].asInt(), 4);
     serve("/mobile/taskaward.php", R"({"rescode":-2,"resmsg":"已领取"})");
     UIHinting::clear_shown();
     EXPECT_EQ(run([] { w()->request_task_award(5); }), strings{});

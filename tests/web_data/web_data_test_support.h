@@ -105,6 +105,7 @@ protected:
         g()->self_user_data = struct_global_user_data();
         g()->self_user_data.user_id = kUserA;
         g()->self_user_data.session = "s3cr3t";
+        g()->set_main_layer(nullptr);
         w()->logout();
         w()->check_user(kUserA);
         drain_bus();
