@@ -21,6 +21,7 @@
 #include "ui/kit/UIControl.h"
 #include "ui/kit/UICustomRoll.h"
 #include "ui/kit/UIProgressBar.h"
+#include "ui/kit/UIRichText.h"
 #include "ui/kit/UIGoldRain.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
@@ -180,6 +181,16 @@ void show_control(UIRootLayer* root) {
     popup->setVisible(true);
 }
 
+void show_rich_text(UIRootLayer* root) {
+    UIRichText* rich = UIRichText::create("", 30, engine::Color3B(255, 255, 255), 600, 46);
+    rich->setText(
+        "今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，"
+        "<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩"
+        "<color value=0xF0000000>05:30<color value=0xffffffff>可以领取下一份奖励，奖励以实际到账为准。");
+    rich->setPosition(Vec2(180, 420));
+    root->addWidget(rich);
+}
+
 const std::map<std::string, std::function<void(UIRootLayer*)>>& screens() {
     static const std::map<std::string, std::function<void(UIRootLayer*)>> table = {
         {"popup", show_popup},
@@ -195,6 +206,7 @@ const std::map<std::string, std::function<void(UIRootLayer*)>>& screens() {
         {"faces", show_faces},
         {"goldrain", [](UIRootLayer*) { UIGoldRain::ShowGoldRain(); }},
         {"roll", show_rolls},
+        {"richtext", show_rich_text},
         {"control", show_control},
         {"progress", show_progress},
         {"clipping", show_clipping},

@@ -370,6 +370,18 @@ def add_control_set():
     write_png(os.path.join(ani, "glow.png"), 180, 80, tab_glow(180, 80))
 
 
+# Bitmap fonts of the rich text (font0..font3): digits and the signs that
+# counts and timers use; glyph boxes 60 high.
+RICH_DIGITS = "0123456789+-x:.%万"
+RICH_COLOURS = [(255, 220, 80), (120, 230, 120), (255, 120, 100), (130, 200, 255)]
+
+
+def add_rich_text_set():
+    for n, colour in enumerate(RICH_COLOURS):
+        make_fnt.make_font(os.path.join(OUT, "common/richtext/font%d.fnt" % n), RICH_DIGITS, 48, colour, None,
+                           write_png, line_height=60)
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
@@ -392,6 +404,7 @@ def main():
     add_face_set()
     add_gold_rain_set()
     add_control_set()
+    add_rich_text_set()
 
 
 if __name__ == "__main__":

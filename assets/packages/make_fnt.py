@@ -68,26 +68,29 @@ def glyph(char, size, colour):
         return read_png(out)
 
 
-def make_font(fnt_path, chars, size, colour, page_size=None, write_png=None):
+def make_font(fnt_path, chars, size, colour, page_size=None, write_png=None, line_height=None):
     """Writes fnt_path and its page (same name, ".png"). chars: the glyphs to
-    carry (duplicates ignored); page_size: (w, h) or None to fit."""
+    carry (duplicates ignored); page_size: (w, h) or None to fit;
+    line_height: the font's line height (default: the tallest glyph)."""
     seen = []
     for ch in chars:
         if ch not in seen and ch != "\n":
             seen.append(ch)
     glyphs = [(ch, glyph(ch, size, colour)) for ch in seen]
-    line_height = max([g[1] for _, g in glyphs] + [size])
+    tallest = max([g[1] for _, g in glyphs] + [size])
+    if line_height is None:
+        line_height = tallest
     page_w = page_size[0] if page_size else 512
     x = y = 0
     placed = []
     for ch, (w, h, rows) in glyphs:
         if x + w > page_w:
             x = 0
-            y += line_height + 1
+            y += tallest + 1
         placed.append((ch, x, y, w, h, rows))
         x += w + 1
-    page_h = page_size[1] if page_size else y + line_height + 1
-    if y + line_height > page_h:
+    page_h = page_size[1] if page_size else y + tallest + 1
+    if y + tallest > page_h:
         raise ValueError("glyphs do not fit the page of %s" % fnt_path)
     pixels = {}
     for ch, gx, gy, w, h, rows in placed:

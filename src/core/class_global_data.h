@@ -254,6 +254,9 @@ public:
 
     // Runs one statement of a game script; no result.
     void execute_sql(const std::string& statement);
+    // execute_sql for game scripts (game/script_sql.cpp): the stored accounts,
+    // ATTACH, DETACH and PRAGMA writes are refused; no result either way.
+    void execute_script_sql(const std::string& statement);
 
     // ---- Periodic driver and scene bookkeeping ----------------------------------
     // The driver: one tick of every service, in a fixed order.
@@ -286,6 +289,12 @@ public:
     layer_game* get_game_frame() const { return game_frame_; }
     void set_resource_status(bool status) { resource_status_ = status; }
     bool get_resource_status() const { return resource_status_; }
+
+    // The script host (game/script_host.cpp): starts the script of an
+    // installed package on a host layout and returns its handle (1001, 1002,
+    // ...); the stop acts for the running handle, or for any script with 0.
+    int start_script_engine(int game_id, engine::ui::Layout* host, std::string text);
+    void stop_script_engine(int handle);
 
     void push_operation(int local, int param1, int param2);
     bool pop_operation(int& local, int& param1, int& param2);

@@ -31,6 +31,9 @@ public:
     bool open(const std::string& path);
     void close();
     bool has_database() const { return db_ != nullptr; }
+    // The open connection (null without a database), for callers that add
+    // their own guards around a statement.
+    sqlite3* handle() const { return db_; }
 
     // The setting's text: the cache, else the database, else the default;
     // the answer is cached for the rest of the process.

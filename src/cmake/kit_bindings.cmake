@@ -1,0 +1,20 @@
+# Lua bindings of the hall's own widgets, generated with the engine's tolua++
+# rules from the .pkg files in game/bindings/. The generated code includes
+# the engine's binding support header (engine::lua::pushRef).
+set(_kit_pkg_dir ${CMAKE_CURRENT_SOURCE_DIR}/game/bindings)
+set(_kit_button_push ${_kit_pkg_dir}/ButtonSmall_push.lua)
+engine_add_lua_binding(hall UIEditBox ${_kit_pkg_dir}/UIEditBox.pkg
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIEditBox.h)
+engine_add_lua_binding(hall UILabelEx ${_kit_pkg_dir}/UILabelEx.pkg
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UILabelEx.h)
+engine_add_lua_binding(hall ButtonSmall ${_kit_pkg_dir}/ButtonSmall.pkg
+  OPTIONS -L ${_kit_button_push} -t
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIButtonExSmall.h ${_kit_button_push})
+engine_add_lua_binding(hall UIRichText ${_kit_pkg_dir}/UIRichText.pkg
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIRichText.h)
+engine_add_lua_binding(hall UIClippingNode ${_kit_pkg_dir}/UIClippingNode.pkg
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIClippingNode.h)
+foreach(_kit_binding UIEditBox UILabelEx ButtonSmall UIRichText UIClippingNode)
+  set_property(SOURCE ${CMAKE_BINARY_DIR}/generated/lua_bindings/lua_${_kit_binding}.cpp APPEND PROPERTY
+    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/engine/src ${CMAKE_CURRENT_SOURCE_DIR})
+endforeach()

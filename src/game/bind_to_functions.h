@@ -1,0 +1,173 @@
+// The native functions of the script API, one per Lua global (the global
+// get_mac shares bind_to_get_udid). Each takes the Lua state and returns
+// the number of its results.
+#pragma once
+
+struct lua_State;
+
+int bind_to_version(lua_State* L);
+int bind_to_send_data(lua_State* L);
+int bind_to_send_ready_data(lua_State* L);
+int bind_to_send_user_chat(lua_State* L);
+int bind_to_send_user_report(lua_State* L);
+int bind_to_stand_up(lua_State* L);
+int bind_to_sit_down(lua_State* L);
+int bind_to_re_sit_down(lua_State* L);
+int bind_to_re_enter_game(lua_State* L);
+int bind_to_leave_game(lua_State* L);
+int bind_to_close_game(lua_State* L);
+int bind_to_is_look_mode(lua_State* L);
+int bind_to_is_allow_look(lua_State* L);
+int bind_to_switch_to_chair_id(lua_State* L);
+int bind_to_switch_to_view_id(lua_State* L);
+int bind_to_pause_message(lua_State* L);
+int bind_to_restore_message(lua_State* L);
+int bind_to_get_self_chair_id(lua_State* L);
+int bind_to_get_self_table_id(lua_State* L);
+int bind_to_get_self_user_data(lua_State* L);
+int bind_to_get_user_data(lua_State* L);
+int bind_to_get_user_data_by_user_id(lua_State* L);
+int bind_to_get_game_data(lua_State* L);
+int bind_to_get_room_data(lua_State* L);
+int bind_to_get_game_status(lua_State* L);
+int bind_to_set_game_status(lua_State* L);
+int bind_to_show_hinting(lua_State* L);
+int bind_to_show_loading(lua_State* L);
+int bind_to_show_change_phone(lua_State* L);
+int bind_to_show_message_box(lua_State* L);
+int bind_to_show_setting(lua_State* L);
+int bind_to_show_shop(lua_State* L);
+int bind_to_show_simple_shop(lua_State* L);
+int bind_to_show_simple_shop_with_alias(lua_State* L);
+int bind_to_show_bugle_send(lua_State* L);
+int bind_to_show_gold_rain(lua_State* L);
+int bind_to_show_game_chat(lua_State* L);
+int bind_to_init_game_chat(lua_State* L);
+int bind_to_init_game_chat_style(lua_State* L);
+int bind_to_show_game_report(lua_State* L);
+int bind_to_show_game_user_info(lua_State* L);
+int bind_to_init_chat_play(lua_State* L);
+int bind_to_play_user_chat(lua_State* L);
+int bind_to_set_chat_play_zorder(lua_State* L);
+int bind_to_set_bugle_custom(lua_State* L);
+int bing_to_get_pay_callback_type(lua_State* L);
+int bind_to_get_string_count(lua_State* L);
+int bind_to_string_md5(lua_State* L);
+int bind_to_file_md5(lua_State* L);
+int bind_to_gbk_to_utf8(lua_State* L);
+int bind_to_utf8_to_gbk(lua_State* L);
+int bind_to_get_current_time(lua_State* L);
+int bind_to_get_udid(lua_State* L);
+int bind_to_get_cache_path(lua_State* L);
+int bind_to_get_document_path(lua_State* L);
+int bind_to_string_replace_key(lua_State* L);
+int bind_to_string_replace_key_with_integer(lua_State* L);
+int bind_to_get_device_name(lua_State* L);
+int bind_to_get_phone_number(lua_State* L);
+int bind_to_get_wifi_status(lua_State* L);
+int bind_to_get_curr_battery(lua_State* L);
+int bind_to_get_install_status(lua_State* L);
+int bind_to_open_url(lua_State* L);
+int bind_to_run_url(lua_State* L);
+int bind_to_share_wechat(lua_State* L);
+int bind_to_share_wechat_image(lua_State* L);
+int bind_to_share_wechat_program(lua_State* L);
+int bind_to_launch_wechat_program(lua_State* L);
+int bind_to_share_private_wechat(lua_State* L);
+int bind_to_show_sysmessage_box(lua_State* L);
+int bind_to_get_identifier(lua_State* L);
+int bind_to_get_starts_count(lua_State* L);
+int bind_to_get_kind_id(lua_State* L);
+int bind_to_get_area_id(lua_State* L);
+int bind_to_get_channel_id(lua_State* L);
+int bind_to_get_package_id(lua_State* L);
+int bind_to_get_version(lua_State* L);
+int bind_to_is_full_version(lua_State* L);
+int bind_to_is_checking_version(lua_State* L);
+int bind_to_is_newest_version(lua_State* L);
+int bind_to_is_visitor_account(lua_State* L);
+int bind_to_get_keyword(lua_State* L);
+int bind_to_get_update_address(lua_State* L);
+int bind_to_get_assess_address(lua_State* L);
+int bind_to_get_share_address(lua_State* L);
+int bind_to_get_webpay_address(lua_State* L);
+int bind_to_get_manualpay_address(lua_State* L);
+int bind_to_get_feedback_address(lua_State* L);
+int bind_to_get_level_data(lua_State* L);
+int bind_to_get_music_volume(lua_State* L);
+int bind_to_set_music_volume(lua_State* L);
+int bind_to_get_self_global_user_data(lua_State* L);
+int bind_to_get_effects_volume(lua_State* L);
+int bind_to_set_effects_volume(lua_State* L);
+int bind_to_get_config_value(lua_State* L);
+int bind_to_set_config_value(lua_State* L);
+int bind_to_set_self_gold(lua_State* L);
+int bind_to_get_self_gold(lua_State* L);
+int bind_to_set_self_ingot(lua_State* L);
+int bind_to_get_self_ingot(lua_State* L);
+int bind_to_set_self_charm(lua_State* L);
+int bind_to_get_self_charm(lua_State* L);
+int bind_to_get_prop_data_by_id(lua_State* L);
+int bind_to_get_prop_count_by_id(lua_State* L);
+int bind_to_set_prop_count_by_id(lua_State* L);
+int bind_to_get_status_data_by_id(lua_State* L);
+int bind_to_get_status_time_by_id(lua_State* L);
+int bind_to_set_status_time_by_id(lua_State* L);
+int bind_to_get_prop_status(lua_State* L);
+int bind_to_make_url(lua_State* L);
+int bind_to_execute_sql(lua_State* L);
+int bind_to_update_user_data(lua_State* L);
+int bind_to_request_user_data(lua_State* L);
+int bind_to_http_request_get(lua_State* L);
+int bind_to_http_request_post(lua_State* L);
+int bind_to_get_global_zorder(lua_State* L);
+int bind_to_open_pay(lua_State* L);
+int bind_to_get_module_mask(lua_State* L);
+int bind_to_get_pay_mask(lua_State* L);
+int bind_to_set_activity_show_close(lua_State* L);
+int bind_to_show_vip(lua_State* L);
+int bind_to_get_bool_shake(lua_State* L);
+int bind_to_get_bool_hide_talk(lua_State* L);
+int bind_to_get_bool_down_head(lua_State* L);
+int bind_to_show_game_grade(lua_State* L);
+int bind_to_copy_to_pasteboard(lua_State* L);
+int bind_to_read_from_pasteboard(lua_State* L);
+int bind_to_set_game_redpacket_info(lua_State* L);
+int bind_to_on_do_task(lua_State* L);
+int bind_to_write_online_logs(lua_State* L);
+int bind_to_show_friend_system(lua_State* L);
+int bind_to_show_award(lua_State* L);
+int bind_to_show_real_name(lua_State* L);
+int bind_to_get_url_data(lua_State* L);
+int bind_to_get_module_mask2(lua_State* L);
+int bind_to_get_game_list(lua_State* L);
+int bind_to_get_game_list_data(lua_State* L);
+int bind_to_is_test_logon(lua_State* L);
+int bind_to_send_redpacket_request(lua_State* L);
+int bind_to_send_game_event(lua_State* L);
+int bind_to_get_products(lua_State* L);
+int bind_to_get_user_prop_data(lua_State* L);
+int bind_to_get_user_prop_data_by_id(lua_State* L);
+int bind_to_set_user_prop_data(lua_State* L);
+int bind_to_get_sys_prop_data(lua_State* L);
+int bind_to_call_back_server_back(lua_State* L);
+int bind_to_screenshot_for_share(lua_State* L);
+int bind_to_show_ads_kit(lua_State* L);
+int bind_to_rule_award(lua_State* L);
+int bind_to_qn_lua_test(lua_State* L);
+
+namespace hall_bind {
+
+struct api_global {
+    const char* name;
+    int (*function)(lua_State*);
+};
+
+// The 151 globals in registration order.
+extern const api_global kApiGlobals[];
+extern const int kApiGlobalCount;
+
+// Sets every global of kApiGlobals in the Lua globals table of L.
+void register_api_globals(lua_State* L);
+
+}  // namespace hall_bind
