@@ -11,8 +11,12 @@ BundledServers::BundledServers() = default;
 BundledServers::~BundledServers() { stop(); }
 
 void BundledServers::start(const std::string& data_folder) {
-    start_room_server(data_folder);
     connection_servers_.start(data_folder);
+    start_login_server(data_folder);
+    start_room_server(data_folder);
+}
+
+void BundledServers::start_login_server(const std::string& data_folder) {
     devserver::LoginServerOptions options;
     std::string error;
     if (!devserver::LoginServer::bundled_options(data_folder, options, error)) {
@@ -70,6 +74,13 @@ void BundledServers::start_room_server(const std::string& data_folder) {
     if (!devserver::RoomServer::bundled_options(data_folder, options, error)) {
         std::fprintf(stderr, "hall_runner: room server left out: %s\n", error.c_str());
         return;
+    }
+    // A room logon must carry the token the login server gave that user.
+    if (login_) {
+        devserver::LoginServer* login = login_.get();
+        options.token_check = [login](uint32_t user_id, const std::string& token) {
+            return login->check_token(user_id, token);
+        };
     }
     auto server = std::make_unique<devserver::RoomServer>(std::move(options));
     if (!server->start()) {

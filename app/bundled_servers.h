@@ -38,7 +38,9 @@ public:
 private:
     std::unique_ptr<devserver::LoginServer> login_;
 
-    // The room server: one listener per room port of the sample game list.
+    void start_login_server(const std::string& data_folder);
+    // The room server: one listener per room port of the sample game list;
+    // its logons are checked against the tokens the login server issued.
     void start_room_server(const std::string& data_folder);
     std::unique_ptr<devserver::RoomServer> room_;
     BundledConnectionServers connection_servers_;

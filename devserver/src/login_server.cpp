@@ -453,6 +453,12 @@ void LoginServer::refuse(ConnId conn, int32_t code, const std::string& text) {
     peer_.send(conn, kMain, kSubRefusal, b);
 }
 
+bool LoginServer::check_token(uint32_t user_id, const std::string& token) const {
+    std::lock_guard<std::mutex> lock(tokens_mu_);
+    const auto it = issued_tokens_.find(user_id);
+    return it != issued_tokens_.end() && !token.empty() && it->second == token;
+}
+
 // The login record (248 bytes, layout as the client reads it) and the award.
 void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::string& password) {
     std::vector<uint8_t> rec(kRecordSize, 0);
@@ -463,7 +469,12 @@ void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::str
     put_text(rec, 8, 32, a.account);
     put_text(rec, 40, 33, password);
     put_text(rec, 73, 32, to_gbk(a.nickname));
-    put_text(rec, 105, 33, random_hex(16));
+    const std::string token = random_hex(16);
+    put_text(rec, 105, 33, token);
+    {
+        std::lock_guard<std::mutex> lock(tokens_mu_);
+        issued_tokens_[a.user_id] = token;
+    }
     put_text(rec, 138, 16, a.phone);
     put_u32(rec, 154, a.unfinished_site);
     put_u32(rec, 162, a.rights);

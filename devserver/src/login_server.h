@@ -172,6 +172,10 @@ public:
     static bool zip_entries(const std::vector<std::pair<std::string, std::string>>& entries, std::vector<uint8_t>& out,
                             std::string& error);
 
+    // Whether token is the last login token this server issued to user_id
+    // (any thread). The bundled room server checks its logons with it.
+    bool check_token(uint32_t user_id, const std::string& token) const;
+
 private:
     struct Session {
         int account = -1;  // index into accounts_
@@ -192,6 +196,8 @@ private:
     std::string error_;
     std::array<std::string, 3> digests_;
     mutable std::mutex mu_;
+    mutable std::mutex tokens_mu_;
+    std::map<uint32_t, std::string> issued_tokens_;  // user id -> last login token
     Hook hook_;
     std::vector<LoginAccount> accounts_;
     std::map<ConnId, Session> sessions_;

@@ -57,6 +57,11 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(u.grade, 2u);
     EXPECT_EQ(u.logon_count, 13u);
     EXPECT_EQ(u.session.size(), 32u);
+    // The token the bundled room server checks logons against.
+    EXPECT_TRUE(server.check_token(u.user_id, u.session));
+    EXPECT_FALSE(server.check_token(u.user_id, u.session.substr(1)));
+    EXPECT_FALSE(server.check_token(u.user_id + 1, u.session));
+    EXPECT_FALSE(server.check_token(u.user_id, ""));
     EXPECT_EQ(g()->get_server_module_word(), 0x21u);
     EXPECT_EQ(g()->get_server_module_payment_word(), 0x43u);
     EXPECT_EQ(g()->get_server_module2_word(), 0x65u);
