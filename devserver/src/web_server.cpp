@@ -563,6 +563,11 @@ std::string WebServer::init_reply() const {
     if (!data["updateurl"].isString() || data["updateurl"].asString().empty()) {
         data["updateurl"] = https_port_ > 0 ? https_base() : package_base();
     }
+    if (https_port_ > 0 && (!data["feedbackurl"].isString() || data["feedbackurl"].asString().empty())) {
+        data["feedbackurl"] = https_base() +
+                              "/mobile/custom.php?userid={USERID}&kindid={KINDID}&areaid={AREAID}&channelid={CHANNELID}"
+                              "&keyword={KEYWORD}&version={VERSION}";
+    }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     return Json::writeString(writer, root);

@@ -125,8 +125,8 @@ public:
     // The init host's pages, answered on the API and HTTPS listeners:
     // "/mobile/init.php" gives data_folder/web/init.json (a default envelope
     // without that file) with "version" filled from the package trees when
-    // the file leaves it out and "updateurl" set to this server when it is
-    // empty; "/mobile/custom.php" gives data_folder/web/custom.html. start()
+    // the file leaves it out, "updateurl" and "feedbackurl" pointing at this
+    // server when they are empty; "/mobile/custom.php" gives data_folder/web/custom.html. start()
     // adds them; routes added later win, so tests script other replies.
     void add_init_routes();
     std::string init_reply() const;

@@ -86,6 +86,9 @@ public:
     // The init request's address and the customer-service template, with
     // "https://" and the init host in front.
     static std::string init_template();
+    // The init host: the build setting, unless set here ("" returns to it).
+    static std::string init_host();
+    static void set_init_host(const std::string& host);
     static std::string custom_template();
     // The native library file in the document folder whose MD5 the reply checks.
     static std::string native_library_name();

@@ -105,9 +105,22 @@ std::vector<int> int_list(const Json::Value& list) {
 
 }  // namespace
 
-std::string layer_update::init_template() { return std::string("https://") + HALL_INIT_HOST + kInitPath; }
+namespace {
+std::string& init_host_override() {
+    static std::string host;
+    return host;
+}
+}  // namespace
 
-std::string layer_update::custom_template() { return std::string("https://") + HALL_INIT_HOST + kCustomPath; }
+std::string layer_update::init_host() {
+    return init_host_override().empty() ? std::string(HALL_INIT_HOST) : init_host_override();
+}
+
+void layer_update::set_init_host(const std::string& host) { init_host_override() = host; }
+
+std::string layer_update::init_template() { return "https://" + init_host() + kInitPath; }
+
+std::string layer_update::custom_template() { return "https://" + init_host() + kCustomPath; }
 
 std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY; }
 
