@@ -18,8 +18,8 @@
 #ifndef HALL_INIT_HOST
 #define HALL_INIT_HOST "127.0.0.1:8443"
 #endif
-#ifndef HALL_NATIVE_LIBRARY
-#define HALL_NATIVE_LIBRARY "libhall.so"
+#ifndef HALL_NATIVE_LIBRARY_NAME
+#define HALL_NATIVE_LIBRARY_NAME "libhall.so"
 #endif
 
 namespace {
@@ -122,7 +122,7 @@ std::string layer_update::init_template() { return "https://" + init_host() + kI
 
 std::string layer_update::custom_template() { return "https://" + init_host() + kCustomPath; }
 
-std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY; }
+std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY_NAME; }
 
 void layer_update::request_resources() {
     class_global_data* global = get_share_global_data();
