@@ -133,6 +133,7 @@ void layer_update::request_resources() {
     url = class_tools::string_replace_key(url, "{ABI}", class_tools::get_phone_abi());
     url = global->make_url(url);
 
+    drop_request();
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);
     request->setRequestType(engine::network::HttpRequest::Type::GET);
@@ -140,7 +141,7 @@ void layer_update::request_resources() {
     engine::network::HttpClient* client = engine::network::HttpClient::getInstance();
     client->setTimeoutForConnect(kConnectTimeoutSeconds);
     client->send(request);
-    request->release();
+    request_ = request;  // the creator's reference, until the reply
     ++requests_;
 
     progress_->setPercent(0);
@@ -148,8 +149,28 @@ void layer_update::request_resources() {
     progress_->setVisible(true);
 }
 
+void layer_update::drop_request() {
+    if (request_ != nullptr) {
+        engine::network::HttpRequest* request = request_;
+        request_ = nullptr;
+        retain();
+        request->setResponseCallback(nullptr, nullptr);
+        request->release();
+        release();
+    }
+}
+
+void layer_update::cleanup() {
+    drop_request();
+    engine::ui::Layout::cleanup();
+}
+
 void layer_update::on_http_resources(engine::network::HttpClient* client, engine::network::HttpResponse* response) {
     (void)client;
+    if (request_ != nullptr) {
+        request_->release();
+        request_ = nullptr;
+    }
     if (response == nullptr) {
         show_failure(kNoResponse);
         return;

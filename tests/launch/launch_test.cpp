@@ -151,6 +151,24 @@ TEST_F(LaunchTest, LabelFontComesFromTheCommonPackageWhenItHasOne) {
     EXPECT_EQ(engine::TextRenderer::getInstance().getForcedFontFile(), font);
 }
 
+TEST_F(LaunchTest, AReplyAfterTheSceneWentActsOnNothing) {
+    hold_ = true;
+    script("not json");
+    launch();
+    engine::testing::advanceFrames(2);
+    scene_logon* next = new scene_logon();
+    ASSERT_TRUE(next->init());
+    next->autorelease();
+    engine::Director::getInstance()->replaceScene(next);
+    engine::testing::advanceFrames(3);
+    scene_ = nullptr;
+    hold_ = false;
+    ASSERT_TRUE(deliver());
+    engine::testing::advance(0.3);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(on_login());
+}
+
 TEST_F(LaunchTest, BackAndMenuKeysDoNothing) {
     launch();
     engine::testing::pressBack();
