@@ -2,6 +2,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -125,6 +126,11 @@ std::string layer_update::custom_template() { return "https://" + init_host() + 
 std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY_NAME; }
 
 void layer_update::request_resources() {
+    // The process may end with the init request still on its way (the
+    // restart box ends the application): the shared client's transfer thread
+    // is stopped before the TLS library is torn down at exit.
+    static const bool stop_at_exit = std::atexit([] { engine::network::HttpClient::destroyInstance(); }) == 0;
+    (void)stop_at_exit;
     class_global_data* global = get_share_global_data();
     start_loading();
     status_->setText("");
