@@ -12,6 +12,8 @@ import shutil
 import struct
 import zlib
 
+import make_fnt
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "7000")
 FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "armature")
@@ -127,6 +129,31 @@ def silent_mp3(path):
         f.write(frame)
 
 
+# Captions the message box's buttons carry.
+OK_CAPTIONS = "确定立即重试更新下载退出继续好的知道了前往登录返回是"
+CANCEL_CAPTIONS = "取消咨询客服稍后再说退出否关闭返回"
+
+
+def add_kit_set():
+    """Toast plate and the message box's pictures and fonts."""
+    write_png(os.path.join(OUT, "common/hinting/back.png"), 64, 40,
+              rounded_box(64, 40, 12, (20, 20, 20, 200), (90, 90, 90, 220), 2))
+    box = os.path.join(OUT, "common/messagebox")
+    write_png(os.path.join(box, "back.png"), 592, 391,
+              rounded_box(592, 391, 24, (250, 236, 200, 255), (160, 100, 50, 255), 5))
+    write_png(os.path.join(box, "logo.png"), 532, 324,
+              rounded_box(532, 324, 20, (240, 220, 170, 255), (200, 150, 80, 255), 3))
+    write_png(os.path.join(box, "title.png"), 320, 62,
+              rounded_box(320, 62, 20, (200, 80, 40, 255), (120, 40, 20, 255), 3))
+    write_png(os.path.join(box, "btn_ok.png"), 216, 78,
+              rounded_box(216, 78, 22, (250, 170, 40, 255), (160, 90, 20, 255), 3))
+    write_png(os.path.join(box, "btn_cancel.png"), 216, 78,
+              rounded_box(216, 78, 22, (90, 170, 230, 255), (30, 90, 150, 255), 3))
+    make_fnt.make_font(os.path.join(box, "ok.fnt"), OK_CAPTIONS, 40, (255, 255, 255), (400, 300), write_png)
+    make_fnt.make_font(os.path.join(box, "cancel.fnt"), CANCEL_CAPTIONS, 40, (255, 250, 220), (400, 300),
+                       write_png)
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
@@ -144,6 +171,7 @@ def main():
     write_png(os.path.join(ani, "ani_loading.png"), 64, 32, atlas)
     silent_mp3(os.path.join(OUT, "sound/close.mp3"))
     silent_mp3(os.path.join(OUT, "sound/click.mp3"))
+    add_kit_set()
 
 
 if __name__ == "__main__":

@@ -20,6 +20,8 @@
 #include "core/class_action_manager.h"
 #include "engine/scene.h"
 
+class layer_update;
+
 class scene_update : public engine::Scene, public class_page_object {
 public:
     static constexpr int kSceneId = 1;
@@ -36,4 +38,14 @@ public:
 
     // The page of the page tracker: the scene starts a new page path.
     std::string page_name() override { return "scene_update"; }
+    bool page_context(int& id, std::string& text) override {
+        id = 0;
+        text.clear();
+        return true;
+    }
+
+    layer_update* get_layer() const { return layer_; }
+
+private:
+    layer_update* layer_ = nullptr;
 };
