@@ -154,6 +154,87 @@ def add_kit_set():
                        write_png)
 
 
+AWARD_TITLES = "恭喜获得签到奖励领取成功任务完成购买抽奖邮件附件"
+AWARD_BUTTONS = "查看立即前往去比赛领取使用"
+AWARD_COUNTS = "x0123456789.,万亿天"
+
+
+def write_award_armature(path):
+    """The reward title animation: a bone "layer_title" that pops in, then
+    a gentle loop ("hall_get_loop")."""
+    text = """{
+  "format": "hall-armature",
+  "version": 1,
+  "frameRate": 60,
+  "armatures": [
+    {
+      "name": "hall_get",
+      "bones": [
+        {"name": "glow", "x": 0, "y": 150, "z": -1, "displays": [{"image": "glow.png"}]},
+        {"name": "layer_title", "x": 0, "y": 150, "displays": [{"image": "a0.png"}]}
+      ],
+      "animations": [
+        {
+          "name": "hall_get",
+          "frames": 24,
+          "loop": false,
+          "bones": {
+            "layer_title": [{"frame": 0, "scaleX": 0.2, "scaleY": 0.2, "opacity": 0},
+                            {"frame": 16, "scaleX": 1.15, "scaleY": 1.15, "opacity": 255},
+                            {"frame": 24, "scaleX": 1, "scaleY": 1, "opacity": 255}],
+            "glow": [{"frame": 0, "opacity": 0}, {"frame": 24, "opacity": 255}]
+          }
+        },
+        {
+          "name": "hall_get_loop",
+          "frames": 120,
+          "loop": true,
+          "bones": {
+            "glow": [{"frame": 0, "rotation": 0}, {"frame": 120, "rotation": 360}]
+          }
+        }
+      ]
+    }
+  ]
+}
+"""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def glow(size):
+    def pixel(x, y):
+        d = math.hypot(x - size / 2.0, y - size / 2.0) / (size / 2.0)
+        if d >= 1:
+            return (0, 0, 0, 0)
+        ray = 0.5 + 0.5 * math.cos(8 * math.atan2(y - size / 2.0, x - size / 2.0))
+        return (255, 220, 90, 200 * (1 - d) * (0.4 + 0.6 * ray))
+
+    return pixel
+
+
+def add_award_set():
+    """The reward popup's pictures, fonts, title animation and sound."""
+    write_png(os.path.join(OUT, "common/transparent.png"), 4, 4, lambda x, y: (0, 0, 0, 0))
+    award = os.path.join(OUT, "common/award")
+    write_png(os.path.join(award, "a0.png"), 420, 90,
+              rounded_box(420, 90, 30, (210, 50, 40, 255), (255, 210, 90, 255), 4))
+    write_png(os.path.join(award, "glow.png"), 300, 300, glow(300))
+    write_png(os.path.join(award, "btn_true.png"), 216, 78,
+              rounded_box(216, 78, 22, (250, 170, 40, 255), (160, 90, 20, 255), 3))
+    write_png(os.path.join(award, "btn_do.png"), 216, 78,
+              rounded_box(216, 78, 22, (80, 190, 90, 255), (30, 110, 40, 255), 3))
+    write_png(os.path.join(award, "prop_bg.png"), 130, 130,
+              rounded_box(130, 130, 18, (90, 50, 30, 220), (255, 200, 90, 255), 3))
+    write_award_armature(os.path.join(award, "hall_get.ExportJson"))
+    make_fnt.make_font(os.path.join(award, "hall_get.fnt"), AWARD_TITLES, 44, (255, 240, 160), None, write_png)
+    make_fnt.make_font(os.path.join(award, "number_hall_button_wenzi.fnt"), AWARD_BUTTONS, 34, (255, 255, 255),
+                       None, write_png)
+    make_fnt.make_font(os.path.join(award, "number_hall_jianglishuliang.fnt"), AWARD_COUNTS, 26, (255, 230, 120),
+                       None, write_png)
+    silent_mp3(os.path.join(OUT, "sound/award.mp3"))
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
@@ -172,6 +253,7 @@ def main():
     silent_mp3(os.path.join(OUT, "sound/close.mp3"))
     silent_mp3(os.path.join(OUT, "sound/click.mp3"))
     add_kit_set()
+    add_award_set()
 
 
 if __name__ == "__main__":

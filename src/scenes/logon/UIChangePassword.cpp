@@ -1,0 +1,149 @@
+#include "scenes/logon/UIChangePassword.h"
+
+#include <json/value.h>
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "scenes/logon/logon_popup_support.h"
+#include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIEditBox.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UILoading.h"
+
+namespace {
+UIChangePassword* g_instance = nullptr;
+
+constexpr const char kFolder[] = "common/changepassword/";
+constexpr float kFieldWidth = 390;
+constexpr float kFieldHeight = 60;
+constexpr float kFieldLeft = -150;
+constexpr float kFontSize = 26;
+constexpr int kInputModeSingleLine = 6;
+constexpr int kInputFlagPassword = 0;
+
+std::string text_of(UIEditBox* box) {
+    const char* text = box->getText();
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// A non-empty text member of a reply object.
+bool member_text(const Json::Value& object, const char* key, std::string& out) {
+    if (!object.isObject() || !object[key].isString()) return false;
+    out = object[key].asString();
+    return !out.empty();
+}
+}  // namespace
+
+UIChangePassword::~UIChangePassword() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+bool UIChangePassword::init() {
+    if (!UIPopups::init()) return false;
+    const std::string folder = kFolder;
+    loadTexture(logon_popup::common_file(folder + "back.png"));
+    setSize(engine::Size(kWidth, kHeight));
+    logon_popup::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    logon_popup::add_picture(this, folder + "new_password.png", engine::Vec2(-230, 70));
+    logon_popup::add_picture(this, folder + "again_password.png", engine::Vec2(-230, -20));
+    const float rows[] = {70, -20};
+    const char* placeholders[] = {"请输入您的新密码", "请再次输入新密码"};
+    UIEditBox* boxes[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        engine::ui::ImageView* field = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kFieldLeft, rows[i]));
+        if (field == nullptr) return false;
+        field->setScale9Enabled(true);
+        field->setAnchorPoint(engine::Vec2(0, 0.5f));
+        field->setSize(engine::Size(kFieldWidth, kFieldHeight));
+        boxes[i] = UIEditBox::create(placeholders[i], engine::Size(380, 50), "Arial", kFontSize);
+        if (boxes[i] == nullptr) return false;
+        boxes[i]->setInputMode(kInputModeSingleLine);
+        boxes[i]->setInputFlag(kInputFlagPassword);
+        boxes[i]->setColor(logon_popup::kTextColour);
+        boxes[i]->setAnchorPoint(engine::Vec2(0, 0.5f));
+        boxes[i]->setPosition(engine::Vec2(kFieldLeft + 5, rows[i]));
+        addChild(boxes[i]);
+    }
+    password_ = boxes[0];
+    again_ = boxes[1];
+    ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
+    if (ok_ == nullptr) return false;
+    ok_->addTouchEventListener(this, &UIChangePassword::on_btn_change_ok);
+    return true;
+}
+
+UIChangePassword* UIChangePassword::Instance() { return UIBaseView::single_instance(g_instance); }
+
+void UIChangePassword::ShowChangePassword() {
+    UIChangePassword* popup = Instance();
+    if (popup == nullptr) return;
+    popup->setLocalZOrder(class_tools::get_index());
+    popup->setVisible(true);
+}
+
+std::string UIChangePassword::password_error(const std::string& first, const std::string& again) {
+    if (first != again) return "请确保两次输入的密码一致";
+    if (first.empty()) return "密码不能为空";
+    if (first.size() < kMinLength || first.size() > kMaxLength) return "密码必须为4到16位字符串";
+    if (!class_tools::is_simple_characters(first)) return "密码中不允许有中文和特殊字符";
+    return std::string();
+}
+
+void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+    logon_popup::play_click();
+    const std::string password = text_of(password_);
+    const std::string error = password_error(password, text_of(again_));
+    if (!error.empty()) {
+        UIHinting::ShowHinting(error, false);
+        return;
+    }
+    UILoading::ShowLoading(true, "", true);
+    const std::string url = class_tools::string_replace_key(get_share_global_data()->make_url(kChangeUrlId),
+                                                            "{NEWPASSWORD}", password);
+    auto* request = new engine::network::HttpRequest();
+    request->setUrl(url);  // carries the new password: never logged
+    request->setRequestType(engine::network::HttpRequest::Type::GET);
+    request->setResponseCallback(this, httpresponse_selector(UIChangePassword::on_http_change_password));
+    engine::network::HttpClient::getInstance()->send(request);
+    request->release();
+}
+
+void UIChangePassword::on_http_change_password(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    UILoading::ShowLoading(false, "", true);
+    const logon_popup::web_reply reply = logon_popup::read_reply(response);
+    switch (reply.kind) {
+        case logon_popup::reply_kind::no_response:
+            UIHinting::ShowHinting("修改密码失败...", false);
+            return;
+        case logon_popup::reply_kind::failed:
+            UIHinting::ShowHinting("修改密码失败...(" + std::to_string(reply.status) + ")", false);
+            return;
+        case logon_popup::reply_kind::not_json:
+            UIHinting::ShowHinting("解析修改密码失败...", false);
+            return;
+        case logon_popup::reply_kind::answered:
+            break;
+    }
+    if (reply.rescode != logon_popup::kRescodeSuccess) {
+        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
+        return;
+    }
+    // A success without both new values would store an empty password:
+    // treated as an unreadable reply, and nothing is stored.
+    std::string password;
+    std::string password_md5;
+    if (!member_text(reply.resdata, "newpwd", password) || !member_text(reply.resdata, "newpwd_md5", password_md5)) {
+        UIHinting::ShowHinting("解析修改密码失败...", false);
+        return;
+    }
+    class_global_data* global = get_share_global_data();
+    struct_global_user_data& self = global->self_user_data;
+    self.password = password;
+    self.password_md5 = password_md5;
+    global->set_local_accout(self.account, self.password);
+    global->set_account_to_list(self.account, self.password, self.nickname);
+    global->update_user_data();
+    UIHinting::ShowHinting("密码修改成功...", false);
+    setVisible(false);
+}

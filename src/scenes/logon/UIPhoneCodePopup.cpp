@@ -1,0 +1,125 @@
+#include "scenes/logon/UIPhoneCodePopup.h"
+
+#include <vector>
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "engine/actions.h"
+#include "scenes/logon/logon_popup_support.h"
+#include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIEditBox.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UILoading.h"
+
+namespace {
+constexpr int kInputFlagClear = 3;
+constexpr float kOneSecond = 1.0f;
+}  // namespace
+
+bool UIPhoneCodePopup::init_frame(const std::string& folder, const engine::Vec2& code_position) {
+    if (!UIPopups::init()) return false;
+    loadTexture(logon_popup::common_file("common/phone/back.png"));
+    setSize(engine::Size(kWidth, kHeight));
+    logon_popup::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    code_button_ = logon_popup::add_button(this, folder + "btn_code.png", code_position, true);
+    if (code_button_ == nullptr) return false;
+    code_button_->loadTextureDisabled(logon_popup::common_file(folder + "btn_code_disabled.png"));
+    countdown_ = engine::ui::TextBMFont::create("", logon_popup::common_file(folder + "fnt_code.fnt"));
+    if (countdown_ == nullptr) return false;
+    // Centred on the button: a button's children are placed from its anchor.
+    countdown_->setPosition(engine::Vec2(0, 0));
+    code_button_->addChild(countdown_);
+    return true;
+}
+
+void UIPhoneCodePopup::prefill_phone(UIEditBox* box) {
+    if (!text_of(box).empty()) return;
+    std::string phone = get_share_global_data()->self_user_data.phone;
+    if (phone.empty()) phone = class_tools::get_phone_number();
+    box->setText(phone.c_str());
+}
+
+std::string UIPhoneCodePopup::text_of(UIEditBox* box) {
+    const char* text = box != nullptr ? box->getText() : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size& size, float font_size,
+                                     const engine::Vec2& lower_left) {
+    UIEditBox* box = UIEditBox::create(placeholder, size, "Arial", font_size);
+    if (box == nullptr) return nullptr;
+    box->setInputFlag(kInputFlagClear);
+    box->setColor(logon_popup::kTextColour);
+    box->setAnchorPoint(engine::Vec2(0, 0));
+    box->setPosition(lower_left);
+    addChild(box);
+    return box;
+}
+
+void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_type) {
+    UILoading::ShowLoading(true, "", true);
+    std::string url = get_share_global_data()->make_url(kCodeUrlId);
+    url = class_tools::string_replace_key(url, "{PHONE}", phone);
+    url = class_tools::string_replace_key(url, "{PHONE_TYPE}", code_type);
+    auto* request = new engine::network::HttpRequest();
+    request->setUrl(url);
+    request->setRequestType(engine::network::HttpRequest::Type::GET);
+    // The request holds the popup until its reply is handled.
+    request->setResponseCallback(this, httpresponse_selector(UIPhoneCodePopup::on_http_code_result));
+    engine::network::HttpClient::getInstance()->send(request);
+    request->release();
+}
+
+void UIPhoneCodePopup::on_http_code_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    UILoading::ShowLoading(false, "", true);
+    const logon_popup::web_reply reply = logon_popup::read_reply(response);
+    switch (reply.kind) {
+        case logon_popup::reply_kind::no_response:
+            UIHinting::ShowHinting("获取验证码失败...", false);
+            return;
+        case logon_popup::reply_kind::failed:
+            UIHinting::ShowHinting("获取手机验证码失败...(" + std::to_string(reply.status) + ")", false);
+            return;
+        case logon_popup::reply_kind::not_json:
+            UIHinting::ShowHinting("获取手机验证码失败...", false);
+            return;
+        case logon_popup::reply_kind::answered:
+            break;
+    }
+    if (reply.rescode != logon_popup::kRescodeSuccess) {
+        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
+        return;
+    }
+    UIHinting::ShowHinting(code_sent_text(), false);
+    action(kResendSeconds);
+}
+
+void UIPhoneCodePopup::action(int seconds) {
+    counter_ = seconds;
+    std::vector<engine::FiniteTimeAction*> steps;
+    steps.push_back(engine::CallFunc::create([this] { on_action_start(); }));
+    for (int i = 0; i < seconds; ++i) {
+        steps.push_back(engine::CallFunc::create([this] { on_action_update(); }));
+        steps.push_back(engine::DelayTime::create(kOneSecond));
+    }
+    steps.push_back(engine::CallFunc::create([this] { on_action_finish(); }));
+    code_button_->stopAllActions();
+    code_button_->runAction(engine::Sequence::create(steps));
+}
+
+void UIPhoneCodePopup::on_action_start() {
+    code_button_->setBright(false);
+    code_button_->setTouchEnabled(false);
+    countdown_->setText("");
+}
+
+void UIPhoneCodePopup::on_action_update() {
+    countdown_->setText(countdown_text(counter_));
+    --counter_;
+}
+
+void UIPhoneCodePopup::on_action_finish() {
+    countdown_->setText("");
+    code_button_->setBright(true);
+    code_button_->setTouchEnabled(true);
+}

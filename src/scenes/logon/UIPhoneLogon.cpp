@@ -1,0 +1,93 @@
+#include "scenes/logon/UIPhoneLogon.h"
+
+#include "core/class_tools.h"
+#include "scenes/logon/logon_popup_support.h"
+#include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIEditBox.h"
+#include "ui/kit/UIHinting.h"
+
+namespace {
+UIPhoneLogon* g_instance = nullptr;
+constexpr const char kFolder[] = "common/phone/logon/";
+constexpr float kFontSize = 28;
+}  // namespace
+
+UIPhoneLogon::~UIPhoneLogon() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+bool UIPhoneLogon::init() {
+    const std::string folder = kFolder;
+    if (!init_frame(folder, engine::Vec2(190, -10))) return false;
+    logon_popup::add_picture(this, folder + "label_phone.png", engine::Vec2(-245, 80));
+    logon_popup::add_picture(this, folder + "label_code.png", engine::Vec2(-245, -10));
+    engine::ui::ImageView* phone_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(50, 80));
+    engine::ui::ImageView* code_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(-40, -10));
+    if (phone_back == nullptr || code_back == nullptr) return false;
+    phone_back->setScale9Enabled(true);
+    phone_back->setSize(engine::Size(460, 60));
+    code_back->setScale9Enabled(true);
+    code_back->setSize(engine::Size(280, 60));
+    phone_ = add_box("输入手机号码", engine::Size(430, 60), kFontSize, engine::Vec2(50 - 215, 50));
+    code_ = add_box("输入验证码", engine::Size(240, 60), kFontSize, engine::Vec2(-40 - 120, -40));
+    ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
+    if (phone_ == nullptr || code_ == nullptr || ok_ == nullptr) return false;
+    code_button_->addTouchEventListener(this, &UIPhoneLogon::on_btn_code);
+    ok_->addTouchEventListener(this, &UIPhoneLogon::on_btn_ok);
+    return true;
+}
+
+UIPhoneLogon* UIPhoneLogon::Instance() { return UIBaseView::single_instance(g_instance); }
+
+void UIPhoneLogon::ShowPhoneLogon(class_uiphone_callback* listener) {
+    UIPhoneLogon* popup = Instance();
+    if (popup == nullptr) return;
+    popup->setLocalZOrder(class_tools::get_index());
+    popup->show(listener);
+}
+
+void UIPhoneLogon::show(class_uiphone_callback* listener) {
+    prefill_phone(phone_);
+    code_->setText("");
+    listener_ = listener;
+    setVisible(true);
+}
+
+std::string UIPhoneLogon::phone_error(const std::string& phone) {
+    if (phone.empty()) return "手机号码不能为空";
+    if (!logon_popup::is_valid_phone(phone)) return "手机号码格式不正确，请核对后再试";
+    return std::string();
+}
+
+std::string UIPhoneLogon::code_error(const std::string& code) {
+    if (code.empty()) return "验证码不能为空";
+    if (code.size() != 6) return "验证码长度不正确，请核对后再试";
+    if (!logon_popup::is_valid_code(code)) return "验证码格式不正确，请核对后再试";
+    return std::string();
+}
+
+void UIPhoneLogon::on_btn_code(engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+    logon_popup::play_click();
+    const std::string phone = text_of(phone_);
+    const std::string error = phone_error(phone);
+    if (!error.empty()) {
+        UIHinting::ShowHinting(error, false);
+        return;
+    }
+    request_code(phone, kCodeTypeLogon);
+}
+
+void UIPhoneLogon::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+    logon_popup::play_click();
+    const std::string phone = text_of(phone_);
+    const std::string code = text_of(code_);
+    std::string error = phone_error(phone);
+    if (error.empty()) error = code_error(code);
+    if (!error.empty()) {
+        UIHinting::ShowHinting(error, false);
+        return;
+    }
+    if (listener_ != nullptr) listener_->on_uiphone_result(kResultKind, phone, code, "");
+}

@@ -1,0 +1,141 @@
+// Shared fixture of the account popup tests: the widget-kit scene (virtual
+// clock, sample package 7000, a main layer), a fresh settings database, a
+// local web server whose routes the tests script per case, the URL templates
+// of the popups pointing at it, and recording listeners.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/http_client.h"
+#include "engine/main_queue.h"
+#include "engine/render_texture.h"
+#include "kit/http_test_server.h"
+#include "scenes/logon/class_logon_popup_callbacks.h"
+#include "ui/kit/UIEditBox.h"
+#include "ui/kit/UIHinting.h"
+#include "ui_kit/kit_fixture.h"
+
+namespace account_test {
+
+using engine::Size;
+using engine::Vec2;
+
+struct logon_listener : class_uilogon_callback {
+    struct call {
+        std::string account, password;
+    };
+    std::vector<call> calls;
+    void on_uilogon_result(std::string account, std::string password) override {
+        calls.push_back({account, password});
+    }
+};
+
+struct phone_listener : class_uiphone_callback {
+    struct call {
+        int kind;
+        std::string phone, code, extra;
+    };
+    std::vector<call> calls;
+    void on_uiphone_result(int kind, std::string phone, std::string code, std::string extra) override {
+        calls.push_back({kind, phone, code, extra});
+    }
+};
+
+struct result_listener : class_agreement_callback, class_permissions_callback {
+    std::vector<int> results;
+    bool visible_at_call = true;
+    engine::ui::Widget* watched = nullptr;
+    void note(int r) {
+        results.push_back(r);
+        if (watched != nullptr) visible_at_call = watched->isTouchEnabled();
+    }
+    void on_agreement_result(int r) override { note(r); }
+    void on_permissions_result(int r) override { note(r); }
+};
+
+class AccountTest : public kit_test::KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        ASSERT_TRUE(http_.started()) << http_.error();
+        g()->open_database(writable() + "database.db");
+        g()->self_user_data = struct_global_user_data();
+        g()->url_map.clear();
+        UIHinting::clear_shown();
+    }
+    void TearDown() override {
+        http_.stop();
+        // Replies still in flight are dropped before the scene goes.
+        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 2000);
+        g()->url_map.clear();
+        g()->self_user_data = struct_global_user_data();
+        UIHinting::clear_shown();
+        KitTest::TearDown();
+    }
+
+    static class_global_data* g() { return get_share_global_data(); }
+
+    // A URL template on the local server.
+    void set_url(int id, const std::string& path_and_query) { g()->url_map[id] = http_.url(path_and_query); }
+
+    // Frames of the virtual clock until done() holds; bounded in real time.
+    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            advance(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Waits for every HTTP reply to be handled, then lets actions settle.
+    static bool settle_http() {
+        const bool done =
+            pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+        advance(0.3);
+        return done;
+    }
+
+    // The toasts shown since the last clear.
+    static std::vector<std::string> toasts() {
+        std::vector<std::string> out;
+        for (const auto& c : UIHinting::shown()) out.push_back(c.text);
+        return out;
+    }
+    static std::string last_toast() {
+        return UIHinting::shown().empty() ? std::string() : UIHinting::shown().back().text;
+    }
+
+    static void type_into(UIEditBox* box, const std::string& text) { box->setText(text.c_str()); }
+    static std::string text_of(UIEditBox* box) { return box->getText() != nullptr ? box->getText() : ""; }
+
+    static bool tap(engine::ui::Widget* widget) {
+        const bool hit = engine::testing::tapWidget(widget);
+        advance(0.05);
+        return hit;
+    }
+
+    // Saves a picture of the screen under build/tests/account/shots/.
+    void save_shot(const std::string& name) {
+        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/account/shots";
+        std::filesystem::create_directories(dir);
+        const Size size = engine::Director::getInstance()->getVisibleSize();
+        engine::RenderTexture* rt =
+            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        ASSERT_NE(rt, nullptr);
+        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
+        rt->visit(scene_);
+        rt->end();
+        EXPECT_TRUE(rt->saveToFile((dir / (name + ".png")).string()));
+    }
+
+    testkit::HttpTestServer http_;
+};
+
+}  // namespace account_test
