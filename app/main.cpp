@@ -30,6 +30,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "web/class_game_download.h"
+#include "scripted_player.h"
 
 namespace {
 
@@ -50,13 +51,16 @@ struct RunnerOptions {
     bool java = true;           // start the Java VM with the host's helper class
     bool gallery = false;       // show the engine's widget gallery instead of the hall
     bool servers = true;        // start the bundled local servers
+    bool player = true;         // the scripted player logs in on the login screen
+    std::string playerAccount = "demo1";
+    std::string playerPassword = "hall-demo-1";
 };
 
 void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
-        "                   [--gallery]\n"
+        "                   [--gallery] [--player ACCOUNT:PASSWORD | --player none]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
@@ -67,6 +71,8 @@ void printUsage() {
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
+        "  --player A:P         the scripted player logs in with account A, password P\n"
+        "                       (default demo1:hall-demo-1); --player none: no player\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -94,6 +100,23 @@ bool parseFrame(const char* text, float* w, float* h) {
     }
     *w = static_cast<float>(width);
     *h = static_cast<float>(height);
+    return true;
+}
+
+// "none", or ACCOUNT:PASSWORD (both non-empty; the password may hold ':').
+bool parsePlayer(const char* text, RunnerOptions* options) {
+    const std::string value = text;
+    if (value == "none") {
+        options->player = false;
+        return true;
+    }
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+        return false;
+    }
+    options->player = true;
+    options->playerAccount = value.substr(0, colon);
+    options->playerPassword = value.substr(colon + 1);
     return true;
 }
 
@@ -128,7 +151,9 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             options->gallery = true;
             continue;
         }
-        if (arg == "--frame") {
+        if (arg == "--player") {
+            ok = (v = value("--player")) && parsePlayer(v, options);
+        } else if (arg == "--frame") {
             ok = (v = value("--frame")) && parseFrame(v, &options->frameWidth, &options->frameHeight);
         } else if (arg == "--seconds") {
             ok = (v = value("--seconds")) && parseSeconds(v, &options->seconds);
@@ -295,6 +320,10 @@ int main(int argc, char** argv) {
     if (!options.gallery) {
         installTransferLog();
     }
+    std::unique_ptr<scripted_player> player;
+    if (options.player && !options.gallery) {
+        player = std::make_unique<scripted_player>(options.playerAccount, options.playerPassword);
+    }
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
         if (request == 1) {
@@ -313,6 +342,9 @@ int main(int argc, char** argv) {
         }
         if (!options.gallery) {
             logTransferProgress(elapsed, transfersLogged);
+        }
+        if (player) {
+            player->tick(elapsed);
         }
         engine::Scene* scene = director->getRunningScene();
         std::string name = scene ? scene->getDescription() : std::string();
