@@ -7,7 +7,7 @@
 // It can also save what the screen shows: a screenshot at the end of the run,
 // and one each time another scene starts running.
 //
-//   hall_runner [--frame 1280x720] [--seconds 5] [--background-at S] [--foreground-at S]
+//   hall_runner [--frame 1280x720] [--seconds 15] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
 //               [--gallery]
 #include <atomic>
@@ -36,7 +36,7 @@ namespace {
 
 constexpr float kDefaultFrameWidth = 1280.0f;
 constexpr float kDefaultFrameHeight = 720.0f;
-constexpr double kDefaultSeconds = 5.0;
+constexpr double kDefaultSeconds = 15.0;  // a first run reaches the lobby
 constexpr float kMaxFrameSide = 16384.0f;
 
 struct RunnerOptions {
@@ -62,7 +62,7 @@ void printUsage() {
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
         "                   [--gallery] [--player ACCOUNT:PASSWORD | --player none]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
-        "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
+        "  --seconds N          stop after N seconds of real time (default 15; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
         "  --foreground-at S    bring it back after S seconds\n"
         "  --writable DIR       the application's writable folder (database, downloads)\n"
