@@ -275,7 +275,8 @@ void layer_logon::on_update(float dt) {
 }
 
 void layer_logon::keyBackClicked() {
-    if (UIBaseView::onKeyBackClicked()) {
+    // True when no view took the key: then it is the screen's.
+    if (!UIBaseView::onKeyBackClicked()) {
         return;
     }
     if (g()->have_module_auth(16)) {
