@@ -99,6 +99,13 @@ bool scripted_player::act() {
         type_into(logon->get_password_box(), password_);
         return engine::testing::tapWidget(logon->get_ok());
     }
+    // Nothing is tapped while the login buttons pop in.
+    for (int i = 0; i < layer_logon::kButtonCount; ++i) {
+        UIButtonEx* button = layer->get_login_button(static_cast<layer_logon::login_button>(i));
+        if (button->isVisible() && button->getNumberOfRunningActions() > 0) {
+            return false;
+        }
+    }
     UIButtonEx* check = layer->get_check_box();
     if (ready(check) && check->getTag() == 0) {
         std::printf("hall_runner: player ticks the agreement box\n");
