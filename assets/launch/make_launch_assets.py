@@ -163,8 +163,8 @@ def armature():
              '{"frame": %d, "opacity": 255}' % ANIMATION_FRAMES)
     return ('{\n  "format": "hall-armature",\n  "version": 1,\n  "frameRate": %d,\n'
             '  "atlases": ["ani_logo.plist"],\n  "armatures": [{\n    "name": "ani_logo",\n'
-            '    "bones": [\n      {"name": "ring", "displays": [%s]},\n'
-            '      {"name": "title", "y": -100, "displays": [{"image": "logo.png"}]}\n    ],\n'
+            '    "bones": [\n      {"name": "ring", "y": 70, "displays": [%s]},\n'
+            '      {"name": "title", "y": -75, "displays": [{"image": "logo.png"}]}\n    ],\n'
             '    "animations": [{\n      "name": "show", "frames": %d, "loop": false,\n'
             '      "bones": {\n        "ring": [%s],\n        "title": [%s]\n      }\n    }]\n  }]\n}\n' %
             (FRAME_RATE, ", ".join('"logo_%d.png"' % i for i in range(FRAMES)), ANIMATION_FRAMES,

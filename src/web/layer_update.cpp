@@ -3,6 +3,7 @@
 #include "web/layer_update.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
@@ -195,15 +196,23 @@ void layer_update::stop_loading() {
 void layer_update::start_updates() {
     stop_loading();
     status_->setText(kUnpacking);
+    // All are marked running first, so that a result arriving before the
+    // last request is queued does not take the others for ended.
+    std::vector<int32_t> ids;
     for (auto& entry : pending_) {
         entry.second = kRunning;
+        ids.push_back(entry.first);
+    }
+    for (int32_t id : ids) {
         // The package id rides along as the pointer's value; nothing is
         // allocated, so a stopped request leaks nothing.
-        void* user = reinterpret_cast<void*>(static_cast<intptr_t>(entry.first));
+        void* user = reinterpret_cast<void*>(static_cast<intptr_t>(id));
         const int request = get_share_game_update()->download_game(
-            entry.first, this, static_cast<SEL_DownloadCallFunc>(&layer_update::on_update_result), this,
+            id, this, static_cast<SEL_DownloadCallFunc>(&layer_update::on_update_result), this,
             static_cast<SEL_UpdateProgressFunc>(&layer_update::on_update_progress), user);
-        running_[entry.first] = request;
+        if (pending_[id] == kRunning) {
+            running_[id] = request;
+        }
     }
     progress_->setPercent(0);
 }

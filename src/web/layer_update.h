@@ -35,6 +35,7 @@
 namespace engine {
 namespace network {
 class HttpClient;
+class HttpRequest;
 class HttpResponse;
 }  // namespace network
 }  // namespace engine
@@ -63,6 +64,9 @@ public:
     static layer_update* create();
     bool init() override;
     std::string getDescription() const override { return "layer_update"; }
+    // Leaving the tree for good: a reply still on its way is dropped, so it
+    // neither keeps the layer alive nor acts on the next scene.
+    void cleanup() override;
 
     // The launch ignores both keys.
     void keyBackClicked() override {}
@@ -118,6 +122,7 @@ private:
     void run_finish_later();
     // The reply from "resdata" on; false with the failure text shown.
     void handle_reply(const std::string& body);
+    void drop_request();
 
     engine::ui::ImageView* back_ = nullptr;
     UIArmature* armature_ = nullptr;
@@ -131,6 +136,7 @@ private:
     std::map<int32_t, int32_t> running_;  // package id -> update request id
     bool update_done_ = false;
     bool animation_done_ = false;
+    engine::network::HttpRequest* request_ = nullptr;  // the init request on its way
     int requests_ = 0;
     int finished_ = 0;
 };

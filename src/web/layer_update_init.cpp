@@ -2,6 +2,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -18,8 +19,8 @@
 #ifndef HALL_INIT_HOST
 #define HALL_INIT_HOST "127.0.0.1:8443"
 #endif
-#ifndef HALL_NATIVE_LIBRARY
-#define HALL_NATIVE_LIBRARY "libhall.so"
+#ifndef HALL_NATIVE_LIBRARY_NAME
+#define HALL_NATIVE_LIBRARY_NAME "libhall.so"
 #endif
 
 namespace {
@@ -122,9 +123,14 @@ std::string layer_update::init_template() { return "https://" + init_host() + kI
 
 std::string layer_update::custom_template() { return "https://" + init_host() + kCustomPath; }
 
-std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY; }
+std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY_NAME; }
 
 void layer_update::request_resources() {
+    // The process may end with the init request still on its way (the
+    // restart box ends the application): the shared client's transfer thread
+    // is stopped before the TLS library is torn down at exit.
+    static const bool stop_at_exit = std::atexit([] { engine::network::HttpClient::destroyInstance(); }) == 0;
+    (void)stop_at_exit;
     class_global_data* global = get_share_global_data();
     start_loading();
     status_->setText("");
@@ -133,6 +139,7 @@ void layer_update::request_resources() {
     url = class_tools::string_replace_key(url, "{ABI}", class_tools::get_phone_abi());
     url = global->make_url(url);
 
+    drop_request();
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);
     request->setRequestType(engine::network::HttpRequest::Type::GET);
@@ -140,7 +147,7 @@ void layer_update::request_resources() {
     engine::network::HttpClient* client = engine::network::HttpClient::getInstance();
     client->setTimeoutForConnect(kConnectTimeoutSeconds);
     client->send(request);
-    request->release();
+    request_ = request;  // the creator's reference, until the reply
     ++requests_;
 
     progress_->setPercent(0);
@@ -148,8 +155,28 @@ void layer_update::request_resources() {
     progress_->setVisible(true);
 }
 
+void layer_update::drop_request() {
+    if (request_ != nullptr) {
+        engine::network::HttpRequest* request = request_;
+        request_ = nullptr;
+        retain();
+        request->setResponseCallback(nullptr, nullptr);
+        request->release();
+        release();
+    }
+}
+
+void layer_update::cleanup() {
+    drop_request();
+    engine::ui::Layout::cleanup();
+}
+
 void layer_update::on_http_resources(engine::network::HttpClient* client, engine::network::HttpResponse* response) {
     (void)client;
+    if (request_ != nullptr) {
+        request_->release();
+        request_ = nullptr;
+    }
     if (response == nullptr) {
         show_failure(kNoResponse);
         return;

@@ -118,10 +118,19 @@ protected:
 
     void TearDown() override {
         hold_ = false;
-        // Running updates stop with the scenes; the transfers end with the server.
+        // The scenes go (their popups stop their updates); updates still
+        // queued run to their end against the server, driven here.
         engine::testing::reset();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int quiet = 0;
+        while (quiet < 20 && std::chrono::steady_clock::now() < deadline) {
+            g()->update(0.02f);
+            engine::MainQueue::instance().drain();
+            const bool idle = get_share_game_download()->is_idle() && get_share_game_update()->get_pending_count() == 0;
+            quiet = idle ? quiet + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (server_) server_->stop();
-        pump_real([] { return get_share_game_download()->is_idle(); });
         get_share_game_download()->destroy();
         engine::network::HttpClient::getInstance()->setSslCaFilename("");
         layer_update::set_init_host("");

@@ -133,6 +133,42 @@ TEST_F(LaunchTest, BusyIndicatorCyclesThroughItsFourTextsEveryHalfSecond) {
     hold_ = false;
 }
 
+TEST_F(LaunchTest, LabelFontComesFromTheCommonPackageWhenItHasOne) {
+    const std::string system_font = engine::TextRenderer::defaultFontFile();
+    ASSERT_TRUE(std::filesystem::exists(system_font)) << system_font;
+    engine::TextRenderer::getInstance().setForcedFontFile(system_font);
+    launch();
+    EXPECT_EQ(engine::TextRenderer::getInstance().getForcedFontFile(), "");
+    ASSERT_TRUE(deliver());
+    // An update that brings the font: the login scene's labels use it.
+    const std::string font = g()->get_common_file(7000, "fonts/font.ttf");
+    write_file(font, read_file(system_font));
+    engine::testing::advance(6.3);
+    ASSERT_TRUE(on_login());
+    EXPECT_EQ(engine::TextRenderer::getInstance().getForcedFontFile(), font);
+    // The next launch keeps it.
+    launch();
+    EXPECT_EQ(engine::TextRenderer::getInstance().getForcedFontFile(), font);
+}
+
+TEST_F(LaunchTest, AReplyAfterTheSceneWentActsOnNothing) {
+    hold_ = true;
+    script("not json");
+    launch();
+    engine::testing::advanceFrames(2);
+    scene_logon* next = new scene_logon();
+    ASSERT_TRUE(next->init());
+    next->autorelease();
+    engine::Director::getInstance()->replaceScene(next);
+    engine::testing::advanceFrames(3);
+    scene_ = nullptr;
+    hold_ = false;
+    ASSERT_TRUE(deliver());
+    engine::testing::advance(0.3);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(on_login());
+}
+
 TEST_F(LaunchTest, BackAndMenuKeysDoNothing) {
     launch();
     engine::testing::pressBack();
