@@ -33,7 +33,10 @@ def write_png(path, width, height, rows):
 
 
 def box(width, height, fill, border=(90, 50, 20, 255), radius=10, edge=3):
-    """A rounded box: rows built span by span (fast enough for panels)."""
+    """A rounded box: rows built span by span (fast enough for panels).
+    A fully clear fill gives a clear picture (the hidden buttons' "kong")."""
+    if fill[3] == 0:
+        return [bytes(4) * width for _ in range(height)]
     clear = bytes(4)
     fill_px = bytes(fill)
     border_px = bytes(border)
@@ -110,6 +113,54 @@ PICTURES = {
     "updatehint/title.png": (220, 50, TITLE),
     "updatehint/btn_ok.png": (200, 70, BUTTON_GREEN),
     "updatehint/btn_cancel.png": (200, 70, BUTTON_GREY),
+    "realname/back.png": (660, 500, PANEL),
+    "realname/title.png": (220, 50, TITLE),
+    "realname/hint.png": (560, 90, PICTURE),
+    "realname/edit_back.png": (490, 60, FIELD),
+    "realname/btn_ok.png": (220, 74, BUTTON_GREEN),
+    "realname/img_hint.png": (560, 80, PICTURE),
+    "realname/identity_back.png": (520, 150, (240, 225, 195, 255)),
+    "realname/label_name.png": (90, 34, LABEL),
+    "realname/label_id.png": (90, 34, LABEL),
+    "realname/btn_true.png": (220, 74, BUTTON_GREEN),
+    "realname/btn_real_name.png": (220, 74, BUTTON_ORANGE),
+    "realnamehint/title.png": (220, 50, TITLE),
+    "realnamehint/img_adult.png": (120, 100, PICTURE),
+    "realnamehint/identity_back.png": (560, 120, (240, 225, 195, 255)),
+    "realnamehint/hint2.png": (520, 80, PICTURE),
+    "realnamehint/btn_exit.png": (220, 74, BUTTON_GREY),
+    "realnamehint/btn_real_name.png": (220, 74, BUTTON_ORANGE),
+    "setting/personal_back.png": (908, 569, PANEL),
+    "setting/title_thirdpard.png": (240, 50, TITLE),
+    "setting/img_thirdpard.png": (842, 700, PICTURE),
+    "setting/btn_more.png": (200, 30, (80, 120, 200, 255)),
+    "setting/title_personal_info.png": (240, 50, TITLE),
+    "setting/img_personal_info.png": (842, 800, (225, 215, 180, 255)),
+    "setting/title_power.png": (220, 50, TITLE),
+    "setting/img_power_phone.png": (40, 40, LABEL),
+    "setting/img_power_save.png": (40, 40, LABEL),
+    "setting/btn_use_hint.png": (40, 40, (80, 120, 200, 255)),
+    "setting/img_show_phone.png": (300, 70, (255, 250, 230, 255)),
+    "setting/img_show_save.png": (300, 70, (255, 250, 230, 255)),
+    "setting/status_open.png": (90, 40, BUTTON_GREEN),
+    "setting/status_close.png": (90, 40, BUTTON_GREY),
+    "setting/btn_system_set.png": (240, 70, BUTTON_ORANGE),
+    "setting/back.png": (748, 535, PANEL),
+    "setting/back2.png": (664, 466, PANEL),
+    "setting/title.png": (220, 50, TITLE),
+    "setting/btn_account.png": (160, 56, BUTTON_ORANGE),
+    "setting/btn_on.png": (110, 48, BUTTON_GREEN),
+    "setting/btn_off.png": (110, 48, BUTTON_GREY),
+    "setting/btn_help.png": (40, 40, (80, 120, 200, 255)),
+    "setting/img_help.png": (260, 60, (255, 250, 230, 255)),
+    "setting/btn_cache.png": (110, 48, BUTTON_ORANGE),
+    "setting/btn_destroy.png": (150, 40, BUTTON_GREY),
+    "setting/btn_privacy_power.png": (150, 40, (80, 120, 200, 255)),
+    "setting/btn_privacy_policy.png": (150, 40, (80, 120, 200, 255)),
+    "setting/btn_user_agreement.png": (150, 40, (80, 120, 200, 255)),
+    "setting/btn_personal_info.png": (220, 34, (80, 120, 200, 255)),
+    "setting/btn_thirdpart_info.png": (220, 34, (80, 120, 200, 255)),
+    "kong.png": (8, 8, (0, 0, 0, 0)),
     "accountdestroy/back.png": (748, 535, PANEL),
     "accountdestroy/title.png": (220, 50, TITLE),
     "accountdestroy/message.png": (620, 280, PICTURE),

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -231,6 +232,40 @@ void WebServer::add_api_route(const std::string& method, const std::string& patt
     api_routes_.push_back({method, pattern, std::move(handler)});
 }
 
+void WebServer::add_account_routes(const std::string& folder) {
+    static const std::pair<const char*, const char*> kReplies[] = {
+        {"/mobile/realname.php", "realname.json"},       {"/mobile/smscode.php", "smscode.json"},
+        {"/mobile/bindphone.php", "bindphone.json"},     {"/mobile/changephone.php", "changephone.json"},
+        {"/mobile/destroy.php", "destroy.json"},         {"/mobile/restore.php", "restore.json"},
+        {"/mobile/queryrealname.php", "queryrealname.json"},
+    };
+    auto read = [folder](const char* name) {
+        std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const auto& reply : kReplies) {
+        const std::string body = read(reply.second);
+        if (body.empty()) continue;
+        add_api_route("GET", reply.first, [body](const httplib::Request&, httplib::Response& response) {
+            response.set_content(body, "application/json");
+        });
+    }
+    // The new password goes back as the stored one: only a plain one of 4 to
+    // 16 letters or digits (it is placed in the reply as it is).
+    add_api_route("GET", "/mobile/changepwd.php", [](const httplib::Request& request, httplib::Response& response) {
+        const std::string password = request.get_param_value("newpwd");
+        const bool plain = password.size() >= 4 && password.size() <= 16 &&
+                           std::all_of(password.begin(), password.end(), [](unsigned char c) { return std::isalnum(c); });
+        if (!plain) {
+            response.set_content(R"({"rescode":0,"resmsg":"密码格式不正确"})", "application/json");
+            return;
+        }
+        response.set_content(R"({"rescode":1,"resmsg":"","resdata":{"newpwd":")" + password + R"(","newpwd_md5":")" +
+                                 md5_hex(password) + R"("}})",
+                             "application/json");
+    });
+}
+
 size_t WebServer::hits(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = hits_.find(path);
@@ -440,6 +475,8 @@ bool WebServer::start() {
                 return false;
             }
         }
+        const fs::path web = fs::path(options_.data_folder) / "web";
+        if (fs::is_directory(web, ec)) add_account_routes(web.string());
     }
     if (options_.https_port >= 0) {
         std::string folder = options_.state_folder;

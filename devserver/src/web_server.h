@@ -132,6 +132,20 @@ public:
     std::string init_reply() const;
     // The version of a served package; 0 when none.
     int package_version(int id) const;
+    // The account requests of the popups (password, real name, SMS code,
+    // phone binding and change, account deletion and restoration), answered
+    // with the sample replies of folder (<data folder>/web/ at start). The
+    // password change echoes a new password of 4 to 16 letters or digits
+    // with its MD5 and refuses any other.
+    //   /mobile/changepwd.php?newpwd=       changepwd.json (URL id 8)
+    //   /mobile/realname.php                realname.json (37)
+    //   /mobile/smscode.php                 smscode.json (52)
+    //   /mobile/bindphone.php               bindphone.json (55)
+    //   /mobile/changephone.php             changephone.json (95)
+    //   /mobile/destroy.php                 destroy.json (110)
+    //   /mobile/restore.php                 restore.json (111)
+    //   /mobile/queryrealname.php           queryrealname.json (122)
+    void add_account_routes(const std::string& folder);
 
     size_t hits(const std::string& path) const;
     std::vector<WebUpload> uploads() const;

@@ -2,7 +2,11 @@
 // toasts, the listener after hiding, newest use first, the time labels, the
 // row pool and its geometry, logging in with a stored (sealed) password and
 // deleting an entry.
+#include <fstream>
+#include <iterator>
+
 #include "account_fixture.h"
+#include "engine/director.h"
 #include "scenes/logon/UIAccountList.h"
 #include "scenes/logon/UILogon.h"
 #include "ui/kit/UIButtonEx.h"
@@ -219,6 +223,23 @@ TEST_F(LogonPopups, DeleteAsksFirstAndCancelKeepsTheEntry) {
     }
     ASSERT_EQ(list->get_rows().size(), 1u);
     EXPECT_EQ(list->get_rows()[0]->get_entry().account, "a1");
+}
+
+TEST_F(LogonPopups, PackagedBuildParametersCarryNoTestAccount) {
+    std::ifstream in(std::string(HALL_SOURCE_DIR) + "/assets/resources/config.xml");
+    ASSERT_TRUE(in);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"account", "password", "passwd", "pwd", "test"}) {
+        EXPECT_EQ(text.find(word), std::string::npos) << word;
+    }
+    // Without a stored account the form is not prefilled from anywhere else.
+    g()->set_local_accout("", "");
+    std::string account = "kept", password = "kept";
+    g()->get_local_accout(account, password);
+    EXPECT_TRUE(g()->beta_account.empty());
+    EXPECT_FALSE(engine::Director::getInstance()->isBetaVersion());
+    EXPECT_EQ(account, "");
 }
 
 TEST_F(LogonPopups, BrokenOrMissingListShowsNothing) {

@@ -3,10 +3,10 @@
 // keys, and the start with or without consent.
 #include <cstdio>
 
-#include "features/beta/UIBeta.h"
+#include "features/tester/UIBeta.h"
 #include "logon_fixture.h"
 #include "scenes/logon/UIAgreement.h"
-#include "scenes/logon/UILogonSetting.h"
+#include "scenes/logon/UISetting.h"
 #include "ui/kit/UIArmature.h"
 
 using logon_test::LogonTest;
@@ -76,32 +76,43 @@ TEST_F(LogonTest, OptionalFilesAndTheBackgroundScale) {
 TEST_F(LogonTest, TheAccessCodeOpensTheTesterPanelOnce) {
     g()->set_config_value("agreement", 1LL);
     layer_logon* layer = start();
-    const int before = UIBeta::get_show_count();
+    UIBeta::clear_calls();
+    auto beta_shown = [] {
+        int n = 0;
+        for (const std::string& call : UIBeta::calls()) n += call == "ShowBeta" ? 1 : 0;
+        return n;
+    };
+    const int before = 0;
     for (char digit : std::string("101001")) {
         ASSERT_TRUE(engine::testing::tapWidget(layer->get_logo(digit - '0')));
     }
-    EXPECT_EQ(UIBeta::get_show_count(), before + 1);
+    EXPECT_EQ(beta_shown(), before + 1);
     EXPECT_EQ(layer->get_tap_buffer(), "");
 
     // A wrong digit spoils the code until a customer-service tap.
     for (char digit : std::string("0101001")) {
         engine::testing::tapWidget(layer->get_logo(digit - '0'));
     }
-    EXPECT_EQ(UIBeta::get_show_count(), before + 1);
+    EXPECT_EQ(beta_shown(), before + 1);
     ASSERT_TRUE(engine::testing::tapWidget(layer->get_customer_button()));
     EXPECT_EQ(layer->get_tap_buffer(), "");
     for (char digit : std::string("101001")) {
         engine::testing::tapWidget(layer->get_logo(digit - '0'));
     }
-    EXPECT_EQ(UIBeta::get_show_count(), before + 2);
+    EXPECT_EQ(beta_shown(), before + 2);
 }
 
 TEST_F(LogonTest, SettingsButtonIsSilentAndOpensTheSettings) {
     g()->set_config_value("agreement", 1LL);
     layer_logon* layer = start();
-    const int before = UILogonSetting::get_show_count();
+    engine::AudioEngine::getInstance()->clearCalls();
     ASSERT_TRUE(engine::testing::tapWidget(layer->get_setting_button()));
-    EXPECT_EQ(UILogonSetting::get_show_count(), before + 1);
+    // No click sound from the button itself (the popup may play its own).
+    for (const auto& call : engine::AudioEngine::getInstance()->calls()) {
+        EXPECT_EQ(call.path.find("sound/click.mp3"), std::string::npos) << call.op;
+    }
+    engine::testing::advance(0.5);
+    EXPECT_TRUE(UILogonSetting::Instance()->isVisible());
 }
 
 TEST_F(LogonTest, BackKeyAsksBeforeLeavingAndTheMenuKeyDoesNothing) {
