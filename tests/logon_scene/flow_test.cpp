@@ -266,3 +266,28 @@ TEST_F(LogonTest, RoomNoticesInTheLoginScene) {
     EXPECT_EQ(box->get_ok_label()->getString(), "重新登录");
     EXPECT_EQ(g()->get_temp_value("auth_auto", -1), 0);
 }
+
+TEST_F(LogonTest, SceneSwitchesWaitUntilTheHandlerReturned) {
+    struct row {
+        const char* name;
+        std::function<void(layer_logon*)> act;
+        const char* next;
+    };
+    const row rows[] = {
+        {"return", [](layer_logon* l) { l->on_btn_messagebox_return(0, nullptr); }, "scene_update"},
+        {"hall", [](layer_logon* l) { l->on_logon_result(102, 0, ""); }, "scene_room"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        layer_logon* layer = start_to_buttons();
+        r.act(layer);
+        r.act(layer);  // asked twice: one switch
+        // Still the login scene, whose layer is alive, until the queue runs.
+        EXPECT_EQ(running(), "scene_logon");
+        EXPECT_EQ(layer->get_tap_buffer(), "");
+        engine::testing::advanceFrames(2);
+        EXPECT_EQ(running(), r.next);
+        engine::Director::getInstance()->removeRunningScene();
+        engine::testing::advanceFrames(1);
+    }
+}
