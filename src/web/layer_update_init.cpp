@@ -129,7 +129,11 @@ void layer_update::request_resources() {
     // The process may end with the init request still on its way (the
     // restart box ends the application): the shared client's transfer thread
     // is stopped before the TLS library is torn down at exit.
-    static const bool stop_at_exit = std::atexit([] { engine::network::HttpClient::destroyInstance(); }) == 0;
+    // The client (and with it the TLS library) is made first, so that the
+    // library's own clean-up is registered before this one and runs after it.
+    static const bool stop_at_exit =
+        engine::network::HttpClient::getInstance() != nullptr &&
+        std::atexit([] { engine::network::HttpClient::destroyInstance(); }) == 0;
     (void)stop_at_exit;
     class_global_data* global = get_share_global_data();
     start_loading();
