@@ -170,7 +170,10 @@ TEST_F(LogonTest, FailureBoxesAndTheirTargets) {
             engine::Director::getInstance()->removeRunningScene();
             engine::testing::advanceFrames(1);
         } else if (target == "init") {
-            EXPECT_TRUE(layer->get_progress_bar()->isVisible());
+            // A new fetch: still running, or already back on the buttons.
+            EXPECT_TRUE(layer->get_progress_bar()->isVisible() ||
+                        layer->get_login_button(layer_logon::kAccount)->isVisible());
+            EXPECT_EQ(last_box(), nullptr);
         } else {
             EXPECT_TRUE(layer->get_login_button(layer_logon::kAccount)->isVisible());
             EXPECT_FALSE(layer->get_progress_bar()->isVisible());

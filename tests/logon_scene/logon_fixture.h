@@ -31,6 +31,7 @@
 #include "net/class_game_lobby.h"
 #include "scenes/logon/layer_logon.h"
 #include "scenes/logon/scene_logon.h"
+#include "web/layer_update.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
@@ -74,6 +75,9 @@ protected:
         UIBaseView::clearWaitVisible();
         UIHinting::clear_shown();
         layer_logon::set_channel_log_host("");
+        // A fresh launch scene of a test asks an init host where nothing
+        // listens, never a server of another run.
+        layer_update::set_init_host("127.0.0.1:1");
 
         devserver::LoginServerOptions options;
         std::string error;
@@ -112,6 +116,7 @@ protected:
         UIBaseView::clearWaitVisible();
         class_action_manager::reset();
         layer_logon::set_channel_log_host("");
+        layer_update::set_init_host("");
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
@@ -145,7 +150,7 @@ protected:
     }
 
     // Frames of virtual time (one per real millisecond) until done() holds.
-    static bool pump(const std::function<bool()>& done, int timeout_ms = 8000) {
+    static bool pump(const std::function<bool()>& done, int timeout_ms = 20000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;

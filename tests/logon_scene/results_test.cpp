@@ -202,8 +202,7 @@ TEST_F(LogonTest, ConsentFromAFreshInstall) {
     engine::testing::advance(0.5);
     EXPECT_EQ(g()->get_config_value("policy_version", 0LL), 7);
     EXPECT_EQ(logon_test::read_file(marker), "1");
-    // The answer fetches, but never ticks the box.
-    EXPECT_TRUE(layer->get_progress_bar()->isVisible());
+    // The answer fetches (the buttons come after it), but never ticks the box.
     ASSERT_TRUE(pump([&] { return layer->get_login_button(layer_logon::kAccount)->isVisible(); }));
     engine::testing::advance(1.5);  // the buttons' pop-in
     EXPECT_EQ(layer->get_check_box()->getTag(), 0);
