@@ -7,7 +7,7 @@
 // It can also save what the screen shows: a screenshot at the end of the run,
 // and one each time another scene starts running.
 //
-//   hall_runner [--frame 1280x720] [--seconds 5] [--background-at S] [--foreground-at S]
+//   hall_runner [--frame 1280x720] [--seconds 15] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
 //               [--gallery] [--kit NAME]
 #include <atomic>
@@ -32,6 +32,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "web/class_game_download.h"
+#include "scripted_player.h"
 #include "web/layer_update.h"
 #include "web/scene_update.h"
 
@@ -39,7 +40,7 @@ namespace {
 
 constexpr float kDefaultFrameWidth = 1280.0f;
 constexpr float kDefaultFrameHeight = 720.0f;
-constexpr double kDefaultSeconds = 5.0;
+constexpr double kDefaultSeconds = 15.0;  // a first run reaches the lobby
 constexpr float kMaxFrameSide = 16384.0f;
 
 struct RunnerOptions {
@@ -56,15 +57,18 @@ struct RunnerOptions {
     bool gallery = false;       // show the engine's widget gallery instead of the hall
     std::string kit;            // show one view of the widget kit instead of the hall
     bool servers = true;        // start the bundled local servers
+    bool player = true;         // the scripted player logs in on the login screen
+    std::string playerAccount = "demo1";
+    std::string playerPassword = "hall-demo-1";
 };
 
 void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
-        "                   [--gallery] [--kit NAME] [--shot-at S]...\n"
+        "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT:PASSWORD | --player none]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
-        "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
+        "  --seconds N          stop after N seconds of real time (default 15; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
         "  --foreground-at S    bring it back after S seconds\n"
         "  --writable DIR       the application's writable folder (database, downloads)\n"
@@ -75,6 +79,8 @@ void printUsage() {
         "  --no-servers         do not start the bundled local servers\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
         "  --kit NAME           show one view of the widget kit instead of the hall\n"
+        "  --player A:P         the scripted player logs in with account A, password P\n"
+        "                       (default demo1:hall-demo-1); --player none: no player\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -102,6 +108,23 @@ bool parseFrame(const char* text, float* w, float* h) {
     }
     *w = static_cast<float>(width);
     *h = static_cast<float>(height);
+    return true;
+}
+
+// "none", or ACCOUNT:PASSWORD (both non-empty; the password may hold ':').
+bool parsePlayer(const char* text, RunnerOptions* options) {
+    const std::string value = text;
+    if (value == "none") {
+        options->player = false;
+        return true;
+    }
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+        return false;
+    }
+    options->player = true;
+    options->playerAccount = value.substr(0, colon);
+    options->playerPassword = value.substr(colon + 1);
     return true;
 }
 
@@ -136,7 +159,9 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             options->gallery = true;
             continue;
         }
-        if (arg == "--frame") {
+        if (arg == "--player") {
+            ok = (v = value("--player")) && parsePlayer(v, options);
+        } else if (arg == "--frame") {
             ok = (v = value("--frame")) && parseFrame(v, &options->frameWidth, &options->frameHeight);
         } else if (arg == "--seconds") {
             ok = (v = value("--seconds")) && parseSeconds(v, &options->seconds);
@@ -323,6 +348,10 @@ int main(int argc, char** argv) {
     if (!options.gallery) {
         installTransferLog();
     }
+    std::unique_ptr<scripted_player> player;
+    if (options.player && !options.gallery) {
+        player = std::make_unique<scripted_player>(options.playerAccount, options.playerPassword);
+    }
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
         if (request == 1) {
@@ -341,6 +370,9 @@ int main(int argc, char** argv) {
         }
         if (!options.gallery) {
             logTransferProgress(elapsed, transfersLogged);
+        }
+        if (player) {
+            player->tick(elapsed);
         }
         engine::Scene* scene = director->getRunningScene();
         std::string name = scene ? scene->getDescription() : std::string();

@@ -277,6 +277,7 @@ bool LoginServer::bundled_options(const std::string& data_folder, LoginServerOpt
     if (!load_accounts(data_folder + "/accounts.json", options.accounts, error)) return false;
     std::error_code ec;
     if (std::filesystem::is_directory(data_folder + "/config", ec)) options.config_folder = data_folder + "/config";
+    if (!load_features(data_folder + "/login_features.json", options, error)) return false;
     if (!utf8_to_gbk(kSampleAward, options.award_json)) {
         error = "the sample login award cannot be written in GBK";
         return false;
@@ -404,10 +405,24 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
         if (sub == kSubAccount || sub == kSubChannel) {
             const std::string name = sub == kSubAccount ? field(body, 56, 32) : field(body, 89, 32);
             password = sub == kSubAccount ? field(body, 88, 33) : field(body, 121, 33);
-            for (size_t i = 0; i < accounts_.size(); ++i) {
-                if (accounts_[i].account == name) index = static_cast<int>(i);
+            const std::string channel_text = sub == kSubChannel ? field(body, 187, kMaxBody) : std::string();
+            if (sub == kSubChannel && name.empty() && !channel_text.empty()) {
+                // A channel login without a stored account: the channel's
+                // text stands for the player, as a WeChat code does.
+                index = find_or_make("ch_" + class_tools::md5(channel_text).substr(0, 12), std::string());
+                if (index >= 0) {
+                    password = random_hex(8);
+                    LoginAccount fresh = make_account(accounts_[index].account, password, 0, std::string());
+                    accounts_[index].salt = fresh.salt;
+                    accounts_[index].password_hash = fresh.password_hash;
+                    accounts_[index].iterations = fresh.iterations;
+                }
+            } else {
+                for (size_t i = 0; i < accounts_.size(); ++i) {
+                    if (accounts_[i].account == name) index = static_cast<int>(i);
+                }
+                if (index < 0 || !check_password(accounts_[index], password)) index = -1;
             }
-            if (index < 0 || !check_password(accounts_[index], password)) index = -1;
         } else if (sub == kSubPhone) {
             const std::string phone = field(body, 56, 16);
             const auto it = options_.phone_codes.find(phone);
@@ -513,6 +528,71 @@ void LoginServer::send_props(ConnId conn) {
         peer_.send(conn, kMain, kSubPropRows, rows);
     }
     send_word(conn, kSubPropEnd, kPropTag);
+}
+
+bool LoginServer::load_features(const std::string& path, LoginServerOptions& options, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::string s;
+    if (!read_whole_file(path, s)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    Json::Value root;
+    try {
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (!reader->parse(s.data(), s.data() + s.size(), &root, &error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    if (!root.isObject()) {
+        error = path + ": not an object";
+        return false;
+    }
+    LoginServerOptions read = options;
+    const std::pair<const char*, uint32_t*> words[] = {{"auth_word", &read.auth_word},
+                                                       {"module_word", &read.module_word},
+                                                       {"payment_word", &read.payment_word},
+                                                       {"module2_word", &read.module2_word}};
+    for (const auto& word : words) {
+        if (!root.isMember(word.first)) continue;
+        const Json::Value& v = root[word.first];
+        if (!v.isIntegral() || v.asLargestInt() < 0 || v.asLargestInt() > 0xFFFFFFFFLL) {
+            error = path + ": \"" + word.first + "\" is not a 32-bit number";
+            return false;
+        }
+        *word.second = static_cast<uint32_t>(v.asLargestUInt());
+    }
+    if (root.isMember("game_items")) {
+        if (!root["game_items"].isObject()) {
+            error = path + ": \"game_items\" is not an object";
+            return false;
+        }
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        read.game_items_json = Json::writeString(writer, root["game_items"]);
+    }
+    if (root.isMember("phone_codes")) {
+        const Json::Value& codes = root["phone_codes"];
+        if (!codes.isObject()) {
+            error = path + ": \"phone_codes\" is not an object";
+            return false;
+        }
+        for (const std::string& phone : codes.getMemberNames()) {
+            if (!codes[phone].isString()) {
+                error = path + ": the code of " + phone + " is not a text";
+                return false;
+            }
+            read.phone_codes[phone] = codes[phone].asString();
+        }
+    }
+    options = std::move(read);
+    return true;
 }
 
 bool LoginServer::load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error) {

@@ -152,6 +152,11 @@ public:
     // "start", "end"}]}]}. False with a reason when the file cannot be read
     // or a member has the wrong type.
     static bool load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error);
+    // The feature words, game items and sample phone codes of a data file:
+    // {"auth_word", "module_word", "payment_word", "module2_word": numbers,
+    //  "game_items": the 9205 body as an object, "phone_codes": {number: code}}.
+    // Each member is optional; a missing file leaves everything as it is.
+    static bool load_features(const std::string& path, LoginServerOptions& options, std::string& error);
     // Options of the bundled server on port 9002: the accounts of
     // <data>/accounts.json, the zips of the folder <data>/config (when it
     // exists) and the sample login award (kSampleAward, its texts in GBK).

@@ -129,10 +129,11 @@ std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY_NAM
 void layer_update::request_resources() {
     // The process may end with the init request still on its way (the
     // restart box ends the application): the shared client's transfer thread
-    // is stopped before the TLS library is torn down at exit. The library is
-    // set up first, so that its own exit handler runs after this one.
+    // is stopped before the TLS library is torn down at exit. The library and
+    // the client are set up first, so that their own clean-up is registered
+    // before this one and runs after it.
     static const bool stop_at_exit =
-        OPENSSL_init_crypto(0, nullptr) == 1 &&
+        OPENSSL_init_crypto(0, nullptr) == 1 && engine::network::HttpClient::getInstance() != nullptr &&
         std::atexit([] { engine::network::HttpClient::destroyInstance(); }) == 0;
     (void)stop_at_exit;
     class_global_data* global = get_share_global_data();

@@ -3,21 +3,42 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/class_tools.h"
 #include "engine/director.h"
-#include "engine/ui/text.h"
+#include "engine/texture_cache.h"
+#include "net/class_game_auxi.h"
+#include "net/class_game_lobby.h"
+#include "net/class_game_push.h"
+#include "net/class_game_room.h"
+#include "platform/class_payment.h"
+#include "scenes/logon/layer_logon.h"
+#include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
+#include "web/script_host_seam.h"
 
 namespace {
 int g_run_count = 0;
 }
 
 scene_logon::scene_logon() {
+    class_payment::reset();
+    class_tools::reset();
     class_global_data* global = get_share_global_data();
     global->set_curr_scene(kSceneId);
     global->set_curr_scene_param(0, 0);
-    get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
     class_action_manager::reset();
     class_action_manager::page_start(this);
+    stop_script_engine(0);
+    get_share_game_push()->stop_server(true);
+    get_share_game_room()->stop_server();
+    get_share_game_auxi()->stop();
+    get_share_game_lobby()->stop();
+    if (!global->get_resource_status()) {
+        engine::TextureCache::getInstance()->removeAllTextures();
+        global->set_resource_status(true);
+    }
+    UIBaseView::clearWaitVisible();
+    get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
 }
 
 scene_logon::~scene_logon() = default;
@@ -26,18 +47,24 @@ bool scene_logon::init() {
     if (!engine::Scene::init()) {
         return false;
     }
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     UIRootLayer* root = UIRootLayer::create();
     if (root == nullptr) {
         return false;
     }
     addChild(root);
+    root->setContentSize(size);
     get_share_global_data()->set_main_layer(root);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    engine::ui::Text* title = engine::ui::Text::create("登录", "", 40);
-    if (title != nullptr) {
-        title->setPosition(engine::Vec2(size.width / 2, size.height / 2));
-        root->addWidget(title);
+    layer_logon* layer = new layer_logon();
+    if (!layer->init()) {
+        layer->release();
+        return false;
     }
+    layer->autorelease();
+    root->addWidget(layer);
+    layer->setSize(size);
+    root->key_delegate = layer;
+    layer_ = layer;
     ++g_run_count;
     return true;
 }

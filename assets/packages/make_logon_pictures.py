@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Draws the sample pictures and armatures of the login screen: the
+"scene_logon/..." pictures and the progress armature of the common package
+7000 (assets/packages/7000/), and the app's own background, logos, label and
+logo animation of package 7107 (assets/packages/7107/). Then copies both
+packages into the bundled web server's sample packages
+(devserver/data/packages/7000 and 7107) with a raised VERSION, so that the
+runner's launch downloads them.
+
+Plain Python (zlib only): every picture is computed from simple shapes, and
+the background is a baseline JPEG written here (one colour per 8 x 8 block),
+so everything is the project's own and can be drawn again at any time:
+python3 assets/packages/make_logon_pictures.py
+"""
+import math
+import os
+import shutil
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+COMMON = os.path.join(HERE, "7000")
+APP = os.path.join(HERE, "7107")
+SERVED = os.path.join(ROOT, "devserver", "data", "packages")
+VERSION = 3
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a), y counted from the top."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in pixel(x, y)))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def rounded(w, h, radius, fill, border=None, width=3, mark=None):
+    """A rounded box; mark(x, y) may return a colour drawn over the fill."""
+    def inside(x, y, inset):
+        r = max(1, radius - inset)
+        cx = min(max(x, radius), w - 1 - radius)
+        cy = min(max(y, radius), h - 1 - radius)
+        if x < inset or y < inset or x > w - 1 - inset or y > h - 1 - inset:
+            return False
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r or (radius <= inset)
+
+    def pixel(x, y):
+        if not inside(x, y, 0):
+            return (0, 0, 0, 0)
+        if border is not None and not inside(x, y, width):
+            return border + (255,)
+        if mark is not None:
+            m = mark(x, y)
+            if m is not None:
+                return m + (255,)
+        shade = 1.0 - 0.25 * y / max(1, h - 1)
+        return tuple(c * shade for c in fill) + (255,)
+    return pixel
+
+
+def bars(w, h, count):
+    """Light horizontal strokes standing for a button's words."""
+    def mark(x, y):
+        step = w // (count + 1)
+        for i in range(count):
+            cx = step * (i + 1)
+            if abs(x - cx) < step * 0.3 and abs(y - h / 2) < h * 0.12:
+                return (250, 250, 250)
+        return None
+    return mark
+
+
+def tick_mark(size, ticked):
+    def pixel(x, y):
+        inset = 3
+        if x < inset or y < inset or x >= size - inset or y >= size - inset:
+            return (0, 0, 0, 0)
+        if x < inset + 3 or y < inset + 3 or x >= size - inset - 3 or y >= size - inset - 3:
+            return (240, 240, 240, 255)
+        if ticked:
+            # two strokes of a check mark
+            u, v = x / size, y / size
+            if abs(v - (0.55 + (u - 0.3))) < 0.08 and 0.2 < u < 0.45:
+                return (60, 200, 90, 255)
+            if abs(v - (0.8 - (u - 0.45) * 1.2)) < 0.08 and 0.42 < u < 0.82:
+                return (60, 200, 90, 255)
+        return (40, 40, 60, 160)
+    return pixel
+
+
+# ---- a small baseline JPEG writer: one colour per 8 x 8 block ----
+
+DC_BITS = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
+DC_VALUES = list(range(12))
+
+
+def huffman_codes(bits, values):
+    codes, code, k = {}, 0, 0
+    for length in range(1, 17):
+        for _ in range(bits[length - 1]):
+            codes[values[k]] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+    return codes
+
+
+class BitWriter:
+    def __init__(self):
+        self.out = bytearray()
+        self.acc = 0
+        self.count = 0
+
+    def put(self, value, length):
+        for i in range(length - 1, -1, -1):
+            self.acc = (self.acc << 1) | ((value >> i) & 1)
+            self.count += 1
+            if self.count == 8:
+                self.out.append(self.acc)
+                if self.acc == 0xFF:
+                    self.out.append(0)
+                self.acc = 0
+                self.count = 0
+
+    def flush(self):
+        while self.count:
+            self.put(1, 1)
+
+
+def write_block_jpeg(path, width, height, colour):
+    """colour(bx, by) -> (r, g, b) for the block at block column bx, row by."""
+    dc = huffman_codes(DC_BITS, DC_VALUES)
+    eob = (0, 1)  # the only AC symbol: end of block, code "0"
+    bw, bh = (width + 7) // 8, (height + 7) // 8
+    writer = BitWriter()
+    previous = [0, 0, 0]
+    for by in range(bh):
+        for bx in range(bw):
+            r, g, b = colour(bx, by)
+            ycc = (0.299 * r + 0.587 * g + 0.114 * b,
+                   128 - 0.168736 * r - 0.331264 * g + 0.5 * b,
+                   128 + 0.5 * r - 0.418688 * g - 0.081312 * b)
+            for c in range(3):
+                # A flat block's DC coefficient is 8 (v - 128); quantised by 8.
+                value = int(round(max(0, min(255, ycc[c])))) - 128
+                diff = value - previous[c]
+                previous[c] = value
+                size = abs(diff).bit_length()
+                code, length = dc[size]
+                writer.put(code, length)
+                if size:
+                    writer.put(diff if diff >= 0 else diff + (1 << size) - 1, size)
+                writer.put(*eob)
+    writer.flush()
+
+    def segment(marker, body):
+        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
+
+    data = bytearray(b"\xff\xd8")
+    data += segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+    data += segment(0xDB, b"\x00" + bytes([8] * 64))
+    data += segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) +
+                    b"\x01\x11\x00\x02\x11\x00\x03\x11\x00")
+    data += segment(0xC4, b"\x00" + bytes(DC_BITS) + bytes(DC_VALUES))
+    data += segment(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\x00")
+    data += segment(0xDA, b"\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00")
+    data += writer.out
+    data += b"\xff\xd9"
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(bytes(data))
+
+
+def write_armature(path, name, bones, animation_bones, frames):
+    import json
+    document = {
+        "format": "hall-armature",
+        "version": 1,
+        "frameRate": 60,
+        "armatures": [{
+            "name": name,
+            "bones": bones,
+            "animations": [{"name": name, "frames": frames, "loop": True, "bones": animation_bones}],
+        }],
+    }
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(document, f, indent=2)
+        f.write("\n")
+
+
+def glow(size, colour):
+    def pixel(x, y):
+        d = math.hypot(x - size / 2, y - size / 2) / (size / 2)
+        return colour + (max(0, 1 - d) * 255,)
+    return pixel
+
+
+def draw_common():
+    s = os.path.join(COMMON, "scene_logon")
+    buttons = {
+        "btn_wechat.png": (60, 180, 80), "btn_phone.png": (60, 130, 220), "btn_account.png": (230, 150, 40),
+        "btn_register.png": (200, 80, 80), "btn_channel.png": (140, 90, 200),
+    }
+    for name, colour in buttons.items():
+        write_png(os.path.join(s, name), 240, 96,
+                  rounded(240, 96, 24, colour, (255, 240, 200), 4, bars(240, 96, 3)))
+    for name, colour in {"btn_customer.png": (70, 160, 200), "btn_setting.png": (120, 120, 140),
+                         "btn_history.png": (200, 140, 60)}.items():
+        write_png(os.path.join(s, name), 72, 72, rounded(72, 72, 36, colour, (255, 255, 255), 3, bars(72, 72, 1)))
+    write_png(os.path.join(s, "back1.png"), 260, 44, rounded(260, 44, 22, (20, 20, 40)))
+    write_png(os.path.join(s, "back2.png"), 64, 40, rounded(64, 40, 4, (10, 10, 30)))
+    write_png(os.path.join(s, "back3.png"), 520, 50, rounded(520, 50, 25, (20, 20, 50)))
+    write_png(os.path.join(s, "progress1.png"), 40, 36, rounded(40, 36, 18, (30, 30, 60), (200, 200, 220), 2))
+    write_png(os.path.join(s, "progress2.png"), 40, 36, rounded(40, 36, 18, (250, 190, 60)))
+    write_png(os.path.join(s, "check.png"), 40, 40, tick_mark(40, True))
+    write_png(os.path.join(s, "nocheck.png"), 40, 40, tick_mark(40, False))
+    write_png(os.path.join(s, "server_1.png"), 120, 30, rounded(120, 30, 6, (60, 60, 80), None, 0, bars(120, 30, 4)))
+    write_png(os.path.join(s, "server_2.png"), 110, 30, rounded(110, 30, 6, (50, 110, 200), None, 0, bars(110, 30, 4)))
+    write_png(os.path.join(s, "server_3.png"), 90, 30, rounded(90, 30, 6, (50, 110, 200), None, 0, bars(90, 30, 3)))
+
+    ani = os.path.join(COMMON, "ani", "ani_progress")
+    write_png(os.path.join(ani, "spark.png"), 48, 48, glow(48, (255, 230, 120)))
+    write_armature(os.path.join(ani, "ani_progress.json"), "ani_progress",
+                   [{"name": "spark", "x": 0, "y": 0, "displays": [{"image": "spark.png"}]}],
+                   {"spark": [{"frame": 0, "scaleX": 0.8, "scaleY": 0.8, "opacity": 160},
+                              {"frame": 30, "scaleX": 1.2, "scaleY": 1.2, "opacity": 255},
+                              {"frame": 60, "scaleX": 0.8, "scaleY": 0.8, "opacity": 160}]}, 60)
+
+
+def draw_app():
+    def sky(bx, by):
+        t = by / 90.0
+        wave = 0.5 + 0.5 * math.sin(bx / 9.0 + by / 13.0)
+        return (30 + 40 * t + 20 * wave, 40 + 60 * t, 110 + 80 * (1 - t) + 30 * wave)
+    write_block_jpeg(os.path.join(APP, "back0.jpg"), 1280, 720, sky)
+
+    def logo_mark(w, h):
+        def mark(x, y):
+            d = math.hypot(x - w * 0.2, y - h / 2)
+            if d < h * 0.32:
+                return (255, 210, 80)
+            return None
+        return mark
+    write_png(os.path.join(APP, "logo1.png"), 480, 200,
+              rounded(480, 200, 40, (180, 40, 60), (255, 210, 80), 6, logo_mark(480, 200)))
+    write_png(os.path.join(APP, "logo0.png"), 220, 90,
+              rounded(220, 90, 20, (40, 60, 140), (255, 255, 255), 3, logo_mark(220, 90)))
+    write_png(os.path.join(APP, "label.png"), 600, 28, rounded(600, 28, 4, (40, 40, 60), None, 0, bars(600, 28, 8)))
+    write_png(os.path.join(APP, "star.png"), 64, 64, glow(64, (255, 255, 220)))
+    write_armature(os.path.join(APP, "logon_ani.json"), "logon_ani",
+                   [{"name": "star", "x": 0, "y": 140, "displays": [{"image": "star.png"}]}],
+                   {"star": [{"frame": 0, "x": -300, "opacity": 0}, {"frame": 60, "x": 0, "opacity": 255},
+                             {"frame": 120, "x": 300, "opacity": 0}]}, 120)
+
+
+def publish(package, source):
+    """Copies a drawn package into the web server's samples with VERSION."""
+    target = os.path.join(SERVED, package)
+    for folder, _, files in os.walk(source):
+        for name in files:
+            if name.endswith(".py"):
+                continue
+            src = os.path.join(folder, name)
+            dst = os.path.join(target, os.path.relpath(src, source))
+            os.makedirs(os.path.dirname(dst), exist_ok=True)
+            shutil.copyfile(src, dst)
+    with open(os.path.join(target, "VERSION"), "w") as f:
+        f.write("%d\n" % VERSION)
+
+
+def main():
+    draw_common()
+    draw_app()
+    publish("7000", COMMON)
+    publish("7107", APP)
+
+
+if __name__ == "__main__":
+    main()

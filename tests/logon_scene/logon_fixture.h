@@ -1,0 +1,212 @@
+// Shared fixture of the login-scene tests: a fresh engine in virtual time on
+// a 1136 x 640 design area, an own writable folder and database with the
+// sample packages 7000 and 7107 installed, build parameters of app 107 (the
+// channel as asked), server feature words with every bit, and the bundled
+// login server on an ephemeral loopback port as the client's host. No Java
+// host runs here: the bridge's calls answer as on a host without them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/class_action_manager.h"
+#include "core/class_global_data.h"
+#include "login_server.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/testing.h"
+#include "engine/texture_cache.h"
+#include "engine/touch_dispatcher.h"
+#include "engine/ui/ui_testing.h"
+#include "net/class_game_lobby.h"
+#include "scenes/logon/layer_logon.h"
+#include "scenes/logon/scene_logon.h"
+#include "web/layer_update.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UIMessageBox.h"
+
+namespace logon_test {
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+class LogonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::reset();
+        engine::TouchDispatcher::getInstance()->reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::AudioEngine::getInstance()->reset();
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            1136, 640, engine::ResolutionPolicy::SHOW_ALL);
+        folder_ = (std::filesystem::temp_directory_path() /
+                   ("logon_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                      .string() +
+                  "/";
+        std::filesystem::remove_all(folder_);
+        for (const char* id : {"7000", "7107"}) {
+            std::filesystem::create_directories(folder_ + "games/" + id);
+            std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages" / id,
+                                  folder_ + "games/" + id, std::filesystem::copy_options::recursive);
+        }
+        engine::FileUtils::getInstance()->setWritablePath(folder_);
+        g()->open_database(folder_ + "database.db");
+        set_build(1);
+        g()->set_temp_value("auth_auto", 1);
+        g()->set_temp_value("tempThridinit", 0);
+        g()->set_temp_value("temp_permissions_fail", 0);
+        g()->game_items.clear();
+        class_action_manager::reset();
+        UIBaseView::clearWaitVisible();
+        UIHinting::clear_shown();
+        layer_logon::set_channel_log_host("");
+        // A fresh launch scene of a test asks an init host where nothing
+        // listens, never a server of another run.
+        layer_update::set_init_host("127.0.0.1:1");
+
+        devserver::LoginServerOptions options;
+        std::string error;
+        ASSERT_TRUE(devserver::LoginServer::bundled_options(std::string(HALL_SOURCE_DIR) + "/devserver/data",
+                                                            options, error))
+            << error;
+        options.port = 0;
+        options.keepalive_interval_ms = 0;
+        options_ = options;
+        restart_server(options);
+    }
+
+    // A login server with these options in place of the running one.
+    void restart_server(const devserver::LoginServerOptions& options) {
+        if (server_) server_->stop();
+        server_ = std::make_unique<devserver::LoginServer>(options);
+        ASSERT_TRUE(server_->start()) << server_->error();
+        class_game_lobby::set_login_hosts("127.0.0.1", server_->port());
+        g()->set_lobby_address("127.0.0.1", server_->port());
+    }
+    // The bundled server with other feature words.
+    void restart_with_words(uint32_t auth, uint32_t module2) {
+        devserver::LoginServerOptions options = options_;
+        options.auth_word = auth;
+        options.module2_word = module2;
+        restart_server(options);
+    }
+
+    void TearDown() override {
+        get_share_game_lobby()->stop();
+        engine::testing::reset();
+        class_game_lobby::set_login_hosts("", 0);
+        if (server_) server_->stop();
+        g()->set_main_layer(nullptr);
+        g()->game_items.clear();
+        UIBaseView::clearWaitVisible();
+        class_action_manager::reset();
+        layer_logon::set_channel_log_host("");
+        layer_update::set_init_host("");
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    static class_global_data* g() { return get_share_global_data(); }
+
+    // Build parameters of an app and channel, local words from the build and
+    // server words with every bit (or those given).
+    static void set_build(int channel, int app = 107, uint32_t auth = 0xFFFFFFFFu, uint32_t module2 = 0xFFFFFFFBu) {
+        g()->load_build_parameters("<root><config name=\"gameid\" value=\"" + std::to_string(app) +
+                                   "\"/><config name=\"channelid\" value=\"" + std::to_string(channel) +
+                                   "\"/><config name=\"version\" value=\"120\"/></root>");
+        g()->set_local_module();
+        g()->set_server_words(auth, 0xFFFFFFFFu, module2, 0xFFFFFFFFu);
+    }
+
+    // Builds the login scene and makes it the running one.
+    layer_logon* start() {
+        scene_logon* scene = new scene_logon();
+        EXPECT_TRUE(scene->init());
+        scene->autorelease();
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+        engine::testing::advanceFrames(1);
+        scene_ = scene;
+        return scene->get_layer();
+    }
+
+    // Frames of virtual time (one per real millisecond) until done() holds.
+    static bool pump(const std::function<bool()>& done, int timeout_ms = 20000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            engine::testing::advanceFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    static std::string running() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene != nullptr ? scene->getDescription() : std::string();
+    }
+
+    static bool shown(engine::Node* node) {
+        for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
+            if (!n->isVisible()) return false;
+        }
+        return node != nullptr;
+    }
+
+    // Start with consent given, through the fetch, to the button screen.
+    layer_logon* start_to_buttons(layer_logon::login_button wait_for = layer_logon::kAccount) {
+        g()->set_config_value("agreement", 1LL);
+        g()->set_temp_value("auth_auto", 0);
+        layer_logon* layer = start();
+        EXPECT_TRUE(pump([&] { return shown(layer->get_login_button(wait_for)); }));
+        engine::testing::advance(1.5);
+        return layer;
+    }
+
+    // The open message boxes under the current main layer, oldest first.
+    static std::vector<UIMessageBox*> boxes() {
+        std::vector<UIMessageBox*> out;
+        for (UIBaseView* view : UIBaseView::live_views()) {
+            auto* box = dynamic_cast<UIMessageBox*>(view);
+            if (box != nullptr && box->getParent() != nullptr && box->isVisible() &&
+                box->getParent() == UIBaseView::main_root()) {
+                out.push_back(box);
+            }
+        }
+        return out;
+    }
+    static UIMessageBox* last_box() {
+        std::vector<UIMessageBox*> open = boxes();
+        return open.empty() ? nullptr : open.back();
+    }
+    static std::string last_toast() {
+        const auto& calls = UIHinting::shown();
+        return calls.empty() ? std::string() : calls.back().text;
+    }
+
+    std::string folder_;
+    std::unique_ptr<devserver::LoginServer> server_;
+    devserver::LoginServerOptions options_;
+    scene_logon* scene_ = nullptr;
+};
+
+}  // namespace logon_test
