@@ -14,7 +14,6 @@
 #include "scenes/logon/layer_logon.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
-#include "web/script_host_seam.h"
 
 namespace {
 int g_run_count = 0;
@@ -28,7 +27,7 @@ scene_logon::scene_logon() {
     global->set_curr_scene_param(0, 0);
     class_action_manager::reset();
     class_action_manager::page_start(this);
-    stop_script_engine(0);
+    global->stop_script_engine(0);
     get_share_game_push()->stop_server(true);
     get_share_game_room()->stop_server();
     get_share_game_auxi()->stop();
