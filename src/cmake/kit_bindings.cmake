@@ -12,9 +12,11 @@ engine_add_lua_binding(hall ButtonSmall ${_kit_pkg_dir}/ButtonSmall.pkg
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIButtonExSmall.h ${_kit_button_push})
 engine_add_lua_binding(hall UIRichText ${_kit_pkg_dir}/UIRichText.pkg
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIRichText.h)
+engine_add_lua_binding(hall UICustomImage ${_kit_pkg_dir}/UICustomImage.pkg
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIWebImage.h)
 engine_add_lua_binding(hall UIClippingNode ${_kit_pkg_dir}/UIClippingNode.pkg
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIClippingNode.h)
-foreach(_kit_binding UIEditBox UILabelEx ButtonSmall UIRichText UIClippingNode)
+foreach(_kit_binding UIEditBox UILabelEx ButtonSmall UIRichText UICustomImage UIClippingNode)
   set_property(SOURCE ${CMAKE_BINARY_DIR}/generated/lua_bindings/lua_${_kit_binding}.cpp APPEND PROPERTY
     INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/engine/src ${CMAKE_CURRENT_SOURCE_DIR})
 endforeach()

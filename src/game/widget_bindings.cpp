@@ -1,11 +1,15 @@
 #include "game/widget_bindings.h"
 
+// Opener of the head-portrait binding (generated from UICustomImage.pkg).
+int tolua_UICustomImage_open(lua_State* L);
+
 namespace hall_bind {
 
 void open_widget_bindings(lua_State* L) {
     tolua_UIEditBox_open(L);
     tolua_UILabelEx_open(L);
     tolua_UIRichText_open(L);
+    tolua_UICustomImage_open(L);
     tolua_UIClippingNode_open(L);
     tolua_ButtonSmall_open(L);
 }

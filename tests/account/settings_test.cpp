@@ -208,6 +208,42 @@ TEST_F(Settings, LogOutAsksAndCancelKeepsThePlayer) {
     EXPECT_EQ(g()->get_temp_value("auth_auto", -1), 0);
 }
 
+TEST_F(Settings, AvatarShowsTheOwnHeadAndFrameAtItsPlace) {
+    struct Case {
+        uint32_t sex;
+        uint32_t frame;
+        const char* picture;
+        const char* frame_file;
+    };
+    const Case cases[] = {
+        {1, 4, "common/boy1.png", "face/facebox/box3004.png"},
+        {0, 0, "common/girl1.png", "face/facebox/box3000.png"},
+    };
+    for (const Case& c : cases) {
+        g()->self_user_data.user_id = 5;
+        g()->self_user_data.face_id = 0;
+        g()->self_user_data.face_sex = c.sex;
+        g()->self_user_data.head_frame = c.frame;
+        UISetting* popup = open();  // every show draws the avatar afresh
+        ASSERT_NE(popup, nullptr);
+        UIUserFace* avatar = popup->get_avatar();
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_EQ(avatar->getParent(), popup->get_nickname()->getParent()) << "on the background";
+        EXPECT_EQ(avatar->getPosition(), engine::Vec2(-190, 95));
+        EXPECT_FLOAT_EQ(avatar->getScaleX(), 100.0f / 120.0f) << "drawn at 100 x 100";
+        EXPECT_FLOAT_EQ(avatar->getScaleY(), 100.0f / 120.0f);
+        const std::string head = avatar->get_head()->getTextureFile();
+        const std::string picture = c.picture;
+        ASSERT_GE(head.size(), picture.size()) << head;
+        EXPECT_EQ(head.substr(head.size() - picture.size()), picture) << "sex " << c.sex;
+        EXPECT_TRUE(avatar->get_frame()->isVisible());
+        const std::string frame = avatar->get_frame()->getTextureFile();
+        const std::string frame_file = c.frame_file;
+        ASSERT_GE(frame.size(), frame_file.size()) << frame;
+        EXPECT_EQ(frame.substr(frame.size() - frame_file.size()), frame_file);
+    }
+}
+
 TEST_F(Settings, VersionLine) {
     char expected[96];
     std::snprintf(expected, sizeof expected, "CHL.%d APP.%d RES.%d", g()->get_channel_id(), g()->get_version(),

@@ -65,7 +65,8 @@ TEST_F(HostTest, TheRegistryHoldsTheNamesInOrderAndEveryFreshEngineHasThem) {
         EXPECT_EQ(lua_tocfunction(L(), -2), lua_tocfunction(L(), -1)) << when << ": get_mac is get_udid";
         lua_pop(L(), 2);
         EXPECT_EQ(eval("http_request_post"), "nil") << when;
-        for (const char* cls : {"UIEditBox", "UILabelEx", "UIButtonExSmall", "UIRichText", "UIClippingNode"}) {
+        for (const char* cls :
+             {"UIEditBox", "UILabelEx", "UIButtonExSmall", "UIRichText", "UICustomImage", "UIClippingNode"}) {
             EXPECT_EQ(eval(std::string("type(") + cls + ")"), "table") << when << ": " << cls;
         }
     };

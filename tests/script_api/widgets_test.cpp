@@ -8,6 +8,7 @@
 #include "ui/kit/UIClippingNode.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIRichText.h"
+#include "ui/kit/UIWebImage.h"
 
 #include <tolua++.h>
 
@@ -41,6 +42,10 @@ TEST_F(WidgetsTest, ClassesHaveTheirConstructorsAndBases) {
         {"type(UIRichText.new_local)", "function"},
         {"tolua.type(UIClippingNode:create(Node:create()))", "UIClippingNode"},
         {"tolua.type(UIClippingNode:create(Node:create()):getBaseNode())", "Node"},
+        {"tolua.type(UICustomImage:create())", "UICustomImage"},
+        {"type(UICustomImage.new_local)", "function"},
+        {"UICustomImage:create():init()", "true"},
+        {"UICustomImage:create().getTextureFile ~= nil", "true"},
     };
     for (const auto& c : cases) EXPECT_EQ(eval(c.first), c.second) << c.first;
 }
@@ -57,6 +62,10 @@ TEST_F(WidgetsTest, ErrorTextsNameTheFunctionOrVariable) {
         {"UIEditBox.setText(nil, 'x')", "invalid 'self' in function 'setText'"},
         {"UILabelEx:create():setTextEx('t', 'wide', 0)", "error in function 'setTextEx'."},
         {"UIButtonExSmall.init(1)", "error in function 'init'."},
+        {"UICustomImage:create():set_head('wide', 80, 5, 0, 1)", "error in function 'set_head'."},
+        {"UICustomImage:create():set_real_head(80, 80, 5, 0, 1, 'yes')", "error in function 'set_real_head'."},
+        {"UICustomImage:create():set_real_head(80, 80, 5, 0)", "error in function 'set_real_head'."},
+        {"UICustomImage.updata_head(nil)", "invalid 'self' in function 'updata_head'"},
     };
     for (const auto& c : cases) EXPECT_NE(error_of(c.first).find(c.second), std::string::npos) << c.first << ": " << error_of(c.first);
 }
@@ -88,6 +97,28 @@ TEST_F(WidgetsTest, RichTextOptionalArgumentsDefaultToZero) {
     EXPECT_EQ(rich->get_max_width(), 300);
     EXPECT_EQ(rich->get_line_height(), 28);
     ASSERT_TRUE(run("UIClippingNode:create(Node:create()):setOpacity(GLubyte(100))"));
+}
+
+TEST_F(WidgetsTest, CustomImageShowsTheHeadWithOrWithoutTheRealPictureFlag) {
+    const char* calls[] = {
+        "head:set_real_head(80.7, 80.7, 5, 0, 1)",
+        "head:set_real_head(80, 80, 5, 0, 1, false)",
+        "head:set_real_head(80, 80, 5, 0, 1, true)",
+        "head:set_head(80.9, 80.2, 5, 0, 1)",
+        "head:set_head(80, 80, 5, 0, 1); head:updata_head()",
+    };
+    for (const char* call : calls) {
+        ASSERT_TRUE(run(std::string("head = UICustomImage:create(); ") + call)) << call;
+        lua_getglobal(L(), "head");
+        auto* head = static_cast<UICustomImage*>(tolua_tousertype(L(), -1, nullptr));
+        lua_pop(L(), 1);
+        ASSERT_NE(head, nullptr) << call;
+        EXPECT_EQ(head->getContentSize(), engine::Size(80, 80)) << call << ": sizes truncated to integers";
+        const std::string file = head->getTextureFile();
+        const std::string boy = "common/boy1.png";
+        ASSERT_GE(file.size(), boy.size()) << call << ": " << file;
+        EXPECT_EQ(file.substr(file.size() - boy.size()), boy) << call;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ using TouchType = engine::ui::Widget::TouchEventType;
 constexpr float kLabelSize = 28;
 constexpr float kVersionSize = 20;
 constexpr float kNicknameSize = 24;
+constexpr int kAvatarSide = 100;
 constexpr uint64_t kMegabyte = 1048576;
 constexpr uint64_t kKilobyte = 1024;
 constexpr const char kSwitchOn[] = "common/setting/btn_on.png";
@@ -70,6 +71,10 @@ bool UISetting::init() {
     loadTexture(logon_popup::common_file("common/setting/back.png"));
     setSize(engine::Size(kWidth, kHeight));
     logon_popup::add_picture(this, "common/setting/title.png", Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    avatar_ = UIUserFace::create();
+    if (avatar_ == nullptr) return false;
+    avatar_->setPosition(Vec2(-190, 95));
+    addChild(avatar_);
     nickname_ = logon_popup::add_label(this, "", kNicknameSize, Vec2(-190, 19));
     account_ = add_button(this, "common/setting/btn_account.png", Vec2(-190, -32), true);
     add_left_label(this, "音  效", kLabelSize, Vec2(-5, 145));
@@ -172,7 +177,10 @@ void UISetting::show() {
     set_switch(personality_, setting_.personality != 0);
     help_picture_->setVisible(false);
     cache_label_->setText(cache_text(measure_cache(class_tools::get_cache_path())));
-    nickname_->setText(class_tools::gbk2utf(get_share_global_data()->self_user_data.nickname, true));
+    const struct_global_user_data& self = get_share_global_data()->self_user_data;
+    avatar_->init(kAvatarSide, kAvatarSide, static_cast<int>(self.user_id), static_cast<int>(self.face_sex),
+                  static_cast<int>(self.face_id), static_cast<int>(self.head_frame));
+    nickname_->setText(class_tools::gbk2utf(self.nickname, true));
 }
 
 void UISetting::on_btn_sound(engine::Ref*, TouchType type) {

@@ -1,6 +1,6 @@
 // The settings popups. UISetting is the lobby's: sound and music switches,
 // the targeted-push switch with its help picture, the cache size and its
-// clearing, the own nickname with the log-out button, the version line,
+// clearing, the own avatar and nickname with the log-out button, the version line,
 // account deletion, the privacy pages and the tester entries. UILogonSetting
 // is the login screen's reduced set: the two sound switches, the version
 // line and the five privacy and information buttons.
@@ -18,6 +18,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/UIWebImage.h"
 
 class UISetting : public UIPopups {
 public:
@@ -68,6 +69,7 @@ public:
     engine::ui::ImageView* get_help_picture() const { return help_picture_; }
     UIButtonEx* get_cache() const { return cache_; }
     engine::ui::Text* get_cache_label() const { return cache_label_; }
+    UIUserFace* get_avatar() const { return avatar_; }
     engine::ui::Text* get_nickname() const { return nickname_; }
     engine::ui::Text* get_version() const { return version_; }
     UIButtonEx* get_account() const { return account_; }
@@ -86,6 +88,7 @@ private:
     engine::ui::ImageView* help_picture_ = nullptr;
     UIButtonEx* cache_ = nullptr;
     engine::ui::Text* cache_label_ = nullptr;
+    UIUserFace* avatar_ = nullptr;
     engine::ui::Text* nickname_ = nullptr;
     engine::ui::Text* version_ = nullptr;
     UIButtonEx* account_ = nullptr;
