@@ -9,7 +9,7 @@
 //
 //   hall_runner [--frame 1280x720] [--seconds 5] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
-//               [--gallery]
+//               [--gallery] [--kit NAME]
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +21,7 @@
 #include "bundled_servers.h"
 #include "core/AppDelegate.h"
 #include "gallery.h"
+#include "kit_screen.h"
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/director.h"
@@ -49,6 +50,7 @@ struct RunnerOptions {
     std::string shotsFolder;    // empty: none on scene changes
     bool java = true;           // start the Java VM with the host's helper class
     bool gallery = false;       // show the engine's widget gallery instead of the hall
+    std::string kit;            // show one view of the widget kit instead of the hall
     bool servers = true;        // start the bundled local servers
 };
 
@@ -56,7 +58,7 @@ void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
-        "                   [--gallery]\n"
+        "                   [--gallery] [--kit NAME]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
@@ -67,6 +69,7 @@ void printUsage() {
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
+        "  --kit NAME           show one view of the widget kit instead of the hall\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -136,6 +139,15 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             ok = (v = value("--background-at")) && parseSeconds(v, &options->backgroundAt);
         } else if (arg == "--foreground-at") {
             ok = (v = value("--foreground-at")) && parseSeconds(v, &options->foregroundAt);
+        } else if (arg == "--kit") {
+            ok = (v = value("--kit")) && createKitApplication(v) != nullptr;
+            if (ok) {
+                options->kit = v;
+            } else if (v) {
+                std::string names;
+                for (const std::string& n : kitScreenNames()) names += " " + n;
+                std::fprintf(stderr, "hall_runner: kit views:%s\n", names.c_str());
+            }
         } else if (arg == "--writable" || arg == "--screenshot" || arg == "--shots") {
             std::string* target = arg == "--writable"     ? &options->writablePath
                                   : arg == "--screenshot" ? &options->screenshotPath
@@ -163,6 +175,9 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
 std::unique_ptr<engine::Application> createApplication(const RunnerOptions& options) {
     if (options.gallery) {
         return createGalleryApplication();
+    }
+    if (!options.kit.empty()) {
+        return createKitApplication(options.kit);
     }
     // The app's packaged files ("config.xml" and the other resources).
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(HALL_SOURCE_DIR "/assets/resources/");
@@ -272,7 +287,7 @@ int main(int argc, char** argv) {
         startJavaHost();
     }
     BundledServers servers;
-    if (options.servers && !options.gallery) {
+    if (options.servers && !options.gallery && options.kit.empty()) {
         servers.start(HALL_SOURCE_DIR "/devserver/data");
         servers.start_web(HALL_SOURCE_DIR "/devserver/data",
                           engine::FileUtils::getInstance()->getWritablePath() + "webserver/");

@@ -1,0 +1,254 @@
+#include "ui/kit/UIRichText.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "ui/kit/UILabelEx.h"
+
+namespace {
+const char* const kTag = "<color value=0x";
+const char* const kBitmapFont = "common/richtext/font{ID}.fnt";
+constexpr uint8_t kFirstBitmap = 0xF0;
+constexpr uint8_t kLastBitmap = 0xFD;
+constexpr uint8_t kDefaultColour = 0xFE;
+// Bytes of a piece before its text: eight digits and the closing character.
+constexpr size_t kTextStart = 9;
+constexpr size_t kShortestPiece = 10;
+
+// Two hexadecimal digits; a pair read partly gives its leading digits.
+uint8_t hex_pair(const std::string& s, size_t at) {
+    int value = 0;
+    for (size_t i = at; i < at + 2 && i < s.size(); ++i) {
+        const char c = s[i];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) break;
+        value = value * 16 + d;
+    }
+    return static_cast<uint8_t>(value);
+}
+
+bool is_bitmap(const struct_rich_text_item& item) {
+    return item.alpha >= kFirstBitmap && item.alpha <= kLastBitmap;
+}
+}  // namespace
+
+UIRichText::~UIRichText() {
+    texts_.clear();
+    free_texts_.clear();
+    bitmaps_.clear();
+    free_bitmaps_.clear();
+}
+
+UIRichText* UIRichText::create(const char* fontName, float fontSize, const engine::Color3B& colour, float maxWidth,
+                               float lineHeight) {
+    auto* rich = new UIRichText();
+    if (!rich->init(fontName, fontSize, colour, maxWidth, lineHeight)) {
+        rich->release();
+        return nullptr;
+    }
+    rich->autorelease();
+    return rich;
+}
+
+bool UIRichText::init(const char* fontName, float fontSize, const engine::Color3B& colour, float maxWidth,
+                      float lineHeight) {
+    if (!engine::ui::Layout::init()) {
+        return false;
+    }
+    font_name_ = fontName != nullptr ? fontName : "";
+    font_size_ = static_cast<int>(fontSize);
+    colour_ = colour;
+    max_width_ = static_cast<int>(maxWidth);
+    if (max_width_ == 0) max_width_ = kNoWrap;
+    line_height_ = static_cast<int>(lineHeight);
+    if (line_height_ == 0) line_height_ = font_size_;
+    setAnchorPoint(engine::Vec2(0, 1));
+    return true;
+}
+
+void UIRichText::setText(const char* raw) {
+    for (UILabelEx* label : texts_) {
+        label->setVisible(false);
+        free_texts_.push_back(label);
+    }
+    texts_.clear();
+    for (engine::ui::TextBMFont* label : bitmaps_) {
+        label->setVisible(false);
+        free_bitmaps_.push_back(label);
+    }
+    bitmaps_.clear();
+
+    std::string text = class_tools::string_replace_key(raw != nullptr ? raw : "", "\n", "");
+    if (text.empty()) {
+        return;
+    }
+    if (!class_tools::string_start_with(text, kTag)) {
+        char tag[40];
+        std::snprintf(tag, sizeof tag, "<color value=0xff%02x%02x%02x>", colour_.r, colour_.g, colour_.b);
+        text = tag + text;
+    }
+    std::vector<std::string> pieces;
+    class_tools::get_space_values(text, pieces, kTag);
+    std::vector<struct_rich_text_item> items;
+    for (const std::string& piece : pieces) {
+        if (piece.size() < kShortestPiece) {
+            continue;
+        }
+        struct_rich_text_item item;
+        item.alpha = hex_pair(piece, 0);
+        item.red = hex_pair(piece, 2);
+        item.green = hex_pair(piece, 4);
+        item.blue = hex_pair(piece, 6);
+        if (item.alpha == kDefaultColour) {
+            item.alpha = 0xFF;
+            item.red = colour_.r;
+            item.green = colour_.g;
+            item.blue = colour_.b;
+        }
+        item.text = piece.substr(kTextStart);
+        if (item.text.empty()) {
+            continue;
+        }
+        item.underline = item.text.find(">>") != std::string::npos;
+        items.push_back(std::move(item));
+    }
+
+    const float max_width = static_cast<float>(max_width_);
+    const float line = static_cast<float>(line_height_);
+    float x = 0;
+    float y = 0;
+    float h = 0;
+    bool stopped = false;
+    for (size_t i = 0; i < items.size() && !stopped;) {
+        struct_rich_text_item& item = items[i];
+        engine::ui::Widget* label = nullptr;
+        UILabelEx* text_label = nullptr;
+        engine::ui::TextBMFont* bitmap_label = nullptr;
+        float k = 1;
+        if (!is_bitmap(item)) {
+            if (!free_texts_.empty()) {
+                text_label = free_texts_.front();
+                free_texts_.pop_front();
+            } else {
+                text_label = UILabelEx::create();
+                addChild(text_label);
+                ++created_;
+            }
+            text_label->setFontName(font_name_);
+            text_label->setFontSize(static_cast<float>(font_size_));
+            text_label->setColor(engine::Color3B(item.red, item.green, item.blue));
+            text_label->setOpacity(item.alpha);
+            text_label->ignoreContentAdaptWithSize(true);
+            text_label->setVisible(true);
+            text_label->setTouchEnabled(false);
+            text_label->setAnchorPoint(engine::Vec2(0, 0.5f));
+            text_label->setPosition(engine::Vec2(x, y));
+            text_label->setText(item.text);
+            text_label->setUnderline(item.underline);
+            label = text_label;
+        } else {
+            if (!free_bitmaps_.empty()) {
+                bitmap_label = free_bitmaps_.front();
+                free_bitmaps_.pop_front();
+            } else {
+                bitmap_label = engine::ui::TextBMFont::create();
+                addChild(bitmap_label);
+                ++created_;
+            }
+            class_global_data* global = get_share_global_data();
+            bitmap_label->setFntFile(global->get_common_file(
+                global->get_resource_id(),
+                class_tools::string_replace_key_with_integer(kBitmapFont, "{ID}", item.alpha - kFirstBitmap)));
+            bitmap_label->ignoreContentAdaptWithSize(true);
+            bitmap_label->setVisible(true);
+            bitmap_label->setTouchEnabled(false);
+            bitmap_label->setAnchorPoint(engine::Vec2(0, 0.5f));
+            bitmap_label->setPosition(engine::Vec2(x, y));
+            bitmap_label->setText(item.text);
+            bitmap_label->setScale(1.0f);
+            const float height = bitmap_label->getContentSize().height;
+            if (height > line) {
+                k = line / height;
+            }
+            bitmap_label->setScale(k);
+            label = bitmap_label;
+        }
+        auto keep = [&] {
+            if (text_label != nullptr) texts_.push_back(text_label);
+            else bitmaps_.push_back(bitmap_label);
+        };
+        auto drop = [&] {
+            label->setVisible(false);
+            if (text_label != nullptr) free_texts_.push_back(text_label);
+            else free_bitmaps_.push_back(bitmap_label);
+        };
+        auto set_label_text = [&](const std::string& t) {
+            if (text_label != nullptr) text_label->setText(t);
+            else bitmap_label->setText(t);
+        };
+        auto width = [&] { return k * label->getContentSize().width; };
+
+        h = line - y;
+        if (x + width() <= max_width) {
+            keep();
+            x += width();
+            ++i;
+            continue;
+        }
+        const std::vector<std::string> chars = UILabelEx::split_characters(item.text);
+        std::string prefix = chars.empty() ? std::string() : chars[0];
+        set_label_text(prefix);
+        if (width() > max_width) {
+            drop();
+            stopped = true;
+            break;
+        }
+        if (x + width() > max_width) {
+            drop();
+            y -= line;
+            x = 0;
+            continue;  // the same item on a new line
+        }
+        size_t used = 1;
+        while (used < chars.size()) {
+            const std::string grown = prefix + chars[used];
+            set_label_text(grown);
+            if (x + width() > max_width) {
+                set_label_text(prefix);
+                break;
+            }
+            prefix = grown;
+            ++used;
+        }
+        keep();
+        std::string rest;
+        for (size_t c = used; c < chars.size(); ++c) rest += chars[c];
+        y -= line;
+        x = 0;
+        if (rest.empty()) {
+            ++i;  // the whole run fitted after all
+        } else {
+            item.text = rest;
+        }
+    }
+
+    if (items.empty()) {
+        setSize(engine::Size(max_width, 0));
+    } else if (h == line) {
+        setSize(engine::Size(x, h));
+    } else {
+        setSize(engine::Size(max_width, h));
+    }
+    const float shift = h - static_cast<float>(line_height_ / 2);
+    for (UILabelEx* label : texts_) {
+        label->setPosition(label->getPosition() + engine::Vec2(0, shift));
+    }
+    for (engine::ui::TextBMFont* label : bitmaps_) {
+        label->setPosition(label->getPosition() + engine::Vec2(0, shift));
+    }
+}
