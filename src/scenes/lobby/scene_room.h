@@ -1,0 +1,47 @@
+// scene_room: the lobby scene (scene id 3), built anew each time the player
+// arrives in the hall, after a login or after a game.
+//
+// Its constructor takes down what the previous scene left (payment and
+// platform-bridge callbacks, a running game script, the room, auxiliary and
+// login clients; the push client keeps running), drops cached textures when
+// the resource status asks for it, records scene id 3 and itself as the
+// started page, drops the waiting popups and sends "MSG_STOP_DOWNLOAD".
+// init() builds the root layer (the main layer of class_global_data, on
+// which every popup hangs) and on it the lobby layer, which takes the keys.
+// init() fails, and the engine discards the scene, when either cannot be
+// built.
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <string>
+
+#include "core/class_action_manager.h"
+#include "engine/scene.h"
+
+class layer_room;
+class UIRootLayer;
+
+class scene_room : public engine::Scene, public class_page_object {
+public:
+    static constexpr int kSceneId = 3;
+
+    scene_room();
+    ~scene_room() override;
+    static scene_room* create();
+    bool init() override;
+    virtual std::string getDescription() const override { return "scene_room"; }
+    std::string page_name() override { return getDescription(); }
+    bool page_context(int& id, std::string& text) override {
+        id = 0;
+        text.clear();
+        return true;
+    }
+
+    layer_room* get_room_layer() const { return layer_; }
+    UIRootLayer* get_root_layer() const { return root_; }
+
+private:
+    UIRootLayer* root_ = nullptr;
+    layer_room* layer_ = nullptr;
+};
