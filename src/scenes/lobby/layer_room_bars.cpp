@@ -32,11 +32,6 @@ std::string common_file(const std::string& name) {
     return global->get_common_file(global->get_resource_id(), name);
 }
 
-engine::Vec2 half(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return engine::Vec2(size.width / 2, size.height / 2);
-}
-
 // The load state of the shared discount data (2: loaded). The web-data
 // service is not part of this build yet, so the data never counts as loaded.
 int discount_state() { return 0; }
@@ -89,16 +84,16 @@ void layer_room::build_box(engine::ui::Widget*& box, UILabelEx*& label, const ch
     auto* image = engine::ui::ImageView::create(common_file("scene_room/info_back.png"));
     box = image;
     auto* coin = engine::ui::ImageView::create(common_file(icon));
-    coin->setPosition(half(image) + engine::Vec2(-62, 0));
+    coin->setPosition(engine::Vec2(-62, 0));
     image->addChild(coin);
     label = UILabelEx::create();
     label->setFontSize(22);
     label->setColor(engine::Color3B(255, 255, 255));
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    label->setPosition(half(image) + engine::Vec2(-40, -2));
+    label->setPosition(engine::Vec2(-40, -2));
     image->addChild(label);
     auto* plus = engine::ui::ImageView::create(common_file("scene_room/btn_add.png"));
-    plus->setPosition(half(image) + engine::Vec2(60, -3));
+    plus->setPosition(engine::Vec2(60, -3));
     plus->setVisible(global->have_module(1024));
     image->addChild(plus);
     image->setTouchEnabled(global->have_module(1024));
@@ -238,7 +233,7 @@ void layer_room::build_bottom_bar() {
     rule_start_title_ = engine::ui::Text::create();
     rule_start_title_->setFontSize(18);
     rule_start_title_->setColor(engine::Color3B(140, 30, 10));
-    rule_start_title_->setPosition(half(rule_start_) + engine::Vec2(0, -20));
+    rule_start_title_->setPosition(engine::Vec2(0, -20));
     rule_start_title_->setTouchEnabled(false);
     rule_start_->addChild(rule_start_title_, 20);
     more_game_ = make_button(bottom_bar_, "more_game", "scene_room/btn_more_game.png", &layer_room::on_btn_more_game,
