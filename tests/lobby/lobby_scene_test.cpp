@@ -444,3 +444,50 @@ TEST_F(LobbyTest, PicturesAtThreeSizes) {
 
 }  // namespace
 }  // namespace lobby_test
+
+namespace lobby_test {
+namespace {
+
+TEST_F(LobbyTest, TopBarRefreshMarksNewProps) {
+    class_global_data* global = get_share_global_data();
+    global->prop_map.clear();
+    global->set_prop_value_by_id(1201, 1);
+    global->set_prop_value_by_id(3001, 1);
+    const std::string user = std::to_string(global->self_user_data.user_id);
+    global->set_config_value("qndata_show_prop_" + user, "0");
+    global->set_config_value("qndata_show_dress_" + user, "0");
+    open_lobby(2);
+    EXPECT_EQ(layer_->get_prop_baseline(), 1);
+    EXPECT_EQ(layer_->get_dress_baseline(), 1);
+    EXPECT_EQ(global->get_config_value("qndata_show_prop_" + user, "0"), "0");
+
+    struct step {
+        bool have_prop, have_dress;
+        int prop_baseline, dress_baseline;
+        const char* prop_mark;
+        const char* dress_mark;
+    };
+    // Both lost: the prop baseline falls, the dress baseline stays. Both
+    // back: the prop counts as new again, the dress item does not.
+    const std::vector<step> steps = {{false, false, 0, 1, "0", "0"}, {true, true, 1, 1, "1", "0"}};
+    for (const step& s : steps) {
+        global->prop_map.erase(1201);
+        global->prop_map.erase(3001);
+        if (s.have_prop) global->set_prop_value_by_id(1201, 1);
+        if (s.have_dress) global->set_prop_value_by_id(3001, 1);
+        get_share_game_observer()->send("MSG_UPDATE_SELF_DATA", nullptr);
+        EXPECT_EQ(layer_->get_prop_baseline(), s.prop_baseline);
+        EXPECT_EQ(layer_->get_dress_baseline(), s.dress_baseline);
+        EXPECT_EQ(global->get_config_value("qndata_show_prop_" + user, "0"), s.prop_mark);
+        EXPECT_EQ(global->get_config_value("qndata_show_dress_" + user, "0"), s.dress_mark);
+    }
+    // A third dress item raises the count above the baseline: marked.
+    global->set_prop_value_by_id(3002, 1);
+    get_share_game_observer()->send("MSG_UPDATE_SELF_DATA", nullptr);
+    EXPECT_EQ(layer_->get_dress_baseline(), 2);
+    EXPECT_EQ(global->get_config_value("qndata_show_dress_" + user, "0"), "1");
+    global->prop_map.clear();
+}
+
+}  // namespace
+}  // namespace lobby_test

@@ -360,12 +360,60 @@ void layer_room::do_layout_bottom() {
 void layer_room::on_update_user_data(engine::Ref*) {
     class_global_data* global = get_share_global_data();
     const struct_global_user_data& self = global->self_user_data;
-    nickname_->setText(self.nickname);
-    static_cast<UIUserFace*>(head_)->init(80, 80, static_cast<int>(self.user_id), static_cast<int>(self.face_sex),
-                                          static_cast<int>(self.face_id), -1);
-    gold_label_->setText(std::to_string(global->get_self_gold()));
-    ingot_label_->setText(std::to_string(global->get_self_ingot()));
-    lottery_label_->setText(std::to_string(global->get_prop_count_by_id(1002)));
+    const float W = visible_width();
+    // 1. Avatar and 2. nickname (the server's text is GBK).
+    static_cast<UIUserFace*>(head_)->init(70, 70, static_cast<int>(self.user_id), static_cast<int>(self.face_sex),
+                                          static_cast<int>(self.face_id), static_cast<int>(self.head_frame));
+    nickname_->setTextEx(class_tools::gbk2utf(self.nickname, true).c_str(), W > 1100 ? 140 : 106, 2);
+    // 3. Noble badge.
+    if (global->have_module2(64)) {
+        const std::string level = std::to_string(global->get_self_noble());
+        top_noble_->setVisible(true);
+        const int movement = global->get_self_noble() >= 1 && global->get_group_prop_state_by_id(101024) != 1 ? 1 : 0;
+        top_noble_->playTopAnimation(common_file("ani/ani_noble" + level + "/ani_noble" + level + ".json"),
+                                     "ani_noble" + level, movement);
+    }
+    // 4. Currencies.
+    gold_label_->setText(class_tools::format_gold_string(global->get_self_gold()));
+    ingot_label_->setText(class_tools::format_gold_string(global->get_self_ingot()));
+    lottery_label_->setText(class_tools::format_gold_string(global->get_prop_count_by_id(1002)));
+    // 5. First charge and 6. returning player.
+    if (global->get_group_prop_value_by_id(220001) != 0) {
+        shop_first_->setVisible(false);
+    } else {
+        shop_first_->setVisible(global->have_module(0x800000) && global->have_module(1024));
+    }
+    regression_->setVisible(global->get_group_prop_state_by_id(101023) == 1);
+    // 7. New-item marks of the bag.
+    int props = 0;
+    int dress = 0;
+    for (const auto& entry : global->prop_map) {
+        if (entry.first >= 1200 && entry.first <= 1500) ++props;
+        if (entry.first >= 3000 && entry.first <= 3299) ++dress;
+    }
+    const std::string user = std::to_string(self.user_id);
+    const int old_props = prop_baseline_;
+    prop_baseline_ = props;
+    if (props > old_props) {
+        global->set_config_value("qndata_show_prop_" + user, "1");
+        get_share_game_observer()->post("MSG_UPDATE_TIP_PACKAGE", nullptr);
+    }
+    if (dress > dress_baseline_) {
+        dress_baseline_ = dress;
+        global->set_config_value("qndata_show_dress_" + user, "1");
+        get_share_game_observer()->post("MSG_UPDATE_TIP_PACKAGE", nullptr);
+    }
+    // 8. Shop dot, then the layout again.
+    if (global->have_module(1024)) {
+        shop_->hide_tip();
+        for (uint32_t i = 0; i < 4; ++i) {
+            if (global->get_group_prop_state_by_id(101007 + i) == 1 &&
+                global->get_group_prop_state_by_id(111007 + i) != 1) {
+                shop_->show_tip(false);
+                break;
+            }
+        }
+    }
     do_layout_top();
 }
 
