@@ -88,10 +88,35 @@ def icons():
                   rounded_box(160, 50, 12, (240, 220, 150, 255), (120, 70, 20, 255), 3))
 
 
+def more_games():
+    write_png(os.path.join(ROOM, "moregame.png"), 1920, 90, bar(1920, 90, (70, 40, 100), (30, 20, 60), (230, 190, 90)))
+    write_png(os.path.join(ROOM, "download", "back.png"), 160, 16,
+              rounded_box(160, 16, 7, (20, 20, 30, 220), (200, 200, 200, 255), 1))
+    write_png(os.path.join(ROOM, "download", "progress.png"), 160, 16,
+              rounded_box(160, 16, 7, (80, 200, 90, 255), (200, 240, 200, 255), 1))
+    write_png(os.path.join(ROOM, "icons", "game", "mask_first.png"), 244, 360,
+              rounded_box(244, 360, 40, (0, 0, 0, 150), (0, 0, 0, 150), 1))
+    write_png(os.path.join(ROOM, "icons", "game", "mask.png"), 216, 180,
+              rounded_box(216, 180, 30, (0, 0, 0, 150), (0, 0, 0, 150), 1))
+    for i, (game, colour) in enumerate(sorted(GAMES.items())):
+        dot = lambda x, y: (x - 122) ** 2 + (y - 150) ** 2 < 70 ** 2  # noqa: E731
+        if i == 0:
+            write_png(os.path.join(ROOM, "icons", "game", "%d_first.png" % game), 244, 360,
+                      plate(244, 360, colour + (255,), (250, 230, 160, 255), dot))
+        small = lambda x, y: (x - 108) ** 2 + (y - 80) ** 2 < 45 ** 2  # noqa: E731
+        write_png(os.path.join(ROOM, "icons", "game", "%d.png" % game), 216, 180,
+                  plate(216, 180, colour + (255,), (250, 230, 160, 255), small))
+
+
 def main():
+    import sys
+    if sys.argv[1:] == ["more_games"]:
+        more_games()
+        return
     bars_and_boxes()
     buttons()
     icons()
+    more_games()
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@
 #include "features/feature_calls.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/lobby_panels.h"
+#include "scenes/lobby/lobby_switch_panel.h"
 #include "scenes/lobby/scene_room.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"

@@ -17,6 +17,7 @@
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
 #include "scenes/lobby/lobby_panels.h"
+#include "scenes/lobby/lobby_switch_panel.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"

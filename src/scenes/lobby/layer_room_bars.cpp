@@ -21,6 +21,7 @@
 #include "net/class_game_room.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/lobby_panels.h"
+#include "scenes/lobby/lobby_switch_panel.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"

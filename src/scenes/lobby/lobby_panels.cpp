@@ -104,26 +104,4 @@ bool UINodePanel::init(int game_id) {
     return true;
 }
 
-// ---- more games ----
-
-UISwitchPanel* UISwitchPanel::create() { return engine::createAutoreleased<UISwitchPanel>(); }
-
-bool UISwitchPanel::init() {
-    if (!lobby_view_panel::init()) return false;
-    setSize(engine::Director::getInstance()->getVisibleSize());
-    return true;
-}
-
-void UISwitchPanel::enter() {
-    lobby_view_panel::enter();
-    setVisible(true);
-    setTouchEnabled(true);
-}
-
-void UISwitchPanel::leave() {
-    lobby_view_panel::leave();
-    setVisible(false);
-    setTouchEnabled(false);
-}
-
 UINobleEnterPanel* UINobleEnterPanel::create() { return engine::createAutoreleased<UINobleEnterPanel>(); }

@@ -2,7 +2,8 @@
 // node panels of views 2 and 3, the more-games panel and the noble banner.
 // Each is an engine layout that the lobby's view switch shows, hides and
 // re-enters; enter() and leave() are counted so that the switch can be
-// checked. The game list draws one icon per hall game item.
+// checked. The game list draws one icon per hall game item. The more-games
+// panel is UISwitchPanel (lobby_switch_panel.h).
 //
 // Thread safety: main thread only.
 #pragma once
@@ -81,16 +82,6 @@ public:
     using engine::ui::Layout::init;
     bool init(int game_id);
     std::string getDescription() const override { return "UINodePanel"; }
-};
-
-// The more-games panel: full screen, hidden until entered.
-class UISwitchPanel : public lobby_view_panel {
-public:
-    static UISwitchPanel* create();
-    bool init() override;
-    std::string getDescription() const override { return "UISwitchPanel"; }
-    void enter() override;
-    void leave() override;
 };
 
 // The noble-online banner: empty until it receives banners.
