@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bundled_servers.h"
 #include "core/AppDelegate.h"
@@ -31,6 +32,8 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "web/class_game_download.h"
+#include "web/layer_update.h"
+#include "web/scene_update.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ struct RunnerOptions {
     std::string writablePath;   // empty: the engine's default
     std::string screenshotPath; // empty: none at the end
     std::string shotsFolder;    // empty: none on scene changes
+    std::vector<double> shotTimes;  // extra shots into the shots folder, seconds
     bool java = true;           // start the Java VM with the host's helper class
     bool gallery = false;       // show the engine's widget gallery instead of the hall
     std::string kit;            // show one view of the widget kit instead of the hall
@@ -58,7 +62,7 @@ void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
-        "                   [--gallery] [--kit NAME]\n"
+        "                   [--gallery] [--kit NAME] [--shot-at S]...\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (default 5; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
@@ -66,6 +70,7 @@ void printUsage() {
         "  --writable DIR       the application's writable folder (database, downloads)\n"
         "  --screenshot FILE    save a PNG of the last frame\n"
         "  --shots DIR          save a PNG each time another scene starts running\n"
+        "  --shot-at S          also save one into the shots folder after S seconds (repeatable)\n"
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
@@ -147,6 +152,12 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
                 std::string names;
                 for (const std::string& n : kitScreenNames()) names += " " + n;
                 std::fprintf(stderr, "hall_runner: kit views:%s\n", names.c_str());
+            }
+        } else if (arg == "--shot-at") {
+            double at = 0.0;
+            ok = (v = value("--shot-at")) && parseSeconds(v, &at);
+            if (ok) {
+                options->shotTimes.push_back(at);
             }
         } else if (arg == "--writable" || arg == "--screenshot" || arg == "--shots") {
             std::string* target = arg == "--writable"     ? &options->writablePath
@@ -306,6 +317,8 @@ int main(int argc, char** argv) {
     std::string lastScene;
     std::string pendingShot;  // a scene that started running in the last frame
     int shots = 0;
+    std::vector<bool> timedShotsTaken(options.shotTimes.size(), false);
+    std::string launchStatus;
     double transfersLogged = 0.0;
     if (!options.gallery) {
         installTransferLog();
@@ -344,6 +357,20 @@ int main(int argc, char** argv) {
             }
         }
         lastScene = name;
+        // The launch layer's status line (update progress) as it changes.
+        if (auto* launch = dynamic_cast<scene_update*>(scene)) {
+            if (launch->get_layer() != nullptr && launch->get_layer()->get_status() != nullptr &&
+                launch->get_layer()->get_status()->getString() != launchStatus) {
+                launchStatus = launch->get_layer()->get_status()->getString();
+                std::printf("hall_runner: launch status: %s\n", launchStatus.c_str());
+            }
+        }
+        for (size_t i = 0; i < options.shotTimes.size(); ++i) {
+            if (!timedShotsTaken[i] && !options.shotsFolder.empty() && elapsed >= options.shotTimes[i]) {
+                timedShotsTaken[i] = true;
+                saveScreenshot(shotPath(options.shotsFolder, ++shots, name));
+            }
+        }
     });
     if (!options.screenshotPath.empty() && !saveScreenshot(options.screenshotPath) && rc == 0) {
         rc = 1;  // the screenshot asked for is missing

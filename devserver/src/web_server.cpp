@@ -20,6 +20,8 @@
 #include <set>
 #include <sstream>
 
+#include <json/json.h>
+
 #include "config_zips.h"
 #include "web_server_tls.h"
 
@@ -411,6 +413,10 @@ bool WebServer::start_listener(httplib::Server& server, const std::string& name,
 bool WebServer::start() {
     namespace fs = std::filesystem;
     error_.clear();
+    if (!init_routes_added_) {
+        init_routes_added_ = true;
+        add_init_routes();
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;
@@ -507,6 +513,80 @@ void WebServer::stop() {
         options_.state_folder.clear();
         own_state_folder_ = false;
     }
+}
+
+}  // namespace devserver
+
+namespace devserver {
+
+namespace {
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+}
+
+}  // namespace
+
+int WebServer::package_version(int id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = packages_by_id_.find(id);
+    return it == packages_by_id_.end() ? 0 : it->second.version;
+}
+
+std::string WebServer::init_reply() const {
+    Json::Value root;
+    const std::string sample =
+        options_.data_folder.empty() ? std::string() : read_whole(options_.data_folder + "/web/init.json");
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream in(sample);
+    if (sample.empty() || !Json::parseFromStream(reader, in, &root, &errors) || !root.isObject()) {
+        root = Json::Value(Json::objectValue);
+        root["rescode"] = 1;
+        root["resmsg"] = "";
+    }
+    Json::Value& data = root["resdata"];
+    if (!data.isObject()) {
+        data = Json::Value(Json::objectValue);
+    }
+    if (!data.isMember("version")) {
+        Json::Value& versions = data["version"];
+        versions = Json::Value(Json::arrayValue);
+        for (int id : package_ids()) {
+            Json::Value entry(Json::objectValue);
+            entry["id"] = id;
+            entry["ver"] = package_version(id);
+            versions.append(entry);
+        }
+    }
+    if (!data["updateurl"].isString() || data["updateurl"].asString().empty()) {
+        data["updateurl"] = https_port_ > 0 ? https_base() : package_base();
+    }
+    if (https_port_ > 0 && (!data["feedbackurl"].isString() || data["feedbackurl"].asString().empty())) {
+        data["feedbackurl"] = https_base() +
+                              "/mobile/custom.php?userid={USERID}&kindid={KINDID}&areaid={AREAID}&channelid={CHANNELID}"
+                              "&keyword={KEYWORD}&version={VERSION}";
+    }
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, root);
+}
+
+void WebServer::add_init_routes() {
+    add_api_route("GET", "/mobile/init\\.php", [this](const httplib::Request&, httplib::Response& response) {
+        response.status = 200;
+        response.set_content(init_reply(), "application/json");
+    });
+    add_api_route("GET", "/mobile/custom\\.php", [this](const httplib::Request&, httplib::Response& response) {
+        std::string page =
+            options_.data_folder.empty() ? std::string() : read_whole(options_.data_folder + "/web/custom.html");
+        if (page.empty()) {
+            page = "<html><body>customer service</body></html>";
+        }
+        response.status = 200;
+        response.set_content(page, "text/html; charset=utf-8");
+    });
 }
 
 }  // namespace devserver

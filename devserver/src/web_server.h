@@ -122,6 +122,17 @@ public:
     // Extra routes of the web API (HTTP api listener and HTTPS).
     void add_api_route(const std::string& method, const std::string& pattern, Handler handler);
 
+    // The init host's pages, answered on the API and HTTPS listeners:
+    // "/mobile/init.php" gives data_folder/web/init.json (a default envelope
+    // without that file) with "version" filled from the package trees when
+    // the file leaves it out, "updateurl" and "feedbackurl" pointing at this
+    // server when they are empty; "/mobile/custom.php" gives data_folder/web/custom.html. start()
+    // adds them; routes added later win, so tests script other replies.
+    void add_init_routes();
+    std::string init_reply() const;
+    // The version of a served package; 0 when none.
+    int package_version(int id) const;
+
     size_t hits(const std::string& path) const;
     std::vector<WebUpload> uploads() const;
 
@@ -155,6 +166,7 @@ private:
     std::string cert_file_;
     std::string key_file_;
     bool own_state_folder_ = false;
+    bool init_routes_added_ = false;
     int api_port_ = 0;
     int package_port_ = 0;
     int https_port_ = 0;

@@ -4,6 +4,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "engine/director.h"
 #include "engine/texture_cache.h"
 #include "engine/ui/touch_group.h"
 #include "net/class_game_auxi.h"
@@ -13,6 +14,8 @@
 #include "platform/class_payment.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
+#include "web/layer_update.h"
+#include "web/script_host_seam.h"
 
 namespace {
 int g_run_count = 0;
@@ -26,10 +29,14 @@ scene_update::scene_update() {
         engine::TextureCache::getInstance()->removeAllTextures();
         global->set_resource_status(true);
     }
+    if (global->get_last_scene() != 0) {
+        class_action_manager::page_start(this);
+    }
     // A login still running from the previous scene ends here.
     get_share_game_lobby()->stop();
     global->set_curr_scene(kSceneId);
     global->set_curr_scene_param(0, 0);
+    stop_script_engine(0);
     get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
     // A new page path starts with this scene; no push or friend-room
     // connection lives on at the launch scene.
@@ -52,14 +59,26 @@ bool scene_update::init() {
         return false;
     }
     // The scene's root widget layer: popups of the launch road hang on it.
-    // Its top layer (the launch layer) ignores the back key: no key delegate.
+    // Its key target is the launch layer, which ignores the back and menu keys.
     UIRootLayer* root = UIRootLayer::create();
     if (root == nullptr) {
         return false;
     }
     addChild(root);
+    root->setContentSize(engine::Director::getInstance()->getVisibleSize());
     get_share_global_data()->set_main_layer(root);
     ++g_run_count;
+    // The launch layer: packages, splash, init request, updates.
+    layer_update* layer = new layer_update();
+    if (!layer->init()) {
+        layer->release();
+        return true;
+    }
+    layer->autorelease();
+    layer->setSize(engine::Director::getInstance()->getVisibleSize());
+    root->addWidget(layer);
+    root->key_delegate = layer;
+    layer_ = layer;
     return true;
 }
 

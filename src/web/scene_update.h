@@ -2,15 +2,13 @@
 //
 // Its constructor takes down what the previous scene left (payment and
 // platform-bridge callbacks, the texture cache when the resource flag was
-// cleared, a running login), records scene id 1 with the parameters 0 and 0
-// and sends "MSG_STOP_DOWNLOAD" at once. init() builds the scene's root
-// touch-group layer and makes it the main layer of class_global_data; the
-// launch layer that installs packages, calls the init service and opens the
-// login scene comes with the launch road and hangs on that root.
-//
-// The constructor also starts a new page path with the scene itself and
+// cleared, a running game script, a running login), records scene id 1 with
+// the parameters 0 and 0, starts a new page path with the scene itself,
 // stops the push client (dropping its waiting reports) and the auxiliary
-// client.
+// client, and sends "MSG_STOP_DOWNLOAD" at once. init() builds the scene's
+// root touch-group layer, makes it the main layer of class_global_data and
+// hangs the launch layer (layer_update: packages, splash, init request,
+// updates, then the login scene) on it as its key target.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -19,6 +17,8 @@
 
 #include "core/class_action_manager.h"
 #include "engine/scene.h"
+
+class layer_update;
 
 class scene_update : public engine::Scene, public class_page_object {
 public:
@@ -36,4 +36,14 @@ public:
 
     // The page of the page tracker: the scene starts a new page path.
     std::string page_name() override { return "scene_update"; }
+    bool page_context(int& id, std::string& text) override {
+        id = 0;
+        text.clear();
+        return true;
+    }
+
+    layer_update* get_layer() const { return layer_; }
+
+private:
+    layer_update* layer_ = nullptr;
 };

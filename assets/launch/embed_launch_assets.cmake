@@ -1,0 +1,23 @@
+# cmake -DFOLDER=<files> -DNAMES=<a|b|...> -DOUTPUT=<file.cpp> -P embed_launch_assets.cmake
+# Writes the launch-asset table: one byte array per file, in the given order.
+string(REPLACE "|" ";" names "${NAMES}")
+set(body "// Generated from assets/launch/files by embed_launch_assets.cmake; do not edit.\n")
+string(APPEND body "#include \"web/launch_assets.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(name ${names})
+  file(READ "${FOLDER}/${name}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n"
+         bytes "${bytes}")
+  string(APPEND body "const unsigned char asset_${index}[] = {\n${bytes}0};\n")
+  string(APPEND table "    {\"${name}\", asset_${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "const struct_launch_asset assets[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND body "const struct_launch_asset* launch_asset_table(int& count) {\n")
+string(APPEND body "    count = static_cast<int>(sizeof(assets) / sizeof(assets[0]));\n    return assets;\n}\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

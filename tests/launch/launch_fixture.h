@@ -1,0 +1,235 @@
+// Shared fixture of the launch tests: a fresh engine in virtual time with a
+// 960 x 640 design area, an own writable folder and database, build
+// parameters of app 107 (channel as asked), the bundled web server on free
+// loopback ports (HTTPS only) whose init reply each test scripts, and
+// helpers that build the launch scene, deliver the init reply and find the
+// message boxes of the current scene.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "core/class_action_manager.h"
+#include "core/class_global_data.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/http_client.h"
+#include "engine/main_queue.h"
+#include "engine/testing.h"
+#include "engine/text_renderer.h"
+#include "engine/texture_cache.h"
+#include "engine/touch_dispatcher.h"
+#include "scenes/logon/scene_logon.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIMessageBox.h"
+#include "web/class_game_download.h"
+#include "web/class_game_update.h"
+#include "web/layer_update.h"
+#include "web/scene_update.h"
+#include "web_server.h"
+
+namespace launch_test {
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const std::string& path, const std::string& content) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A reply envelope around resdata.
+inline std::string envelope(const std::string& resdata, int code = 1) {
+    return "{\"rescode\":" + std::to_string(code) + ",\"resmsg\":\"\",\"resdata\":" + resdata + "}";
+}
+
+// "version" entries of every required package of app 107 at version v.
+inline std::string all_versions(int v) {
+    const std::string s = std::to_string(v);
+    return "[{\"id\":4107,\"ver\":" + s + "},{\"id\":5000,\"ver\":" + s + "},{\"id\":7000,\"ver\":" + s +
+           "},{\"id\":7107,\"ver\":" + s + "}]";
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::reset();
+        engine::TouchDispatcher::getInstance()->reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::AudioEngine::getInstance()->reset();
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            960, 640, engine::ResolutionPolicy::SHOW_ALL);
+        folder_ = (std::filesystem::temp_directory_path() /
+                   ("launch_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                      .string() +
+                  "/";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        engine::FileUtils::getInstance()->setWritablePath(folder_);
+        g()->open_database(folder_ + "database.db");
+        set_channel(1);
+        g()->set_curr_scene(0);
+        g()->set_curr_scene(0);
+        class_action_manager::reset();
+        UIBaseView::clearWaitVisible();
+
+        devserver::WebServerOptions options;
+        options.api_port = -1;
+        options.package_port = -1;
+        options.https_port = 0;
+        options.keep_alive_requests = 1;
+        server_ = std::make_unique<devserver::WebServer>(options);
+        ASSERT_TRUE(server_->start()) << server_->error();
+        server_->add_api_route("GET", "/mobile/init\\.php", [this](const httplib::Request& q, httplib::Response& r) {
+            std::string body;
+            int status = 200;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                body = reply_;
+                status = status_;
+                queries_.push_back(q.target);
+            }
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (hold_.load() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            r.status = status;
+            r.set_content(body, "application/json");
+        });
+        layer_update::set_init_host("127.0.0.1:" + std::to_string(server_->https_port()));
+        engine::network::HttpClient::getInstance()->setSslCaFilename(server_->ca_file());
+    }
+
+    void TearDown() override {
+        hold_ = false;
+        // The scenes go (their popups stop their updates); updates still
+        // queued run to their end against the server, driven here.
+        engine::testing::reset();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int quiet = 0;
+        while (quiet < 20 && std::chrono::steady_clock::now() < deadline) {
+            g()->update(0.02f);
+            engine::MainQueue::instance().drain();
+            const bool idle = get_share_game_download()->is_idle() && get_share_game_update()->get_pending_count() == 0;
+            quiet = idle ? quiet + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (server_) server_->stop();
+        get_share_game_download()->destroy();
+        engine::network::HttpClient::getInstance()->setSslCaFilename("");
+        layer_update::set_init_host("");
+        engine::TextRenderer::getInstance().setForcedFontFile("");
+        g()->set_main_layer(nullptr);
+        UIBaseView::clearWaitVisible();
+        class_action_manager::reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    static class_global_data* g() { return get_share_global_data(); }
+
+    static void set_channel(int channel, int app = 107) {
+        g()->load_build_parameters("<root><config name=\"gameid\" value=\"" + std::to_string(app) +
+                                   "\"/><config name=\"channelid\" value=\"" + std::to_string(channel) +
+                                   "\"/></root>");
+        g()->set_local_module();
+    }
+
+    void script(const std::string& body, int status = 200) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reply_ = body;
+        status_ = status;
+    }
+    std::vector<std::string> queries() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return queries_;
+    }
+
+    // Builds the launch scene and makes it the running one.
+    scene_update* launch() {
+        scene_update* scene = new scene_update();
+        EXPECT_TRUE(scene->init());
+        scene->autorelease();
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+        scene_ = scene;
+        return scene;
+    }
+    layer_update* layer() const { return scene_ ? scene_->get_layer() : nullptr; }
+
+    // Waits in real time, without moving the virtual clock, until a reply
+    // waits for the main thread, then runs one frame to deliver it.
+    bool deliver() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine::MainQueue::instance().pending() == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        engine::testing::advanceFrames(1);
+        return true;
+    }
+
+    // Frames of virtual time (one per real millisecond) until done() holds.
+    static bool pump_real(const std::function<bool()>& done, int timeout_ms = 15000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            engine::testing::advanceFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    static bool on_login() {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        return running != nullptr && running->getDescription() == "scene_logon";
+    }
+
+    // The open message boxes under the current main layer, oldest first.
+    static std::vector<UIMessageBox*> boxes() {
+        std::vector<UIMessageBox*> out;
+        for (UIBaseView* view : UIBaseView::live_views()) {
+            auto* box = dynamic_cast<UIMessageBox*>(view);
+            if (box != nullptr && box->getParent() != nullptr && box->isVisible() &&
+                UIBaseView::main_root() != nullptr && box->getParent() == UIBaseView::main_root()) {
+                out.push_back(box);
+            }
+        }
+        return out;
+    }
+    static std::string box_text() {
+        std::vector<UIMessageBox*> open = boxes();
+        return open.empty() ? std::string() : open.back()->get_message_label()->getString();
+    }
+
+    std::string folder_;
+    std::unique_ptr<devserver::WebServer> server_;
+    scene_update* scene_ = nullptr;
+    std::mutex mutex_;
+    std::string reply_ = envelope("{\"version\":" + all_versions(0) + "}");
+    int status_ = 200;
+    std::vector<std::string> queries_;
+    std::atomic<bool> hold_{false};
+};
+
+}  // namespace launch_test
