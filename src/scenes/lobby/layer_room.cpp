@@ -222,6 +222,7 @@ bool layer_room::init() {
 
 void layer_room::on_update(float dt) {
     get_share_global_data()->update(dt);
+    on_update_silence_download(dt);
     if (bugle_ != nullptr) bugle_->setVisible(bugle_->running());
 }
 

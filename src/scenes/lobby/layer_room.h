@@ -76,6 +76,14 @@ public:
     void on_update(float dt);
     void on_update_by_second(float dt);
 
+    // ---- idle-time downloads and update results ----
+    // Every 15 s of lobby time (on Wi-Fi, with the feature bit, nothing else
+    // downloading) one game of the silent queue is brought up to date.
+    void on_update_silence_download(float dt);
+    void on_silence_download_result(int code, std::string text);
+    // A foreground update ended: on success the command is posted as a task.
+    void on_update_result(int code, std::string command);
+
     // ---- view switching ----
     void do_switch(int from_view, int from_param1, int from_param2, int to_view, int to_param1, int to_param2);
     void do_switch_top_part(int from_view, int from_param1, int from_param2, int to_view, int to_param1,
@@ -141,6 +149,7 @@ public:
     int get_prop_baseline() const { return prop_baseline_; }
     int get_dress_baseline() const { return dress_baseline_; }
     const std::vector<int>& get_silent_queue() const { return silent_queue_; }
+    bool is_silent_finished() const { return silent_finished_; }
     engine::ui::Widget* top_bar() const { return top_bar_; }
     engine::ui::Widget* bottom_bar() const { return bottom_bar_; }
     engine::ui::Widget* lobby_top() const { return lobby_top_; }

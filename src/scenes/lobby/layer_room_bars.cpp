@@ -26,6 +26,7 @@
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIWebImage.h"
+#include "web/UIGameUpdate.h"
 
 namespace {
 std::string common_file(const std::string& name) {
@@ -598,6 +599,10 @@ void layer_room::on_btn_contest(engine::Ref*, touch_type type) {
     play("sound/click.mp3");
     send_event("BtnLobbyContest");
     class_global_data* global = get_share_global_data();
+    if (global->get_local_game_version(231) < global->get_newest_game_version(231)) {
+        UIGameUpdate::ShowUpdate(231, this, gameupdate_selector(&layer_room::on_update_result), "contest:124", true);
+        return;
+    }
     view_op top;
     global->pop_operation(top.view, top.param1, top.param2);
     global->push_operation(top.view, top.param1, top.param2);
@@ -621,8 +626,12 @@ void layer_room::on_btn_site_start(engine::Ref*, touch_type type) {
     if (room.gameid != 0) {
         // The room's own id within its game, so that the same room is found
         // again whatever its place in the room list.
-        const int code = room.gameid * 1000 + room.roomid;
-        post_task("fenter:" + std::to_string(code));
+        const std::string text = "fenter:" + std::to_string(room.gameid * 1000 + room.roomid);
+        if (global->get_local_game_version(room.gameid) < global->get_newest_game_version(room.gameid)) {
+            UIGameUpdate::ShowUpdate(room.gameid, this, gameupdate_selector(&layer_room::on_update_result), text, true);
+        } else {
+            post_task(text);
+        }
         return;
     }
     if (!global->game_items.empty()) post_task("enter:" + std::to_string(global->game_items.front().id));
