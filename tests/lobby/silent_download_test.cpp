@@ -2,6 +2,7 @@
 // a round, and the timer that runs on across lobbies. (Its log lines go to
 // the developer log, which is off in this build.)
 #include "lobby_fixture.h"
+#include "ui/kit/UIHinting.h"
 
 namespace lobby_test {
 namespace {
@@ -72,6 +73,42 @@ TEST_F(SilentTest, TimerRunsOnAcrossLobbies) {
     EXPECT_FALSE(layer_->is_silent_finished());
     engine::testing::advance(5.5);
     EXPECT_TRUE(layer_->is_silent_finished());
+}
+
+}  // namespace
+}  // namespace lobby_test
+
+namespace lobby_test {
+namespace {
+
+TEST_F(SilentTest, ForegroundUpdateResults) {
+    open_lobby(2, 0.1);
+    struct row {
+        int code;
+        std::string command;
+        bool still_old;
+        std::string toast;
+        std::vector<std::string> posted;
+    };
+    const std::vector<row> rows = {
+        {7, "enter:12", false, "游戏更新时发生错误，错误代码(7)", {}},
+        {0, "enter:12", false, "", {"enter:12"}},
+        {0, "", false, "", {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.code);
+        UIHinting::clear_shown();
+        tasks_->texts.clear();
+        layer_->on_update_result(r.code, r.command);
+        engine::testing::advanceFrames(2);
+        EXPECT_EQ(tasks_->texts, r.posted);
+        if (r.toast.empty()) {
+            EXPECT_TRUE(UIHinting::shown().empty());
+        } else {
+            ASSERT_EQ(UIHinting::shown().size(), 1u);
+            EXPECT_EQ(UIHinting::shown().front().text, r.toast);
+        }
+    }
 }
 
 }  // namespace
