@@ -88,6 +88,10 @@ def icons():
                   rounded_box(160, 50, 12, (240, 220, 150, 255), (120, 70, 20, 255), 3))
 
 
+def game_list():
+    write_png(os.path.join(ROOM, "btn_awardcenter.png"), 84, 84, disc(84, (230, 90, 60, 255), (250, 220, 130, 255)))
+
+
 def more_games():
     write_png(os.path.join(ROOM, "moregame.png"), 1920, 90, bar(1920, 90, (70, 40, 100), (30, 20, 60), (230, 190, 90)))
     write_png(os.path.join(ROOM, "download", "back.png"), 160, 16,
@@ -112,11 +116,13 @@ def main():
     import sys
     if sys.argv[1:] == ["more_games"]:
         more_games()
+        game_list()
         return
     bars_and_boxes()
     buttons()
     icons()
     more_games()
+    game_list()
 
 
 if __name__ == "__main__":

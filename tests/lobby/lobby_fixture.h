@@ -25,6 +25,7 @@
 #include "engine/value.h"
 #include "features/feature_calls.h"
 #include "scenes/lobby/layer_room.h"
+#include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "scenes/lobby/lobby_switch_panel.h"
 #include "scenes/lobby/scene_room.h"

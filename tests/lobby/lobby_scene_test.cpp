@@ -434,7 +434,7 @@ TEST_F(LobbyTest, PicturesAtThreeSizes) {
         get_share_global_data()->set_server_words(
             0, 32 | 1024 | 8192 | 256 | 0x10000 | 0x8000 | 0x20000 | 2048, 64 | 2048, 0);
         open_lobby(2, 1.0);
-        ASSERT_EQ(layer_->game_panel()->get_icons().size(), 5u);
+        ASSERT_EQ(layer_->game_panel()->get_items().size(), 5u);
         const std::string path =
             (out / ("lobby_" + std::to_string(int(r.w)) + "x" + std::to_string(int(r.h)) + ".png")).string();
         ASSERT_TRUE(engine::Renderer::captureScene(path));

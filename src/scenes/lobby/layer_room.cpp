@@ -16,6 +16,7 @@
 #include "features/social/lobby_social_calls.h"
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
+#include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "scenes/lobby/lobby_switch_panel.h"
 #include "ui/kit/UIBaseView.h"

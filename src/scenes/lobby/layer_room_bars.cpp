@@ -20,6 +20,7 @@
 #include "net/class_game_action.h"
 #include "net/class_game_room.h"
 #include "scenes/lobby/layer_room.h"
+#include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "scenes/lobby/lobby_switch_panel.h"
 #include "ui/kit/UIButtonEx.h"

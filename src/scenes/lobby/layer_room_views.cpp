@@ -9,6 +9,7 @@
 #include "features/contest/lobby_contest_calls.h"
 #include "features/social/lobby_social_calls.h"
 #include "scenes/lobby/layer_room.h"
+#include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "ui/kit/UIButtonEx.h"
 

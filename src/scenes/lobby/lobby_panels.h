@@ -2,8 +2,8 @@
 // node panels of views 2 and 3, the more-games panel and the noble banner.
 // Each is an engine layout that the lobby's view switch shows, hides and
 // re-enters; enter() and leave() are counted so that the switch can be
-// checked. The game list draws one icon per hall game item. The more-games
-// panel is UISwitchPanel (lobby_switch_panel.h).
+// checked. The game list is UIGamePanel (lobby_game_panel.h), the more-games
+// panel UISwitchPanel (lobby_switch_panel.h).
 //
 // Thread safety: main thread only.
 #pragma once
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/ui/layout.h"
-#include "engine/ui/scroll_view.h"
 
 class UIButtonEx;
 
@@ -31,30 +30,6 @@ protected:
 private:
     int enter_count_ = 0;
     int leave_count_ = 0;
-};
-
-// View 1: the games of the hall game items in a horizontal scroll view, one
-// icon "scene_room/icons/games/{ID}.png" of the common package per item;
-// a press posts "MSG_DO_TASK" with "game:%d".
-class UIGamePanel : public lobby_view_panel {
-public:
-    static constexpr float kHeight = 367;
-    static constexpr float kIconStep = 260;
-    static constexpr float kFirstX = 160;
-    static UIGamePanel* create();
-    bool init() override;
-    std::string getDescription() const override { return "UIGamePanel"; }
-    void enter() override;
-    // Horizontal position of the scroll content.
-    void set_scroll_x(float x);
-    float get_scroll_x() const;
-    const std::vector<UIButtonEx*>& get_icons() const { return icons_; }
-    void on_btn_game(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-
-private:
-    void build_icons();
-    engine::ui::ScrollView* scroll_ = nullptr;
-    std::vector<UIButtonEx*> icons_;
 };
 
 // View 2: the variants of one game (keyed by game id).
