@@ -31,8 +31,9 @@ protected:
     void TearDown() override {
         server_.stop();
         pump_until([] { return get_share_game_download()->is_idle(); });
-        get_share_game_download()->destroy();
         get_share_global_data()->url_map = saved_urls_;
+        // The service stays for the next test: every job has ended, and the
+        // widgets' destructors still talk to it.
         KitTest::TearDown();
     }
     // Driver ticks on the virtual clock while the transfers run in real time.

@@ -34,6 +34,10 @@ UIHinting* UIHinting::Instance() {
 }
 
 void UIHinting::ShowHinting(std::string text, bool swallow) {
+    // The log keeps the latest calls only, so a long session does not grow it.
+    if (calls().size() >= kMaxLogged) {
+        calls().erase(calls().begin());
+    }
     calls().push_back(shown_call{text, swallow});
     UIHinting* toast = Instance();
     if (toast == nullptr) {

@@ -8,7 +8,8 @@
 // old one hangs under the old scene and goes with it).
 //
 // Every ShowHinting call is also recorded, in order, whether its text was
-// shown or dropped, so that callers can be tested for what they asked.
+// shown or dropped, so that callers can be tested for what they asked (the
+// latest kMaxLogged calls are kept).
 //
 // Thread safety: main thread only.
 #pragma once
@@ -64,7 +65,9 @@ public:
         std::string text;
         bool swallow;
     };
-    // The calls so far, oldest first; cleared by clear_shown().
+    // The latest calls (at most kMaxLogged), oldest first; cleared by
+    // clear_shown().
+    static constexpr size_t kMaxLogged = 64;
     static const std::vector<shown_call>& shown();
     static void clear_shown();
 
