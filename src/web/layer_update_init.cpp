@@ -1,5 +1,6 @@
 // The launch layer's init request and reply, and its message boxes.
 #include <json/json.h>
+#include <openssl/crypto.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -128,8 +129,11 @@ std::string layer_update::native_library_name() { return HALL_NATIVE_LIBRARY_NAM
 void layer_update::request_resources() {
     // The process may end with the init request still on its way (the
     // restart box ends the application): the shared client's transfer thread
-    // is stopped before the TLS library is torn down at exit.
-    static const bool stop_at_exit = std::atexit([] { engine::network::HttpClient::destroyInstance(); }) == 0;
+    // is stopped before the TLS library is torn down at exit. The library is
+    // set up first, so that its own exit handler runs after this one.
+    static const bool stop_at_exit =
+        OPENSSL_init_crypto(0, nullptr) == 1 &&
+        std::atexit([] { engine::network::HttpClient::destroyInstance(); }) == 0;
     (void)stop_at_exit;
     class_global_data* global = get_share_global_data();
     start_loading();
