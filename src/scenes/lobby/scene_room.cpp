@@ -1,51 +1,66 @@
-// The lobby scene (stand-in until the lobby is built).
 #include "scenes/lobby/scene_room.h"
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/class_tools.h"
 #include "engine/director.h"
-#include "engine/log.h"
-#include "engine/ui/text.h"
+#include "engine/texture_cache.h"
+#include "net/class_game_auxi.h"
+#include "net/class_game_lobby.h"
+#include "net/class_game_room.h"
+#include "platform/class_payment.h"
+#include "scenes/lobby/layer_room.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
 
 namespace {
-int g_run_count = 0;
-}
+int g_run_count = 0;  // lobby scenes whose init succeeded
+}  // namespace
 
 scene_room::scene_room() {
+    class_payment::reset();
+    class_tools::reset();
     class_global_data* global = get_share_global_data();
+    if (!global->get_resource_status()) {
+        engine::TextureCache::getInstance()->removeAllTextures();
+        global->set_resource_status(true);
+    }
     global->set_curr_scene(kSceneId);
     global->set_curr_scene_param(0, 0);
     class_action_manager::reset();
     class_action_manager::page_start(this);
+    global->stop_script_engine(0);
+    get_share_game_room()->stop_server();
+    get_share_game_auxi()->stop();
+    get_share_game_lobby()->stop();
     UIBaseView::clearWaitVisible();
     get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
 }
 
 scene_room::~scene_room() = default;
 
+scene_room* scene_room::create() { return engine::createAutoreleased<scene_room>(); }
+
 bool scene_room::init() {
-    if (!engine::Scene::init()) {
+    if (!engine::Scene::init()) return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    root_ = UIRootLayer::create();
+    if (root_ == nullptr) return false;
+    addChild(root_);
+    root_->setContentSize(visible);
+    get_share_global_data()->set_main_layer(root_);
+    layer_room* layer = new layer_room();
+    if (!layer->init()) {
+        delete layer;
         return false;
     }
-    UIRootLayer* root = UIRootLayer::create();
-    if (root == nullptr) {
-        return false;
-    }
-    addChild(root);
-    get_share_global_data()->set_main_layer(root);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    engine::ui::Text* title = engine::ui::Text::create("大厅", "", 40);
-    if (title != nullptr) {
-        title->setPosition(engine::Vec2(size.width / 2, size.height / 2));
-        root->addWidget(title);
-    }
+    layer->autorelease();
+    root_->addWidget(layer);
+    layer->setSize(visible);
+    root_->key_delegate = layer;
+    layer_ = layer;
     ++g_run_count;
-    engine::log("scene_room: lobby scene running");
     return true;
 }
 
-int scene_room::get_run_count() {
-    return g_run_count;
-}
+int scene_room::get_run_count() { return g_run_count; }

@@ -1,7 +1,15 @@
-// scene_room: the lobby scene (scene id 3), as far as the login needs it for
-// now: it records scene id 3, starts a new page path with itself, tells the
-// previous scene's downloads to stop and shows its own root layer with a
-// title. The lobby itself comes with the lobby's own work.
+// scene_room: the lobby scene (scene id 3), built anew each time the player
+// arrives in the hall, after a login or after a game.
+//
+// Its constructor takes down what the previous scene left (payment and
+// platform-bridge callbacks, a running game script, the room, auxiliary and
+// login clients; the push client keeps running), drops cached textures when
+// the resource status asks for it, records scene id 3 and itself as the
+// started page, drops the waiting popups and sends "MSG_STOP_DOWNLOAD".
+// init() builds the root layer (the main layer of class_global_data, on
+// which every popup hangs) and on it the lobby layer, which takes the keys.
+// init() fails, and the engine discards the scene, when either cannot be
+// built.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -11,17 +19,31 @@
 #include "core/class_action_manager.h"
 #include "engine/scene.h"
 
+class layer_room;
+class UIRootLayer;
+
 class scene_room : public engine::Scene, public class_page_object {
 public:
     static constexpr int kSceneId = 3;
 
     scene_room();
     ~scene_room() override;
-
+    static scene_room* create();
     bool init() override;
-    std::string getDescription() const override { return "scene_room"; }
-    std::string page_name() override { return "scene_room"; }
+    virtual std::string getDescription() const override { return "scene_room"; }
+    std::string page_name() override { return getDescription(); }
+    bool page_context(int& id, std::string& text) override {
+        id = 0;
+        text.clear();
+        return true;
+    }
 
-    // How many lobby scenes were initialised in this process.
+    layer_room* get_room_layer() const { return layer_; }
+    // How many lobby scenes have been built and initialised in this process.
     static int get_run_count();
+    UIRootLayer* get_root_layer() const { return root_; }
+
+private:
+    UIRootLayer* root_ = nullptr;
+    layer_room* layer_ = nullptr;
 };

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Draws the lobby's pictures of the common resource package 7000 (bars,
+buttons, currency boxes, game icons and variant titles) into
+assets/packages/7000/scene_room/.
+
+Plain Python, shapes only, like make_7000.py:
+python3 assets/packages/make_lobby.py
+"""
+import os
+
+from make_7000 import OUT, disc, rounded_box, write_png
+
+ROOM = os.path.join(OUT, "scene_room")
+
+# Game ids of the bundled login server's hall items and their variants.
+GAMES = {101: (60, 150, 90), 102: (150, 70, 60), 104: (50, 110, 160), 105: (140, 120, 40), 106: (90, 60, 140)}
+SITES = [101, 102, 103, 104, 105, 106, 107]
+
+
+def bar(w, h, top, bottom, line):
+    def pixel(x, y):
+        t = y / float(h - 1)
+        c = tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3))
+        if y < 2 or y >= h - 2:
+            return line + (255,)
+        return c + (235,)
+    return pixel
+
+
+def plate(w, h, fill, border, mark=None):
+    base = rounded_box(w, h, min(w, h) // 4, fill, border, 3)
+
+    def pixel(x, y):
+        p = base(x, y)
+        if mark is not None and p[3] > 0 and mark(x, y):
+            return (255, 250, 230, 255)
+        return p
+    return pixel
+
+
+def bars_and_boxes():
+    for name, w in (("top.png", 1300), ("top3.png", 1920), ("top1.png", 1300), ("top4.png", 1920)):
+        dark = (30, 60, 110) if name in ("top.png", "top3.png") else (70, 40, 100)
+        write_png(os.path.join(ROOM, name), w, 100, bar(w, 100, dark, (20, 30, 60), (230, 190, 90)))
+    write_png(os.path.join(ROOM, "bottom.png"), 1920, 100, bar(1920, 100, (25, 35, 70), (40, 60, 110), (230, 190, 90)))
+    write_png(os.path.join(ROOM, "info_back.png"), 170, 44,
+              rounded_box(170, 44, 20, (10, 20, 40, 220), (200, 170, 90, 255), 2))
+    write_png(os.path.join(ROOM, "gold.png"), 36, 36, disc(36, (245, 200, 40, 255), (170, 120, 20, 255)))
+    write_png(os.path.join(ROOM, "ingot.png"), 36, 36, disc(36, (240, 120, 60, 255), (160, 60, 20, 255)))
+    write_png(os.path.join(ROOM, "lotter.png"), 36, 36, disc(36, (220, 60, 90, 255), (130, 20, 40, 255)))
+    write_png(os.path.join(ROOM, "btn_add.png"), 30, 30,
+              plate(30, 30, (70, 170, 70, 255), (240, 240, 240, 255),
+                    lambda x, y: (12 <= x <= 17 and 6 <= y <= 23) or (12 <= y <= 17 and 6 <= x <= 23)))
+    write_png(os.path.join(ROOM, "redpacket_bg.png"), 200, 50,
+              rounded_box(200, 50, 20, (200, 30, 30, 230), (250, 210, 90, 255), 3))
+
+
+def buttons():
+    arrow = lambda x, y: abs(y - 30) < (x - 14) * 0.9 and 14 < x < 40  # noqa: E731
+    cross = lambda x, y: abs(x - y) < 4 or abs(x + y - 60) < 4  # noqa: E731
+    write_png(os.path.join(ROOM, "btn_return.png"), 60, 60,
+              plate(60, 60, (60, 120, 200, 255), (240, 220, 150, 255), lambda x, y: arrow(60 - x, y)))
+    write_png(os.path.join(ROOM, "btn_close.png"), 60, 60,
+              plate(60, 60, (190, 60, 60, 255), (240, 220, 150, 255), lambda x, y: 14 < x < 46 and 14 < y < 46 and cross(x, y)))
+    top = {"btn_setting.png": (90, 90, 110), "btn_notice.png": (60, 130, 190), "btn_package.png": (160, 110, 50)}
+    for name, colour in top.items():
+        write_png(os.path.join(ROOM, name), 60, 60, disc(60, colour + (255,), (240, 220, 150, 255)))
+    write_png(os.path.join(ROOM, "btn_regression.png"), 80, 70,
+              plate(80, 70, (200, 90, 140, 255), (250, 220, 150, 255)))
+    bottom = {"btn_activity.png": (210, 80, 60), "btn_noble.png": (150, 90, 200), "btn_exchange.png": (60, 160, 120),
+              "btn_task.png": (80, 130, 210), "btn_customer.png": (60, 170, 190), "btn_bank.png": (200, 160, 60),
+              "btn_contest.png": (200, 60, 110)}
+    for name, colour in bottom.items():
+        write_png(os.path.join(ROOM, name), 76, 76, plate(76, 76, colour + (255,), (250, 230, 160, 255)))
+    start = {"btn_site_start.png": (240, 150, 30), "btn_rule_start.png": (240, 120, 40),
+             "btn_more_game.png": (90, 170, 60)}
+    for name, colour in start.items():
+        write_png(os.path.join(ROOM, name), 200, 80, plate(200, 80, colour + (255,), (255, 240, 180, 255)))
+
+
+def icons():
+    for game, colour in GAMES.items():
+        ring = lambda x, y: (x - 100) ** 2 + (y - 110) ** 2 < 55 ** 2  # noqa: E731
+        write_png(os.path.join(ROOM, "icons", "games", "%d.png" % game), 200, 250,
+                  plate(200, 250, colour + (255,), (250, 230, 160, 255), ring))
+    for site in SITES:
+        write_png(os.path.join(ROOM, "icons", "sites", "%d.png" % site), 160, 50,
+                  rounded_box(160, 50, 12, (240, 220, 150, 255), (120, 70, 20, 255), 3))
+
+
+def game_list():
+    write_png(os.path.join(ROOM, "btn_awardcenter.png"), 84, 84, disc(84, (230, 90, 60, 255), (250, 220, 130, 255)))
+
+
+def more_games():
+    write_png(os.path.join(ROOM, "moregame.png"), 1920, 90, bar(1920, 90, (70, 40, 100), (30, 20, 60), (230, 190, 90)))
+    write_png(os.path.join(ROOM, "download", "back.png"), 160, 16,
+              rounded_box(160, 16, 7, (20, 20, 30, 220), (200, 200, 200, 255), 1))
+    write_png(os.path.join(ROOM, "download", "progress.png"), 160, 16,
+              rounded_box(160, 16, 7, (80, 200, 90, 255), (200, 240, 200, 255), 1))
+    write_png(os.path.join(ROOM, "icons", "game", "mask_first.png"), 244, 360,
+              rounded_box(244, 360, 40, (0, 0, 0, 150), (0, 0, 0, 150), 1))
+    write_png(os.path.join(ROOM, "icons", "game", "mask.png"), 216, 180,
+              rounded_box(216, 180, 30, (0, 0, 0, 150), (0, 0, 0, 150), 1))
+    for i, (game, colour) in enumerate(sorted(GAMES.items())):
+        dot = lambda x, y: (x - 122) ** 2 + (y - 150) ** 2 < 70 ** 2  # noqa: E731
+        if i == 0:
+            write_png(os.path.join(ROOM, "icons", "game", "%d_first.png" % game), 244, 360,
+                      plate(244, 360, colour + (255,), (250, 230, 160, 255), dot))
+        small = lambda x, y: (x - 108) ** 2 + (y - 80) ** 2 < 45 ** 2  # noqa: E731
+        write_png(os.path.join(ROOM, "icons", "game", "%d.png" % game), 216, 180,
+                  plate(216, 180, colour + (255,), (250, 230, 160, 255), small))
+
+
+def main():
+    import sys
+    if sys.argv[1:] == ["more_games"]:
+        more_games()
+        game_list()
+        return
+    bars_and_boxes()
+    buttons()
+    icons()
+    more_games()
+    game_list()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,16 @@
+#include "features/activity/lobby_activity_calls.h"
+
+#include "features/feature_calls.h"
+
+void UILottery::ShowLottery(int page) { feature_calls::record("UILottery::ShowLottery(" + std::to_string(page) + ")"); }
+void UICornucopia::ShowCornucopia(UIButtonEx* button) {
+    feature_calls::record(std::string("UICornucopia::ShowCornucopia(") + (button != nullptr ? "button" : "null") + ")");
+}
+void UIRegression::ShowRegression() { feature_calls::record("UIRegression::ShowRegression()"); }
+void UIActivity::ShowActivity(std::string argument) {
+    feature_calls::record("UIActivity::ShowActivity(" + argument + ")");
+}
+void UIInvite::ShowInvite() { feature_calls::record("UIInvite::ShowInvite()"); }
+void UILuckWheel::ShowLuckWheel() { feature_calls::record("UILuckWheel::ShowLuckWheel()"); }
+void UIOracle::ShowOracle() { feature_calls::record("UIOracle::ShowOracle()"); }
+void UIOracleNew::ShowOracleNew() { feature_calls::record("UIOracleNew::ShowOracleNew()"); }

@@ -1,0 +1,17 @@
+#include "features/exchange/lobby_exchange_calls.h"
+
+#include <string>
+
+#include "features/feature_calls.h"
+
+UIExchange* UIExchange::ShowExchange() {
+    feature_calls::record("UIExchange::ShowExchange()");
+    return Instance();
+}
+UIExchange* UIExchange::Instance() {
+    static UIExchange exchange;
+    return &exchange;
+}
+void UIExchange::SwitchItem(int page, int sub) {
+    feature_calls::record("UIExchange::SwitchItem(" + std::to_string(page) + "," + std::to_string(sub) + ")");
+}

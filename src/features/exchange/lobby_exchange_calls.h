@@ -1,0 +1,12 @@
+// The prize-exchange centre the lobby opens. Until that subsystem is built,
+// each call is recorded (features/feature_calls.h) and nothing is shown.
+//
+// Thread safety: main thread only.
+#pragma once
+
+class UIExchange {
+public:
+    static UIExchange* ShowExchange();
+    static UIExchange* Instance();
+    void SwitchItem(int page, int sub);
+};

@@ -1,0 +1,25 @@
+// The user centre and the noble popup the lobby opens. Until that subsystem
+// is built, each call is recorded (features/feature_calls.h) and nothing is
+// shown.
+//
+// Thread safety: main thread only.
+#pragma once
+
+class UIUserCenter {
+public:
+    static UIUserCenter* ShowUserCenter();
+    static UIUserCenter* Instance();
+    // Page 0 the profile, 2 the props.
+    void SwitchItem(int page, int sub);
+};
+
+class UISetting {
+public:
+    static void ShowSetting();
+};
+
+class UINoble {
+public:
+    // 0 selects the own noble level.
+    static void ShowNoble(int level);
+};

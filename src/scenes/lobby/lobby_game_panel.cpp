@@ -1,0 +1,498 @@
+#include "scenes/lobby/lobby_game_panel.h"
+
+#include <algorithm>
+
+#include "core/class_game_observer.h"
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "core/tools_json.h"
+#include "engine/armature.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/value.h"
+#include "features/activity/lobby_activity_calls.h"
+#include "features/shop/lobby_shop_calls.h"
+#include "features/welfare/lobby_welfare_calls.h"
+#include "net/class_game_action.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UIProgressBar.h"
+#include "web/class_game_update.h"
+
+namespace {
+using touch_type = engine::ui::Widget::TouchEventType;
+
+int g_pending_group = 0;
+int64_t g_notice_flip_time = 0;
+
+std::string common_file(const std::string& name) {
+    class_global_data* global = get_share_global_data();
+    return global->get_common_file(global->get_resource_id(), name);
+}
+
+void click() { class_tools::play_effect(common_file("sound/click.mp3")); }
+
+std::string with_id(const char* pattern, int id) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, id);
+    return text;
+}
+
+void post_task(const std::string& text) {
+    get_share_game_observer()->post("MSG_DO_TASK", engine::String::create(text));
+}
+
+// Package input: a member of another type reads as absent.
+std::string json_text(const Json::Value& object, const char* name) {
+    const Json::Value& v = object[name];
+    return v.isString() ? v.asString() : std::string();
+}
+
+struct feature_row {
+    const char* picture;
+    float w, h;  // 0: the picture's size
+    const char* ani_file;
+    const char* ani_name;
+    int ani_index;
+    const char* event;
+};
+const feature_row kFeatureRows[UIGamePanel::kFeatures] = {
+    {"scene_room/btn_awardcenter.png", 0, 0, nullptr, nullptr, 0, "BtnLobbyWelfareCenter"},
+    {"common/transparent.png", 80, 80, "ani/ani_invite/ani_invite.json", "ani_invite", 0, "BtnLobbyInvite"},
+    {"common/transparent.png", 80, 80, "ani/ani_sign/ani_sign.json", "ani_sign", 0, "BtnLobbyLuckWheel"},
+    {"common/transparent.png", 80, 80, "ani/ani_month_task/ani_month_task.json", "ani_month_task", 0,
+     "BtnLobbyMonthToKen"},
+    {"common/growthfund/icon.png", 94, 92, nullptr, nullptr, 0, "BtnLobbyGrowthFund"},
+    {"common/transparent.png", 80, 80, "ani/hall_qiuqian/hall_chixuguan_qiuqian.json", "hall_chixuguan_qiuqian", 1,
+     "BtnLobbyOracle"},
+    {"common/transparent.png", 80, 80, "ani/hall_chixuguan/hall_chixuguan_qiuqian.json", "hall_chixuguan_qiuqian", 0,
+     "BtnLobbyMoneyBox"},
+    {"common/transparent.png", 80, 80, "ani/ani_month_card/ani_month_card.json", "ani_month_card", 0,
+     "BtnLobbyMonthCard"},
+};
+}  // namespace
+
+// ---- game icon ----
+
+UIGameItem::UIGameItem() {
+    get_share_game_observer()->insert_listener(this, &UIGameItem::on_update_stop, "MSG_STOP_DOWNLOAD");
+}
+
+UIGameItem::~UIGameItem() {
+    if (download_id_ != 0) get_share_game_update()->stop_download(download_id_);
+    get_share_game_observer()->delete_listener(this, "MSG_STOP_DOWNLOAD");
+}
+
+UIGameItem* UIGameItem::create() { return engine::createAutoreleased<UIGameItem>(); }
+
+bool UIGameItem::init() {
+    if (!UIButtonEx::init()) return false;
+    addTouchEventListener(this, &UIGameItem::on_btn_item);
+    return true;
+}
+
+bool UIGameItem::initGameItem(int group, int index) {
+    group_ = group;
+    variants_.clear();
+    for (const struct_game_item& item : get_share_global_data()->game_items) {
+        if (item.id == group) {
+            variants_.assign(item.list.begin(), item.list.end());
+            break;
+        }
+    }
+    const bool first = index == 0;
+    loadTextureNormal(
+        common_file(with_id(first ? "scene_room/icons/game/%d_first.png" : "scene_room/icons/game/%d.png", group)));
+    const std::string armature = common_file(
+        with_id(first ? "scene_room/icons/game/%d_first_game_ani.json" : "scene_room/icons/game/%d_game_ani.json", group));
+    if (engine::FileUtils::getInstance()->isFileExist(armature)) {
+        playTopAnimation(armature, with_id(first ? "%d_first_game_ani" : "%d_game_ani", group), 0);
+    }
+    auto* mask = engine::ui::ImageView::create(
+        common_file(first ? "scene_room/icons/game/mask_first.png" : "scene_room/icons/game/mask.png"));
+    mask->setPosition(engine::Vec2(0, 0));
+    mask->setTouchEnabled(false);
+    mask->setVisible(false);
+    addChild(mask, 5);
+    mask_ = mask;
+    progress_ = UIProgressBar::create(common_file("scene_room/download/back.png").c_str(),
+                                      common_file("scene_room/download/progress.png").c_str());
+    if (progress_ != nullptr) {
+        const engine::Size bar = progress_->getContentSize();
+        progress_->setPosition(engine::Vec2(-bar.width / 2, -bar.height / 2));
+        progress_->setPercent(0);
+        progress_->setTouchEnabled(false);
+        progress_->setVisible(false);
+        addChild(progress_, 6);
+    }
+    status_ = engine::ui::Text::create();
+    status_->setFontSize(22);
+    status_->setColor(engine::Color3B(255, 255, 255));
+    status_->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
+    status_->setPosition(engine::Vec2(0, -55));
+    status_->setText("");
+    status_->setTouchEnabled(false);
+    status_->setVisible(false);
+    addChild(status_, 7);
+    return true;
+}
+
+void UIGameItem::show_overlay(bool on) {
+    mask_->setVisible(on);
+    if (progress_ != nullptr) progress_->setVisible(on);
+    status_->setVisible(on);
+}
+
+void UIGameItem::on_btn_item(engine::Ref*, touch_type type) {
+    if (type != touch_type::ENDED) return;
+    click();
+    if (variants_.empty()) return;
+    class_game_update* update = get_share_game_update();
+    if (download_id_ != 0) {
+        if (g_pending_group == group_) g_pending_group = 0;
+        update->stop_download(download_id_);
+        show_overlay(false);
+        download_id_ = 0;
+        return;
+    }
+    g_pending_group = group_;
+    get_share_game_action()->send_button_event(with_id("BtnGameItem_%d", group_));
+    class_global_data* global = get_share_global_data();
+    if (variants_.size() == 1 &&
+        global->get_local_game_version(variants_.front()) < global->get_newest_game_version(variants_.front())) {
+        show_overlay(true);
+        if (progress_ != nullptr) progress_->setPercent(0);
+        download_id_ = update->download_game(
+            variants_.front(), this, static_cast<SEL_DownloadCallFunc>(&UIGameItem::on_update_result), this,
+            static_cast<SEL_UpdateProgressFunc>(&UIGameItem::on_update_progress), nullptr);
+        status_->setText(update->select_download(download_id_) == 2 ? "正在下载..." : "正在排队...");
+        return;
+    }
+    g_pending_group = 0;
+    post_task(with_id("game:%d", group_));
+}
+
+void UIGameItem::on_update_progress(int done, int total) {
+    status_->setText("正在下载...");
+    if (total >= 1 && progress_ != nullptr) {
+        // 64-bit so that packages over 21 MB do not overflow the product.
+        const int64_t percent = static_cast<int64_t>(done) * 100 / static_cast<int64_t>(total);
+        progress_->setPercent(static_cast<float>(percent));
+    }
+}
+
+void UIGameItem::on_update_result(int code, void*) {
+    download_id_ = 0;
+    show_overlay(false);
+    if (code != 0) {
+        UIHinting::ShowHinting(with_id("下载时发生错误(%d)", code), false);
+        return;
+    }
+    if (g_pending_group == group_) {
+        g_pending_group = 0;
+        post_task(with_id("game:%d", group_));
+    }
+}
+
+void UIGameItem::on_update_stop(engine::Ref*) {
+    if (download_id_ == 0) return;
+    if (g_pending_group == group_) g_pending_group = 0;
+    show_overlay(false);
+    const int id = download_id_;
+    download_id_ = 0;
+    get_share_game_update()->stop_download(id);
+}
+
+// ---- panel ----
+
+int UIGamePanel::get_pending_group() { return g_pending_group; }
+void UIGamePanel::set_pending_group(int group) { g_pending_group = group; }
+int64_t UIGamePanel::get_notice_flip_time() { return g_notice_flip_time; }
+
+UIGamePanel::UIGamePanel() {
+    class_game_observer* bus = get_share_game_observer();
+    bus->insert_listener(this, &UIGamePanel::on_update_user_data, "MSG_UPDATE_SELF_DATA");
+    bus->insert_listener(this, &UIGamePanel::on_update_tip_welfarecenter, "MSG_WELFFARE_RED_POINT");
+}
+
+UIGamePanel::~UIGamePanel() {
+    class_game_observer* bus = get_share_game_observer();
+    bus->delete_listener(this, "MSG_UPDATE_SELF_DATA");
+    bus->delete_listener(this, "MSG_WELFFARE_RED_POINT");
+}
+
+UIGamePanel* UIGamePanel::create() { return engine::createAutoreleased<UIGamePanel>(); }
+
+void UIGamePanel::build_features() {
+    class_global_data* global = get_share_global_data();
+    for (int i = 0; i < kFeatures; ++i) {
+        const feature_row& row = kFeatureRows[i];
+        UIButtonEx* button = UIButtonEx::create();
+        button->loadTextureNormal(common_file(row.picture));
+        if (row.w > 0) {
+            button->setScale9Enabled(true);
+            button->setSize(engine::Size(row.w, row.h));
+        }
+        if (row.ani_file != nullptr) button->playTopAnimation(common_file(row.ani_file), row.ani_name, row.ani_index);
+        button->setPressedActionEnabled(true);
+        button->setTag(i);
+        button->addTouchEventListener(this, &UIGamePanel::on_btn_feature);
+        button->setVisible(i == kAward);
+        addChild(button, i == kAward ? 10 : 0);
+        features_[i] = button;
+    }
+    column_.push_back(features_[kAward]);
+    struct candidate {
+        feature f;
+        bool allowed;
+    };
+    const candidate candidates[] = {
+        {kOracle, global->have_module(0x400) && global->have_module2(0x2000)},
+        {kMoneyBox, global->have_module(0x400) && global->have_module2(0x8000)},
+        {kGrowthFund, global->have_module2(0x800000)},
+        {kMonthTask, global->have_module2(0x100)},
+        {kInvite, global->have_module(0x4)},
+        {kLuckWheel, global->have_module(0x1000)},
+        {kMonthCard, global->have_module(0x400)},
+    };
+    for (const candidate& c : candidates) {
+        if (column_.size() >= 4) break;
+        if (!c.allowed) continue;
+        features_[c.f]->setVisible(true);
+        column_.push_back(features_[c.f]);
+    }
+    for (size_t k = 0; k < column_.size(); ++k) {
+        column_[k]->setPosition(engine::Vec2(50, kHeight * 0.5f + 160 - 100 * static_cast<float>(k)));
+    }
+}
+
+bool UIGamePanel::notice_passes(const Json::Value& element) const {
+    class_global_data* global = get_share_global_data();
+    const struct {
+        const char* name;
+        uint32_t word;
+    } masks[] = {{"authmask", global->get_module_auth()},
+                 {"modulemask1", global->get_module()},
+                 {"modulemask2", global->get_module2()},
+                 {"paymask", global->get_module_payment()}};
+    for (const auto& m : masks) {
+        const Json::Value& v = element[m.name];
+        if (v.isNull()) continue;
+        if (!v.isIntegral()) continue;  // another type reads as absent
+        const uint32_t bits = static_cast<uint32_t>(v.asInt64());
+        if ((bits & ~m.word) != 0) return false;
+    }
+    const Json::Value& games = element["games"];
+    if (games.isArray()) {
+        for (const Json::Value& g : games) {
+            if (!g.isIntegral() || !global->get_game_data(g.asInt())) return false;
+        }
+    }
+    const Json::Value& rule = element["luaresult"];
+    if (rule.isString()) {
+        const std::string text = class_tools::string_replace_key(rule.asString(), "&quot;", "\"");
+        if (!class_tools::get_rule_value_bool(text, "result", global->get_base_lua_data())) return false;
+    }
+    return true;
+}
+
+void UIGamePanel::build_notices() {
+    class_global_data* global = get_share_global_data();
+    pages_ = engine::ui::PageView::create();
+    pages_->setSize(engine::Size(254, kHeight));
+    pages_->setPosition(engine::Vec2(130, 0));
+    pages_->setVisible(true);
+    pages_->addEventListener(this, &UIGamePanel::on_page_changed);
+    addChild(pages_);
+
+    struct_version_data version;
+    int package = 0;
+    if (global->get_newest_game_version(global->get_app_id() + 4000, version)) {
+        package = global->get_app_id() + 4000;
+    } else if (global->get_newest_game_version(4000, version)) {
+        package = 4000;
+    }
+    if (package == 0) return;
+    const std::string text =
+        engine::FileUtils::getInstance()->getStringFromFile(global->get_common_file(package, "4000.json"));
+    Json::Value root;
+    if (text.empty() || !parse_json_text(text, root) || !root.isObject()) return;
+    const Json::Value& list = root.isMember("notice") ? root["notice"] : root["message"];
+    if (!list.isArray()) return;
+    for (const Json::Value& element : list) {
+        if (!element.isObject() || !notice_passes(element)) continue;
+        const std::string name = json_text(element, "name");
+        const std::string command = json_text(element, "text");
+        if (name.empty()) {
+            post_task(command);
+            continue;
+        }
+        engine::ui::Layout* page = engine::ui::Layout::create();
+        page->setSize(engine::Size(254, kHeight));
+        page->setAnchorPoint(engine::Vec2(0, 0));
+        UIButtonEx* button = UIButtonEx::create();
+        button->loadTextureNormal(global->get_common_file(package, name));
+        button->setAnchorPoint(engine::Vec2(0, 0));
+        button->setVisible(true);
+        button->addTouchEventListener(this, &UIGamePanel::on_btn_notice);
+        button->setData(command);
+        button->set_btn_name("BtnNotice" + class_tools::string_replace_key(name, ".png", ""));
+        const std::string ani = json_text(element, "ani");
+        if (!ani.empty()) {
+            const std::string file = global->get_common_file(package, ani) + ".json";
+            if (engine::FileUtils::getInstance()->isFileExist(file) &&
+                engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) {
+                engine::Armature* armature = engine::Armature::create(ani);
+                if (armature != nullptr && armature->getAnimation() != nullptr &&
+                    armature->getAnimation()->getMovementCount() > 0) {
+                    armature->getAnimation()->playWithIndex(0);
+                    armature->setPosition(engine::Vec2(127, 193));
+                    button->addChild(armature);
+                    button->setScale9Enabled(true);
+                    button->loadTextureNormal(common_file("common/transparent.png"));
+                    button->setSize(engine::Size(254, kHeight));
+                }
+            }
+        }
+        page->addChild(button);
+        pages_->addPage(page);
+        notices_.push_back(button);
+    }
+}
+
+bool UIGamePanel::init() {
+    if (!lobby_view_panel::init()) return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    setSize(engine::Size(visible.width, kHeight));
+    build_features();
+    build_notices();
+    schedule(&UIGamePanel::on_update, 1.0f);
+    g_notice_flip_time = get_share_global_data()->get_server_time() + kFlipSeconds;
+
+    scroll_ = engine::ui::ScrollView::create();
+    scroll_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    scroll_->setBounceEnabled(true);
+    const float x = notices_.empty() ? 140 : 420;
+    scroll_->setSize(engine::Size(visible.width - x, kHeight));
+    scroll_->setPosition(engine::Vec2(x, 0));
+    addChild(scroll_);
+    const std::vector<struct_game_item>& groups = get_share_global_data()->game_items;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        UIGameItem* item = UIGameItem::create();
+        if (item == nullptr) continue;
+        item->ignoreContentAdaptWithSize(false);
+        item->setTag(groups[i].id);
+        const int column = static_cast<int>((i - 1) / 2);
+        if (i == 0) {
+            item->setSize(engine::Size(kFirstWidth, 360));
+            item->setPosition(engine::Vec2(122, 180));
+        } else if (i % 2 == 1) {
+            item->setSize(engine::Size(kItemWidth, 180));
+            item->setPosition(engine::Vec2(352 + kItemWidth * column, 270));
+        } else {
+            item->setSize(engine::Size(kItemWidth, 180));
+            item->setPosition(engine::Vec2(344 + kItemWidth * column, 90));
+        }
+        item->setVisible(true);
+        scroll_->addChild(item);
+        item->initGameItem(groups[i].id, static_cast<int>(i));
+        items_.push_back(item);
+    }
+    const size_t n = groups.size();
+    const float columns = n >= 1 ? static_cast<float>(n / 2) : 1.0f;
+    const float inner = std::max(kFirstWidth + kItemWidth * columns, visible.width - x);
+    scroll_->setInnerContainerSize(engine::Size(inner, kHeight));
+    on_update_user_data(nullptr);
+    return true;
+}
+
+void UIGamePanel::enter() { lobby_view_panel::enter(); }
+
+void UIGamePanel::leave() {
+    lobby_view_panel::leave();
+    g_pending_group = 0;
+}
+
+void UIGamePanel::setTouchEnabled(bool on) {
+    lobby_view_panel::setTouchEnabled(on);
+    for (UIButtonEx* notice : notices_) notice->setTouchEnabled(on);
+    for (UIGameItem* item : items_) item->setTouchEnabled(on);
+    for (UIButtonEx* button : features_) {
+        if (button != nullptr) button->setTouchEnabled(on);
+    }
+}
+
+void UIGamePanel::set_scroll_x(float x) {
+    scroll_->setInnerContainerPosition(engine::Vec2(x, scroll_->getInnerContainerPosition().y));
+}
+
+float UIGamePanel::get_scroll_x() const { return scroll_->getInnerContainerPosition().x; }
+
+void UIGamePanel::on_update(float) {
+    const int64_t now = get_share_global_data()->get_server_time();
+    const auto& pages = pages_->getPages();
+    if (pages.size() <= 1 || now < g_notice_flip_time) return;
+    const ssize_t next = (pages_->getCurPageIndex() + 1) % static_cast<ssize_t>(pages.size());
+    pages_->scrollToPage(next);
+    g_notice_flip_time = now + kFlipSeconds;
+}
+
+void UIGamePanel::on_page_changed(engine::Ref*, engine::ui::PageView::EventType) {
+    g_notice_flip_time = get_share_global_data()->get_server_time() + kFlipSeconds;
+}
+
+void UIGamePanel::on_btn_notice(engine::Ref* sender, touch_type type) {
+    if (type != touch_type::ENDED) return;
+    auto* button = static_cast<UIButtonEx*>(sender);
+    get_share_game_action()->send_button_event(button->get_btn_name());
+    g_pending_group = 0;
+    click();
+    post_task(button->getData());
+}
+
+void UIGamePanel::on_btn_feature(engine::Ref* sender, touch_type type) {
+    if (type != touch_type::ENDED) return;
+    const int f = static_cast<engine::Node*>(sender)->getTag();
+    if (f < 0 || f >= kFeatures) return;
+    click();
+    get_share_game_action()->send_button_event(kFeatureRows[f].event);
+    const bool group_form = get_share_global_data()->have_module2(0x200000);
+    switch (f) {
+        case kAward: UIWelfareCenter::ShowWelfareCenter(); break;
+        case kInvite: UIInvite::ShowInvite(); break;
+        case kLuckWheel: UILuckWheel::ShowLuckWheel(); break;
+        case kMonthTask: UIMonthToken::ShowMonthToken(); break;
+        case kGrowthFund: UIGrowthFund::ShowGrowthFund(); break;
+        case kOracle: group_form ? UIOracleNew::ShowOracleNew() : UIOracle::ShowOracle(); break;
+        case kMoneyBox: group_form ? UIMoneyBoxNew::ShowMoneyNewBox() : UIMoneyBox::ShowMoneyBox(); break;
+        case kMonthCard: UIShop::ShowShop()->SwitchItem(3); break;
+        default: break;
+    }
+}
+
+void UIGamePanel::on_update_user_data(engine::Ref*) {
+    class_global_data* global = get_share_global_data();
+    if (global->get_group_prop_state_by_id(101019) == 1) {
+        features_[kLuckWheel]->hide_tip();
+    } else {
+        features_[kLuckWheel]->show_tip(true);
+    }
+    if (features_[kMonthCard]->isVisible()) {
+        features_[kMonthCard]->hide_tip();
+        for (uint32_t k = 0; k < 4; ++k) {
+            if (global->get_group_prop_state_by_id(101007 + k) == 1 &&
+                global->get_group_prop_state_by_id(111007 + k) != 1) {
+                features_[kMonthCard]->show_tip(true);
+                break;
+            }
+        }
+    }
+    on_update_tip_welfarecenter(nullptr);
+}
+
+void UIGamePanel::on_update_tip_welfarecenter(engine::Ref*) {
+    if (UIWelfareCenter::get_red_point_status()) {
+        features_[kAward]->show_tip(false);
+    } else {
+        features_[kAward]->hide_tip();
+    }
+}

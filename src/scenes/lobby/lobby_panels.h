@@ -1,0 +1,67 @@
+// The view panels of the lobby: the game list (view 1), the rule, site and
+// node panels of views 2 and 3, the more-games panel and the noble banner.
+// Each is an engine layout that the lobby's view switch shows, hides and
+// re-enters; enter() and leave() are counted so that the switch can be
+// checked. The game list is UIGamePanel (lobby_game_panel.h), the more-games
+// panel UISwitchPanel (lobby_switch_panel.h).
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/layout.h"
+
+class UIButtonEx;
+
+// A panel with the enter/leave pair of the lobby's views.
+class lobby_view_panel : public engine::ui::Layout {
+public:
+    virtual void enter() { ++enter_count_; }
+    virtual void leave() { ++leave_count_; }
+    int get_enter_count() const { return enter_count_; }
+    int get_leave_count() const { return leave_count_; }
+    int get_panel_id() const { return panel_id_; }
+
+protected:
+    int panel_id_ = 0;
+
+private:
+    int enter_count_ = 0;
+    int leave_count_ = 0;
+};
+
+// View 2: the variants of one game (keyed by game id).
+class UIRulePanel : public lobby_view_panel {
+public:
+    static UIRulePanel* create(int game_id);
+    using engine::ui::Layout::init;
+    bool init(int game_id);
+    std::string getDescription() const override { return "UIRulePanel"; }
+};
+
+// View 3: the sites of one variant (keyed by rule id).
+class UISitePanel : public lobby_view_panel {
+public:
+    static UISitePanel* create(int rule_id);
+    using engine::ui::Layout::init;
+    bool init(int rule_id);
+    std::string getDescription() const override { return "UISitePanel"; }
+};
+
+// Views 2 and 3: the game's node (keyed by game id).
+class UINodePanel : public lobby_view_panel {
+public:
+    static UINodePanel* create(int game_id);
+    using engine::ui::Layout::init;
+    bool init(int game_id);
+    std::string getDescription() const override { return "UINodePanel"; }
+};
+
+// The noble-online banner: empty until it receives banners.
+class UINobleEnterPanel : public engine::ui::Layout {
+public:
+    static UINobleEnterPanel* create();
+    std::string getDescription() const override { return "UINobleEnterPanel"; }
+};

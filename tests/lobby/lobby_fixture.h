@@ -1,0 +1,170 @@
+// Shared fixture of the lobby tests: a fresh engine in virtual time at a
+// chosen design size, a writable folder holding the common package 7000
+// (copied from assets/packages/7000), hall game items and games set by the
+// test, the feature words, and a lobby scene built as the director would
+// after a login or a game.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/class_action_manager.h"
+#include "core/class_game_observer.h"
+#include "core/class_global_data.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/testing.h"
+#include "engine/texture_cache.h"
+#include "engine/touch_dispatcher.h"
+#include "engine/ui/ui_testing.h"
+#include "engine/value.h"
+#include "features/feature_calls.h"
+#include "scenes/lobby/layer_room.h"
+#include "scenes/lobby/lobby_game_panel.h"
+#include "scenes/lobby/lobby_panels.h"
+#include "scenes/lobby/lobby_switch_panel.h"
+#include "scenes/lobby/scene_room.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIButtonEx.h"
+
+namespace lobby_test {
+
+// Records the texts posted as "MSG_DO_TASK".
+class task_sink : public engine::Ref {
+public:
+    std::vector<std::string> texts;
+    void on_task(engine::Ref* object) {
+        auto* text = dynamic_cast<engine::String*>(object);
+        texts.push_back(text != nullptr ? text->getCString() : "");
+    }
+};
+
+class LobbyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::reset();
+        engine::TouchDispatcher::getInstance()->reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::AudioEngine::getInstance()->reset();
+        set_size(1280, 720);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("lobby_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "games");
+        std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages/7000", folder_ / "games/7000",
+                              std::filesystem::copy_options::recursive);
+        engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
+        class_action_manager::reset();
+        UIBaseView::clearWaitVisible();
+        feature_calls::clear();
+        class_global_data* global = get_share_global_data();
+        global->game_items.clear();
+        global->game_list.clear();
+        global->clear_operation();
+        global->set_local_module();
+        global->set_server_words(0, 0, 0, 0);
+        tasks_ = new task_sink();
+        get_share_game_observer()->insert_listener(tasks_, &task_sink::on_task, "MSG_DO_TASK");
+    }
+
+    void TearDown() override {
+        get_share_game_observer()->delete_listener(tasks_, "MSG_DO_TASK");
+        tasks_->release();
+        engine::TouchDispatcher::getInstance()->reset();
+        get_share_global_data()->set_main_layer(nullptr);
+        engine::testing::reset();
+        UIBaseView::clearWaitVisible();
+        class_action_manager::reset();
+        class_global_data* global = get_share_global_data();
+        global->game_items.clear();
+        global->game_list.clear();
+        global->clear_operation();
+        global->set_server_words(0, 0, 0, 0);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    static void set_size(float w, float h) {
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            w, h, engine::ResolutionPolicy::SHOW_ALL);
+    }
+
+    // Game items: id -> rule ids; every rule becomes a game record of type 1.
+    static void set_items(const std::vector<struct_game_item>& items) {
+        class_global_data* global = get_share_global_data();
+        global->game_items = items;
+        global->game_list.clear();
+        for (const struct_game_item& item : items) {
+            for (int rule : item.list) {
+                struct_game_data game;
+                game.id = rule;
+                game.name = "规则" + std::to_string(rule);
+                game.desc = game.name;
+                game.type = 1;
+                global->game_list.push_back(game);
+            }
+        }
+    }
+
+    // Builds the lobby as arriving from scene last_scene and lets it settle.
+    scene_room* open_lobby(int last_scene, double settle = 1.0) {
+        get_share_global_data()->set_curr_scene(last_scene);
+        scene_room* scene = new scene_room();
+        EXPECT_TRUE(scene->init());
+        scene->autorelease();
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+        engine::testing::advanceFrames(1);
+        engine::testing::advance(settle);
+        scene_ = scene;
+        layer_ = scene->get_room_layer();
+        return scene;
+    }
+
+    std::vector<int> stack() const {
+        std::vector<int> out;
+        class_global_data* global = get_share_global_data();
+        // The stack is read through pops on a copy of its operations.
+        std::vector<layer_room::view_op> ops;
+        layer_room::view_op op;
+        while (global->pop_operation(op.view, op.param1, op.param2)) ops.push_back(op);
+        for (auto it = ops.rbegin(); it != ops.rend(); ++it) {
+            global->push_operation(it->view, it->param1, it->param2);
+            out.push_back(it->view * 10000 + it->param1 * 100 + it->param2);
+        }
+        return out;
+    }
+
+    static std::vector<std::string> sounds() {
+        std::vector<std::string> out;
+        for (const auto& call : engine::AudioEngine::getInstance()->calls()) {
+            if (call.op == "playEffect") out.push_back(std::filesystem::path(call.path).filename().string());
+        }
+        return out;
+    }
+
+    static void press(engine::ui::Widget* widget) {
+        ASSERT_NE(widget, nullptr);
+        widget->setTouchEnabled(true);
+        widget->setVisible(true);
+        engine::testing::tapWidget(widget);
+        engine::testing::advanceFrames(1);
+    }
+
+    std::filesystem::path folder_;
+    scene_room* scene_ = nullptr;
+    layer_room* layer_ = nullptr;
+    task_sink* tasks_ = nullptr;
+};
+
+}  // namespace lobby_test
