@@ -237,7 +237,7 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         {"bottom_noble", 0, 64, {"UINoble::ShowNoble(0)"}, false},
         {"shop_first", 1024 | 0x800000, 0, {"UISimpleShop::ShowSimpleShopWithID(3006,,0)"}, false},
         {"package", 0, 0, {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(2,0)"}, true},
-        {"setting", 0, 0, {"UISetting::ShowSetting()"}, true},
+        {"setting", 0, 0, {}, true},  // the real settings popup: no seam call
         {"newbie_task", 0, 0, {"UINewbieTaskEx::ShowNewbieTask(-1)"}, true},
         {"regression", 0, 0, {"UIRegression::ShowRegression()"}, true},
         {"lottery_box", 0, 0, {"UILottery::ShowLottery(0)"}, true},

@@ -16,4 +16,3 @@ void UIUserCenter::SwitchItem(int page, int sub) {
     feature_calls::record("UIUserCenter::SwitchItem(" + std::to_string(page) + "," + std::to_string(sub) + ")");
 }
 void UINoble::ShowNoble(int level) { feature_calls::record("UINoble::ShowNoble(" + std::to_string(level) + ")"); }
-void UISetting::ShowSetting() { feature_calls::record("UISetting::ShowSetting()"); }

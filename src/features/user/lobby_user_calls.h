@@ -13,11 +13,6 @@ public:
     void SwitchItem(int page, int sub);
 };
 
-class UISetting {
-public:
-    static void ShowSetting();
-};
-
 class UINoble {
 public:
     // 0 selects the own noble level.

@@ -16,6 +16,7 @@
 #include "features/shop/lobby_shop_calls.h"
 #include "features/social/lobby_social_calls.h"
 #include "features/user/lobby_user_calls.h"
+#include "scenes/logon/UISetting.h"
 #include "features/welfare/lobby_welfare_calls.h"
 #include "net/class_game_action.h"
 #include "net/class_game_room.h"
