@@ -101,6 +101,7 @@ public:
     const std::vector<std::string>& get_bus_log() const { return bus_log_; }
 
     int get_game_status() const { return game_status_; }
+    void set_game_status(int status) { game_status_ = status; }
     int get_allow_look() const { return allow_look_; }
     int get_look_mode() const { return look_mode_; }
     const table_info& get_table_info() const { return table_; }
