@@ -91,13 +91,19 @@ int bind_to_is_allow_look(lua_State* L) {
 }
 
 int bind_to_switch_to_chair_id(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    return push_minus_one(L);
+    const int view = static_cast<int>(luaL_checkinteger(L, 1));
+    layer_game* layer = frame();
+    if (layer == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, layer->switch_to_chair_id(view));
+    return 1;
 }
 
 int bind_to_switch_to_view_id(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    return push_minus_one(L);
+    const int chair = static_cast<int>(luaL_checkinteger(L, 1));
+    layer_game* layer = frame();
+    if (layer == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, layer->switch_to_view_id(chair));
+    return 1;
 }
 
 int bind_to_pause_message(lua_State* L) {

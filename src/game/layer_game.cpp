@@ -1,6 +1,8 @@
 // The game layer.
 #include "game/layer_game.h"
 
+#include <cstring>
+
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "engine/lua_engine.h"
@@ -10,6 +12,25 @@
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
 #include "ui/kit/UIBaseView.h"
+
+namespace {
+
+int read16(const unsigned char* p, int at) { return static_cast<int>(p[at] | (p[at + 1] << 8)); }
+
+int read32(const unsigned char* p, int at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | p[at + i];
+    return static_cast<int>(v);
+}
+
+// The length of a text field: up to its first zero byte, never past the field.
+size_t bounded_length(const unsigned char* p, int size) {
+    if (size <= 0) return 0;
+    const void* zero = std::memchr(p, 0, static_cast<size_t>(size));
+    return zero != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - p) : static_cast<size_t>(size);
+}
+
+}  // namespace
 
 const char* const layer_game::kBusMessages[11] = {
     "MSG_ENTER_BACKGROUND", "MSG_ENTER_FOREGROUND", "MSG_DO_TASK",           "MSG_UPDATE_SELF_DATA",
@@ -63,7 +84,7 @@ bool layer_game::init() {
 
 void layer_game::on_update(float dt) { get_share_global_data()->update(dt); }
 
-bool layer_game::call_script(const char* name) {
+bool layer_game::call_script(const char* name, const std::function<int(engine::LuaStack*)>& push) {
     if (hall_script_host::running_handle() == 0 || hall_script_host::host_layout() != this) return false;
     auto* lua = dynamic_cast<engine::LuaEngine*>(engine::ScriptEngineManager::getInstance()->getScriptEngine());
     if (lua == nullptr) return false;
@@ -71,7 +92,9 @@ bool layer_game::call_script(const char* name) {
     retain();
     {
         hall_script_host::call_guard guard;
-        lua->getLuaStack()->executeGlobalFunction(name, 0);
+        engine::LuaStack* stack = lua->getLuaStack();
+        const int count = push ? push(stack) : 0;
+        stack->executeGlobalFunction(name, count);
     }
     release();
     return true;
@@ -122,6 +145,267 @@ void layer_game::on_channel_message(const GF_COMMAND* head, unsigned char* data,
         // A copy: the hook may replace itself.
         auto hook = message_hook;
         hook(head, data, size);
+    }
+    if (head == nullptr || size < 0 || (size > 0 && data == nullptr)) return;
+    switch (head->main_cmd) {
+        case 4:
+            on_control_message(head, data, size);
+            break;
+        case 3:
+            on_user_message(head, data, size);
+            break;
+        case 1:
+            if (head->sub_cmd != 1 || size < 8) break;
+            {
+                const int kind = read16(data, 0);
+                const int sub = read16(data, 2);
+                const int64_t length = read32(data, 4);
+                // The stated payload must lie inside the data.
+                if (length < 0 || 8 + length > size) break;
+                if (kind == 100) {
+                    on_game_message(sub, data + 8, static_cast<int>(length));
+                } else if (kind == 101) {
+                    on_frame_message(sub, data + 8, static_cast<int>(length));
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+int layer_game::chair_limit() const {
+    // The server's chair count never reaches past the slots.
+    if (table_.chair_count < 0) return 0;
+    return table_.chair_count < kChairSlots ? table_.chair_count : kChairSlots;
+}
+
+struct_user_data* layer_game::get_user_data(int chair) const {
+    if (chair < 0 || chair >= chair_limit()) return nullptr;
+    return chairs_[chair];
+}
+
+struct_user_data* layer_game::get_user_data_by_user_id(int user_id) const {
+    for (int i = 0; i < chair_limit(); ++i) {
+        if (chairs_[i] != nullptr && chairs_[i]->user_id == user_id) return chairs_[i];
+    }
+    return nullptr;
+}
+
+int layer_game::switch_to_view_id(int chair) const {
+    const int n = table_.chair_count;
+    const int h = (n >= 2 && n <= 8) ? n / 2 : 0;
+    const int sum = chair + n - table_.chair_id + h;
+    return n == 0 ? sum : sum % n;
+}
+
+int layer_game::switch_to_chair_id(int view) const {
+    const int n = table_.chair_count;
+    const int h = (n >= 2 && n <= 8) ? n / 2 : 0;
+    const int sum = view + n - h + table_.chair_id;
+    return n == 0 ? sum : sum % n;
+}
+
+void layer_game::call_user(const char* name, const struct_user_data* user, bool looking) {
+    const int user_id = user->user_id;
+    const int chair = static_cast<uint16_t>(user->chair_id);
+    call_script(name, [&](engine::LuaStack* stack) {
+        stack->pushInt(user_id);
+        stack->pushInt(chair);
+        stack->pushBoolean(looking);
+        return 3;
+    });
+}
+
+bool layer_game::on_control_message(const GF_COMMAND* head, const unsigned char* data, int size) {
+    switch (head->sub_cmd) {
+        case 1:
+            if (size < 24) return false;
+            table_.user_id = read32(data, 0);
+            table_.game_id = read32(data, 4);
+            table_.room_id = read32(data, 8);
+            table_.table_id = read32(data, 12);
+            table_.chair_id = read32(data, 16);
+            table_.chair_count = read32(data, 20);
+            return true;
+        default:
+            return true;
+    }
+}
+
+void layer_game::insert_user_data(const unsigned char* bytes) {
+    struct_user_data incoming;
+    std::memcpy(&incoming, bytes, sizeof incoming);
+    incoming.nickname[sizeof incoming.nickname - 1] = '\0';
+    const int chair = static_cast<uint16_t>(incoming.chair_id);
+    if (chair >= kChairSlots) return;
+    struct_user_data* record = nullptr;
+    if (chairs_[chair] != nullptr) {
+        record = chairs_[chair];
+    } else if (!spare_.empty()) {
+        record = spare_.front();
+        spare_.pop_front();
+    } else {
+        record = new struct_user_data();
+    }
+    *record = incoming;
+    chairs_[chair] = record;
+    if (record->user_id == table_.user_id) look_mode_ = record->user_status == 4 ? 1 : 0;
+    if (chair == table_.chair_id && record->gold != get_share_global_data()->get_self_gold()) {
+        get_share_global_data()->set_self_gold(record->gold);
+        get_share_global_data()->update_user_data();
+    }
+    call_user("on_game_user_enter", record, record->user_status == 4);
+}
+
+bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* data, int size) {
+    switch (head->sub_cmd) {
+        case 1:
+            if (size < static_cast<int>(sizeof(struct_user_data))) return false;
+            insert_user_data(data);
+            return true;
+        case 2: {
+            if (size < 12) return false;
+            const int user_id = read32(data, 0);
+            const int delay = read32(data, 4);
+            const int status = read32(data, 8);
+            struct_user_data* user = get_user_data_by_user_id(user_id);
+            if (user == nullptr) return true;
+            if (status == 0 || status == 1) {
+                if (user_id == table_.user_id) return true;  // the own record stays
+                call_user("on_game_user_left", user, user->user_status == 4);
+                // The script may have changed the table; find the slot again.
+                for (int i = 0; i < kChairSlots; ++i) {
+                    if (chairs_[i] == user) {
+                        chairs_[i] = nullptr;
+                        spare_.push_back(user);
+                    }
+                }
+                return true;
+            }
+            user->delay = static_cast<uint16_t>(delay);
+            if (user_id == table_.user_id) {
+                if (user->user_status == 4 && status != 4 && static_cast<uint16_t>(user->chair_id) != 0xFFFF) look_mode_ = 0;
+                if (status == 4 && user->user_status != 4) look_mode_ = 1;
+            }
+            user->user_status = static_cast<uint8_t>(status);
+            call_user("on_game_user_status", user, status == 4);
+            return true;
+        }
+        case 3: {
+            if (size < 56) return false;
+            struct_user_data* user = get_user_data_by_user_id(read32(data, 0));
+            if (user == nullptr) return true;
+            int64_t gold = 0;
+            std::memcpy(&gold, data + 8, sizeof gold);
+            const int score = read32(data, 16);
+            if (user->user_id == table_.user_id) {
+                const struct_room_data room = get_share_game_room()->get_room_data();
+                if ((room.limit & 4) != 0 && user->gold >= room.mingold && gold < room.mingold) {
+                    class_game_room::report_push_action(8, room.gameid, room.roomid, 0, 0);
+                }
+                if ((room.limit & 8) != 0 && user->gold <= room.maxgold && gold > room.maxgold) {
+                    class_game_room::report_push_action(16, room.gameid, room.roomid, 0, 0);
+                }
+            }
+            const bool changed = gold != user->gold || score != user->socre;
+            user->gold = gold;
+            user->socre = score;
+            user->win_count = read32(data, 20);
+            user->lose_count = read32(data, 24);
+            user->draw_count = read32(data, 28);
+            user->flee_count = read32(data, 32);
+            user->exp = read32(data, 36);
+            user->game_time = read32(data, 40);
+            user->charm = read32(data, 44);
+            user->praise = read32(data, 52);
+            const int user_id = user->user_id;
+            call_user("on_game_user_data", user, user->user_status == 4);
+            if (changed) {
+                if (struct_user_data* again = get_user_data_by_user_id(user_id)) {
+                    call_user("on_game_user_score", again, again->user_status == 4);
+                }
+            }
+            return true;
+        }
+        case 4:
+        case 5: {
+            const bool start = head->sub_cmd == 4;
+            for (int i = 0; i < chair_limit(); ++i) {
+                if (chairs_[i] == nullptr) continue;
+                chairs_[i]->user_status = start ? 5 : 2;
+                call_user("on_game_user_status", chairs_[i], false);
+            }
+            if (start) {
+                game_running_ = true;
+                game_start_time_ = static_cast<int>(get_share_global_data()->get_server_time());
+            } else {
+                game_running_ = false;
+            }
+            return true;
+        }
+        default:
+            return true;
+    }
+}
+
+bool layer_game::on_game_message(int sub, const unsigned char* payload, int size) {
+    call_script("on_game_message", [&](engine::LuaStack* stack) {
+        stack->pushInt(sub);
+        stack->pushString(reinterpret_cast<const char*>(payload), bounded_length(payload, size));
+        return 2;
+    });
+    return true;
+}
+
+bool layer_game::on_frame_message(int sub, const unsigned char* payload, int size) {
+    switch (sub) {
+        case 100:
+            if (size < 2) return false;
+            game_status_ = payload[0];
+            allow_look_ = payload[1];
+            return true;
+        case 101: {
+            const int status = game_status_;
+            const bool look = look_mode_ != 0;
+            call_script("on_game_scene_message", [&](engine::LuaStack* stack) {
+                stack->pushInt(status);
+                stack->pushBoolean(look);
+                stack->pushString(reinterpret_cast<const char*>(payload), bounded_length(payload, size));
+                return 3;
+            });
+            return true;
+        }
+        case 200: {
+            if (size < 16) return false;
+            const int text_size = read16(payload, 0);
+            if (size != 16 + text_size) return false;
+            const int sender = read32(payload, 8);
+            struct_user_data* user = get_user_data_by_user_id(sender);
+            if (user == nullptr) return true;
+            const int chair = static_cast<uint16_t>(user->chair_id);
+            call_script("on_game_user_chat", [&](engine::LuaStack* stack) {
+                stack->pushInt(sender);
+                stack->pushInt(chair);
+                stack->pushString(reinterpret_cast<const char*>(payload + 16), bounded_length(payload + 16, text_size));
+                return 3;
+            });
+            return true;
+        }
+        case 300: {
+            if (size < 5) return false;
+            const int type = read16(payload, 0);
+            const int text_size = read16(payload, 2);
+            if (size != 4 + text_size) return false;
+            call_script("on_system_message", [&](engine::LuaStack* stack) {
+                stack->pushInt(type);
+                stack->pushString(reinterpret_cast<const char*>(payload + 4), bounded_length(payload + 4, text_size));
+                return 2;
+            });
+            return true;
+        }
+        default:
+            return true;
     }
 }
 

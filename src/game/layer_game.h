@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lua_stack.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/touch_group.h"
 #include "net/class_game_room_types.h"
@@ -91,9 +92,24 @@ public:
     void on_push_ingot_pay_cancel(engine::Ref* object);
     void on_push_share_callback(engine::Ref* object);
 
-    // Calls a global function of the running script with no arguments when
-    // the script runs on this layer; a global the script lacks is skipped.
-    bool call_script(const char* name);
+    // Calls a global function of the running script when the script runs
+    // on this layer; `push` pushes the arguments and gives their count. A
+    // global the script lacks is skipped with its arguments dropped.
+    bool call_script(const char* name, const std::function<int(engine::LuaStack*)>& push = nullptr);
+
+    // Delivery of the queued room messages; false drops a message whose
+    // data is shorter than its kind needs.
+    bool on_control_message(const GF_COMMAND* head, const unsigned char* data, int size);
+    bool on_user_message(const GF_COMMAND* head, const unsigned char* data, int size);
+    bool on_game_message(int sub, const unsigned char* payload, int size);
+    bool on_frame_message(int sub, const unsigned char* payload, int size);
+
+    // Seats relative to the own chair: the own chair has view n / 2.
+    int switch_to_chair_id(int view) const;
+    int switch_to_view_id(int chair) const;
+    // The record at a chair below the table's chair count, or null.
+    struct_user_data* get_user_data(int chair) const;
+    struct_user_data* get_user_data_by_user_id(int user_id) const;
 
     const std::vector<received_message>& get_messages() const { return messages_; }
     const std::vector<received_notice>& get_notices() const { return notices_; }
@@ -116,6 +132,10 @@ public:
     static const char* const kBusMessages[11];
 
 private:
+    int chair_limit() const;
+    void insert_user_data(const unsigned char* record);
+    void call_user(const char* name, const struct_user_data* user, bool looking);
+
     void log_bus(const char* name) { bus_log_.emplace_back(name); }
 
     int game_status_ = 0;

@@ -18,3 +18,12 @@ function on_click_back() note("on_click_back") end
 function on_click_menu() note("on_click_menu") end
 function on_enter_background() note("on_enter_background") end
 function on_enter_foreground() note("on_enter_foreground") end
+function on_game_message(sub, data) note("game", sub, #data, data) end
+function on_game_scene_message(status, look, data) note("scene", status, look, data) end
+function on_game_user_chat(user, chair, text) note("chat", user, chair, text) end
+function on_system_message(kind, text) note("system", kind, text) end
+function on_game_user_enter(user, chair, look) note("enter", user, chair, look) end
+function on_game_user_left(user, chair, look) note("left", user, chair, look) end
+function on_game_user_status(user, chair, look) note("status", user, chair, look) end
+function on_game_user_data(user, chair, look) note("data", user, chair, look) end
+function on_game_user_score(user, chair, look) note("score", user, chair, look) end
