@@ -8,7 +8,11 @@
 #include "engine/lua_engine.h"
 #include "engine/lua_stack.h"
 #include "engine/script_engine.h"
+#include "core/class_tools.h"
+#include "features/social/UIBarrage.h"
 #include "game/script_host.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UIMessageBox.h"
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
 #include "ui/kit/UIBaseView.h"
@@ -28,6 +32,17 @@ size_t bounded_length(const unsigned char* p, int size) {
     if (size <= 0) return 0;
     const void* zero = std::memchr(p, 0, static_cast<size_t>(size));
     return zero != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - p) : static_cast<size_t>(size);
+}
+
+// The text of a system message: flags, a length (with its zero byte), the
+// text from offset 4. Only 1 <= length <= size - 4 is accepted; the text is
+// copied and ends at its first zero byte or at that length.
+bool system_text(const unsigned char* data, int size, std::string& text) {
+    if (size < 4) return false;
+    const int length = read16(data, 2);
+    if (length < 1 || length > size - 4) return false;
+    text.assign(reinterpret_cast<const char*>(data + 4), bounded_length(data + 4, length));
+    return true;
 }
 
 }  // namespace
@@ -228,6 +243,26 @@ bool layer_game::on_control_message(const GF_COMMAND* head, const unsigned char*
             table_.chair_id = read32(data, 16);
             table_.chair_count = read32(data, 20);
             return true;
+        case 2: {
+            // The table's option: whether looking on is allowed.
+            unsigned char option = static_cast<unsigned char>(allow_look_);
+            get_share_game_room()->send_data_to_server(101, 1, &option, 1);
+            return true;
+        }
+        case 4: {
+            std::string text;
+            if (!system_text(data, size, text)) return false;
+            const int flags = read16(data, 0);
+            const std::string shown = class_tools::gbk2utf(text, true);
+            if ((flags & 1) != 0) {
+                UIHinting::ShowHinting(shown, false);
+            } else if ((flags & 2) != 0) {
+                UIMessageBox::ShowMessageBox(shown, "提示", 0, "", "", nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+            } else if ((flags & 4) != 0) {
+                UIBarrage::ShowBarrage(shown);
+            }
+            return true;
+        }
         default:
             return true;
     }

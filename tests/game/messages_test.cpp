@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "features/social/UIBarrage.h"
 #include "game_test_support.h"
+#include "ui/kit/UIHinting.h"
 
 namespace {
 
@@ -210,6 +212,53 @@ TEST_F(Messages, ViewIdsPutTheOwnChairInTheMiddle) {
             EXPECT_EQ(layer_->switch_to_chair_id(row.views[chair]), chair);
         }
         EXPECT_EQ(eval("switch_to_view_id(" + std::to_string(row.own) + ")"), std::to_string(row.count / 2));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gametest;
+
+TEST_F(GameScene, SystemMessagesByFlagsAndLength) {
+    scene_game* scene = make_scene();
+    ASSERT_NE(scene, nullptr);
+    layer_game* layer = scene->get_game_layer();
+    struct Row {
+        const char* name;
+        int flags;
+        int length;
+        std::string text;
+        const char* toast;
+        const char* barrage;
+    };
+    const Row rows[] = {
+        {"toast only with flags 3", 3, 3, std::string("ab\0", 3), "ab", ""},
+        {"bullet comment", 4, 3, std::string("cd\0", 3), "", "cd"},
+        {"no terminator: cut at the length", 1, 2, "efgh", "ef", ""},
+        {"length 0 dropped", 1, 0, "zz", "", ""},
+        {"length beyond the data dropped", 1, 9, "zz", "", ""},
+        {"no bit: nothing", 8, 2, "zz", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UIHinting::clear_shown();
+        UIBarrage::calls().clear();
+        std::vector<unsigned char> data(4, 0);
+        data[0] = static_cast<unsigned char>(row.flags);
+        data[2] = static_cast<unsigned char>(row.length);
+        data.insert(data.end(), row.text.begin(), row.text.end());
+        const std::vector<unsigned char> before = data;
+        GF_COMMAND head{};
+        head.main_cmd = 4;
+        head.sub_cmd = 4;
+        layer->on_channel_message(&head, data.data(), static_cast<int>(data.size()));
+        EXPECT_EQ(data, before);  // the sender's buffer stays as it was
+        const std::string toast = UIHinting::shown().empty() ? "" : UIHinting::shown().back().text;
+        EXPECT_EQ(toast, row.toast);
+        const std::string barrage = UIBarrage::calls().empty() ? "" : UIBarrage::calls().back();
+        EXPECT_EQ(barrage, row.barrage);
     }
 }
 
