@@ -2,6 +2,8 @@
 // game frame of class_global_data); without one (an activity, the luck wheel
 // or the console runs the script) they check their arguments and answer as
 // without a game: nothing happens, getters give -1, false or "".
+#include <cstring>
+
 #include "core/class_global_data.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
@@ -49,28 +51,59 @@ Json::Value room_record(const struct_room_data& room) {
 }  // namespace
 
 int bind_to_send_data(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    luaL_checkstring(L, 2);
+    const int sub = static_cast<int>(luaL_checkinteger(L, 1));
+    const char* data = luaL_checkstring(L, 2);
+    layer_game* layer = frame();
+    if (layer == nullptr) return 0;
+    // The bytes up to the first zero byte, without it.
+    const size_t length = std::strlen(data);
+    if (length == 0) {
+        layer->send_data(sub);
+    } else {
+        layer->send_data(sub, reinterpret_cast<const unsigned char*>(data), static_cast<int>(length));
+    }
     return 0;
 }
 
-int bind_to_send_ready_data(lua_State*) { return 0; }
+int bind_to_send_ready_data(lua_State*) {
+    if (layer_game* layer = frame()) layer->send_ready_data(nullptr, 0);
+    return 0;
+}
 
 int bind_to_send_user_chat(lua_State* L) {
-    luaL_checkstring(L, 1);
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    if (layer_game* layer = frame()) layer->send_user_chat(std::string(text, length));
     return 0;
 }
 
 int bind_to_send_user_report(lua_State* L) {
-    luaL_checkstring(L, 1);
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    Json::Value value;
+    Json::Reader reader;
+    if (!reader.parse(text, text + length, value) || !value.isObject()) return 0;
+    const int kind = value["report_kind"].isNumeric() ? value["report_kind"].asInt() : 0;
+    const int count = value["user_count"].isNumeric() ? value["user_count"].asInt() : 0;
+    int ids[8] = {};
+    const Json::Value& list = value["user_id"];
+    if (list.isArray()) {
+        for (Json::ArrayIndex i = 0; i < list.size() && i < 8; ++i) ids[i] = list[i].isNumeric() ? list[i].asInt() : 0;
+    }
+    if (layer_game* layer = frame()) layer->send_user_report(ids, count, kind);
     return 0;
 }
 
-int bind_to_stand_up(lua_State*) { return 0; }
+int bind_to_stand_up(lua_State*) {
+    if (layer_game* layer = frame()) layer->stand_up();
+    return 0;
+}
 
 int bind_to_sit_down(lua_State* L) {
-    (void)opt_integer(L, 1, -1);
-    (void)opt_integer(L, 2, -1);
+    // A text is not a number: it gives -1 like a missing argument.
+    const int table = static_cast<int>(opt_integer(L, 1, -1));
+    const int chair = static_cast<int>(opt_integer(L, 2, -1));
+    if (layer_game* layer = frame()) layer->sit_down(table, chair);
     return 0;
 }
 

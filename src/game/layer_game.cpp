@@ -451,3 +451,70 @@ void layer_game::on_room_notice(int code, std::string text, int game_id, int roo
         hook(notices_.back());
     }
 }
+
+bool layer_game::send(int main, int sub, const unsigned char* data, int size) {
+    if (send_hook) return send_hook(main, sub, data, size);
+    if (data == nullptr || size <= 0) return get_share_game_room()->send_data_to_server(main, sub);
+    std::vector<unsigned char> copy(data, data + size);
+    return get_share_game_room()->send_data_to_server(main, sub, copy.data(), size);
+}
+
+bool layer_game::send_data(int sub) { return send(100, sub, nullptr, 0); }
+
+bool layer_game::send_data(int sub, const unsigned char* data, int size) { return send(100, sub, data, size); }
+
+bool layer_game::send_ready_data(const unsigned char* data, int size) { return send(101, 2, data, size); }
+
+bool layer_game::send_user_chat(std::string text) {
+    struct_user_data* self = get_self_user_data();
+    if (self == nullptr) return false;
+    if (text.empty() || text.size() > 500) return false;
+    unsigned char buffer[528] = {};
+    const int text_size = static_cast<int>(text.size()) + 1;
+    buffer[0] = static_cast<unsigned char>(text_size);
+    buffer[1] = static_cast<unsigned char>(text_size >> 8);
+    const uint32_t id = static_cast<uint32_t>(self->user_id);
+    for (int i = 0; i < 4; ++i) buffer[8 + i] = static_cast<unsigned char>(id >> (8 * i));
+    std::memcpy(buffer + 16, text.data(), text.size());
+    return send(101, 200, buffer, 16 + text_size);
+}
+
+bool layer_game::send_user_report(const int* user_ids, int count, int kind) {
+    if (user_ids == nullptr || count < 1 || count > 7 || kind < 1 || kind > 3) return false;
+    unsigned char buffer[40] = {};
+    auto put = [&](int at, uint32_t v, int width) {
+        for (int i = 0; i < width; ++i) buffer[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    for (int i = 0; i < count; ++i) put(i * 4, static_cast<uint32_t>(user_ids[i]), 4);
+    put(32, static_cast<uint32_t>(count), 2);
+    put(36, static_cast<uint32_t>(kind), 4);
+    return send(101, 600, buffer, 40);
+}
+
+bool layer_game::send_user_kickout(int own_id, int target_id) {
+    if (own_id == target_id) return true;
+    unsigned char buffer[8] = {};
+    for (int i = 0; i < 4; ++i) {
+        buffer[i] = static_cast<unsigned char>(static_cast<uint32_t>(own_id) >> (8 * i));
+        buffer[4 + i] = static_cast<unsigned char>(static_cast<uint32_t>(target_id) >> (8 * i));
+    }
+    return send(101, 602, buffer, 8);
+}
+
+bool layer_game::send_user_praise(int own_id, int target_id) {
+    if (own_id == target_id) return true;
+    unsigned char buffer[8] = {};
+    for (int i = 0; i < 4; ++i) {
+        buffer[i] = static_cast<unsigned char>(static_cast<uint32_t>(own_id) >> (8 * i));
+        buffer[4 + i] = static_cast<unsigned char>(static_cast<uint32_t>(target_id) >> (8 * i));
+    }
+    return send(101, 605, buffer, 8);
+}
+
+void layer_game::stand_up() { get_share_game_room()->stand_up(); }
+
+void layer_game::sit_down(int table, int chair) {
+    struct_user_data* self = get_self_user_data();
+    if (self == nullptr || self->user_status == 5) return;
+    get_share_game_room()->sit_down(table, chair);
+}

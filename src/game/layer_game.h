@@ -104,6 +104,26 @@ public:
     bool on_game_message(int sub, const unsigned char* payload, int size);
     bool on_frame_message(int sub, const unsigned char* payload, int size);
 
+    // Sends to the table. Game messages are room main 100, frame messages
+    // main 101; each is true when the packet was handed to the connection.
+    bool send_data(int sub);
+    bool send_data(int sub, const unsigned char* data, int size);
+    bool send_ready_data(const unsigned char* data, int size);
+    // Frame chat: 1 to 500 bytes, the own record at the table.
+    bool send_user_chat(std::string text);
+    // Frame report: 1 to 7 ids, kind 1 to 3.
+    bool send_user_report(const int* user_ids, int count, int kind);
+    // Kick and praise; of oneself: nothing is sent and the result is true.
+    bool send_user_kickout(int own_id, int target_id);
+    bool send_user_praise(int own_id, int target_id);
+    void stand_up();
+    // Only when the own record is at the table and not playing.
+    void sit_down(int table, int chair);
+    struct_user_data* get_self_user_data() const { return get_user_data_by_user_id(table_.user_id); }
+
+    // When set (tests), takes every packet instead of the room client.
+    std::function<bool(int main, int sub, const unsigned char* data, int size)> send_hook;
+
     // Seats relative to the own chair: the own chair has view n / 2.
     int switch_to_chair_id(int view) const;
     int switch_to_view_id(int chair) const;
@@ -133,6 +153,7 @@ public:
 
 private:
     int chair_limit() const;
+    bool send(int main, int sub, const unsigned char* data, int size);
     void insert_user_data(const unsigned char* record);
     void call_user(const char* name, const struct_user_data* user, bool looking);
 
