@@ -109,7 +109,10 @@ int bind_to_sit_down(lua_State* L) {
 
 int bind_to_re_sit_down(lua_State* L) { return bind_to_sit_down(L); }
 int bind_to_re_enter_game(lua_State*) { return 0; }
-int bind_to_leave_game(lua_State*) { return 0; }
+int bind_to_leave_game(lua_State*) {
+    if (layer_game* layer = frame()) layer->leave_game(true);
+    return 0;
+}
 int bind_to_close_game(lua_State*) { return 0; }
 int bind_to_is_look_mode(lua_State* L) {
     layer_game* layer = frame();

@@ -10,7 +10,10 @@
 #include "engine/script_engine.h"
 #include "core/class_tools.h"
 #include "features/social/UIBarrage.h"
+#include "engine/director.h"
+#include "engine/main_queue.h"
 #include "game/script_host.h"
+#include "web/scene_update.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
 #include "net/class_game_push.h"
@@ -517,4 +520,46 @@ void layer_game::sit_down(int table, int chair) {
     struct_user_data* self = get_self_user_data();
     if (self == nullptr || self->user_status == 5) return;
     get_share_game_room()->sit_down(table, chair);
+}
+
+namespace {
+int g_lobby_runs = 0;
+}  // namespace
+
+std::function<engine::Scene*()>& layer_game::lobby_scene_factory() {
+    static std::function<engine::Scene*()> factory = [] {
+        engine::Scene* scene = engine::Scene::create();
+        if (scene != nullptr) ++g_lobby_runs;
+        return scene;
+    };
+    return factory;
+}
+
+int layer_game::lobby_stand_in_runs() { return g_lobby_runs; }
+
+void layer_game::leave_game(bool to_hall) {
+    const unsigned char one[4] = {1, 0, 0, 0};
+    send(101, 620, one, 4);
+    get_share_game_room()->stop_server();
+    if (!to_hall) return;
+    // The scene (and this layer with its script) must outlive the current
+    // Lua call and callback: the switch runs from the main queue.
+    retain();
+    engine::MainQueue::instance().post([this] {
+        class_global_data* g = get_share_global_data();
+        const bool ours = g->get_game_frame() == this;
+        release();
+        if (!ours) return;  // another scene took over meanwhile
+        engine::Director* director = engine::Director::getInstance();
+        engine::Scene* next = nullptr;
+        if (g->have_module2(4)) {
+            g->set_temp_value("auth_auto", 0);
+            director->removeRunningScene();
+            next = scene_update::create();
+        } else {
+            director->removeRunningScene();
+            next = lobby_scene_factory() ? lobby_scene_factory()() : nullptr;
+        }
+        if (next != nullptr) director->pushScene(next);
+    });
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/lua_stack.h"
+#include "engine/scene.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/touch_group.h"
 #include "net/class_game_room_types.h"
@@ -119,6 +120,15 @@ public:
     void stand_up();
     // Only when the own record is at the table and not playing.
     void sit_down(int table, int chair);
+    // Leaves the room: frame message 620, then the room client stops. With
+    // to_hall the scene switch follows once the current call has returned:
+    // the launch scene (no automatic login) in the direct-game mode, else
+    // the lobby.
+    void leave_game(bool to_hall);
+    // Builds the lobby scene after a game (until the lobby is part of the
+    // hall, a plain stand-in scene that counts its runs).
+    static std::function<engine::Scene*()>& lobby_scene_factory();
+    static int lobby_stand_in_runs();
     struct_user_data* get_self_user_data() const { return get_user_data_by_user_id(table_.user_id); }
 
     // When set (tests), takes every packet instead of the room client.

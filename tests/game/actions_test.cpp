@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
+#include "engine/main_queue.h"
+#include "engine/testing.h"
 #include "game_test_support.h"
+#include "web/scene_update.h"
 
 namespace {
 
@@ -114,6 +118,61 @@ TEST_F(Actions, LuaSendsGoThroughTheLayer) {
     EXPECT_EQ(sent_[4].sub, 600);
     EXPECT_EQ(sent_[4].data[0], 4);
     EXPECT_EQ(sent_[4].data[36], 2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gametest;
+
+// leave_game from a script handler: 620 goes out, the room client stops,
+// and only after the handler returned does the scene switch.
+TEST_F(GameScene, LeavingFromAScriptSwitchesAfterTheCall) {
+    struct Row {
+        uint32_t module2;
+        bool to_launch;
+    };
+    for (const Row& row : {Row{0, false}, Row{4, true}}) {
+        SCOPED_TRACE(row.module2);
+        g()->set_local_module();
+        g()->set_server_module2(row.module2);
+        g()->set_temp_value("auth_auto", 1);
+        scene_game* scene = make_scene();
+        ASSERT_NE(scene, nullptr);
+        engine::Director::getInstance()->pushScene(scene);
+        engine::testing::advanceFrames(1);
+        ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
+        layer_game* layer = scene->get_game_layer();
+        std::vector<int> subs;
+        layer->send_hook = [&](int, int sub, const unsigned char* data, int size) {
+            subs.push_back(sub);
+            EXPECT_EQ(size, 4);
+            if (size == 4) {
+                EXPECT_EQ(data[0], 1);
+            }
+            return true;
+        };
+        const int lobby_runs = layer_game::lobby_stand_in_runs();
+        ASSERT_TRUE(run("function on_click_menu() leave_game() end"));
+        layer->keyMenuClicked();
+        EXPECT_EQ(subs, std::vector<int>{620});
+        EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene);  // not yet
+        engine::MainQueue::instance().drain();
+        engine::testing::advanceFrames(1);
+        engine::Scene* next = engine::Director::getInstance()->getRunningScene();
+        EXPECT_NE(next, scene);
+        if (row.to_launch) {
+            EXPECT_NE(dynamic_cast<scene_update*>(next), nullptr);
+            EXPECT_EQ(g()->get_temp_value("auth_auto", 1), 0);
+            EXPECT_EQ(layer_game::lobby_stand_in_runs(), lobby_runs);
+        } else {
+            EXPECT_EQ(layer_game::lobby_stand_in_runs(), lobby_runs + 1);
+        }
+        engine::Director::getInstance()->removeRunningScene();
+        engine::MainQueue::instance().drain();
+    }
+    g()->set_server_module2(0);
 }
 
 }  // namespace
