@@ -252,6 +252,15 @@ bool layer_game::on_control_message(const GF_COMMAND* head, const unsigned char*
             get_share_game_room()->send_data_to_server(101, 1, &option, 1);
             return true;
         }
+        case 3: {
+            // A system message that ends the game: its box leads out.
+            std::string text;
+            if (!system_text(data, size, text)) return false;
+            UIMessageBox::ShowMessageBox(class_tools::gbk2utf(text, true), "提示", 0, "确定", "", this,
+                                         messagebox_selector(&layer_game::on_messagebox_left), nullptr, nullptr, 0,
+                                         nullptr);
+            return true;
+        }
         case 4: {
             std::string text;
             if (!system_text(data, size, text)) return false;
@@ -363,6 +372,16 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
                 if (struct_user_data* again = get_user_data_by_user_id(user_id)) {
                     call_user("on_game_user_score", again, again->user_status == 4);
                 }
+            }
+            return true;
+        }
+        case 7: {
+            if (size < 8) return false;
+            struct_user_data* user = get_user_data_by_user_id(read32(data, 0));
+            if (user == nullptr) return true;
+            if (user->member != data[4]) {
+                user->member = data[4];
+                call_user("on_game_user_data", user, user->user_status == 4);
             }
             return true;
         }
@@ -563,3 +582,5 @@ void layer_game::leave_game(bool to_hall) {
         if (next != nullptr) director->pushScene(next);
     });
 }
+
+void layer_game::on_messagebox_left(int, void*) { leave_game(true); }

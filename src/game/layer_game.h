@@ -128,6 +128,8 @@ public:
     // Builds the lobby scene after a game (until the lobby is part of the
     // hall, a plain stand-in scene that counts its runs).
     static std::function<engine::Scene*()>& lobby_scene_factory();
+    // Message-box handler: leaves the game back to the lobby.
+    void on_messagebox_left(int value, void* data);
     static int lobby_stand_in_runs();
     struct_user_data* get_self_user_data() const { return get_user_data_by_user_id(table_.user_id); }
 

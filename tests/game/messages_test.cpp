@@ -9,6 +9,7 @@
 #include "features/social/UIBarrage.h"
 #include "game_test_support.h"
 #include "ui/kit/UIHinting.h"
+#include "ui/kit/UIMessageBox.h"
 
 namespace {
 
@@ -260,6 +261,48 @@ TEST_F(GameScene, SystemMessagesByFlagsAndLength) {
         const std::string barrage = UIBarrage::calls().empty() ? "" : UIBarrage::calls().back();
         EXPECT_EQ(barrage, row.barrage);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gametest;
+
+TEST_F(GameScene, MemberChangeAndTheEndingSystemMessage) {
+    scene_game* scene = make_scene();
+    ASSERT_NE(scene, nullptr);
+    layer_game* layer = scene->get_game_layer();
+    std::vector<unsigned char> info(24, 0), self(152, 0);
+    info[0] = 0xE9, info[1] = 0x03, info[20] = 2;
+    self[0] = 0xE9, self[1] = 0x03;
+    GF_COMMAND head{4, 1};
+    layer->on_channel_message(&head, info.data(), 24);
+    head = {3, 1};
+    layer->on_channel_message(&head, self.data(), 152);
+    ASSERT_TRUE(run("calls = {}"));
+    std::vector<unsigned char> member = {0xE9, 0x03, 0, 0, 3, 0, 0, 0};
+    head = {3, 7};
+    layer->on_channel_message(&head, member.data(), 8);
+    layer->on_channel_message(&head, member.data(), 8);  // unchanged: no call
+    layer->on_channel_message(&head, member.data(), 7);  // short
+    EXPECT_EQ(calls(), "data,1001,0,false");
+    EXPECT_EQ(layer->get_user_data(0)->member, 3);
+
+    std::vector<unsigned char> ending = {0, 0, 3, 0, 'e', 'n', 'd'};  // no terminator
+    int sent = 0;
+    layer->send_hook = [&](int, int sub, const unsigned char*, int) {
+        sent = sub;
+        return true;
+    };
+    head = {4, 3};
+    layer->on_channel_message(&head, ending.data(), 7);
+    UIMessageBox* box = nullptr;
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        if (auto* b = dynamic_cast<UIMessageBox*>(view)) box = b;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(sent, 0);
 }
 
 }  // namespace
