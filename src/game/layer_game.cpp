@@ -11,6 +11,7 @@
 #include "core/class_tools.h"
 #include "features/social/UIBarrage.h"
 #include "engine/director.h"
+#include "net/class_game_action.h"
 #include "engine/main_queue.h"
 #include "game/script_host.h"
 #include "web/scene_update.h"
@@ -393,11 +394,23 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
                 chairs_[i]->user_status = start ? 5 : 2;
                 call_user("on_game_user_status", chairs_[i], false);
             }
+            class_game_action* actions = get_share_game_action();
             if (start) {
                 game_running_ = true;
                 game_start_time_ = static_cast<int>(get_share_global_data()->get_server_time());
+                actions->send_event("QNGameStart", class_tools::get_guid(), "");
             } else {
-                game_running_ = false;
+                const std::string guid = class_tools::get_guid();
+                actions->send_event("QNGameEnd", guid, "");
+                if (game_running_) {
+                    game_running_ = false;
+                    struct_event event;
+                    event.name = "QNGameTime";
+                    event.text = guid;
+                    event.int_map["qnfi_interval_time"] =
+                        static_cast<int>(get_share_global_data()->get_server_time()) - game_start_time_;
+                    actions->send_event(event);
+                }
             }
             return true;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/social/UIBarrage.h"
+#include "net/class_game_action.h"
 #include "game_test_support.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
@@ -178,10 +179,17 @@ TEST_F(Messages, UsersComeChangeAndLeave) {
 
 TEST_F(Messages, StartAndEndSetEveryStatus) {
     seat_two();
+    const size_t waiting = get_share_game_action()->waiting();
     send(3, 4, {});
     EXPECT_TRUE(layer_->is_game_running());
     send(3, 5, {});
     EXPECT_FALSE(layer_->is_game_running());
+    // QNGameStart, QNGameEnd and QNGameTime; a second end has no game time.
+    send(3, 5, {});
+    EXPECT_EQ(get_share_game_action()->waiting(), waiting + 4);
+    ASSERT_TRUE(run("calls = {}"));
+    send(3, 4, {});
+    send(3, 5, {});
     EXPECT_EQ(calls(), "status,1001,0,false;status,1002,1,false;status,1001,0,false;status,1002,1,false");
     EXPECT_EQ(layer_->get_user_data(1)->user_status, 2);
 }
