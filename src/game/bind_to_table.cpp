@@ -160,7 +160,13 @@ int bind_to_get_self_chair_id(lua_State* L) {
     lua_pushinteger(L, layer->get_table_info().chair_id);
     return 1;
 }
-int bind_to_get_self_table_id(lua_State* L) { return push_minus_one(L); }
+int bind_to_get_self_table_id(lua_State* L) {
+    layer_game* layer = frame();
+    const struct_user_data* self = layer != nullptr ? layer->get_self_user_data() : nullptr;
+    if (self == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, static_cast<uint16_t>(self->table_id));
+    return 1;
+}
 
 // Outside a game: the own account's values.
 int bind_to_get_self_user_data(lua_State* L) {

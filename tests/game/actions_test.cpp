@@ -100,6 +100,12 @@ TEST_F(Actions, ReportsKickAndPraise) {
     EXPECT_EQ(sent_[2].data, (std::vector<unsigned char>{0xE9, 3, 0, 0, 0xEA, 3, 0, 0}));
 }
 
+TEST_F(Actions, OwnTableAndChairFromTheLayer) {
+    EXPECT_EQ(eval("get_self_chair_id()"), "0");
+    EXPECT_EQ(eval("get_self_table_id()"), "0");
+    EXPECT_EQ(eval("switch_to_view_id(0)"), "1");
+}
+
 TEST_F(Actions, LuaSendsGoThroughTheLayer) {
     ASSERT_TRUE(run("send_data(5, '')"));
     ASSERT_TRUE(run("send_data(6, 'ab\\0cd')"));
