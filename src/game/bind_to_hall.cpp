@@ -15,6 +15,7 @@
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/social/UIBroadcast.h"
+#include "features/social/UIGameBugle.h"
 #include "scenes/logon/UIRealName.h"
 #include "scenes/logon/UISetting.h"
 #include "ui/kit/UIAward.h"
@@ -214,7 +215,17 @@ int bind_to_set_activity_show_close(lua_State* L) {
     return 0;
 }
 
-int bind_to_set_bugle_custom(lua_State* L) { return check_text_only(L); }
+int bind_to_set_bugle_custom(lua_State* L) {
+    Json::Value root;
+    if (!parse_json(check_text(L, 1), root) || !root.isObject()) return 0;
+    auto number = [&](const char* name) { return root[name].isNumeric() ? root[name].asFloat() : 0.0f; };
+    // The strip exists only in a game.
+    UIGameBugle* bugle = UIGameBugle::Instance();
+    if (bugle == nullptr) return 0;
+    bugle->setContentSize(engine::Size(number("width"), number("height")));
+    bugle->setPosition(engine::Vec2(number("x"), number("y")));
+    return 0;
+}
 
 int bind_to_get_global_zorder(lua_State* L) {
     lua_pushinteger(L, class_tools::get_index());

@@ -16,6 +16,7 @@
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/social/UIBroadcast.h"
+#include "features/social/UIGameBugle.h"
 #include "features/social/UIScreenshot.h"
 #include "game/script_message_boxes.h"
 #include "ui/kit/UIBaseView.h"
@@ -199,17 +200,28 @@ TEST_F(HallApiTest, HandlersOfRunUrlAndSharesAreReplacedOrKeptAsCalled) {
     EXPECT_EQ(a->share_handler, 0);
 }
 
-TEST_F(HallApiTest, TheScreenshotShareReachesOnlyAGamesWidget) {
+TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
+    UIScreenshot::calls().clear();
     EXPECT_EQ(error_of("screenshot_for_share(1001, 2, 'x')"), "");  // outside a game: nothing
-    {
-        UIScreenshot shot;
-        ASSERT_TRUE(run("screenshot_for_share(1001, 2, 'x')"));
-        ASSERT_EQ(shot.calls().size(), 1u);
-        EXPECT_EQ(shot.calls()[0].prop_id, 1001);
-        EXPECT_EQ(shot.calls()[0].share_type, 2);
-        EXPECT_EQ(shot.calls()[0].text, "x");
-    }
-    EXPECT_EQ(UIScreenshot::Instance(), nullptr);
+    EXPECT_EQ(error_of("set_bugle_custom('{\"width\":300,\"height\":40,\"x\":5,\"y\":6}')"), "");
+    EXPECT_TRUE(UIScreenshot::calls().empty());
+    UIScreenshot* shot = UIScreenshot::create();
+    UIGameBugle* bugle = UIGameBugle::create();
+    root_->addChild(shot);
+    root_->addChild(bugle);
+    UIScreenshot::calls().clear();
+    ASSERT_TRUE(run("screenshot_for_share(1001, 2, 'x')"));
+    EXPECT_EQ(UIScreenshot::calls(), std::vector<std::string>{"on_screenshot_share 1001 2 x"});
+    ASSERT_TRUE(run("set_bugle_custom('{\"width\":300,\"height\":40.5,\"x\":5,\"y\":6,\"bool_touch\":true}')"));
+    EXPECT_FLOAT_EQ(bugle->getContentSize().width, 300);
+    EXPECT_FLOAT_EQ(bugle->getContentSize().height, 40.5f);
+    EXPECT_FLOAT_EQ(bugle->getPosition().x, 5);
+    EXPECT_FLOAT_EQ(bugle->getPosition().y, 6);
+    ASSERT_TRUE(run("set_bugle_custom('{\"width\":\"wide\"}')"));  // wrong types read as 0
+    EXPECT_FLOAT_EQ(bugle->getContentSize().width, 0);
+    ASSERT_TRUE(run("set_bugle_custom('{\"x\":9}')"));
+    ASSERT_TRUE(run("set_bugle_custom('not json')"));  // nothing
+    EXPECT_FLOAT_EQ(bugle->getPosition().x, 9);
 }
 
 }  // namespace

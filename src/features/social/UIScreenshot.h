@@ -1,7 +1,9 @@
-// UIScreenshot: the in-game share of a screenshot of the game's frame.
-// The game scene makes one while it is shown; Instance() is that one, or
-// null outside a game. This body records the share requests it is given
-// and shows nothing yet.
+// UIScreenshot: the screenshot-share widget of the game scene. It holds the
+// image view that the scene hands to the game's script ("initScreenshot").
+//
+// Capturing and sharing come with the social messages; for now the widget
+// records the calls it gets and shows nothing. Instance() is the widget of
+// the running game scene (null outside a game).
 //
 // Thread safety: main thread only.
 #pragma once
@@ -9,28 +11,25 @@
 #include <string>
 #include <vector>
 
-class UIScreenshot {
+#include "engine/ui/image_view.h"
+#include "engine/ui/layout.h"
+
+class UIScreenshot : public engine::ui::Layout {
 public:
     UIScreenshot();
-    ~UIScreenshot();
-    UIScreenshot(const UIScreenshot&) = delete;
-    UIScreenshot& operator=(const UIScreenshot&) = delete;
+    ~UIScreenshot() override;
 
-    // The widget of the shown game scene; null when there is none.
+    static UIScreenshot* create();
+    bool init() override;
+    std::string getDescription() const override { return "UIScreenshot"; }
+
     static UIScreenshot* Instance();
+    engine::ui::ImageView* get_image_view() const { return image_view_; }
+    // Captures and shares (recorded).
+    void on_screenshot_share(int prop_id, int share_type, std::string text);
 
-    // Shares the frame's picture; the reward of prop_id is asked for once
-    // the share has returned.
-    void on_screenshot_share(int prop_id, int share_type, const std::string& text);
-
-    struct share_call {
-        int prop_id;
-        int share_type;
-        std::string text;
-    };
-    // The requests received so far, oldest first.
-    const std::vector<share_call>& calls() const { return calls_; }
+    static std::vector<std::string>& calls();
 
 private:
-    std::vector<share_call> calls_;
+    engine::ui::ImageView* image_view_ = nullptr;
 };
