@@ -12,6 +12,7 @@
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
 #include "game/script_message_boxes.h"
+#include "features/contest/UIGameGrade.h"
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/social/UIBroadcast.h"
@@ -28,11 +29,6 @@ using namespace hall_bind;
 namespace {
 
 int no_op(lua_State*) { return 0; }
-
-int check_text_only(lua_State* L) {
-    luaL_checkstring(L, 1);
-    return 0;
-}
 
 int push_one(lua_State* L) {
     lua_pushinteger(L, 1);
@@ -202,7 +198,23 @@ int bind_to_show_real_name(lua_State* L) {
     return 0;
 }
 
-int bind_to_show_game_grade(lua_State* L) { return check_text_only(L); }
+int bind_to_show_game_grade(lua_State* L) {
+    Json::Value root;
+    if (!parse_json(check_text(L, 1), root) || !root.isObject()) return 0;
+    struct_grade_data sheet;
+    sheet.room_code = member_text(root, "room_code");
+    const Json::Value& rows = root["grade_list"];
+    if (rows.isArray()) {
+        for (const Json::Value& row : rows) {
+            struct_game_grade grade;
+            if (row.isObject() && row["grade"].isInt64()) grade.grade = row["grade"].asInt64();
+            grade.name = member_text(row, "name");
+            sheet.grade_list.push_back(grade);
+        }
+    }
+    UIGameGrade::ShowGameGrade(sheet);
+    return 0;
+}
 
 int bind_to_on_do_task(lua_State* L) {
     const std::string command = check_text(L, 1);

@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
+#include "features/contest/UIGameGrade.h"
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/social/UIBroadcast.h"
@@ -222,6 +223,26 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
     ASSERT_TRUE(run("set_bugle_custom('{\"x\":9}')"));
     ASSERT_TRUE(run("set_bugle_custom('not json')"));  // nothing
     EXPECT_FLOAT_EQ(bugle->getPosition().x, 9);
+}
+
+TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) {
+    UIGameGrade::shown().clear();
+    ASSERT_TRUE(run("show_game_grade('not json')"));
+    EXPECT_TRUE(UIGameGrade::shown().empty());
+    ASSERT_TRUE(run("show_game_grade('{\"room_code\":\"123456\",\"grade_list\":"
+                    "[{\"grade\":-5,\"name\":\"甲\"},{\"grade\":\"9\",\"name\":3},7]}')"));
+    ASSERT_EQ(UIGameGrade::shown().size(), 1u);
+    const struct_grade_data& sheet = UIGameGrade::shown()[0];
+    EXPECT_EQ(sheet.room_code, "123456");
+    ASSERT_EQ(sheet.grade_list.size(), 3u);
+    EXPECT_EQ(sheet.grade_list[0].grade, -5);
+    EXPECT_EQ(sheet.grade_list[0].name, "甲");
+    EXPECT_EQ(sheet.grade_list[1].grade, 0);
+    EXPECT_EQ(sheet.grade_list[1].name, "");
+    EXPECT_EQ(sheet.grade_list[2].grade, 0);
+    ASSERT_TRUE(run("show_game_grade('{\"room_code\":5}')"));
+    ASSERT_EQ(UIGameGrade::shown().size(), 2u);
+    EXPECT_EQ(UIGameGrade::shown()[1].room_code, "");
 }
 
 }  // namespace
