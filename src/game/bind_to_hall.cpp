@@ -8,6 +8,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/value.h"
+#include "net/class_game_room.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
@@ -39,6 +40,8 @@ class_global_data* g() { return get_share_global_data(); }
 
 // The shop feature of the build.
 constexpr uint32_t kShopModule = 1024;
+// The scene id of a running game.
+constexpr int kGameScene = 4;
 
 // A JSON text parsed; false when it is not JSON.
 bool parse_json(const std::string& text, Json::Value& out) {
@@ -141,9 +144,13 @@ int bind_to_show_simple_shop(lua_State* L) {
     std::string product_id = opt_text(L, 2, std::string());
     struct_product_data product;
     if (!g()->get_product_data_by_id(product, product_id)) {
-        // The gold product of the usual top-up price stands in.
+        // The gold product of the top-up price stands in: 30, or in a game
+        // what the room's rule says.
+        int price = 30;
+        if (g()->get_curr_scene() == kGameScene)
+            price = class_tools::get_rule_value(get_share_game_room()->get_room_data().rule, "topup", 30);
         struct_product_data by_price;
-        product_id = g()->get_product_data_by_price(by_price, 1, 30) ? by_price.id : std::string();
+        product_id = g()->get_product_data_by_price(by_price, 1, price) ? by_price.id : std::string();
     }
     if (title.empty()) title = "充值礼包";
     UISimpleShop::ShowSimpleShopWithID(product_id, title, false);
