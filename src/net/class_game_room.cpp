@@ -68,7 +68,6 @@ constexpr int kPropRowSize = 32;
 constexpr int kGameMainFrame = 1;
 constexpr int kGameSubWrapped = 1;
 constexpr int kGameMainUsers = 3;
-constexpr int kGameSubUser = 1;
 constexpr int kGameSubStatus = 2;
 constexpr int kGameSubScore = 3;
 constexpr int kGameSubStart = 4;
