@@ -10,6 +10,7 @@
 #include "core/class_global_data.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/http_client.h"
 #include "engine/notification_center.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
@@ -221,6 +222,10 @@ protected:
         class_game_lobby::set_login_hosts("", 0);
         engine::NotificationCenter::getInstance()->clear();
         engine::testing::reset();
+        // The launch layer's init request may still be on its way: the
+        // client drops it and the layer it holds.
+        engine::network::HttpClient::destroyInstance();
+        engine::testing::reset();
         services_test::fresh_folder_test::TearDown();
     }
 };
@@ -257,6 +262,8 @@ TEST_F(LaunchScene, TakesDownThePreviousScenesWorkAndHangsItsRootLayer) {
 
     get_share_game_observer()->delete_listener(listener, "MSG_STOP_DOWNLOAD");
     listener->release();
+    // The scene never ran: its timers and actions go with it here.
+    scene->cleanup();
 }
 
 }  // namespace

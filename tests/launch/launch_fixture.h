@@ -118,6 +118,7 @@ protected:
 
     void TearDown() override {
         hold_ = false;
+        scene_.reset();
         // The scenes go (their popups stop their updates); updates still
         // queued run to their end against the server, driven here.
         engine::testing::reset();
@@ -224,7 +225,9 @@ protected:
 
     std::string folder_;
     std::unique_ptr<devserver::WebServer> server_;
-    scene_update* scene_ = nullptr;
+    // Held, so that the test can still read the launch layer after the
+    // director replaced the scene.
+    engine::RefPtr<scene_update> scene_;
     std::mutex mutex_;
     std::string reply_ = envelope("{\"version\":" + all_versions(0) + "}");
     int status_ = 200;

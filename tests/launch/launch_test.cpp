@@ -173,7 +173,7 @@ TEST_F(LaunchTest, BackAndMenuKeysDoNothing) {
     engine::testing::pressMenu();
     engine::testing::advanceFrames(2);
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
-    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene_);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene_.get());
     EXPECT_TRUE(boxes().empty());
 }
 
