@@ -290,6 +290,9 @@ void onSignal(int sig) { g_signalRequest.store(sig == SIGUSR1 ? 1 : 2); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One whole line at a time, so that the runner's lines and the log lines
+    // on standard error never cut into each other when both go to one pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RunnerOptions options;
     bool helpShown = false;
     if (!parseOptions(argc, argv, &options, &helpShown)) {
