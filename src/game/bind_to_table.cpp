@@ -1,9 +1,14 @@
-// Script API: table and room functions. They act on the game layer; until
-// the game layer runs scripts they check their arguments and answer as
+// Script API: table and room functions. They act on the game layer (the
+// game frame of class_global_data); without one (an activity, the luck wheel
+// or the console runs the script) they check their arguments and answer as
 // without a game: nothing happens, getters give -1, false or "".
+#include <cstring>
+
 #include "core/class_global_data.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
+#include "game/layer_game.h"
+#include "net/class_game_room.h"
 
 using namespace hall_bind;
 
@@ -14,60 +19,154 @@ int push_minus_one(lua_State* L) {
     return 1;
 }
 
-int push_false(lua_State* L) {
-    lua_pushboolean(L, 0);
-    return 1;
+layer_game* frame() { return get_share_global_data()->get_game_frame(); }
+
+// The room record in its script form; a default record gives the values
+// without a game (numbers 0, texts empty).
+Json::Value room_record(const struct_room_data& room) {
+    Json::Value record(Json::objectValue);
+    record["room_id"] = room.roomid;
+    record["room_name"] = room.name;
+    record["online_count"] = room.online;
+    record["address"] = room.address;
+    record["port"] = room.port;
+    record["game_id"] = room.gameid;
+    record["room_mode"] = room.mode;
+    record["room_kind"] = room.type;
+    record["limit_mask"] = room.limit;
+    record["min_score"] = room.minscore;
+    record["max_score"] = room.maxscore;
+    record["min_gold"] = room.mingold;
+    record["max_gold"] = room.maxgold;
+    record["min_charm"] = room.mincharm;
+    record["max_charm"] = room.maxcharm;
+    record["rule"] = room.rule;
+    record["game_genre"] = room.type2;
+    record["table_count"] = room.tablecount;
+    record["chair_count"] = room.chaircount;
+    record["game_version"] = room.version;
+    return record;
 }
 
 }  // namespace
 
 int bind_to_send_data(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    luaL_checkstring(L, 2);
+    const int sub = static_cast<int>(luaL_checkinteger(L, 1));
+    const char* data = luaL_checkstring(L, 2);
+    layer_game* layer = frame();
+    if (layer == nullptr) return 0;
+    // The bytes up to the first zero byte, without it.
+    const size_t length = std::strlen(data);
+    if (length == 0) {
+        layer->send_data(sub);
+    } else {
+        layer->send_data(sub, reinterpret_cast<const unsigned char*>(data), static_cast<int>(length));
+    }
     return 0;
 }
 
-int bind_to_send_ready_data(lua_State*) { return 0; }
+int bind_to_send_ready_data(lua_State*) {
+    if (layer_game* layer = frame()) layer->send_ready_data(nullptr, 0);
+    return 0;
+}
 
 int bind_to_send_user_chat(lua_State* L) {
-    luaL_checkstring(L, 1);
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    if (layer_game* layer = frame()) layer->send_user_chat(std::string(text, length));
     return 0;
 }
 
 int bind_to_send_user_report(lua_State* L) {
-    luaL_checkstring(L, 1);
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    Json::Value value;
+    Json::Reader reader;
+    if (!reader.parse(text, text + length, value) || !value.isObject()) return 0;
+    const int kind = value["report_kind"].isNumeric() ? value["report_kind"].asInt() : 0;
+    const int count = value["user_count"].isNumeric() ? value["user_count"].asInt() : 0;
+    int ids[8] = {};
+    const Json::Value& list = value["user_id"];
+    if (list.isArray()) {
+        for (Json::ArrayIndex i = 0; i < list.size() && i < 8; ++i) ids[i] = list[i].isNumeric() ? list[i].asInt() : 0;
+    }
+    if (layer_game* layer = frame()) layer->send_user_report(ids, count, kind);
     return 0;
 }
 
-int bind_to_stand_up(lua_State*) { return 0; }
+int bind_to_stand_up(lua_State*) {
+    if (layer_game* layer = frame()) layer->stand_up();
+    return 0;
+}
 
 int bind_to_sit_down(lua_State* L) {
-    (void)opt_integer(L, 1, -1);
-    (void)opt_integer(L, 2, -1);
+    // A text is not a number: it gives -1 like a missing argument.
+    const int table = static_cast<int>(opt_integer(L, 1, -1));
+    const int chair = static_cast<int>(opt_integer(L, 2, -1));
+    if (layer_game* layer = frame()) layer->sit_down(table, chair);
     return 0;
 }
 
 int bind_to_re_sit_down(lua_State* L) { return bind_to_sit_down(L); }
 int bind_to_re_enter_game(lua_State*) { return 0; }
-int bind_to_leave_game(lua_State*) { return 0; }
+int bind_to_leave_game(lua_State*) {
+    if (layer_game* layer = frame()) layer->leave_game(true);
+    return 0;
+}
 int bind_to_close_game(lua_State*) { return 0; }
-int bind_to_is_look_mode(lua_State* L) { return push_false(L); }
-int bind_to_is_allow_look(lua_State* L) { return push_false(L); }
+int bind_to_is_look_mode(lua_State* L) {
+    layer_game* layer = frame();
+    lua_pushboolean(L, layer != nullptr && layer->get_look_mode() == 1);
+    return 1;
+}
+
+int bind_to_is_allow_look(lua_State* L) {
+    layer_game* layer = frame();
+    lua_pushboolean(L, layer != nullptr && layer->get_allow_look() == 1);
+    return 1;
+}
 
 int bind_to_switch_to_chair_id(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    return push_minus_one(L);
+    const int view = static_cast<int>(luaL_checkinteger(L, 1));
+    layer_game* layer = frame();
+    if (layer == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, layer->switch_to_chair_id(view));
+    return 1;
 }
 
 int bind_to_switch_to_view_id(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    return push_minus_one(L);
+    const int chair = static_cast<int>(luaL_checkinteger(L, 1));
+    layer_game* layer = frame();
+    if (layer == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, layer->switch_to_view_id(chair));
+    return 1;
 }
 
-int bind_to_pause_message(lua_State* L) { return push_minus_one(L); }
-int bind_to_restore_message(lua_State* L) { return push_minus_one(L); }
-int bind_to_get_self_chair_id(lua_State* L) { return push_minus_one(L); }
-int bind_to_get_self_table_id(lua_State* L) { return push_minus_one(L); }
+int bind_to_pause_message(lua_State* L) {
+    if (frame() == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, get_share_game_room()->pause_message());
+    return 1;
+}
+
+int bind_to_restore_message(lua_State* L) {
+    if (frame() == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, get_share_game_room()->restore_message());
+    return 1;
+}
+
+int bind_to_get_self_chair_id(lua_State* L) {
+    layer_game* layer = frame();
+    if (layer == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, layer->get_table_info().chair_id);
+    return 1;
+}
+int bind_to_get_self_table_id(lua_State* L) {
+    layer_game* layer = frame();
+    const struct_user_data* self = layer != nullptr ? layer->get_self_user_data() : nullptr;
+    if (self == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, static_cast<uint16_t>(self->table_id));
+    return 1;
+}
 
 // Outside a game: the own account's values.
 int bind_to_get_self_user_data(lua_State* L) {
@@ -90,23 +189,30 @@ int bind_to_get_user_data_by_user_id(lua_State* L) {
 }
 
 int bind_to_get_game_data(lua_State* L) {
+    struct_game_data game;
+    if (frame() != nullptr) game = get_share_game_room()->get_game_data();
     Json::Value record(Json::objectValue);
-    record["game_id"] = 0;
-    record["game_name"] = "";
+    record["game_id"] = game.id;
+    record["game_name"] = game.name;
     return push_text(L, styled(record));
 }
 
 int bind_to_get_room_data(lua_State* L) {
-    Json::Value record(Json::objectValue);
-    record["room_id"] = 0;
-    record["room_name"] = "";
-    return push_text(L, styled(record));
+    struct_room_data room;
+    if (frame() != nullptr) room = get_share_game_room()->get_room_data();
+    return push_text(L, styled(room_record(room)));
 }
 
-int bind_to_get_game_status(lua_State* L) { return push_minus_one(L); }
+int bind_to_get_game_status(lua_State* L) {
+    layer_game* layer = frame();
+    if (layer == nullptr) return push_minus_one(L);
+    lua_pushinteger(L, layer->get_game_status());
+    return 1;
+}
 
 int bind_to_set_game_status(lua_State* L) {
-    luaL_checkinteger(L, 1);
+    const int status = static_cast<int>(luaL_checkinteger(L, 1));
+    if (layer_game* layer = frame()) layer->set_game_status(status);
     return 0;
 }
 
