@@ -4,6 +4,13 @@
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
+#include "features/social/UIScreenshot.h"
+
+// The host of the test login server: a tester whose login-server override
+// equals it runs against the test servers.
+#ifndef HALL_TEST_LOGON_HOST
+#define HALL_TEST_LOGON_HOST "127.0.0.1"
+#endif
 
 using namespace hall_bind;
 
@@ -23,7 +30,18 @@ int push_int(lua_State* L, long long value) {
 
 SEL_JavaResult share_member() { return java_result_selector(&class_bind_assistant::on_btn_share_wechat); }
 
-std::string share_icon() { return g()->get_common_file(7000, "icon.png"); }
+// The common package of this app: the resource package id plus the app id.
+int common_package() { return g()->get_resource_id() + g()->get_app_id(); }
+std::string share_icon() { return g()->get_common_file(common_package(), "icon.png"); }
+std::string share_picture() { return g()->get_common_file(common_package(), "share.png"); }
+
+// Every occurrence of key in text replaced by value.
+std::string replace_all(std::string text, const std::string& key, const std::string& value) {
+    if (key.empty()) return text;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}
 
 }  // namespace
 
@@ -54,7 +72,7 @@ int bind_to_is_newest_version(lua_State* L) { return push_bool(L, g()->is_newest
 int bind_to_is_visitor_account(lua_State* L) { return push_bool(L, !g()->select_user_right(0x10000000)); }
 int bind_to_get_keyword(lua_State* L) { return push_text(L, g()->get_keyword()); }
 // The tester's login-server override is the test server's when one is set.
-int bind_to_is_test_logon(lua_State* L) { return push_bool(L, false); }
+int bind_to_is_test_logon(lua_State* L) { return push_bool(L, g()->beta_address == HALL_TEST_LOGON_HOST); }
 
 int bind_to_open_url(lua_State* L) {
     const std::string url = check_text(L, 1);
@@ -80,11 +98,24 @@ int bind_to_read_from_pasteboard(lua_State* L) { return push_text(L, class_tools
 
 int bind_to_share_wechat(lua_State* L) {
     class_bind_assistant* a = global_bind_assistant;
-    if (lua_gettop(L) == 1) {
-        // The scene form shares the app's share record; without one of the
-        // share set-up nothing is shared.
-        luaL_checkinteger(L, 1);
-        return push_int(L, 0);
+    if (lua_type(L, 1) == LUA_TNUMBER) {
+        // The scene form shares the app's share record; the share handler
+        // stays as it is.
+        const int scene = static_cast<int>(lua_tonumber(L, 1));
+        struct_share_data record;
+        if (!g()->get_share_data(g()->get_app_id(), record)) return push_int(L, 0);
+        const std::string link = g()->make_url(g()->get_share_address());
+        bool ok = false;
+        if (record.kind == 2) {
+            ok = class_tools::share_wechat_image(share_picture(), scene, a, share_member());
+        } else if (record.kind == 1) {
+            ok = class_tools::share_wechat(record.title, record.message, share_icon(), link, scene, a, share_member());
+        } else {
+            ok = class_tools::share_wechat_program(record.title, record.message, share_icon(), link, share_picture(),
+                                                   record.username, g()->make_url(record.path), scene, a,
+                                                   share_member());
+        }
+        return push_int(L, ok ? 1 : 0);
     }
     const std::string title = check_text(L, 1);
     const std::string message = check_text(L, 2);
@@ -104,11 +135,24 @@ int bind_to_share_wechat_image(lua_State* L) {
 }
 
 int bind_to_share_wechat_program(lua_State* L) {
-    for (int i = 1; i <= 5; ++i) luaL_checkstring(L, i);
-    luaL_checkinteger(L, 6);
+    struct_share_data record;
+    if (!g()->get_share_data(g()->get_app_id(), record)) return push_int(L, 0);
+    const std::string title = check_text(L, 1);
+    const std::string message = check_text(L, 2);
+    std::string link = check_text(L, 3);
+    std::string card = check_text(L, 4);
+    const std::string page = check_text(L, 5);
+    const int scene = static_cast<int>(luaL_checkinteger(L, 6));
+    // An empty link is the configured share address with its placeholders
+    // filled, as the scene form of share_wechat shares it: a raw template
+    // would hand the player a link with "{...}" keys in it.
+    if (link.empty()) link = g()->make_url(g()->get_share_address());
+    if (card.empty()) card = share_picture();
     class_bind_assistant* a = global_bind_assistant;
     a->set_handler(a->share_handler, L, 7);
-    return push_int(L, 0);
+    const bool ok = class_tools::share_wechat_program(title, message, share_icon(), link, card, record.username, page,
+                                                      scene, a, share_member());
+    return push_int(L, ok ? 1 : 0);
 }
 
 int bind_to_launch_wechat_program(lua_State* L) {
@@ -120,17 +164,21 @@ int bind_to_launch_wechat_program(lua_State* L) {
 }
 
 int bind_to_share_private_wechat(lua_State* L) {
-    luaL_checkstring(L, 1);
-    luaL_checkstring(L, 2);
+    const std::string message = check_text(L, 1);
+    const std::string code = check_text(L, 2);
     class_bind_assistant* a = global_bind_assistant;
-    a->set_handler(a->share_handler, L, 3);
-    return push_int(L, 0);
+    if (lua_type(L, 3) == LUA_TFUNCTION) a->set_handler(a->share_handler, L, 3);
+    const std::string title = g()->get_local_message(1);
+    const std::string link = replace_all(g()->make_url(g()->get_share_private_address()), "{CODE}", code);
+    return push_int(L, class_tools::share_wechat(title, message, share_icon(), link, 0, a, share_member()) ? 1 : 0);
 }
 
 int bind_to_screenshot_for_share(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    luaL_checkinteger(L, 2);
-    luaL_checkstring(L, 3);
+    const int prop_id = static_cast<int>(luaL_checkinteger(L, 1));
+    const int share_type = static_cast<int>(luaL_checkinteger(L, 2));
+    const std::string text = check_text(L, 3);
+    // Only the game scene has a screenshot widget; elsewhere nothing happens.
+    if (UIScreenshot* shot = UIScreenshot::Instance()) shot->on_screenshot_share(prop_id, share_type, text);
     return 0;
 }
 

@@ -176,7 +176,7 @@ TEST_F(HostTest, AStopAskedForInsideALuaCallWaitsUntilTheCallReturns) {
     EXPECT_EQ(hall_script_host::deferred_count(), 0u);
 }
 
-TEST_F(HostTest, MessageBoxHandlersAreCalledOnceAndANewerBoxWins) {
+TEST_F(HostTest, SystemBoxHandlersAreCalledOnceAndANewerBoxWins) {
     g()->start_script_engine(kRecorder, layout_, "");
     ASSERT_TRUE(run("box(7, 'first')"));
     ASSERT_TRUE(run("box(8, 'second')"));

@@ -7,20 +7,8 @@
 
 #include <string>
 
-class UIShop {
-public:
-    // Opens the shop on the current main layer.
-    static UIShop* ShowShop();
-    // The shop instance, not shown.
-    static UIShop* Instance();
-    // Selects a page: 0 gold, 1 ingots, 3 month cards, 4 discounts.
-    void SwitchItem(int page);
-};
-
-class UISimpleShop {
-public:
-    static void ShowSimpleShopWithID(std::string id, std::string text, bool pay_at_once);
-};
+#include "features/shop/UIShop.h"
+#include "features/shop/UISimpleShop.h"
 
 class UIBank {
 public:

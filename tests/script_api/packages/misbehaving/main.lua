@@ -7,4 +7,4 @@ trace("main:misbehaving")
 function init(layout, text) error("init fails on purpose") end
 function destroy() trace("destroy:misbehaving") end
 function stop_self() stop_running_script() ; trace("after-stop") end
-function box_that_stops() show_message_box("t", "t", 1, "", "", function() stop_running_script(); trace("handler-end") end) end
+function box_that_stops() show_sysmessage_box("t", "t", 1, "", "", function() stop_running_script(); trace("handler-end") end) end

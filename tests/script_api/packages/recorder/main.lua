@@ -31,6 +31,6 @@ end
 -- Helpers that tests call through the engine.
 function request_get(tag, url) http_request_get(tag, url, function(...) note("http", ...) end) end
 function request_post(tag, url, body) http_request_post_repair(tag, url, body, function(...) note("http", ...) end) end
-function box(integer, text) show_message_box("text", "title", 1, "ok", "cancel", function(...) note("ok", ...) end,
+function box(integer, text) show_sysmessage_box("text", "title", 1, "ok", "cancel", function(...) note("ok", ...) end,
                                              function(...) note("cancel", ...) end, integer, text) end
 function share() share_wechat_image("pic.png", 0, function(...) note("share", ...) end) end

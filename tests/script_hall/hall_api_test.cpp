@@ -1,0 +1,249 @@
+// The script globals of the hall's popups and of the device, called from Lua
+// as games call them: message boxes answered by taps, the system box, the
+// shop gates, and the device and share functions without a host bridge.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../script_api/script_api_test_support.h"
+#include "core/class_global_data.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/testing.h"
+#include "engine/ui/ui_testing.h"
+#include "features/contest/UIGameGrade.h"
+#include "features/shop/UIShop.h"
+#include "features/shop/UISimpleShop.h"
+#include "features/social/UIBroadcast.h"
+#include "features/social/UIGameBugle.h"
+#include "features/social/UIScreenshot.h"
+#include "game/script_message_boxes.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIMessageBox.h"
+#include "ui/kit/UIRootLayer.h"
+
+namespace scripttest {
+namespace {
+
+class HallApiTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        scene_ = engine::Scene::create();
+        root_ = UIRootLayer::create();
+        scene_->addChild(root_);
+        root_->setContentSize(engine::Director::getInstance()->getVisibleSize());
+        g()->set_main_layer(root_);
+        if (engine::Director::getInstance()->getRunningScene() == nullptr) {
+            engine::Director::getInstance()->runWithScene(scene_);
+        } else {
+            engine::Director::getInstance()->replaceScene(scene_);
+        }
+        engine::testing::advanceFrames(1);
+        g()->set_local_module();  // the build's own feature words
+        UIShop::calls().clear();
+        UISimpleShop::calls().clear();
+        UIBroadcast::calls().clear();
+        g()->start_script_engine(kRecorder, layout_, "");
+        ASSERT_TRUE(run("answers = {}"));
+    }
+    void TearDown() override {
+        g()->set_server_words(0, 0, 0, 0);
+        g()->set_main_layer(nullptr);
+        ScriptTest::TearDown();
+    }
+    // The message boxes open now, oldest first.
+    static std::vector<UIMessageBox*> boxes() {
+        std::vector<UIMessageBox*> out;
+        for (UIBaseView* v : UIBaseView::live_views()) {
+            if (auto* box = dynamic_cast<UIMessageBox*>(v)) out.push_back(box);
+        }
+        return out;
+    }
+    // A press on a box's button, as a finished touch delivers it.
+    static void press_ok(UIMessageBox* box) {
+        box->on_btn_ok(box->get_ok(), engine::ui::Widget::TouchEventType::ENDED);
+        engine::testing::advance(0.3);
+    }
+    static std::string answers() { return eval("table.concat(answers, ';')"); }
+
+    engine::Scene* scene_ = nullptr;
+    UIRootLayer* root_ = nullptr;
+};
+
+TEST_F(HallApiTest, EachHallBoxCallsOnlyItsOwnHandlersOnce) {
+    ASSERT_TRUE(run(
+        "show_message_box('first', '', 1, '', '', function(i, t) answers[#answers+1] = 'ok1 '..i..t end,"
+        "  function(i, t) answers[#answers+1] = 'cancel1 '..i..t end, 7, 'x')\n"
+        "show_message_box('second', '', 1, '', '', function(i, t) answers[#answers+1] = 'ok2 '..i..t end)\n"
+        "show_message_box('third', 'title', 2)"));
+    engine::testing::advance(0.3);
+    std::vector<UIMessageBox*> open = boxes();
+    ASSERT_EQ(open.size(), 3u);
+    press_ok(open[0]);  // the oldest box
+    engine::testing::advance(0.3);
+    EXPECT_EQ(answers(), "ok1 7x");
+    press_ok(open[2]);  // no handlers: calls nothing
+    engine::testing::advance(0.3);
+    EXPECT_EQ(answers(), "ok1 7x");
+    press_ok(open[1]);
+    engine::testing::advance(0.3);
+    EXPECT_EQ(answers(), "ok1 7x;ok2 0");
+    EXPECT_EQ(script_message_boxes::instance()->waiting(), 0u);
+}
+
+TEST_F(HallApiTest, TheSystemBoxKeepsOnlyTheNewestHandlers) {
+    ASSERT_TRUE(run(
+        "show_sysmessage_box('a', 't', 1, 'x', 'y', function(i, t) answers[#answers+1] = 'old' end)\n"
+        "show_sysmessage_box('b', 't', 1, 'x', 'y', function(i, t) answers[#answers+1] = 'new '..i..t end,"
+        "  nil, 3, 'z')"));
+    global_bind_assistant->on_btn_messagebox_ok(0, nullptr);
+    global_bind_assistant->on_btn_messagebox_ok(0, nullptr);  // answered once only
+    EXPECT_EQ(answers(), "new 3z");
+}
+
+TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
+    struct row {
+        uint32_t module;
+        std::string code;
+        std::vector<std::string> shop;
+        std::vector<std::string> offer;
+        std::vector<std::string> broadcast;
+    };
+    const std::vector<row> rows = {
+        {0, "show_shop(2) show_vip() show_simple_shop_with_alias('a', 'b') show_bugle_send()", {}, {}, {}},
+        {1024, "show_shop(2)", {"ShowShop()", "SwitchItem(2)"}, {}, {}},
+        {1024, "show_shop('2')", {"ShowShop()", "SwitchItem(0)"}, {}, {}},
+        {1024, "show_vip()", {"ShowShop()", "SwitchItem(3)"}, {}, {}},
+        {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"ShowSimpleShopWithAlias(a,b,0)"}, {}},
+        {1024, "show_bugle_send()", {}, {}, {}},
+        {4096, "show_bugle_send()", {}, {}, {}},
+        {4096 | 0x200000, "show_bugle_send()", {}, {}, {"ShowBroadcast()"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.code);
+        UIShop::calls().clear();
+        UISimpleShop::calls().clear();
+        UIBroadcast::calls().clear();
+        g()->set_server_words(0, r.module, 0, 0);
+        if ((g()->get_local_module_word() & r.module) != r.module) {
+            ADD_FAILURE() << "the test build lacks the bits " << r.module << " locally";
+            continue;
+        }
+        ASSERT_TRUE(run(r.code));
+        EXPECT_EQ(UIShop::calls(), r.shop);
+        EXPECT_EQ(UISimpleShop::calls(), r.offer);
+        EXPECT_EQ(UIBroadcast::calls(), r.broadcast);
+    }
+}
+
+TEST_F(HallApiTest, TheOfferWithoutAKnownProductTakesTheDefaultTitle) {
+    g()->set_server_words(0, 1024, 0, 0);
+    ASSERT_TRUE(run("show_simple_shop()"));
+    ASSERT_EQ(UISimpleShop::calls().size(), 1u);
+    EXPECT_NE(UISimpleShop::calls()[0].find(",充值礼包,0)"), std::string::npos) << UISimpleShop::calls()[0];
+    g()->set_server_words(0, 0, 0, 0);
+    ASSERT_TRUE(run("show_simple_shop('t', 'p')"));
+    EXPECT_EQ(UISimpleShop::calls().size(), 1u);
+}
+
+TEST_F(HallApiTest, BadRewardAndStubArgumentsDoNothingAndRaiseNothing) {
+    for (const char* code : {"show_award('not json')", "show_award('[1,2]')", "show_award('{\"resdata\":5}')",
+                             "show_award('{\"resdata\":{\"prop_award\":[{\"id\":\"2\",\"cnt\":1}]}}')",
+                             "show_game_chat(1, {}, 'x')", "show_friend_system()"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(error_of(code), "");
+    }
+    EXPECT_EQ(eval("get_pay_callback_type()"), "1");
+    EXPECT_EQ(eval("get_bool_shake() + get_bool_hide_talk() + get_bool_down_head()"), "3");
+    const int first = std::stoi(eval("get_global_zorder()"));
+    EXPECT_EQ(std::stoi(eval("get_global_zorder()")), first + 1);
+}
+
+TEST_F(HallApiTest, DeviceValuesWithoutAHostBridge) {
+    const std::regex id("[0-9a-f]{32}");
+    const std::string a = eval("get_udid()");
+    const std::string b = eval("get_mac()");
+    EXPECT_TRUE(std::regex_match(a, id)) << a;
+    EXPECT_TRUE(std::regex_match(b, id)) << b;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(eval("get_identifier()"), eval("get_identifier()"));
+    EXPECT_EQ(eval("qnversion()"), "116");  // no bridge: version 0
+    EXPECT_EQ(eval("get_install_status('')"), "0");
+    g()->beta_address = "127.0.0.1";
+    EXPECT_EQ(eval("is_test_logon()"), "true");
+    g()->beta_address = "10.0.0.1";
+    EXPECT_EQ(eval("is_test_logon()"), "false");
+    g()->beta_address.clear();
+}
+
+TEST_F(HallApiTest, HandlersOfRunUrlAndSharesAreReplacedOrKeptAsCalled) {
+    class_bind_assistant* a = global_bind_assistant;
+    ASSERT_TRUE(run("run_url('app://x', function(c) end)"));
+    EXPECT_NE(a->run_url_handler, 0);
+    ASSERT_TRUE(run("run_url('app://x')"));  // no handler: the waiting one goes
+    EXPECT_EQ(a->run_url_handler, 0);
+
+    struct_share_data record;
+    ASSERT_FALSE(g()->get_share_data(g()->get_app_id(), record));
+    ASSERT_TRUE(run("share_wechat_image('p.png', 0, function(c) end)"));
+    const int waiting = a->share_handler;
+    EXPECT_NE(waiting, 0);
+    EXPECT_EQ(eval("share_wechat(0)"), "0");  // no share record: nothing shared
+    EXPECT_EQ(eval("share_wechat_program()"), "0");  // arguments not even read
+    EXPECT_EQ(a->share_handler, waiting);
+    ASSERT_TRUE(run("share_private_wechat('m', '123')"));  // no function: the waiting one stays
+    EXPECT_EQ(a->share_handler, waiting);
+    ASSERT_TRUE(run("share_wechat('t', 'm', 'unused', 'http://l', 1)"));
+    EXPECT_EQ(a->share_handler, 0);
+}
+
+TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
+    UIScreenshot::calls().clear();
+    EXPECT_EQ(error_of("screenshot_for_share(1001, 2, 'x')"), "");  // outside a game: nothing
+    EXPECT_EQ(error_of("set_bugle_custom('{\"width\":300,\"height\":40,\"x\":5,\"y\":6}')"), "");
+    EXPECT_TRUE(UIScreenshot::calls().empty());
+    UIScreenshot* shot = UIScreenshot::create();
+    UIGameBugle* bugle = UIGameBugle::create();
+    root_->addChild(shot);
+    root_->addChild(bugle);
+    UIScreenshot::calls().clear();
+    ASSERT_TRUE(run("screenshot_for_share(1001, 2, 'x')"));
+    EXPECT_EQ(UIScreenshot::calls(), std::vector<std::string>{"on_screenshot_share 1001 2 x"});
+    ASSERT_TRUE(run("set_bugle_custom('{\"width\":300,\"height\":40.5,\"x\":5,\"y\":6,\"bool_touch\":true}')"));
+    EXPECT_FLOAT_EQ(bugle->getContentSize().width, 300);
+    EXPECT_FLOAT_EQ(bugle->getContentSize().height, 40.5f);
+    EXPECT_FLOAT_EQ(bugle->getPosition().x, 5);
+    EXPECT_FLOAT_EQ(bugle->getPosition().y, 6);
+    ASSERT_TRUE(run("set_bugle_custom('{\"width\":\"wide\"}')"));  // wrong types read as 0
+    EXPECT_FLOAT_EQ(bugle->getContentSize().width, 0);
+    ASSERT_TRUE(run("set_bugle_custom('{\"x\":9}')"));
+    ASSERT_TRUE(run("set_bugle_custom('not json')"));  // nothing
+    EXPECT_FLOAT_EQ(bugle->getPosition().x, 9);
+}
+
+TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) {
+    UIGameGrade::shown().clear();
+    ASSERT_TRUE(run("show_game_grade('not json')"));
+    EXPECT_TRUE(UIGameGrade::shown().empty());
+    ASSERT_TRUE(run("show_game_grade('{\"room_code\":\"123456\",\"grade_list\":"
+                    "[{\"grade\":-5,\"name\":\"甲\"},{\"grade\":\"9\",\"name\":3},7]}')"));
+    ASSERT_EQ(UIGameGrade::shown().size(), 1u);
+    const struct_grade_data& sheet = UIGameGrade::shown()[0];
+    EXPECT_EQ(sheet.room_code, "123456");
+    ASSERT_EQ(sheet.grade_list.size(), 3u);
+    EXPECT_EQ(sheet.grade_list[0].grade, -5);
+    EXPECT_EQ(sheet.grade_list[0].name, "甲");
+    EXPECT_EQ(sheet.grade_list[1].grade, 0);
+    EXPECT_EQ(sheet.grade_list[1].name, "");
+    EXPECT_EQ(sheet.grade_list[2].grade, 0);
+    ASSERT_TRUE(run("show_game_grade('{\"room_code\":5}')"));
+    ASSERT_EQ(UIGameGrade::shown().size(), 2u);
+    EXPECT_EQ(UIGameGrade::shown()[1].room_code, "");
+}
+
+}  // namespace
+}  // namespace scripttest
