@@ -5,8 +5,6 @@
 //
 // The lobby is built from a temporary writable folder holding the sample
 // common package 7000, with five hall game items and the bars' feature bits.
-#include <benchmark/benchmark.h>
-#include <cairo.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,15 +13,14 @@
 #include "core/class_global_data.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
-#include "engine/renderer.h"
 #include "engine/testing.h"
-#include "ratio_reporter.h"
+#include "frame_harness.h"
 #include "scenes/lobby/scene_room.h"
 
 namespace {
 
-constexpr int kFrameWidth = 1280;
-constexpr int kFrameHeight = 720;
+using bench::kFrameHeight;
+using bench::kFrameWidth;
 
 struct Lobby {
     Lobby() {
@@ -63,46 +60,6 @@ Lobby& lobby() {
     return *l;
 }
 
-void BM_LobbyFrame(benchmark::State& state) {
-    lobby();
-    engine::Director* director = engine::Director::getInstance();
-    if (director->getRunningScene() == nullptr) {
-        state.SkipWithError("no lobby scene");
-        return;
-    }
-    engine::Renderer renderer(kFrameWidth, kFrameHeight);
-    for (auto _ : state) {
-        renderer.clear(engine::Color4B(0, 0, 0, 255));
-        director->drawScene(renderer);
-        benchmark::DoNotOptimize(renderer.getSurface());
-    }
-    if (const char* path = std::getenv("BENCH_FRAME_PNG")) renderer.saveToPNG(path);
-}
-
-void BM_CairoFill(benchmark::State& state) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFrameWidth, kFrameHeight);
-    cairo_t* cr = cairo_create(surface);
-    double shade = 0.0;
-    for (auto _ : state) {
-        shade = shade > 0.9 ? 0.0 : shade + 0.1;
-        cairo_set_source_rgb(cr, shade, 0.3, 0.6);
-        cairo_paint(cr);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-
-BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CairoFill)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("BM_LobbyFrame", "BM_CairoFill");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_frame_benchmark(argc, argv, "BM_LobbyFrame", [] { lobby(); }); }

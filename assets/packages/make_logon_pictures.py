@@ -2,10 +2,11 @@
 """Draws the sample pictures and armatures of the login screen: the
 "scene_logon/..." pictures and the progress armature of the common package
 7000 (assets/packages/7000/), and the app's own background, logos, label and
-logo animation of package 7107 (assets/packages/7107/). Then copies both
-packages into the bundled web server's sample packages
-(devserver/data/packages/7000 and 7107) with a raised VERSION, so that the
-runner's launch downloads them.
+logo animation of package 7107 (assets/packages/7107/). Then points the
+bundled web server's sample packages (devserver/data/packages/7000 and 7107)
+at these folders (their SOURCE file) with a raised VERSION, so that the
+runner's launch downloads them: the server serves the drawn files
+themselves, never copies of them.
 
 Plain Python (zlib only): every picture is computed from simple shapes, and
 the background is a baseline JPEG written here (one colour per 8 x 8 block),
@@ -14,7 +15,6 @@ python3 assets/packages/make_logon_pictures.py
 """
 import math
 import os
-import shutil
 import struct
 import zlib
 
@@ -267,16 +267,12 @@ def draw_app():
 
 
 def publish(package, source):
-    """Copies a drawn package into the web server's samples with VERSION."""
+    """Points the web server's sample package at a drawn package folder and
+    writes its VERSION; the server reads the files from the folder itself."""
     target = os.path.join(SERVED, package)
-    for folder, _, files in os.walk(source):
-        for name in files:
-            if name.endswith(".py"):
-                continue
-            src = os.path.join(folder, name)
-            dst = os.path.join(target, os.path.relpath(src, source))
-            os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copyfile(src, dst)
+    os.makedirs(target, exist_ok=True)
+    with open(os.path.join(target, "SOURCE"), "w") as f:
+        f.write(os.path.relpath(source, target).replace(os.sep, "/") + "\n")
     with open(os.path.join(target, "VERSION"), "w") as f:
         f.write("%d\n" % VERSION)
 

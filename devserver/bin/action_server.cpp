@@ -5,50 +5,19 @@
 //
 // The port defaults to 9005, the action port the hall uses when none is
 // stored. It serves until interrupted, or for n seconds.
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <thread>
 
 #include "action_server.h"
-
-namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void on_signal(int) { g_stop = 1; }
-
-int usage() {
-    std::fprintf(stderr, "usage: action_server [--port <port>] [--seconds <n>]\n");
-    return 2;
-}
-
-bool parse_number(const char* text, long max, long& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 0 || v > max) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+#include "server_program.h"
 
 int main(int argc, char** argv) {
     long port = devserver::ActionServer::kBundledPort;
     long seconds = 0;
-    for (int i = 1; i < argc; ++i) {
-        const bool has_value = i + 1 < argc;
-        if (std::strcmp(argv[i], "--port") == 0 && has_value) {
-            if (!parse_number(argv[++i], 65535, port)) return usage();
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && has_value) {
-            if (!parse_number(argv[++i], 86400L * 365, seconds)) return usage();
-        } else {
-            return usage();
-        }
-    }
+    devserver::ServerProgramOptions args("usage: action_server [--port <port>] [--seconds <n>]\n");
+    args.number("--port", 0, 65535, port);
+    args.seconds(seconds);
+    if (const int exit_code = args.parse(argc, argv); exit_code >= 0) return exit_code;
     devserver::ActionServerOptions options;
     options.port = static_cast<uint16_t>(port);
     options.on_event = [](const devserver::ActionEvent& e) {
@@ -61,13 +30,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "action_server: %s\n", server.error().c_str());
         return 1;
     }
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
     std::printf("action_server: listening on 127.0.0.1:%u\n", server.port());
     std::fflush(stdout);
-    for (long tenths = 0; !g_stop && (seconds == 0 || tenths < seconds * 10); ++tenths) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    devserver::serve_until_stopped(seconds);
     server.stop();
     return 0;
 }

@@ -12,57 +12,23 @@
 // sends nothing (keep-alive answers included) for 30 s is closed; more than
 // --max-connections open ones (default 1024) are refused; the server keeps
 // only its newest log entries, so it can be left running.
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <thread>
 
 #include "login_server.h"
-
-namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void on_signal(int) { g_stop = 1; }
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: login_server [--data <folder>] [--port <port>] [--seconds <n>] [--max-connections <n>]\n");
-    return 2;
-}
-
-bool parse_number(const char* text, long max, long& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 0 || v > max) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+#include "server_program.h"
 
 int main(int argc, char** argv) {
     std::string data = "devserver/data";
     long port = devserver::LoginServer::kBundledPort;
     long seconds = 0;
     long max_connections = 1024;
-    for (int i = 1; i < argc; ++i) {
-        const bool has_value = i + 1 < argc;
-        if (std::strcmp(argv[i], "--data") == 0 && has_value) {
-            data = argv[++i];
-        } else if (std::strcmp(argv[i], "--port") == 0 && has_value) {
-            if (!parse_number(argv[++i], 65535, port)) return usage();
-        } else if (std::strcmp(argv[i], "--max-connections") == 0 && has_value) {
-            if (!parse_number(argv[++i], 1000000, max_connections) || max_connections == 0) return usage();
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && has_value) {
-            if (!parse_number(argv[++i], 86400L * 365, seconds)) return usage();
-        } else {
-            return usage();
-        }
-    }
+    devserver::ServerProgramOptions args("usage: login_server [--data <folder>] [--port <port>] [--seconds <n>] [--max-connections <n>]\n");
+    args.text("--data", data);
+    args.number("--port", 0, 65535, port);
+    args.number("--max-connections", 1, 1000000, max_connections);
+    args.seconds(seconds);
+    if (const int exit_code = args.parse(argc, argv); exit_code >= 0) return exit_code;
 
     devserver::LoginServerOptions options;
     std::string error;
@@ -79,14 +45,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "login_server: %s\n", server.error().c_str());
         return 1;
     }
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
     std::printf("login_server: listening on 127.0.0.1:%u with %zu accounts\n", server.port(),
                 server.accounts().size());
     std::fflush(stdout);
-    for (long tenths = 0; !g_stop && (seconds == 0 || tenths < seconds * 10); ++tenths) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    devserver::serve_until_stopped(seconds);
     server.stop();
     return 0;
 }

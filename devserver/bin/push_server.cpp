@@ -6,53 +6,21 @@
 // devserver/data below the current folder). The port defaults to 9004, the
 // sample configuration's push server. Prints each registration, location and
 // action report; serves until interrupted, or for n seconds.
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <thread>
 
 #include "push_server.h"
-
-namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void on_signal(int) { g_stop = 1; }
-
-int usage() {
-    std::fprintf(stderr, "usage: push_server [--data <folder>] [--port <port>] [--seconds <n>]\n");
-    return 2;
-}
-
-bool parse_number(const char* text, long max, long& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 0 || v > max) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+#include "server_program.h"
 
 int main(int argc, char** argv) {
     std::string data = "devserver/data";
     long port = devserver::PushServer::kBundledPort;
     long seconds = 0;
-    for (int i = 1; i < argc; ++i) {
-        const bool has_value = i + 1 < argc;
-        if (std::strcmp(argv[i], "--data") == 0 && has_value) {
-            data = argv[++i];
-        } else if (std::strcmp(argv[i], "--port") == 0 && has_value) {
-            if (!parse_number(argv[++i], 65535, port)) return usage();
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && has_value) {
-            if (!parse_number(argv[++i], 86400L * 365, seconds)) return usage();
-        } else {
-            return usage();
-        }
-    }
+    devserver::ServerProgramOptions args("usage: push_server [--data <folder>] [--port <port>] [--seconds <n>]\n");
+    args.text("--data", data);
+    args.number("--port", 0, 65535, port);
+    args.seconds(seconds);
+    if (const int exit_code = args.parse(argc, argv); exit_code >= 0) return exit_code;
     devserver::PushServerOptions options;
     std::string error;
     if (!devserver::PushServer::bundled_options(data, options, error)) {
@@ -71,13 +39,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "push_server: %s\n", server.error().c_str());
         return 1;
     }
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
     std::printf("push_server: listening on 127.0.0.1:%u with %zu broadcasts\n", server.port(), options.broadcasts.size());
     std::fflush(stdout);
-    for (long tenths = 0; !g_stop && (seconds == 0 || tenths < seconds * 10); ++tenths) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    devserver::serve_until_stopped(seconds);
     server.stop();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -34,6 +35,10 @@ namespace {
 constexpr const char* kGamesPrefix = "/games/";
 constexpr const char* kUploadPrefix = "/upload/";
 constexpr const char* kVersionFile = "VERSION";
+// A package folder may name, in this file, the folder (relative to it) that
+// holds the package's files in the source tree (assets/packages/<id>/), so
+// the server serves those files themselves rather than copies of them.
+constexpr const char* kSourceFile = "SOURCE";
 constexpr const char* kHost = "127.0.0.1";
 constexpr int kStartWaitMs = 5000;
 // The library listens with a backlog of 5: 64 clients connecting at once
@@ -102,6 +107,29 @@ std::string WebServer::package_base() const { return std::string("http://") + kH
 std::string WebServer::https_base() const { return std::string("https://") + kHost + ":" + std::to_string(https_port_); }
 std::string WebServer::api_base() const { return std::string("http://") + kHost + ":" + std::to_string(api_port_); }
 
+namespace {
+
+// The regular files below folder by their names relative to it ('/'
+// separated), without the package's own VERSION and SOURCE files.
+bool list_package_files(const std::string& folder, std::map<std::string, std::filesystem::path>& out,
+                        std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
+        if (relative == kVersionFile || relative == kSourceFile) continue;
+        out[relative] = it->path();
+    }
+    if (ec) {
+        error = folder + ": cannot be listed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WebServer::load_sample_package(const std::string& folder, int& version,
                                     std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
     namespace fs = std::filesystem;
@@ -117,24 +145,29 @@ bool WebServer::load_sample_package(const std::string& folder, int& version,
         return false;
     }
     version = static_cast<int>(v);
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::recursive_directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
-        if (relative == kVersionFile) continue;
-        names.push_back(relative);
+    // Each served name with the file it is read from: the package folder's
+    // own files and those of its source folder (see kSourceFile); where
+    // both hold a name, the source folder's file is served.
+    std::map<std::string, fs::path> names;
+    if (!list_package_files(folder, names, error)) return false;
+    std::string source;
+    if (read_whole(fs::path(folder) / kSourceFile, source)) {
+        while (!source.empty() && std::isspace(static_cast<unsigned char>(source.back()))) source.pop_back();
+        const fs::path from = fs::path(folder) / source;
+        std::error_code ec;
+        if (source.empty() || !fs::is_directory(from, ec)) {
+            error = folder + ": " + kSourceFile + " names no folder (" + source + ")";
+            return false;
+        }
+        std::map<std::string, fs::path> shared;
+        if (!list_package_files(from.string(), shared, error)) return false;
+        for (auto& entry : shared) names[entry.first] = std::move(entry.second);
     }
-    if (ec) {
-        error = folder + ": cannot be listed";
-        return false;
-    }
-    std::sort(names.begin(), names.end());
     files.clear();
-    for (const std::string& name : names) {
+    for (const auto& [name, path] : names) {
         std::string content;
-        if (!read_whole(fs::path(folder) / name, content)) {
-            error = folder + "/" + name + ": cannot be read";
+        if (!read_whole(path, content)) {
+            error = path.string() + ": cannot be read";
             return false;
         }
         files.emplace_back(name, std::move(content));

@@ -36,6 +36,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/widget.h"
+#include "lua_bind_listener.h"
 #include "lua_bind_support.h"
 #include "lua_glue.h"
 
@@ -76,28 +77,9 @@ const char g_scriptScheduleTarget = 0;
 // --- Widget --------------------------------------------------------------------
 
 int widgetAddTouchEventListener(lua_State* L) {
-    constexpr const char* kName = "addTouchEventListener";
-    auto* widget = static_cast<ui::Widget*>(checkObject(L, 1, "Widget", kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                widget->addTouchEventListener(ui::Widget::ccWidgetTouchCallback());
-                return;
-            }
-            widget->addTouchEventListener([handler](Ref* sender, ui::Widget::TouchEventType type) {
-                LuaStack* stack = handler->stack();
-                if (stack == nullptr) return;
-                pushRef(stack->getLuaState(), sender, "Widget");
-                stack->pushInt(static_cast<int>(type));
-                handler->call(2);
-            });
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
-    return 0;
+    return setEventListener<ui::Widget, ui::Widget::TouchEventType>(
+        L, "Widget", "addTouchEventListener",
+        [](ui::Widget* widget, auto callback) { widget->addTouchEventListener(std::move(callback)); });
 }
 
 // --- Actions ---------------------------------------------------------------------

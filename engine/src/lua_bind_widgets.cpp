@@ -53,6 +53,7 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/table_view.h"
+#include "lua_bind_listener.h"
 #include "lua_bind_support.h"
 #include "lua_glue.h"
 
@@ -77,29 +78,8 @@ using glue::setConstants;
 // void(Ref* sender, W::EventType).
 template <typename W>
 int addEventListenerOf(lua_State* L, const char* type) {
-    constexpr const char* kName = "addEventListener";
-    auto* widget = static_cast<W*>(checkObject(L, 1, type, kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            using Callback = std::function<void(Ref*, typename W::EventType)>;
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                widget->addEventListener(Callback());
-                return;
-            }
-            widget->addEventListener(Callback([handler, type](Ref* sender, typename W::EventType event) {
-                LuaStack* stack = handler->stack();
-                if (stack == nullptr) return;
-                pushRef(stack->getLuaState(), sender, type);
-                stack->pushInt(number(event));
-                handler->call(2);
-            }));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
-    return 0;
+    return setEventListener<W, typename W::EventType>(
+        L, type, "addEventListener", [](W* widget, auto callback) { widget->addEventListener(std::move(callback)); });
 }
 
 int checkBoxAddEventListener(lua_State* L) { return addEventListenerOf<ui::CheckBox>(L, "CheckBox"); }

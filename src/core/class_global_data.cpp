@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -185,17 +186,7 @@ void class_global_data::send_data_to_android(const std::string& kind, const std:
     }
     Json::Value root(Json::objectValue);
     root["userid"] = Json::UInt(self_user_data.user_id);
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    std::string text = Json::writeString(builder, root);
-    std::string compact;
-    compact.reserve(text.size());
-    for (char c : text) {
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-            compact.push_back(c);
-        }
-    }
-    class_tools::send_data_to_android(kind, compact);
+    class_tools::send_data_to_android(kind, hall_json::write_compact(root));
 }
 
 void class_global_data::backup_search_path() {
@@ -234,17 +225,4 @@ void class_global_data::set_server_time(int32_t server_time) {
 int class_global_data::get_newest_game_version(int game_id) const {
     auto it = game_versions.find(game_id);
     return it == game_versions.end() ? 0 : it->second.version;
-}
-
-bool class_global_data::set_status_time_by_id(uint32_t id, int64_t end_time) {
-    constexpr uint32_t kStatusBase = 100000;
-    if (id < kStatusBase) {
-        id += kStatusBase;
-    }
-    auto it = prop_map.find(id);
-    if (it == prop_map.end()) {
-        return false;
-    }
-    it->second.end_time = end_time;
-    return true;
 }

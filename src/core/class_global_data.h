@@ -11,6 +11,10 @@
 // identity), class_global_data_settings.cpp (settings store, accounts),
 // class_global_data_driver.cpp (driver, scenes, operation stack),
 // class_global_data_masks.cpp (versions, rights, feature words).
+// Its state lives in components with their own headers: the settings store
+// (settings_store.h), the feature words (feature_words.h), the own values and
+// props (own_props.h) and the configuration record sets (config_records.h);
+// the members that keep their old names are references into them.
 //
 // Thread safety: main thread only; no member is locked.
 #pragma once
@@ -22,9 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "core/struct_config_records.h"
+#include "core/config_records.h"
 #include "core/feature_words.h"
+#include "core/own_props.h"
 #include "core/settings_store.h"
+#include "core/struct_config_records.h"
 #include "core/struct_own_values.h"
 #include "engine/node.h"
 #include "ui/kit/struct_award_data.h"
@@ -117,26 +123,6 @@ struct struct_account_history {
     int32_t last_time = 0;
 };
 
-// One entry of the own value and prop map: ids below 1000 are user values,
-// 1001 to 99999 props, 100001 to 199999 timed rights, 200000 and above group
-// props. Times are server seconds; an end time of 0 never ends.
-struct struct_prop_info {
-    uint32_t id = 0;
-    int64_t value = 0;
-    int64_t start_time = 0;
-    int64_t end_time = 0;
-};
-
-// Newest package of a game (configuration entry "game_version").
-struct struct_version_data {
-    int32_t id = 0;
-    int32_t version = 0;
-    std::string desc;
-    bool script = false;
-    bool remove = false;
-    std::string name;
-};
-
 // Base-information records: little-endian, zero-filled.
 //   offset size field
 //   0      4    client kind, uint32, always 2
@@ -150,6 +136,11 @@ using struct_base_info = std::array<unsigned char, 20>;
 using struct_base_info2 = std::array<unsigned char, 56>;
 
 class class_global_data : public engine::Node {
+    // Components that hold the hub's state (declared first: the members
+    // below that keep their old names are references into them).
+    own_props props_;            // own values and props
+    config_records records_;     // configuration record sets
+
 public:
     class_global_data();
     ~class_global_data() override;
@@ -376,9 +367,9 @@ public:
     // Seconds, kept for the lobby's silent downloads.
     float silence_download_time = 0.0f;
     // The own value and prop map, ascending id.
-    std::map<uint32_t, struct_prop_info> prop_map;
+    std::map<uint32_t, struct_prop_info>& prop_map = props_.entries();
     // Newest package versions by game id (configuration "game_version").
-    std::map<int32_t, struct_version_data> game_versions;
+    std::map<int32_t, struct_version_data>& game_versions = records_.common.game_versions;
     // Discount configuration of the shop, written after login by the lobby:
     // the luck-bag id (0 for none), weekday (1 Monday .. 7 Sunday) -> product
     // ids in file order, and the flash-sale product ids in file order.
@@ -480,10 +471,10 @@ public:
 
     // ---- Own values, props, timed rights and group props ----
     // Group-prop states, computed from the two times and the server time.
-    static constexpr int kPropNone = 0;
-    static constexpr int kPropActive = 1;
-    static constexpr int kPropNotStarted = 2;
-    static constexpr int kPropEnded = 3;
+    static constexpr int kPropNone = own_props::kPropNone;
+    static constexpr int kPropActive = own_props::kPropActive;
+    static constexpr int kPropNotStarted = own_props::kPropNotStarted;
+    static constexpr int kPropEnded = own_props::kPropEnded;
     // User values (ids up to 999): 0 for a larger id or no entry. The setter
     // changes an existing entry only.
     int64_t get_user_data_value(int id) const;
@@ -606,33 +597,38 @@ public:
 
     // ---- Configuration record sets: filled by the configuration parsers
     // ---- (the route list also by the login client), read by the look-ups.
-    std::map<int32_t, std::string> common_messages;  // "message_v40", "message_v50"
-    std::map<int32_t, std::string> local_messages;   // package "message"
-    std::string manualpay_address;                    // "manualpayurl"
-    std::string feedback_address;                     // "feedbackurl", set_feedback_address
-    std::string share_private_address;                // "private_shareurl"
-    std::string recharge_address;                     // "recharge"
-    std::vector<struct_pushservices_data> push_services;
-    std::vector<struct_share_data> share_list;
-    std::map<int32_t, struct_prop_describe> prop_describes;
-    std::vector<struct_product_config> product_configs;
-    std::vector<struct_prop_product> prop_products;
-    std::map<int32_t, std::string> url_map;  // "http_address": URL id -> template
-    std::map<int32_t, struct_broken_guide> broken_guides;
-    std::vector<struct_status_describe> status_describes;
-    std::vector<struct_noble_data> noble_table;
-    std::vector<struct_game_item> game_items;
-    std::string update_address;      // "updateurl"
-    std::string update_address_v60;  // "updateurl_v60"
-    std::string share_address;       // "shareurl"
-    std::string update_hint;         // "updatehint"
-    std::vector<struct_product_data> products;
-    std::vector<struct_game_data> game_list;
-    std::vector<struct_room_data> room_list;
-    std::vector<std::string> route_list;
-    std::vector<struct_friendsite> friendsite_list;
-    std::vector<struct_node_data> node_list;
-    std::vector<struct_guide_data> guide_list;
+    // ---- The names are references into records(), one part per document.
+    config_records& records() { return records_; }
+    const config_records& records() const { return records_; }
+    own_props& props() { return props_; }
+    const own_props& props() const { return props_; }
+    std::map<int32_t, std::string>& common_messages = records_.common.common_messages;  // "message_v40", "message_v50"
+    std::map<int32_t, std::string>& local_messages = records_.package.local_messages;  // package "message"
+    std::string& manualpay_address = records_.common.manualpay_address;  // "manualpayurl"
+    std::string& feedback_address = records_.common.feedback_address;  // "feedbackurl", set_feedback_address
+    std::string& share_private_address = records_.common.share_private_address;  // "private_shareurl"
+    std::string& recharge_address = records_.common.recharge_address;  // "recharge"
+    std::vector<struct_pushservices_data>& push_services = records_.common.push_services;
+    std::vector<struct_share_data>& share_list = records_.common.share_list;
+    std::map<int32_t, struct_prop_describe>& prop_describes = records_.common.prop_describes;
+    std::vector<struct_product_config>& product_configs = records_.common.product_configs;
+    std::vector<struct_prop_product>& prop_products = records_.common.prop_products;
+    std::map<int32_t, std::string>& url_map = records_.common.url_map;  // "http_address": URL id -> template
+    std::map<int32_t, struct_broken_guide>& broken_guides = records_.common.broken_guides;
+    std::vector<struct_status_describe>& status_describes = records_.common.status_describes;
+    std::vector<struct_noble_data>& noble_table = records_.common.noble_table;
+    std::vector<struct_game_item>& game_items = records_.package.game_items;
+    std::string& update_address = records_.package.update_address;  // "updateurl"
+    std::string& update_address_v60 = records_.package.update_address_v60;  // "updateurl_v60"
+    std::string& share_address = records_.package.share_address;  // "shareurl"
+    std::string& update_hint = records_.package.update_hint;  // "updatehint"
+    std::vector<struct_product_data>& products = records_.package.products;
+    std::vector<struct_game_data>& game_list = records_.gamelist.game_list;
+    std::vector<struct_room_data>& room_list = records_.gamelist.room_list;
+    std::vector<std::string>& route_list = records_.gamelist.route_list;
+    std::vector<struct_friendsite>& friendsite_list = records_.gamelist.friendsite_list;
+    std::vector<struct_node_data>& node_list = records_.gamelist.node_list;
+    std::vector<struct_guide_data>& guide_list = records_.gamelist.guide_list;
 
 private:
     // Server time as the group-prop states compare it (zero-extended 32 bits).

@@ -41,9 +41,7 @@ std::string operation_text(int local, int param1, int param2) {
     o["local"] = local;
     o["param1"] = param1;
     o["param2"] = param2;
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, o);
+    return hall_json::write_compact(o);
 }
 
 bool parse_operation(const std::string& text, int& local, int& param1, int& param2) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 
 namespace {
 
@@ -72,7 +73,5 @@ std::string class_global_data::get_base_lua_data() const {
             values["prop_status_" + std::to_string(id)] = Json::Int64(prop.end_time);
         }
     }
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "   ";
-    return Json::writeString(writer, values);
+    return hall_json::write_styled(values, "   ");
 }

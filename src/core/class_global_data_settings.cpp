@@ -31,10 +31,7 @@ constexpr const char kPersonality[] = "int_personality";
 long long leading_int64(const std::string& text) { return hall_number::leading_int64(text); }
 
 std::string write_json(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
+    return hall_json::write_compact(value, true);
 }
 
 std::string member_text(const Json::Value& element, const char* name) {

@@ -7,6 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -43,9 +44,7 @@ std::string event_json(const struct_event& event) {
         item["v"] = entry.second;
         list.append(item);
     }
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, list);
+    return hall_json::write_compact(list);
 }
 
 }  // namespace

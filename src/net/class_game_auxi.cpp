@@ -10,6 +10,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/clock.h"
 #include "net/class_game_lobby.h"
 #include "net/wire_record.h"
@@ -68,8 +69,7 @@ uint32_t u32_at(const unsigned char* data, int size, int offset, bool& ok) {
 }
 
 std::string styled(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    return Json::writeString(builder, value);
+    return hall_json::write_styled(value);
 }
 
 net::fixed_record request(size_t size) {

@@ -17,8 +17,9 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
+#include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
-#include "net/lobby_config_json.h"
 #include "net/lobby_config_parsers.h"
 
 namespace lobby_config {
@@ -32,15 +33,6 @@ constexpr const char* kGamelistEntry = "gamelist.json";
 constexpr uint32_t kModuleAllGroups = 32;
 constexpr uint32_t kModule2AllGroups = 512;
 
-struct gamelist_sets {
-    std::vector<struct_game_data> games;
-    std::vector<struct_room_data> rooms;
-    std::vector<std::string> routes;
-    std::vector<struct_friendsite> friends;
-    std::vector<struct_node_data> nodes;
-    std::vector<struct_guide_data> guides;
-};
-
 bool offered(const std::vector<struct_game_item>& groups, int32_t game_id) {
     for (const struct_game_item& group : groups) {
         for (int32_t id : group.list) {
@@ -53,74 +45,74 @@ bool offered(const std::vector<struct_game_item>& groups, int32_t game_id) {
 // A room's rule script as one line: GBK converted, line breaks removed,
 // entities turned back into double quotes.
 std::string clean_rule(const Json::Value& room) {
-    std::string rule = doc::read_gbk_text(room, "rule");
+    std::string rule = hall_json::read_gbk_text(room, "rule");
     rule = class_tools::string_replace_key(rule, "\n", "");
     rule = class_tools::string_replace_key(rule, "\r", "");
     return class_tools::string_replace_key(rule, "&quot;", "\"");
 }
 
-void read_games(const Json::Value& root, const std::vector<struct_game_item>& groups, gamelist_sets& s) {
-    doc::for_each_object(root, "game", [&](const Json::Value& o) {
-        const int32_t id = doc::read_int(o, "id");
+void read_games(const Json::Value& root, const std::vector<struct_game_item>& groups, struct_gamelist_records& s) {
+    hall_json::for_each_object(root, "game", [&](const Json::Value& o) {
+        const int32_t id = hall_json::read_int(o, "id");
         if (!offered(groups, id)) return;
         struct_game_data game;
         game.id = id;
-        game.name = doc::read_gbk_text(o, "name");
-        game.desc = doc::read_gbk_text(o, "desc");
-        game.type = doc::read_int(o, "type");
-        s.games.push_back(game);
+        game.name = hall_json::read_gbk_text(o, "name");
+        game.desc = hall_json::read_gbk_text(o, "desc");
+        game.type = hall_json::read_int(o, "type");
+        s.game_list.push_back(game);
     });
 }
 
-void read_rooms(const Json::Value& root, gamelist_sets& s) {
+void read_rooms(const Json::Value& root, struct_gamelist_records& s) {
     std::set<int32_t> kept_games;
-    for (const struct_game_data& game : s.games) kept_games.insert(game.id);
+    for (const struct_game_data& game : s.game_list) kept_games.insert(game.id);
     std::set<std::pair<int32_t, int32_t>> seen;  // (game id, room id)
-    doc::for_each_object(root, "room", [&](const Json::Value& o) {
+    hall_json::for_each_object(root, "room", [&](const Json::Value& o) {
         struct_room_data r;
-        r.id = doc::read_int(o, "id");
-        r.roomid = doc::read_int(o, "roomid");
-        r.name = doc::read_text(o, "name");
-        r.address = doc::read_text(o, "address");
-        r.port = doc::read_int(o, "port");
-        r.gameid = doc::read_int(o, "gameid");
-        r.mode = doc::read_int(o, "mode");
-        r.type = doc::read_int(o, "type");
+        r.id = hall_json::read_int(o, "id");
+        r.roomid = hall_json::read_int(o, "roomid");
+        r.name = hall_json::read_text(o, "name");
+        r.address = hall_json::read_text(o, "address");
+        r.port = hall_json::read_int(o, "port");
+        r.gameid = hall_json::read_int(o, "gameid");
+        r.mode = hall_json::read_int(o, "mode");
+        r.type = hall_json::read_int(o, "type");
         r.type2 = r.type;
-        r.limit = doc::read_int(o, "limit");
-        r.mingold = doc::read_int(o, "mingold");
-        r.maxgold = doc::read_int(o, "maxgold");
+        r.limit = hall_json::read_int(o, "limit");
+        r.mingold = hall_json::read_int(o, "mingold");
+        r.maxgold = hall_json::read_int(o, "maxgold");
         r.rule = clean_rule(o);
-        r.tablecount = doc::read_int(o, "tablecount");
-        r.chaircount = doc::read_int(o, "chaircount");
+        r.tablecount = hall_json::read_int(o, "tablecount");
+        r.chaircount = hall_json::read_int(o, "chaircount");
         if (kept_games.count(r.gameid) == 0) return;
         // The first of two rooms with the same game and room id wins.
         if (!seen.insert({r.gameid, r.roomid}).second) return;
-        s.rooms.push_back(r);
+        s.room_list.push_back(r);
     });
 }
 
-void read_routes(const Json::Value& root, gamelist_sets& s) {
-    const Json::Value* list = doc::member(root, "route");
+void read_routes(const Json::Value& root, struct_gamelist_records& s) {
+    const Json::Value* list = hall_json::member(root, "route");
     if (list == nullptr || !list->isArray()) return;
     for (const Json::Value& host : *list) {
-        if (host.isString()) s.routes.push_back(host.asString());
+        if (host.isString()) s.route_list.push_back(host.asString());
     }
 }
 
 struct_friendsite_item read_friend_variant(const Json::Value& o) {
     struct_friendsite_item item;
-    item.kind = doc::read_int(o, "kind");
-    item.name = doc::read_gbk_text(o, "name");
-    item.desc = doc::read_gbk_text(o, "desc");
-    doc::for_each_object(o, "items", [&](const Json::Value& c) {
+    item.kind = hall_json::read_int(o, "kind");
+    item.name = hall_json::read_gbk_text(o, "name");
+    item.desc = hall_json::read_gbk_text(o, "desc");
+    hall_json::for_each_object(o, "items", [&](const Json::Value& c) {
         struct_friendsite_create_item option;
-        option.id = doc::read_int(c, "id");
-        option.kind = doc::read_int(c, "kind");
-        option.kindcount = doc::read_int(c, "kindcount");
-        option.prop = doc::read_int(c, "prop");
-        option.count = doc::read_int(c, "count");
-        option.desc = doc::read_gbk_text(c, "desc");
+        option.id = hall_json::read_int(c, "id");
+        option.kind = hall_json::read_int(c, "kind");
+        option.kindcount = hall_json::read_int(c, "kindcount");
+        option.prop = hall_json::read_int(c, "prop");
+        option.count = hall_json::read_int(c, "count");
+        option.desc = hall_json::read_gbk_text(c, "desc");
         item.items[option.id] = option;
     });
     return item;
@@ -130,15 +122,15 @@ struct_friendsite_item read_friend_variant(const Json::Value& o) {
 // games (each once) under the feature bits, else the first group's list as
 // it stands. Games in no list of that order are dropped.
 void read_friends(const Json::Value& root, const std::vector<struct_game_item>& groups, bool all_groups,
-                  gamelist_sets& s) {
-    if (!doc::has_member(root, "friend")) return;
+                  struct_gamelist_records& s) {
+    if (!hall_json::has_member(root, "friend")) return;
     std::map<int32_t, struct_friendsite> by_game;
-    doc::for_each_object(root, "friend", [&](const Json::Value& o) {
+    hall_json::for_each_object(root, "friend", [&](const Json::Value& o) {
         struct_friendsite site;
-        site.id = doc::read_int(o, "id");
-        site.expire = doc::read_int(o, "expire");
-        site.name = doc::read_gbk_text(o, "name");
-        doc::for_each_object(o, "items", [&](const Json::Value& v) {
+        site.id = hall_json::read_int(o, "id");
+        site.expire = hall_json::read_int(o, "expire");
+        site.name = hall_json::read_gbk_text(o, "name");
+        hall_json::for_each_object(o, "items", [&](const Json::Value& v) {
             struct_friendsite_item item = read_friend_variant(v);
             site.items[item.kind] = std::move(item);
         });
@@ -158,37 +150,37 @@ void read_friends(const Json::Value& root, const std::vector<struct_game_item>& 
     }
     for (int32_t id : order) {
         auto it = by_game.find(id);
-        if (it != by_game.end()) s.friends.push_back(it->second);
+        if (it != by_game.end()) s.friendsite_list.push_back(it->second);
     }
 }
 
-void read_nodes(const Json::Value& root, gamelist_sets& s) {
-    doc::for_each_object(root, "node_list", [&](const Json::Value& o) {
+void read_nodes(const Json::Value& root, struct_gamelist_records& s) {
+    hall_json::for_each_object(root, "node_list", [&](const Json::Value& o) {
         struct_node_data node;
-        node.id = doc::read_int(o, "id");
-        node.name = doc::read_gbk_text(o, "name");
-        node.mask = doc::read_uint(o, "mask");
-        node.petrule = class_tools::url_decode(doc::read_text(o, "petrule"));
-        node.games = doc::read_int_list(o, "games");
-        node.guides = doc::read_int_list(o, "guides");
-        node.tasks = doc::read_int_list(o, "tasks");
-        node.contestreward = doc::read_int_list(o, "contestreward");
-        node.contestgroup = doc::read_int_list(o, "contestgroup");
-        s.nodes.push_back(node);
+        node.id = hall_json::read_int(o, "id");
+        node.name = hall_json::read_gbk_text(o, "name");
+        node.mask = hall_json::read_uint(o, "mask");
+        node.petrule = class_tools::url_decode(hall_json::read_text(o, "petrule"));
+        node.games = hall_json::read_int_list(o, "games");
+        node.guides = hall_json::read_int_list(o, "guides");
+        node.tasks = hall_json::read_int_list(o, "tasks");
+        node.contestreward = hall_json::read_int_list(o, "contestreward");
+        node.contestgroup = hall_json::read_int_list(o, "contestgroup");
+        s.node_list.push_back(node);
     });
 }
 
-void read_guides(const Json::Value& root, gamelist_sets& s) {
-    doc::for_each_object(root, "guide_list", [&](const Json::Value& o) {
+void read_guides(const Json::Value& root, struct_gamelist_records& s) {
+    hall_json::for_each_object(root, "guide_list", [&](const Json::Value& o) {
         struct_guide_data guide;
-        guide.id = doc::read_int(o, "id");
-        guide.name = doc::read_gbk_text(o, "name");
-        guide.describe = doc::read_gbk_text(o, "describe");
-        guide.style = doc::read_int(o, "style");
-        guide.show_condition = class_tools::url_decode(doc::read_text(o, "show_condition"));
-        guide.operation_condition = class_tools::url_decode(doc::read_text(o, "operation_condition"));
-        guide.action = doc::read_text(o, "action");
-        s.guides.push_back(guide);
+        guide.id = hall_json::read_int(o, "id");
+        guide.name = hall_json::read_gbk_text(o, "name");
+        guide.describe = hall_json::read_gbk_text(o, "describe");
+        guide.style = hall_json::read_int(o, "style");
+        guide.show_condition = class_tools::url_decode(hall_json::read_text(o, "show_condition"));
+        guide.operation_condition = class_tools::url_decode(hall_json::read_text(o, "operation_condition"));
+        guide.action = hall_json::read_text(o, "action");
+        s.guide_list.push_back(guide);
     });
 }
 
@@ -197,12 +189,12 @@ void read_guides(const Json::Value& root, gamelist_sets& s) {
 bool apply_gamelist_document(const std::string& text) {
     try {
         Json::Value root;
-        if (!doc::parse_object(text.data(), text.size(), root)) return false;
+        if (!hall_json::parse_object(text.data(), text.size(), root)) return false;
         class_global_data* g = get_share_global_data();
         const std::vector<struct_game_item>& groups = g->game_items;
         const bool all_groups = g->have_module(kModuleAllGroups) || g->have_module2(kModule2AllGroups);
 
-        gamelist_sets s;
+        struct_gamelist_records s;
         read_games(root, groups, s);
         read_rooms(root, s);
         read_routes(root, s);
@@ -210,12 +202,7 @@ bool apply_gamelist_document(const std::string& text) {
         read_nodes(root, s);
         read_guides(root, s);
 
-        g->game_list = std::move(s.games);
-        g->room_list = std::move(s.rooms);
-        g->route_list = std::move(s.routes);
-        g->friendsite_list = std::move(s.friends);
-        g->node_list = std::move(s.nodes);
-        g->guide_list = std::move(s.guides);
+        g->records().gamelist = std::move(s);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -224,7 +211,7 @@ bool apply_gamelist_document(const std::string& text) {
 
 bool parse_gamelist_data() {
     std::string text;
-    if (!doc::read_zip_entry(class_tools::get_document_path() + kGamelistArchive, kGamelistEntry, text)) return false;
+    if (!read_zip_entry(class_tools::get_document_path() + kGamelistArchive, kGamelistEntry, text)) return false;
     return apply_gamelist_document(text);
 }
 

@@ -21,8 +21,9 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
+#include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
-#include "net/lobby_config_json.h"
 #include "net/lobby_config_parsers.h"
 
 namespace lobby_config {
@@ -61,10 +62,10 @@ constexpr product_list kProductLists[] = {
 
 std::vector<struct_game_item> read_game_items(const Json::Value& object) {
     std::vector<struct_game_item> items;
-    doc::for_each_object(object, "game", [&](const Json::Value& o) {
+    hall_json::for_each_object(object, "game", [&](const Json::Value& o) {
         struct_game_item item;
-        item.id = doc::read_int(o, "id");
-        item.list = doc::read_int_list(o, "list");
+        item.id = hall_json::read_int(o, "id");
+        item.list = hall_json::read_int_list(o, "list");
         items.push_back(item);
     });
     return items;
@@ -73,17 +74,17 @@ std::vector<struct_game_item> read_game_items(const Json::Value& object) {
 std::vector<struct_product_data> read_products(const Json::Value& section) {
     std::vector<struct_product_data> products;
     for (const product_list& list : kProductLists) {
-        doc::for_each_object(section, list.key, [&](const Json::Value& o) {
+        hall_json::for_each_object(section, list.key, [&](const Json::Value& o) {
             struct_product_data p;
-            p.alias = doc::read_text(o, "id");
-            p.name = doc::read_gbk_text(o, "name");
-            p.desc = doc::read_gbk_text(o, "desc");
-            p.price = doc::read_int(o, "price");
+            p.alias = hall_json::read_text(o, "id");
+            p.name = hall_json::read_gbk_text(o, "name");
+            p.desc = hall_json::read_gbk_text(o, "desc");
+            p.price = hall_json::read_int(o, "price");
             p.type = list.type;
             p.id = list.code_base != 0 ? class_tools::number_to_string(p.price + list.code_base, 0)
-                                       : doc::read_text(o, "iid");
-            if (list.amount_key != nullptr) p.amount = doc::read_int(o, list.amount_key);
-            if (list.exhibition) p.exhibition = doc::read_gbk_text(o, "exhibition");
+                                       : hall_json::read_text(o, "iid");
+            if (list.amount_key != nullptr) p.amount = hall_json::read_int(o, list.amount_key);
+            if (list.exhibition) p.exhibition = hall_json::read_gbk_text(o, "exhibition");
             products.push_back(p);
         });
     }
@@ -93,7 +94,7 @@ std::vector<struct_product_data> read_products(const Json::Value& section) {
 // The member name of the holder when it is a section object; a member of
 // another type is no section, so the choice goes on to the next name.
 const Json::Value* section_member(const Json::Value& holder, const char* name) {
-    const Json::Value* s = doc::member(holder, name);
+    const Json::Value* s = hall_json::member(holder, name);
     return s != nullptr && s->isObject() ? s : nullptr;
 }
 
@@ -115,48 +116,42 @@ const Json::Value* choose_section(const Json::Value& holder, int area, int chann
 bool apply_package_document(const std::string& text) {
     try {
         Json::Value root;
-        if (!doc::parse_object(text.data(), text.size(), root)) return false;
+        if (!hall_json::parse_object(text.data(), text.size(), root)) return false;
         class_global_data* g = get_share_global_data();
 
-        // Everything is read first and applied at the end.
+        // Everything is read first and put in place at the end. A document
+        // without the build's section changes only the messages and groups,
+        // so the part starts as a copy of the one in place.
         std::map<int32_t, std::string> messages = g->common_messages;
-        doc::for_each_object(root, "message_v50", [&](const Json::Value& o) {
-            messages[doc::read_int(o, "id")] = doc::read_gbk_text(o, "text");
+        hall_json::for_each_object(root, "message_v50", [&](const Json::Value& o) {
+            messages[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
         });
-        std::vector<struct_game_item> game_items = read_game_items(root);
+        struct_package_records part = g->records().package;
+        part.game_items = read_game_items(root);
 
-        const Json::Value* holder = doc::member(root, g->get_keyword().c_str());
+        const Json::Value* holder = hall_json::member(root, g->get_keyword().c_str());
         const Json::Value* section =
             holder != nullptr ? choose_section(*holder, g->get_area_id(), g->get_channel_id(), g->get_package_id())
                               : nullptr;
-        if (section == nullptr) {
-            g->common_messages = std::move(messages);
-            g->game_items = std::move(game_items);
-            return true;
+        if (section != nullptr) {
+            // The section's groups replace the root's only when it has a list
+            // of its own; "game" of another type reads as absent.
+            const Json::Value* section_games = hall_json::member(*section, "game");
+            if (section_games != nullptr && section_games->isArray()) part.game_items = read_game_items(*section);
+            part.update_address = hall_json::read_text(*section, "updateurl");
+            part.update_address_v60 = hall_json::read_text(*section, "updateurl_v60");
+            part.share_address = hall_json::read_text(*section, "shareurl");
+            part.update_hint = hall_json::read_gbk_text(*section, "updatehint");
+            part.products = read_products(*section);
+            part.local_messages.clear();
+            hall_json::for_each_object(*section, "message", [&](const Json::Value& o) {
+                part.local_messages[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
+            });
         }
 
-        // The section's groups replace the root's only when it has a list of
-        // its own; "game" of another type reads as absent.
-        const Json::Value* section_games = doc::member(*section, "game");
-        if (section_games != nullptr && section_games->isArray()) game_items = read_game_items(*section);
-        std::string update_address = doc::read_text(*section, "updateurl");
-        std::string update_address_v60 = doc::read_text(*section, "updateurl_v60");
-        std::string share_address = doc::read_text(*section, "shareurl");
-        std::string update_hint = doc::read_gbk_text(*section, "updatehint");
-        std::vector<struct_product_data> products = read_products(*section);
-        std::map<int32_t, std::string> local_messages;
-        doc::for_each_object(*section, "message", [&](const Json::Value& o) {
-            local_messages[doc::read_int(o, "id")] = doc::read_gbk_text(o, "text");
-        });
-
+        // The document's "message_v50" entries join the common messages.
         g->common_messages = std::move(messages);
-        g->game_items = std::move(game_items);
-        g->update_address = std::move(update_address);
-        g->update_address_v60 = std::move(update_address_v60);
-        g->share_address = std::move(share_address);
-        g->update_hint = std::move(update_hint);
-        g->products = std::move(products);
-        g->local_messages = std::move(local_messages);
+        g->records().package = std::move(part);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -167,7 +162,7 @@ bool parse_package_data() {
     class_global_data* g = get_share_global_data();
     std::string text;
     const std::string entry = g->make_url(kPackageEntryTemplate);
-    if (!doc::read_zip_entry(class_tools::get_document_path() + kPackageArchive, entry, text)) return false;
+    if (!read_zip_entry(class_tools::get_document_path() + kPackageArchive, entry, text)) return false;
     return apply_package_document(text);
 }
 

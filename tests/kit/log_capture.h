@@ -28,6 +28,12 @@ public:
         return false;
     }
     bool any_contains(const std::string& text) const { return contains(text); }
+    // How many lines hold the text.
+    int count(const std::string& text) const {
+        int n = 0;
+        for (const std::string& line : lines_) n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
     // Every line, one per row, for failure messages.
     std::string joined() const {
         std::string out;

@@ -16,6 +16,7 @@
 #include "engine/lua_engine.h"
 #include "engine/main_queue.h"
 #include "engine/script_engine.h"
+#include "kit/log_capture.h"
 
 namespace {
 
@@ -23,24 +24,7 @@ using engine::LuaEngine;
 using engine::LuaStack;
 using engine::ScriptEngineManager;
 
-// Collects the log lines of one test.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(const std::string& text) const {
-        for (const auto& line : lines_)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    engine::LogSink previous_;
-    std::vector<std::string> lines_;
-};
+using LogCapture = testkit::log_capture;
 
 class LuaEngineTest : public ::testing::Test {
 protected:

@@ -26,138 +26,25 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_testing.h"
+#include "kit/log_capture.h"
+#include "kit/lua_scene_test.h"
 
 namespace {
 
-using engine::LuaEngine;
-using engine::LuaStack;
 using engine::ScriptEngineManager;
 using engine::ui::Button;
 using engine::ui::ImageView;
 using engine::ui::Layout;
 
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const auto& line : lines_) n += line.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
+using LogCapture = testkit::log_capture;
 
-private:
-    engine::LogSink previous_;
-    std::vector<std::string> lines_;
-};
-
-// A fresh engine in virtual time with a running scene whose host layout
-// (960 x 640) takes the script's screen, a fresh Lua engine installed in the
-// manager, and a temporary folder of pictures in the search paths next to
-// the fixture scripts.
-class LuaBindingsTest : public ::testing::Test {
+// The kit's Lua scene with a picture and a button picture; the demo screen
+// script comes from the fixture scripts.
+class LuaBindingsTest : public testkit::lua_scene_test {
 protected:
-    void SetUp() override {
-        engine::testing::reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            960, 640, engine::ResolutionPolicy::SHOW_ALL);
-
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lua_bindings_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+    void add_pictures() override {
         writePng("picture.png", 80, 60);
         writePng("button.png", 120, 40);
-        auto* files = engine::FileUtils::getInstance();
-        files->addSearchPath(dir_.string() + "/");
-        files->addSearchPath(std::string(HALL_SOURCE_DIR) + "/tests/fixtures/lua/");
-
-        scene_ = engine::Scene::create();
-        host_ = Layout::create();
-        host_->setSize(engine::Size(960, 640));
-        scene_->addChild(host_);
-        engine::Director::getInstance()->runWithScene(scene_);
-        engine::testing::advanceFrames(1);
-
-        auto* manager = ScriptEngineManager::getInstance();
-        manager->removeScriptEngine();
-        engine_ = LuaEngine::getInstance();
-        ASSERT_NE(engine_, nullptr);
-        manager->setScriptEngine(engine_);
-        stack_ = engine_->getLuaStack();
-        L_ = stack_->getLuaState();
-    }
-
-    void TearDown() override {
-        ScriptEngineManager::getInstance()->removeScriptEngine();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::testing::reset();
-        auto* files = engine::FileUtils::getInstance();
-        files->removeSearchPath(dir_.string() + "/");
-        files->removeSearchPath(std::string(HALL_SOURCE_DIR) + "/tests/fixtures/lua/");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    void writePng(const std::string& name, int w, int h) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(s);
-        cairo_set_source_rgb(cr, 0.2, 0.6, 0.9);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        ASSERT_EQ(cairo_surface_write_to_png(s, (dir_ / name).c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(s);
-    }
-
-    // Runs code that must succeed.
-    void run(const std::string& code) {
-        ASSERT_EQ(stack_->executeString(code.c_str()), 0) << stack_->lastError();
-        ASSERT_EQ(lua_gettop(L_), 0);
-    }
-
-    // The value of a Lua expression as a number.
-    double eval(const std::string& expression) {
-        double value = -12345.0;
-        std::string code = "return " + expression;
-        EXPECT_EQ(luaL_loadstring(L_, code.c_str()), 0);
-        EXPECT_TRUE(stack_->executeFunction(0, 1, [&](lua_State* L, int) {
-            value = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? 1.0 : 0.0) : lua_tonumber(L, -1);
-        })) << stack_->lastError();
-        EXPECT_EQ(lua_gettop(L_), 0);
-        return value;
-    }
-
-    std::string evalString(const std::string& expression) {
-        std::string value;
-        std::string code = "return " + expression;
-        EXPECT_EQ(luaL_loadstring(L_, code.c_str()), 0);
-        EXPECT_TRUE(stack_->executeFunction(0, 1, [&](lua_State* L, int) {
-            const char* s = lua_tostring(L, -1);
-            value = s != nullptr ? s : "(nil)";
-        })) << stack_->lastError();
-        return value;
-    }
-
-    // Puts an engine object into the Lua global `name`.
-    void setGlobal(const char* name, void* object, const char* type) {
-        stack_->pushObject(object, type);
-        lua_setglobal(L_, name);
-    }
-
-    // Live entries of the function reference table.
-    int functionRefCount() {
-        lua_getfield(L_, LUA_REGISTRYINDEX, "engine.function_refs");
-        int count = 0;
-        lua_pushnil(L_);
-        while (lua_next(L_, -2) != 0) {
-            ++count;
-            lua_pop(L_, 1);
-        }
-        lua_pop(L_, 1);
-        return count;
     }
 
     // Starts the demo screen as a game host does: the script file, then its
@@ -171,12 +58,6 @@ protected:
         ASSERT_EQ(stack_->lastError(), "");
     }
 
-    std::filesystem::path dir_;
-    engine::Scene* scene_ = nullptr;
-    Layout* host_ = nullptr;
-    LuaEngine* engine_ = nullptr;
-    LuaStack* stack_ = nullptr;
-    lua_State* L_ = nullptr;
 };
 
 // ---- a screen built by script ------------------------------------------------

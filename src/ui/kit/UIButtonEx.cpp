@@ -81,95 +81,37 @@ void UIButtonEx::setOpacity(uint8_t opacity) {
     }
 }
 
-bool UIButtonEx::is_picture(const engine::Node* child) const {
-    return child == normalRenderer_ || child == pressedRenderer_ || child == disabledRenderer_ ||
-           child == titleRenderer_;
-}
-
-void UIButtonEx::onPressStateChangedToPressed() {
-    if (normalRenderer_ == nullptr) {
-        return;
-    }
-    const engine::Vec2 n = normalScale_;
-    const engine::Vec2 p = pressedScale_;
-    if (pressedLoaded_) {
-        showOnly(pressedRenderer_);
-        if (!pressedActionEnabled_) {
-            return;
-        }
-        normalRenderer_->stopAllActions();
-        pressedRenderer_->stopAllActions();
-        pressedRenderer_->runAction(engine::ScaleTo::create(kPressSeconds, p.x - kPressShrink, p.y - kPressShrink));
-        normalRenderer_->setScale(p.x - kPressShrink, p.y - kPressShrink);
-        for (engine::Node* child : getChildren()) {
-            if (is_picture(child)) {
-                continue;
-            }
-            child->runAction(engine::ScaleTo::create(kPressSeconds, child->getScaleX() * (p.x - kPressShrink),
-                                                     child->getScaleY() * (p.y - kPressShrink)));
-        }
-        return;
-    }
-    normalRenderer_->setVisible(true);
-    pressedRenderer_->setVisible(true);
-    disabledRenderer_->setVisible(false);
-    if (!pressedActionEnabled_) {
-        return;
-    }
-    normalRenderer_->stopAllActions();
-    normalRenderer_->setScale(n.x - kPressShrink, n.y - kPressShrink);
+void UIButtonEx::children_pressed(engine::Vec2 to, bool animated) {
+    // The children shrink by the same factor as the pictures, from the scale they have.
     for (engine::Node* child : getChildren()) {
-        if (!is_picture(child)) {
-            child->setScale(child->getScaleX() * (n.x - kPressShrink), child->getScaleY() * (n.y - kPressShrink));
+        if (is_picture(child)) {
+            continue;
+        }
+        const float x = child->getScaleX() * to.x;
+        const float y = child->getScaleY() * to.y;
+        if (animated) {
+            child->runAction(engine::ScaleTo::create(kPressSeconds, x, y));
+        } else {
+            child->setScale(x, y);
         }
     }
 }
 
-void UIButtonEx::onPressStateChangedToNormal() {
-    if (normalRenderer_ == nullptr) {
-        return;
-    }
-    const engine::Vec2 n = normalScale_;
-    const engine::Vec2 p = pressedScale_;
-    if (pressedLoaded_) {
-        showOnly(normalRenderer_);
-        if (!pressedActionEnabled_) {
-            return;
-        }
-        normalRenderer_->stopAllActions();
-        pressedRenderer_->stopAllActions();
-        const float cx = normalRenderer_->getScaleX();
-        const float cy = normalRenderer_->getScaleY();
-        normalRenderer_->runAction(engine::ScaleTo::create(kPressSeconds, n.x, n.y));
-        pressedRenderer_->setScale(p.x, p.y);
-        for (engine::Node* child : getChildren()) {
-            if (is_picture(child)) {
-                continue;
-            }
-            child->runAction(engine::ScaleTo::create(kPressSeconds, restore(child->getScaleX(), n.x, cx),
-                                                     restore(child->getScaleY(), n.y, cy)));
-        }
-        return;
-    }
-    showOnly(normalRenderer_);
-    normalRenderer_->stopAllActions();
-    const float cx = normalRenderer_->getScaleX();
-    const float cy = normalRenderer_->getScaleY();
-    normalRenderer_->setScale(n.x, n.y);
+void UIButtonEx::children_released(engine::Vec2 normal_to, engine::Vec2 /*pressed_to*/, engine::Vec2 from,
+                                   bool animated) {
+    // Undoes the shrink: each child grows by the factor the normal picture grows.
     for (engine::Node* child : getChildren()) {
-        if (!is_picture(child)) {
-            child->setScale(restore(child->getScaleX(), n.x, cx), restore(child->getScaleY(), n.y, cy));
+        if (is_picture(child)) {
+            continue;
+        }
+        const float x = restore(child->getScaleX(), normal_to.x, from.x);
+        const float y = restore(child->getScaleY(), normal_to.y, from.y);
+        if (animated) {
+            child->runAction(engine::ScaleTo::create(kPressSeconds, x, y));
+        } else {
+            child->setScale(x, y);
         }
     }
-}
-
-void UIButtonEx::onPressStateChangedToDisabled() {
-    if (normalRenderer_ == nullptr) {
-        return;
-    }
-    showOnly(disabledLoaded_ ? disabledRenderer_ : normalRenderer_);
-    normalRenderer_->setScale(normalScale_.x, normalScale_.y);
-    pressedRenderer_->setScale(pressedScale_.x, pressedScale_.y);
 }
 
 void UIButtonEx::setTitleText(const std::string& text) {

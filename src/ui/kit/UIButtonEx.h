@@ -10,17 +10,14 @@
 
 #include <string>
 
-#include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
+#include "ui/kit/UIButtonExPress.h"
 
 class UIArmature;
 class UILabelEx;
 
-class UIButtonEx : public engine::ui::Button {
+class UIButtonEx : public UIButtonExPress {
 public:
-    // Press scaling: the pictures shrink by this much, in this time.
-    static constexpr float kPressShrink = 0.1f;
-    static constexpr float kPressSeconds = 0.05f;
     static constexpr int kTipZOrder = 10;
     static constexpr int kBubbleZOrder = 10;
     static constexpr int kBottomArmatureZOrder = -3;
@@ -33,10 +30,6 @@ public:
     using engine::ui::Button::init;
     void setOpacity(uint8_t opacity) override;
     std::string getDescription() const override { return "UIButtonEx"; }
-
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToPressed() override;
-    void onPressStateChangedToDisabled() override;
 
     // The title is the fitted label: cut with "..." at the button's width.
     void setTitleText(const std::string& text) override;
@@ -87,8 +80,13 @@ public:
     // here); the button never reads it.
     std::string reported_guid;
 
+protected:
+    void children_pressed(engine::Vec2 to, bool animated) override;
+    void children_released(engine::Vec2 normal_to, engine::Vec2 pressed_to, engine::Vec2 from,
+                           bool animated) override;
+    bool shrinks_without_press_action() const override { return false; }
+
 private:
-    bool is_picture(const engine::Node* child) const;
 
     UIArmature* bottom_armature_ = nullptr;
     UIArmature* top_armature_ = nullptr;

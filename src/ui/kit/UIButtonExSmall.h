@@ -6,13 +6,10 @@
 
 #include <string>
 
-#include "engine/ui/button.h"
+#include "ui/kit/UIButtonExPress.h"
 
-class UIButtonExSmall : public engine::ui::Button {
+class UIButtonExSmall : public UIButtonExPress {
 public:
-    static constexpr float kPressShrink = 0.1f;
-    static constexpr float kPressSeconds = 0.05f;
-
     UIButtonExSmall() = default;
     ~UIButtonExSmall() override = default;
 
@@ -21,11 +18,12 @@ public:
     using engine::ui::Button::init;
     std::string getDescription() const override { return "UIButtonExSmall"; }
 
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToPressed() override;
-    void onPressStateChangedToDisabled() override;
+protected:
+    void children_pressed(engine::Vec2 to, bool animated) override;
+    void children_released(engine::Vec2 normal_to, engine::Vec2 pressed_to, engine::Vec2 from,
+                           bool animated) override;
+    bool shrinks_without_press_action() const override { return true; }
 
 private:
-    bool is_picture(const engine::Node* child) const;
     void scale_children(float x, float y);
 };

@@ -1,0 +1,16 @@
+// Internal to the configuration parsers (net/class_game_lobby_config_*.cpp):
+// reading one document out of a configuration archive in the writable folder.
+//
+// Thread safety: main thread only (the engine's file utilities).
+#pragma once
+
+#include <string>
+
+namespace lobby_config {
+
+// The whole entry of an archive as text; false, with one log line saying
+// which, when the archive or the entry is missing or damaged (or the entry is
+// empty).
+bool read_zip_entry(const std::string& archive, const std::string& entry, std::string& out);
+
+}  // namespace lobby_config
