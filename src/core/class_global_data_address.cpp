@@ -8,9 +8,10 @@
 #include "core/class_tools.h"
 
 // Build settings: the action server's host-name template (its "{ID}" becomes
-// a number from 1 to 16) and the fixed terms and policy pages of app 998.
+// a number from 1 to 16; always set by src/cmake/action_host.cmake) and the
+// fixed terms and policy pages of app 998.
 #ifndef HALL_ACTION_HOST_TEMPLATE
-#define HALL_ACTION_HOST_TEMPLATE "action{ID}.gamehall.example"
+#error "HALL_ACTION_HOST_TEMPLATE comes from src/cmake/action_host.cmake"
 #endif
 #ifndef HALL_APP998_TERMS_PAGE
 #define HALL_APP998_TERMS_PAGE "https://www.gamehall.example/998/terms.html"
