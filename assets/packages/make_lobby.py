@@ -116,7 +116,7 @@ def features():
     """The growth-fund button, the contest view's title and a second face frame."""
     arrow = lambda x, y: abs(x - 47) < (y - 20) * 0.6 and 20 < y < 60  # noqa: E731
     write_png(os.path.join(OUT, "common", "growthfund", "icon.png"), 94, 92,
-              plate(94, 92, (60, 170, 90, 255), (250, 230, 150, 255), lambda x, y: arrow(x, 92 - y)))
+              plate(94, 92, (60, 170, 90, 255), (250, 230, 150, 255), lambda x, y: arrow(x, y)))
     write_png(os.path.join(OUT, "common", "contest", "img_title.png"), 240, 60,
               captioned(rounded_box(240, 60, 26, (170, 40, 70, 240), (250, 210, 120, 255), 3), 240, 60, "比赛", 34))
     write_png(os.path.join(OUT, "face", "facebox", "box3001.png"), 120, 120, face_frame(120, (80, 180, 230, 255)))

@@ -52,7 +52,8 @@ void post_task(const std::string& text) {
 // as absent.
 long long json_int(const Json::Value& object, const char* name) {
     const Json::Value& value = object[name];
-    return value.isIntegral() ? value.asInt64() : 0;
+    // isInt64 first: asInt64 throws for integers beyond its range.
+    return value.isInt64() ? value.asInt64() : 0;
 }
 bool json_bool(const Json::Value& object, const char* name) {
     const Json::Value& value = object[name];

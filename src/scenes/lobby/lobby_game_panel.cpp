@@ -166,15 +166,22 @@ bool UIGamePanel::notice_passes(const Json::Value& element) const {
                  {"paymask", global->get_module_payment()}};
     for (const auto& m : masks) {
         const Json::Value& v = element[m.name];
-        if (v.isNull()) continue;
-        if (!v.isIntegral()) continue;  // another type reads as absent
-        const uint32_t bits = static_cast<uint32_t>(v.asInt64());
+        // Another type, or an integer beyond 64 bits, reads as absent (the
+        // checks keep jsoncpp's conversions from throwing).
+        uint32_t bits = 0;
+        if (v.isInt64()) {
+            bits = static_cast<uint32_t>(v.asInt64());
+        } else if (v.isUInt64()) {
+            bits = static_cast<uint32_t>(v.asUInt64());
+        } else {
+            continue;
+        }
         if ((bits & ~m.word) != 0) return false;
     }
     const Json::Value& games = element["games"];
     if (games.isArray()) {
         for (const Json::Value& g : games) {
-            if (!g.isIntegral() || !global->get_game_data(g.asInt())) return false;
+            if (!g.isInt() || !global->get_game_data(g.asInt())) return false;
         }
     }
     const Json::Value& rule = element["luaresult"];
