@@ -6,6 +6,7 @@
 // layer cannot be built fails its init.
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -179,6 +180,13 @@ TEST_F(LobbyWebTest, MonthTokenOpensByItselfOnlyAfterAGameOnceADayAndTheDotFollo
         EXPECT_EQ(panel->feature_button(UIGamePanel::kMonthTask)->get_tips(), r.dot);
         if (r.queued) {
             EXPECT_EQ(global->get_config_value(day_key("month_token_%d"), 0), today());
+            // The queue shows the stand-in, which records it and steps aside.
+            feature_calls::clear();
+            engine::testing::advanceFrames(3);
+            EXPECT_FALSE(queued("UIMonthToken"));
+            EXPECT_NE(std::find(feature_calls::log().begin(), feature_calls::log().end(), "UIMonthToken shown"),
+                      feature_calls::log().end());
+            EXPECT_FALSE(UIMonthToken::Instance()->isVisible());
             // Once per panel: a second reload queues nothing more.
             UIBaseView::clearWaitVisible();
             global->set_config_value(day_key("month_token_%d"), 0);

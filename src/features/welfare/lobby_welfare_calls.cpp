@@ -22,7 +22,15 @@ welfare_seam_view::~welfare_seam_view() {
 bool welfare_seam_view::init() {
     if (!UIBaseView::init()) return false;
     setVisible(false);
+    setTouchEnabled(false);
+    schedule(&welfare_seam_view::on_tick, 0.0f);
     return true;
+}
+
+void welfare_seam_view::on_tick(float) {
+    if (!isVisible()) return;
+    feature_calls::record(name_ + " shown");
+    setVisible(false);
 }
 
 bool welfare_seam_view::on_key_back_clicked() {

@@ -11,7 +11,8 @@
 
 // The empty stand-in of a welfare popup that Instance() hands out: a hidden
 // view on the main layer (the same object while it hangs there), so that
-// the lobby can queue it; the back key hides it again.
+// the lobby can queue it. Shown by the queue, it records "<name> shown" and
+// hides itself on its next tick, so the queue goes on.
 class welfare_seam_view : public UIBaseView {
 public:
     // slot: where the popup class keeps its object; cleared on destruction.
@@ -20,6 +21,7 @@ public:
     bool init() override;
     std::string getDescription() const override { return name_; }
     bool on_key_back_clicked() override;
+    void on_tick(float dt);
 
 private:
     std::string name_;
