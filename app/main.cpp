@@ -33,6 +33,7 @@
 #include "engine/scene.h"
 #include "web/class_game_download.h"
 #include "scripted_player.h"
+#include "scenes/lobby/scene_room.h"
 #include "web/layer_update.h"
 #include "web/scene_update.h"
 
@@ -416,6 +417,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(director->getTotalFrames()),
                 scene ? scene->getDescription().c_str() : "none",
                 director->isEnded() ? " (director ended)" : "");
+    if (auto* lobby = dynamic_cast<scene_room*>(scene)) {
+        std::printf("hall_runner: lobby game list: %s\n", lobby->describe_game_list().c_str());
+    }
     // Stop the transfers, then take the scenes down while the application
     // object still exists.
     engine::network::HttpClient::destroyInstance();

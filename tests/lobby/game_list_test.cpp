@@ -72,6 +72,8 @@ TEST_F(GameListTest, NoticesFilteredAndTurned) {
          "luaresult": "result = (&quot;a&quot; == &quot;a&quot;)"},
         {"name": "n6.png", "text": "open:6", "luaresult": "result = false"},
         {"name": 7, "text": "open:7"},
+        {"name": "n8.png", "text": "open:8", "authmask": 18446744073709551615},
+        {"name": "n9.png", "text": "open:9", "games": [1e30]},
         "not an object"
     ]})js");
     open_lobby(2, 0.1);

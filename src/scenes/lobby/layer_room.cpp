@@ -22,6 +22,7 @@
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
+#include "web/class_global_web_data.h"
 #include "web/scene_update.h"
 
 namespace {
@@ -216,8 +217,9 @@ bool layer_room::init() {
     }
 
     // 14. The after-login and after-game hints belong to the lobby's event
-    // handlers; 15. fetch the own data again.
+    // handlers; 15. fetch the own data and the shared web data again.
     global->request_user_data();
+    get_share_global_web_data()->request_web_data();
     return true;
 }
 

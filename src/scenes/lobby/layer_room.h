@@ -103,6 +103,12 @@ public:
     void do_layout_bottom();
     // Fills the top bar from the own data (nickname, gold, ingots, tickets).
     void on_update_user_data(engine::Ref* object);
+    // The shop dot (a month card's award open or a luck bag to draw), the
+    // exchange dot (web exchange tips) and the activity dot (the activity
+    // package is outdated); each only with its button's feature bit.
+    void update_shop_dot();
+    void update_exchange_dot();
+    void update_activity_dot();
 
     using touch_type = engine::ui::Widget::TouchEventType;
     void on_btn_head(engine::Ref* sender, touch_type type);

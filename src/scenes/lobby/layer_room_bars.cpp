@@ -29,6 +29,7 @@
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIWebImage.h"
 #include "web/UIGameUpdate.h"
+#include "web/class_global_web_data.h"
 
 namespace {
 std::string common_file(const std::string& name) {
@@ -36,9 +37,8 @@ std::string common_file(const std::string& name) {
     return global->get_common_file(global->get_resource_id(), name);
 }
 
-// The load state of the shared discount data (2: loaded). The web-data
-// service is not part of this build yet, so the data never counts as loaded.
-int discount_state() { return 0; }
+// The load state of the shared discount data (2: loaded).
+int discount_state() { return get_share_global_web_data()->discount_state; }
 
 float visible_width() { return engine::Director::getInstance()->getVisibleSize().width; }
 
@@ -52,7 +52,8 @@ void post_task(const std::string& text) {
 // as absent.
 long long json_int(const Json::Value& object, const char* name) {
     const Json::Value& value = object[name];
-    return value.isIntegral() ? value.asInt64() : 0;
+    // isInt64 first: asInt64 throws for integers beyond its range.
+    return value.isInt64() ? value.asInt64() : 0;
 }
 bool json_bool(const Json::Value& object, const char* name) {
     const Json::Value& value = object[name];
@@ -407,18 +408,39 @@ void layer_room::on_update_user_data(engine::Ref*) {
         global->set_config_value("qndata_show_dress_" + user, "1");
         get_share_game_observer()->post("MSG_UPDATE_TIP_PACKAGE", nullptr);
     }
-    // 8. Shop dot, then the layout again.
-    if (global->have_module(1024)) {
-        shop_->hide_tip();
-        for (uint32_t i = 0; i < 4; ++i) {
-            if (global->get_group_prop_state_by_id(101007 + i) == 1 &&
-                global->get_group_prop_state_by_id(111007 + i) != 1) {
-                shop_->show_tip(false);
-                break;
-            }
-        }
-    }
+    // 8. Shop, exchange and activity dots, then the layout again.
+    update_shop_dot();
+    update_exchange_dot();
+    update_activity_dot();
     do_layout_top();
+}
+
+void layer_room::update_shop_dot() {
+    class_global_data* global = get_share_global_data();
+    if (!global->have_module(1024)) return;
+    shop_->hide_tip();
+    // A month card whose daily award is open, or a luck bag to draw.
+    bool due = get_share_global_web_data()->can_draw;
+    for (uint32_t i = 0; i < 4 && !due; ++i) {
+        due = global->get_group_prop_state_by_id(101007 + i) == 1 && global->get_group_prop_state_by_id(111007 + i) != 1;
+    }
+    if (due) shop_->show_tip(true);
+}
+
+void layer_room::update_exchange_dot() {
+    if (!get_share_global_data()->have_module(256)) return;
+    exchange_->hide_tip();
+    if (get_share_global_web_data()->have_exhange_data_tips() != 0) exchange_->show_tip(true);
+}
+
+void layer_room::update_activity_dot() {
+    class_global_data* global = get_share_global_data();
+    if (!global->have_module(8192)) return;
+    struct_version_data version;
+    const int own = 3000 + global->get_app_id();
+    const int package = global->get_newest_game_version(own, version) ? own : 3000;
+    activity_->hide_tip();
+    if (global->get_local_game_version(package) < global->get_newest_game_version(package)) activity_->show_tip(true);
 }
 
 void layer_room::play(const char* sound) { class_tools::play_effect(common_file(sound)); }

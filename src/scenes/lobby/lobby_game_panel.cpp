@@ -16,7 +16,9 @@
 #include "net/class_game_action.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIProgressBar.h"
+#include "ui/kit/UIBaseView.h"
 #include "web/class_game_update.h"
+#include "web/class_global_web_data.h"
 
 namespace {
 using touch_type = engine::ui::Widget::TouchEventType;
@@ -35,6 +37,13 @@ std::string with_id(const char* pattern, int id) {
     char text[160];
     std::snprintf(text, sizeof text, pattern, id);
     return text;
+}
+
+// The day of the month of the server time in local time, 1 to 31.
+int day_of_month() {
+    int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
+    class_tools::get_current_time(year, month, day, weekday, hour, minute, second);
+    return day;
 }
 
 void post_task(const std::string& text) {
@@ -73,134 +82,9 @@ const feature_row kFeatureRows[UIGamePanel::kFeatures] = {
 
 // ---- game icon ----
 
-UIGameItem::UIGameItem() {
-    get_share_game_observer()->insert_listener(this, &UIGameItem::on_update_stop, "MSG_STOP_DOWNLOAD");
-}
-
-UIGameItem::~UIGameItem() {
-    if (download_id_ != 0) get_share_game_update()->stop_download(download_id_);
-    get_share_game_observer()->delete_listener(this, "MSG_STOP_DOWNLOAD");
-}
+UIGameItem::UIGameItem() : UIIconCell(&g_pending_group, "game:%d", "BtnGameItem_%d") {}
 
 UIGameItem* UIGameItem::create() { return engine::createAutoreleased<UIGameItem>(); }
-
-bool UIGameItem::init() {
-    if (!UIButtonEx::init()) return false;
-    addTouchEventListener(this, &UIGameItem::on_btn_item);
-    return true;
-}
-
-bool UIGameItem::initGameItem(int group, int index) {
-    group_ = group;
-    variants_.clear();
-    for (const struct_game_item& item : get_share_global_data()->game_items) {
-        if (item.id == group) {
-            variants_.assign(item.list.begin(), item.list.end());
-            break;
-        }
-    }
-    const bool first = index == 0;
-    loadTextureNormal(
-        common_file(with_id(first ? "scene_room/icons/game/%d_first.png" : "scene_room/icons/game/%d.png", group)));
-    const std::string armature = common_file(
-        with_id(first ? "scene_room/icons/game/%d_first_game_ani.json" : "scene_room/icons/game/%d_game_ani.json", group));
-    if (engine::FileUtils::getInstance()->isFileExist(armature)) {
-        playTopAnimation(armature, with_id(first ? "%d_first_game_ani" : "%d_game_ani", group), 0);
-    }
-    auto* mask = engine::ui::ImageView::create(
-        common_file(first ? "scene_room/icons/game/mask_first.png" : "scene_room/icons/game/mask.png"));
-    mask->setPosition(engine::Vec2(0, 0));
-    mask->setTouchEnabled(false);
-    mask->setVisible(false);
-    addChild(mask, 5);
-    mask_ = mask;
-    progress_ = UIProgressBar::create(common_file("scene_room/download/back.png").c_str(),
-                                      common_file("scene_room/download/progress.png").c_str());
-    if (progress_ != nullptr) {
-        const engine::Size bar = progress_->getContentSize();
-        progress_->setPosition(engine::Vec2(-bar.width / 2, -bar.height / 2));
-        progress_->setPercent(0);
-        progress_->setTouchEnabled(false);
-        progress_->setVisible(false);
-        addChild(progress_, 6);
-    }
-    status_ = engine::ui::Text::create();
-    status_->setFontSize(22);
-    status_->setColor(engine::Color3B(255, 255, 255));
-    status_->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
-    status_->setPosition(engine::Vec2(0, -55));
-    status_->setText("");
-    status_->setTouchEnabled(false);
-    status_->setVisible(false);
-    addChild(status_, 7);
-    return true;
-}
-
-void UIGameItem::show_overlay(bool on) {
-    mask_->setVisible(on);
-    if (progress_ != nullptr) progress_->setVisible(on);
-    status_->setVisible(on);
-}
-
-void UIGameItem::on_btn_item(engine::Ref*, touch_type type) {
-    if (type != touch_type::ENDED) return;
-    click();
-    if (variants_.empty()) return;
-    class_game_update* update = get_share_game_update();
-    if (download_id_ != 0) {
-        if (g_pending_group == group_) g_pending_group = 0;
-        update->stop_download(download_id_);
-        show_overlay(false);
-        download_id_ = 0;
-        return;
-    }
-    g_pending_group = group_;
-    get_share_game_action()->send_button_event(with_id("BtnGameItem_%d", group_));
-    class_global_data* global = get_share_global_data();
-    if (variants_.size() == 1 &&
-        global->get_local_game_version(variants_.front()) < global->get_newest_game_version(variants_.front())) {
-        show_overlay(true);
-        if (progress_ != nullptr) progress_->setPercent(0);
-        download_id_ = update->download_game(
-            variants_.front(), this, static_cast<SEL_DownloadCallFunc>(&UIGameItem::on_update_result), this,
-            static_cast<SEL_UpdateProgressFunc>(&UIGameItem::on_update_progress), nullptr);
-        status_->setText(update->select_download(download_id_) == 2 ? "正在下载..." : "正在排队...");
-        return;
-    }
-    g_pending_group = 0;
-    post_task(with_id("game:%d", group_));
-}
-
-void UIGameItem::on_update_progress(int done, int total) {
-    status_->setText("正在下载...");
-    if (total >= 1 && progress_ != nullptr) {
-        // 64-bit so that packages over 21 MB do not overflow the product.
-        const int64_t percent = static_cast<int64_t>(done) * 100 / static_cast<int64_t>(total);
-        progress_->setPercent(static_cast<float>(percent));
-    }
-}
-
-void UIGameItem::on_update_result(int code, void*) {
-    download_id_ = 0;
-    show_overlay(false);
-    if (code != 0) {
-        UIHinting::ShowHinting(with_id("下载时发生错误(%d)", code), false);
-        return;
-    }
-    if (g_pending_group == group_) {
-        g_pending_group = 0;
-        post_task(with_id("game:%d", group_));
-    }
-}
-
-void UIGameItem::on_update_stop(engine::Ref*) {
-    if (download_id_ == 0) return;
-    if (g_pending_group == group_) g_pending_group = 0;
-    show_overlay(false);
-    const int id = download_id_;
-    download_id_ = 0;
-    get_share_game_update()->stop_download(id);
-}
 
 // ---- panel ----
 
@@ -211,12 +95,18 @@ int64_t UIGamePanel::get_notice_flip_time() { return g_notice_flip_time; }
 UIGamePanel::UIGamePanel() {
     class_game_observer* bus = get_share_game_observer();
     bus->insert_listener(this, &UIGamePanel::on_update_user_data, "MSG_UPDATE_SELF_DATA");
+    bus->insert_listener(this, &UIGamePanel::on_update_tip_monthtoken, "MSG_WEB_TOKEN_DATA_UPDATA");
+    bus->insert_listener(this, &UIGamePanel::on_update_tip_growthfund, "MSG_GROWTH_FUND_RELOAD_TIP");
+    bus->insert_listener(this, &UIGamePanel::on_update_tip_moneybox, "MSG_WEB_MONEY_BOX");
     bus->insert_listener(this, &UIGamePanel::on_update_tip_welfarecenter, "MSG_WELFFARE_RED_POINT");
 }
 
 UIGamePanel::~UIGamePanel() {
     class_game_observer* bus = get_share_game_observer();
     bus->delete_listener(this, "MSG_UPDATE_SELF_DATA");
+    bus->delete_listener(this, "MSG_WEB_TOKEN_DATA_UPDATA");
+    bus->delete_listener(this, "MSG_GROWTH_FUND_RELOAD_TIP");
+    bus->delete_listener(this, "MSG_WEB_MONEY_BOX");
     bus->delete_listener(this, "MSG_WELFFARE_RED_POINT");
 }
 
@@ -276,15 +166,22 @@ bool UIGamePanel::notice_passes(const Json::Value& element) const {
                  {"paymask", global->get_module_payment()}};
     for (const auto& m : masks) {
         const Json::Value& v = element[m.name];
-        if (v.isNull()) continue;
-        if (!v.isIntegral()) continue;  // another type reads as absent
-        const uint32_t bits = static_cast<uint32_t>(v.asInt64());
+        // Another type, or an integer beyond 64 bits, reads as absent (the
+        // checks keep jsoncpp's conversions from throwing).
+        uint32_t bits = 0;
+        if (v.isInt64()) {
+            bits = static_cast<uint32_t>(v.asInt64());
+        } else if (v.isUInt64()) {
+            bits = static_cast<uint32_t>(v.asUInt64());
+        } else {
+            continue;
+        }
         if ((bits & ~m.word) != 0) return false;
     }
     const Json::Value& games = element["games"];
     if (games.isArray()) {
         for (const Json::Value& g : games) {
-            if (!g.isIntegral() || !global->get_game_data(g.asInt())) return false;
+            if (!g.isInt() || !global->get_game_data(g.asInt())) return false;
         }
     }
     const Json::Value& rule = element["luaresult"];
@@ -487,6 +384,87 @@ void UIGamePanel::on_update_user_data(engine::Ref*) {
         }
     }
     on_update_tip_welfarecenter(nullptr);
+}
+
+void UIGamePanel::on_update_tip_monthtoken(engine::Ref*) {
+    class_global_data* global = get_share_global_data();
+    if (!global->have_module2(0x100)) return;
+    class_global_web_data* web = get_share_global_web_data();
+    // The popup opens by itself at most once a day, and only after a game;
+    // the dot follows the tips flag in every case.
+    if (web->have_monthtoken_data_award() != 0 && global->get_last_scene() == 4 && !monthtoken_auto_opened_) {
+        const std::string key = with_id("month_token_%d", static_cast<int>(global->self_user_data.user_id));
+        const int day = day_of_month();
+        UIBaseView* popup = UIMonthToken::Instance();
+        if (popup != nullptr && !popup->isVisible() && global->get_config_value(key, 0) != day) {
+            global->set_config_value(key, day);
+            UIBaseView::insertWaitVisible(popup);
+            monthtoken_auto_opened_ = true;
+        }
+    }
+    features_[kMonthTask]->hide_tip();
+    if (web->have_monthtoken_data_tips() != 0) features_[kMonthTask]->show_tip(true);
+}
+
+void UIGamePanel::on_update_tip_growthfund(engine::Ref*) {
+    class_global_data* global = get_share_global_data();
+    if (!global->have_module2(0x800000)) return;
+    UIButtonEx* dot = features_[kGrowthFund];
+    dot->hide_tip();
+    const auto fund = global->prop_map.find(5092);
+    const int64_t points = fund != global->prop_map.end() ? fund->second.value : 0;
+    const int64_t level = std::min<int64_t>(points / 1000, 30);
+    if (level > global->get_group_prop_value_by_id(220096) ||
+        (global->get_group_prop_value_by_id(220095) == 1 && level > global->get_group_prop_value_by_id(220097))) {
+        dot->show_tip(true);
+    }
+    const int user = static_cast<int>(global->self_user_data.user_id);
+    const int day = day_of_month();
+    // A copy: queueing the popup may reload the list.
+    const std::vector<struct_task_data> tasks = get_share_global_web_data()->task_list;
+    for (const struct_task_data& task : tasks) {
+        if (task.label != 4096 || task.status != 2) continue;
+        dot->show_tip(true);
+        char key[64];
+        std::snprintf(key, sizeof key, "growth_fund_task_%d_%d", user, task.task_id);
+        if (global->get_config_value(key, 0) != day) {
+            UIBaseView::insertWaitVisible(UIGrowthFund::Instance());
+            break;
+        }
+    }
+}
+
+void UIGamePanel::on_update_tip_moneybox(engine::Ref*) {
+    class_global_data* global = get_share_global_data();
+    if (!global->have_module2(0x8000)) return;
+    UIButtonEx* dot = features_[kMoneyBox];
+    dot->hide_tip();
+    const bool group_form = global->have_module2(0x200000);
+    int64_t stored = 0;
+    int64_t capacity = 0;
+    if (group_form) {
+        stored = global->get_group_prop_value_by_id(220023);
+        capacity = global->get_group_prop_value_by_id(220024);
+    } else {
+        stored = get_share_global_web_data()->money_box_now;
+        capacity = get_share_global_web_data()->money_box_max;
+    }
+    if (stored != capacity) return;
+    if (global->get_last_scene() == 2) {
+        dot->show_tip(true);
+        return;
+    }
+    if (global->get_last_scene() != 4 || moneybox_auto_opened_ || global->get_self_gold() > 19999) return;
+    UIBaseView* popup = group_form ? UIMoneyBoxNew::Instance() : UIMoneyBox::Instance();
+    if (popup == nullptr || popup->isVisible()) return;
+    char key[64];
+    std::snprintf(key, sizeof key, "moneybox_auto_%d_%lld", static_cast<int>(global->self_user_data.user_id),
+                  static_cast<long long>(capacity));
+    const int day = day_of_month();
+    if (global->get_config_value(key, 0) == day) return;
+    global->set_config_value(key, day);
+    UIBaseView::insertWaitVisible(popup);
+    moneybox_auto_opened_ = true;
 }
 
 void UIGamePanel::on_update_tip_welfarecenter(engine::Ref*) {

@@ -21,40 +21,19 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "scenes/lobby/lobby_icon_cell.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "ui/kit/UIButtonEx.h"
 
-class UIProgressBar;
-
-class UIGameItem : public UIButtonEx {
+// A game-group icon of the list: posts "game:%d" with the group id and
+// reports the tap as "BtnGameItem_%d".
+class UIGameItem : public UIIconCell {
 public:
     UIGameItem();
-    ~UIGameItem() override;
     static UIGameItem* create();
-    bool init() override;
     std::string getDescription() const override { return "UIGameItem"; }
-    virtual bool initGameItem(int group, int index);
-
-    void on_btn_item(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_update_result(int code, void* data);
-    void on_update_progress(int done, int total);
-    void on_update_stop(engine::Ref* object);
-
-    int get_group() const { return group_; }
-    int get_download_id() const { return download_id_; }
-    engine::ui::Widget* get_mask() const { return mask_; }
-    UIProgressBar* get_progress() const { return progress_; }
-    engine::ui::Text* get_status() const { return status_; }
-
-private:
-    void show_overlay(bool on);
-
-    engine::ui::Widget* mask_ = nullptr;
-    UIProgressBar* progress_ = nullptr;
-    engine::ui::Text* status_ = nullptr;
-    int group_ = 0;
-    std::vector<int> variants_;
-    int download_id_ = 0;
+    virtual bool initGameItem(int group, int index) { return init_icon(group, index); }
+    int get_group() const { return get_id(); }
 };
 
 class UIGamePanel : public lobby_view_panel {
@@ -82,7 +61,14 @@ public:
     void on_btn_notice(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_feature(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_update_user_data(engine::Ref* object);
+    void on_update_tip_monthtoken(engine::Ref* object);
+    void on_update_tip_growthfund(engine::Ref* object);
+    void on_update_tip_moneybox(engine::Ref* object);
     void on_update_tip_welfarecenter(engine::Ref* object);
+    // Whether this panel queued the piggy-bank or the month-token popup
+    // (each at most once per panel).
+    bool is_moneybox_auto_opened() const { return moneybox_auto_opened_; }
+    bool is_monthtoken_auto_opened() const { return monthtoken_auto_opened_; }
 
     // The feature buttons in creation order: award centre, invite, luck
     // wheel, month task, growth fund, oracle, money box, month card.
@@ -109,4 +95,6 @@ private:
     std::vector<UIButtonEx*> notices_;
     engine::ui::ScrollView* scroll_ = nullptr;
     std::vector<UIGameItem*> items_;
+    bool moneybox_auto_opened_ = false;
+    bool monthtoken_auto_opened_ = false;
 };

@@ -26,145 +26,16 @@ std::string common_file(const std::string& name) {
 
 void click() { class_tools::play_effect(common_file("sound/click.mp3")); }
 
-std::string with_id(const char* pattern, int id) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, id);
-    return text;
-}
 }  // namespace
 
 // ---- icon ----
 
-UISwitchItem::UISwitchItem() {
-    get_share_game_observer()->insert_listener(this, &UISwitchItem::on_update_stop, "MSG_STOP_DOWNLOAD");
-}
-
-UISwitchItem::~UISwitchItem() {
-    if (download_id_ != 0) get_share_game_update()->stop_download(download_id_);
-    if (g_pending_game == game_id_ && download_id_ != 0) g_pending_game = 0;
-    get_share_game_observer()->delete_listener(this, "MSG_STOP_DOWNLOAD");
-}
+UISwitchItem::UISwitchItem() : UIIconCell(&g_pending_game, "switch:%d", nullptr) {}
 
 UISwitchItem* UISwitchItem::create() { return engine::createAutoreleased<UISwitchItem>(); }
 
-bool UISwitchItem::init() {
-    if (!UIButtonEx::init()) return false;
-    addTouchEventListener(this, &UISwitchItem::on_btn_item);
-    return true;
-}
-
 int UISwitchItem::get_pending_game() { return g_pending_game; }
 void UISwitchItem::set_pending_game(int game_id) { g_pending_game = game_id; }
-
-bool UISwitchItem::initSwitchItem(int game_id, int index) {
-    class_global_data* global = get_share_global_data();
-    game_id_ = game_id;
-    variants_.clear();
-    for (const struct_game_item& item : global->game_items) {
-        if (item.id == game_id) {
-            variants_.assign(item.list.begin(), item.list.end());
-            break;
-        }
-    }
-    const bool first = index == 0;
-    loadTextureNormal(common_file(with_id(first ? "scene_room/icons/game/%d_first.png" : "scene_room/icons/game/%d.png",
-                                          game_id)));
-    const std::string armature = common_file(
-        with_id(first ? "scene_room/icons/game/%d_first_game_ani.json" : "scene_room/icons/game/%d_game_ani.json", game_id));
-    if (engine::FileUtils::getInstance()->isFileExist(armature)) {
-        playTopAnimation(armature, with_id(first ? "%d_first_game_ani" : "%d_game_ani", game_id), 0);
-    }
-    auto* mask = engine::ui::ImageView::create(
-        common_file(first ? "scene_room/icons/game/mask_first.png" : "scene_room/icons/game/mask.png"));
-    mask->setPosition(engine::Vec2(0, 0));
-    mask->setTouchEnabled(false);
-    mask->setVisible(false);
-    addChild(mask, 5);
-    mask_ = mask;
-    progress_ = UIProgressBar::create(common_file("scene_room/download/back.png").c_str(),
-                                      common_file("scene_room/download/progress.png").c_str());
-    if (progress_ != nullptr) {
-        const engine::Size bar = progress_->getContentSize();
-        progress_->setPosition(engine::Vec2(-bar.width / 2, -bar.height / 2));
-        progress_->setPercent(0);
-        progress_->setVisible(false);
-        addChild(progress_, 6);
-    }
-    status_ = engine::ui::Text::create();
-    status_->setFontSize(22);
-    status_->setColor(engine::Color3B(255, 255, 255));
-    status_->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
-    status_->setPosition(engine::Vec2(0, -55));
-    status_->setText("");
-    status_->setTouchEnabled(false);
-    status_->setVisible(false);
-    addChild(status_, 7);
-    return true;
-}
-
-void UISwitchItem::show_overlay(bool on) {
-    mask_->setVisible(on);
-    if (progress_ != nullptr) progress_->setVisible(on);
-    status_->setVisible(on);
-}
-
-void UISwitchItem::on_btn_item(engine::Ref*, touch_type type) {
-    if (type != touch_type::ENDED) return;
-    click();
-    if (variants_.empty()) return;
-    class_game_update* update = get_share_game_update();
-    if (download_id_ != 0) {
-        if (g_pending_game == game_id_) g_pending_game = 0;
-        update->stop_download(download_id_);
-        show_overlay(false);
-        download_id_ = 0;
-        return;
-    }
-    g_pending_game = game_id_;
-    class_global_data* global = get_share_global_data();
-    if (variants_.size() == 1 &&
-        global->get_local_game_version(variants_.front()) < global->get_newest_game_version(variants_.front())) {
-        show_overlay(true);
-        if (progress_ != nullptr) progress_->setPercent(0);
-        download_id_ = update->download_game(
-            variants_.front(), this, static_cast<SEL_DownloadCallFunc>(&UISwitchItem::on_update_result), this,
-            static_cast<SEL_UpdateProgressFunc>(&UISwitchItem::on_update_progress), nullptr);
-        status_->setText(update->select_download(download_id_) == 2 ? "正在下载..." : "正在排队...");
-        return;
-    }
-    g_pending_game = 0;
-    get_share_game_observer()->post("MSG_DO_TASK", engine::String::create(with_id("switch:%d", game_id_)));
-}
-
-void UISwitchItem::on_update_progress(int done, int total) {
-    status_->setText("正在下载...");
-    if (total >= 1 && progress_ != nullptr) {
-        // 64-bit so that large packages do not overflow the product.
-        const int64_t percent = static_cast<int64_t>(done) * 100 / static_cast<int64_t>(total);
-        progress_->setPercent(static_cast<float>(percent));
-    }
-}
-
-void UISwitchItem::on_update_result(int code, void*) {
-    download_id_ = 0;
-    show_overlay(false);
-    if (code != 0) {
-        UIHinting::ShowHinting(with_id("下载时发生错误(%d)", code), false);
-        return;
-    }
-    if (g_pending_game == game_id_) {
-        g_pending_game = 0;
-        get_share_game_observer()->post("MSG_DO_TASK", engine::String::create(with_id("switch:%d", game_id_)));
-    }
-}
-
-void UISwitchItem::on_update_stop(engine::Ref*) {
-    if (download_id_ == 0) return;
-    if (g_pending_game == game_id_) g_pending_game = 0;
-    show_overlay(false);
-    get_share_game_update()->stop_download(download_id_);
-    download_id_ = 0;
-}
 
 // ---- panel ----
 

@@ -19,44 +19,21 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "scenes/lobby/lobby_icon_cell.h"
 #include "ui/kit/UIButtonEx.h"
 
-class UIProgressBar;
-
-class UISwitchItem : public UIButtonEx {
+// A game icon of the wall: posts "switch:%d" with the game id.
+class UISwitchItem : public UIIconCell {
 public:
     UISwitchItem();
-    ~UISwitchItem() override;
     static UISwitchItem* create();
-    bool init() override;
     std::string getDescription() const override { return "UISwitchItem"; }
-    virtual bool initSwitchItem(int game_id, int index);
-
-    void on_btn_item(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_update_result(int code, void* data);
-    void on_update_progress(int done, int total);
-    void on_update_stop(engine::Ref* object);
-
-    int get_game_id() const { return game_id_; }
-    int get_download_id() const { return download_id_; }
-    const std::vector<int>& get_variants() const { return variants_; }
-    engine::ui::Widget* get_mask() const { return mask_; }
-    UIProgressBar* get_progress() const { return progress_; }
-    engine::ui::Text* get_status() const { return status_; }
+    virtual bool initSwitchItem(int game_id, int index) { return init_icon(game_id, index); }
+    int get_game_id() const { return get_id(); }
 
     // The game whose tap waits for its download (0: none).
     static int get_pending_game();
     static void set_pending_game(int game_id);
-
-private:
-    void show_overlay(bool on);
-
-    engine::ui::Widget* mask_ = nullptr;
-    UIProgressBar* progress_ = nullptr;
-    engine::ui::Text* status_ = nullptr;
-    int game_id_ = 0;
-    std::vector<int> variants_;
-    int download_id_ = 0;
 };
 
 class UISwitchPanel : public engine::ui::Layout {

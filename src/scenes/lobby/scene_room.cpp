@@ -10,12 +10,24 @@
 #include "net/class_game_room.h"
 #include "platform/class_payment.h"
 #include "scenes/lobby/layer_room.h"
+#include "scenes/lobby/lobby_game_panel.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
 
 namespace {
 int g_run_count = 0;  // lobby scenes whose init succeeded
+
+UIRootLayer* make_root() { return UIRootLayer::create(); }
+layer_room* make_layer() { return new layer_room(); }
+
+scene_room::root_builder g_root_builder = make_root;
+scene_room::layer_builder g_layer_builder = make_layer;
 }  // namespace
+
+void scene_room::set_builders(root_builder root, layer_builder layer) {
+    g_root_builder = root != nullptr ? root : make_root;
+    g_layer_builder = layer != nullptr ? layer : make_layer;
+}
 
 scene_room::scene_room() {
     class_payment::reset();
@@ -44,14 +56,17 @@ scene_room* scene_room::create() { return engine::createAutoreleased<scene_room>
 bool scene_room::init() {
     if (!engine::Scene::init()) return false;
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    root_ = UIRootLayer::create();
+    root_ = g_root_builder();
     if (root_ == nullptr) return false;
     addChild(root_);
     root_->setContentSize(visible);
-    get_share_global_data()->set_main_layer(root_);
-    layer_room* layer = new layer_room();
-    if (!layer->init()) {
-        delete layer;
+    class_global_data* global = get_share_global_data();
+    global->set_main_layer(root_);
+    layer_room* layer = g_layer_builder();
+    if (layer == nullptr || !layer->init()) {
+        if (layer != nullptr) layer->release();
+        // The scene is discarded with its root: popups must not hang on it.
+        if (global->get_main_layer() == root_) global->set_main_layer(nullptr);
         return false;
     }
     layer->autorelease();
@@ -64,3 +79,15 @@ bool scene_room::init() {
 }
 
 int scene_room::get_run_count() { return g_run_count; }
+
+std::string scene_room::describe_game_list() const {
+    if (layer_ == nullptr || layer_->game_panel() == nullptr) return "none";
+    const std::vector<UIGameItem*>& items = layer_->game_panel()->get_items();
+    std::string text;
+    size_t drawn = 0;
+    for (UIGameItem* item : items) {
+        text += std::to_string(item->get_group()) + " ";
+        if (item->isNormalTextureLoaded()) ++drawn;
+    }
+    return text + "(" + std::to_string(drawn) + " of " + std::to_string(items.size()) + " icons drawn)";
+}

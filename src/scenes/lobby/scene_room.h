@@ -9,7 +9,8 @@
 // init() builds the root layer (the main layer of class_global_data, on
 // which every popup hangs) and on it the lobby layer, which takes the keys.
 // init() fails, and the engine discards the scene, when either cannot be
-// built.
+// built; the main layer is then cleared, so no popup hangs on the discarded
+// root.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -38,7 +39,19 @@ public:
         return true;
     }
 
+    // How the root layer and the lobby layer are made: the root layer
+    // created, the lobby layer constructed (init() runs it). A builder that
+    // gives null, or a lobby layer whose init fails, fails the scene's init.
+    // Tests swap them; null restores the ordinary ones.
+    using root_builder = UIRootLayer* (*)();
+    using layer_builder = layer_room* (*)();
+    static void set_builders(root_builder root, layer_builder layer);
+
     layer_room* get_room_layer() const { return layer_; }
+    // What the game list shows, for the runner's log: the group ids in list
+    // order and how many of their icons have a picture, e.g.
+    // "106 101 102 104 (4 of 4 icons drawn)".
+    std::string describe_game_list() const;
     // How many lobby scenes have been built and initialised in this process.
     static int get_run_count();
     UIRootLayer* get_root_layer() const { return root_; }
