@@ -22,6 +22,7 @@
 #include "net/class_game_room.h"
 #include "room_server.h"
 #include "script_api/script_api_test_support.h"
+#include "web/scene_update.h"
 
 namespace {
 
@@ -195,6 +196,63 @@ TEST_F(SampleGame, PlaysARoundAgainstTheRobotThenLeavesForTheLobby) {
         if (p.main == 100 || p.main == 101) sends.push_back(p.main * 1000 + p.sub);
     }
     EXPECT_EQ(sends, (std::vector<int>{101001, 101002, 100002, 101200, 101620}));
+}
+
+// The table sends as the bundled server receives them: chats and reports at
+// their limits, kicks and praises of oneself, a seat request while playing,
+// and in the direct-game mode the leave that leads to the launch scene.
+TEST_F(SampleGame, TableSendsAsTheServerReceivesThem) {
+    g()->set_local_module();
+    g()->set_server_module2(4);
+    g()->set_temp_value("auth_auto", 1);
+    get_share_game_room()->start_server(kGame, kRoom, "");
+    ASSERT_TRUE(frames_until([&] { return layer() != nullptr && eval("duel.status") == "点击准备开始"; }))
+        << state();
+    ASSERT_TRUE(run("send_user_chat(string.rep('a', 500))"));
+    ASSERT_TRUE(run("send_user_chat(string.rep('b', 501))"));
+    ASSERT_TRUE(run("send_user_report('{\"report_kind\":3,\"user_count\":7,\"user_id\":[1,2,3,4,5,6,7]}')"));
+    ASSERT_TRUE(run("send_user_report('{\"report_kind\":3,\"user_count\":8,\"user_id\":[1,2,3,4,5,6,7,8]}')"));
+    EXPECT_TRUE(layer()->send_user_kickout(kSelf, kSelf));
+    EXPECT_TRUE(layer()->send_user_praise(kSelf, kSelf));
+    tap("ready");
+    ASSERT_TRUE(frames_until([&] { return state() == "dealt"; })) << state();
+    ASSERT_TRUE(frames_until([&] { return layer()->get_self_user_data()->user_status == 5; }));
+    ASSERT_TRUE(run("sit_down()"));  // playing: no request
+    scene_game* scene = game_scene();
+    ASSERT_TRUE(run("leave_game()"));
+    ASSERT_TRUE(frames_until([&] { return game_scene() != scene; }));
+    EXPECT_NE(dynamic_cast<scene_update*>(engine::Director::getInstance()->getRunningScene()), nullptr);
+    EXPECT_EQ(g()->get_temp_value("auth_auto", 1), 0);
+    ASSERT_TRUE(server_->peer().wait_closed(1, kWaitMs));
+    g()->set_server_module2(0);
+
+    struct Seen {
+        int main, sub;
+        size_t size;
+    };
+    std::vector<Seen> seen;
+    std::vector<uint8_t> report;
+    for (const auto& p : server_->peer().packets()) {
+        if (p.main == 1) continue;
+        seen.push_back({p.main, p.sub, p.body.size()});
+        if (p.main == 101 && p.sub == 600) report = p.body;
+    }
+    // The logon's any-seat request, the option, one chat of 500 bytes (517
+    // with its head and zero), one report, the ready, the leave last.
+    const std::vector<Seen> expected = {{2, 1, 7}, {101, 1, 1}, {101, 200, 517}, {101, 600, 40},
+                                        {101, 2, 0}, {101, 620, 4}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].main, expected[i].main);
+        EXPECT_EQ(seen[i].sub, expected[i].sub);
+        EXPECT_EQ(seen[i].size, expected[i].size);
+    }
+    ASSERT_EQ(report.size(), 40u);
+    EXPECT_EQ(report[24], 7);  // the seventh id
+    EXPECT_EQ(report[28], 0);  // no eighth
+    EXPECT_EQ(report[32], 7);  // the count
+    EXPECT_EQ(report[36], 3);  // the kind
 }
 
 }  // namespace
