@@ -178,6 +178,25 @@ TEST_F(SampleGame, PlaysARoundAgainstTheRobotThenLeavesForTheLobby) {
     engine::testing::advanceFrames(2);
     shot("result.png");
 
+    // Not playing: a seat request goes out; a text is no table number, so
+    // sit_down("3") asks for any seat like sit_down() does.
+    auto seat_requests = [&] {
+        std::vector<std::pair<int, std::vector<uint8_t>>> requests;
+        for (const auto& p : server_->peer().packets()) {
+            if (p.main == 2 && (p.sub == 1 || p.sub == 5)) requests.emplace_back(p.sub, p.body);
+        }
+        return requests;
+    };
+    ASSERT_EQ(seat_requests().size(), 1u);  // the logon's
+    ASSERT_TRUE(run("sit_down('3')"));
+    ASSERT_TRUE(frames_until([&] { return seat_requests().size() == 2; }));
+    EXPECT_EQ(seat_requests().back().first, 1);  // any seat
+    const std::vector<uint8_t> request = seat_requests().back().second;
+    ASSERT_EQ(request.size(), 7u);
+    EXPECT_EQ(request[2] | (request[3] << 8), 0xFFFF);  // chair -1
+    // The server seats again at the same chair: the robot comes once more.
+    ASSERT_TRUE(frames_until([&] { return eval("get_user_data(1) ~= ''") == "true"; }));
+
     tap("chat");
     ASSERT_TRUE(frames_until([&] { return eval("#duel.chats") == "2"; }));
     EXPECT_EQ(eval("duel.chats[1]"), "你好！");
