@@ -56,8 +56,8 @@ protected:
         options.listeners.push_back(listener);
         options.players = devserver::RoomServer::sample_players();
         options.default_gold = kGold;
-        // The own card beats the robot's in the first round.
-        options.duel_cards = {{12, 5}};
+        // Won, lost, drawn: the rounds' cards in turn.
+        options.duel_cards = {{12, 5}, {3, 9}, {7, 7}};
         server_ = std::make_unique<devserver::RoomServer>(std::move(options));
         ASSERT_TRUE(server_->start()) << server_->error();
 
@@ -215,6 +215,41 @@ TEST_F(SampleGame, PlaysARoundAgainstTheRobotThenLeavesForTheLobby) {
         if (p.main == 100 || p.main == 101) sends.push_back(p.main * 1000 + p.sub);
     }
     EXPECT_EQ(sends, (std::vector<int>{101001, 101002, 100002, 101200, 101620}));
+}
+
+// Three rounds in a row: the higher card takes the stake, an equal pair
+// changes nothing; the scores follow on both sides of the table.
+TEST_F(SampleGame, RoundsAreWonLostAndDrawn) {
+    get_share_game_room()->start_server(kGame, kRoom, "");
+    ASSERT_TRUE(frames_until([&] { return layer() != nullptr && eval("duel.status") == "点击准备开始"; }));
+    struct Row {
+        const char* cards;
+        int change;
+        int64_t gold;
+        const char* status;
+    };
+    const Row rows[] = {
+        {"12,5", 100, kGold + 100, "你赢了！金币 +100"},
+        {"3,9", -100, kGold, "你输了，金币 -100"},
+        {"7,7", 0, kGold, "平局"},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cards);
+        ++round;
+        tap("ready");
+        ASSERT_TRUE(frames_until([&] { return state() == "dealt"; })) << state();
+        tap("open");
+        ASSERT_TRUE(frames_until([&] { return eval("duel.rounds") == std::to_string(round); }));
+        EXPECT_EQ(eval("duel.own_card .. ',' .. duel.other_card"), row.cards);
+        EXPECT_EQ(eval("duel.change"), std::to_string(row.change));
+        EXPECT_EQ(eval("duel.status"), row.status);
+        ASSERT_TRUE(frames_until([&] { return !layer()->is_game_running(); }));
+        EXPECT_EQ(g()->get_self_gold(), row.gold);
+    }
+    const std::string robot = eval("get_user_data(1)");
+    EXPECT_NE(robot.find("\"win_count\" : 1"), std::string::npos) << robot;
+    EXPECT_NE(robot.find("\"lose_count\" : 1"), std::string::npos) << robot;
 }
 
 // The table sends as the bundled server receives them: chats and reports at
