@@ -90,5 +90,10 @@ void BundledServers::start_room_server(const std::string& data_folder) {
     for (size_t i = 0; i < server->listener_count(); ++i) {
         std::printf("hall_runner: room server on 127.0.0.1:%u\n", static_cast<unsigned>(server->port(i)));
     }
+    for (size_t i = 0; i < server->listener_count(); ++i) {
+        if (!server->listener_options(i).card_duel) continue;
+        std::printf("hall_runner: room 127.0.0.1:%u plays the sample card game %d\n",
+                    static_cast<unsigned>(server->port(i)), server->listener_options(i).game_id);
+    }
     room_ = std::move(server);
 }

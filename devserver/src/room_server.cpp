@@ -177,6 +177,14 @@ void RoomServer::answer(PacketServer& peer, ConnId conn, int main, int sub, cons
         on_logon(listener, conn, body);
         return;
     }
+    if (options_.listeners[listener].card_duel && (main == 100 || main == 101)) {
+        if (main == 101) {
+            duel_frame(listener, conn, sub, body);
+        } else {
+            duel_game(listener, conn, sub, body);
+        }
+        return;
+    }
     if (main != kMainUsers) return;
     if (sub == kSubAutoSeat) {
         on_sit(listener, conn, -1, -1);
@@ -328,11 +336,12 @@ void RoomServer::on_sit(size_t listener, ConnId conn, int table, int chair) {
     const Session seated = s;
     lock.unlock();
 
-    // Sample players fill the other chairs of the table.
+    // Sample players fill the other chairs of the table (the duel: one robot).
     std::vector<std::pair<RoomPlayer, int>> mates;
     int next_chair = 0;
     for (const RoomPlayer& p : options_.players) {
         if (static_cast<int>(mates.size()) + 1 >= room.chair_count) break;
+        if (room.card_duel && !mates.empty()) break;
         if (next_chair == chair) ++next_chair;
         mates.emplace_back(p, next_chair++);
     }
@@ -341,6 +350,10 @@ void RoomServer::on_sit(size_t listener, ConnId conn, int table, int chair) {
         peer.send(conn, kMainUsers, kSubUserCome, user_come_body(mate.first, table, mate.second, kStatusSitting));
     }
     peer.send(conn, kMainUsers, kSubUserStatus, user_status_body(seated.self.user_id, table, chair, kStatusSitting));
+    if (room.card_duel) {
+        if (!mates.empty()) duel_seated(peer, conn, listener, mates.front().first, mates.front().second);
+        return;
+    }
     play_round(peer, conn, seated, mates);
 }
 
@@ -421,6 +434,7 @@ bool RoomServer::bundled_options(const std::string& data_folder, RoomServerOptio
         RoomListener l;
         l.port = static_cast<uint16_t>(port);
         l.game_id = room["gameid"].asInt();
+        l.card_duel = l.game_id == kCardDuelGame;
         if (room["chaircount"].isInt() && room["chaircount"].asInt() > 0) l.chair_count = room["chaircount"].asInt();
         if (room["tablecount"].isInt() && room["tablecount"].asInt() > 0) l.table_count = room["tablecount"].asInt();
         options.listeners.push_back(l);

@@ -15,6 +15,19 @@
 //                                   or 2/103 (GBK text) for a taken chair
 //   2/3 stand up                ->  2/101 own status unseated, 10/100 message
 //
+// A room of the card duel "比大小" (game 106, RoomListener::card_duel) plays
+// on the script's sends instead (room_server_duel.cpp): seated, the own user
+// gets one robot opponent and the table waits;
+//   101/1 option                ->  101/100 {status, allow-look}, 101/101
+//                                   scene: "wait" or "play,<card>"
+//   101/2 ready                 ->  the robot readies too: 4/101 playing,
+//                                   100/1 "<own card>" (the deal)
+//   100/2 open (while playing)  ->  100/3 "<own>,<robot>,<own gold change>",
+//                                   2/102 both scores, 4/101 ended, 101/100
+//   101/200 chat                ->  the chat back from the own user, then the
+//                                   robot's answer (GBK)
+//   101/620 leave               ->  nothing; the session ends with the close
+//
 // The logon is checked for its size, a user id other than 0 and, when a
 // token check is set (the login server that issued the tokens), the token.
 //
@@ -46,6 +59,8 @@ struct RoomListener {
     int32_t game_id = 0;
     int32_t chair_count = 3;
     int32_t table_count = 100;
+    // Plays the card duel on the client's sends instead of a fixed round.
+    bool card_duel = false;
 };
 
 // A user the server seats at tables besides the connected players.
@@ -74,6 +89,9 @@ struct RoomServerOptions {
     int round_messages = 3;
     // Gold an unknown user gets.
     int64_t default_gold = 100000;
+    // Cards of the duel's rounds, {own, robot} each 1 to 13, used in turn;
+    // empty deals at random.
+    std::vector<std::pair<int, int>> duel_cards;
 };
 
 class RoomServer {
@@ -90,6 +108,15 @@ public:
     static constexpr uint8_t kStatusSitting = 3;
     // Score and round: the stake of one round.
     static constexpr int64_t kRoundStake = 100;
+    // The game of the card duel and its game messages (main 100).
+    static constexpr int32_t kCardDuelGame = 106;
+    static constexpr int kDuelDeal = 1;
+    static constexpr int kDuelOpen = 2;
+    static constexpr int kDuelResult = 3;
+    // Game status of the duel's table (frame 101/100).
+    static constexpr uint8_t kDuelWaiting = 0;
+    static constexpr uint8_t kDuelPlaying = 1;
+    static constexpr const char* kRobotReply = "好牌！再来一局？";
 
     // Sees every packet first; true when it dealt with the packet, so that
     // the server does not answer it.
@@ -109,6 +136,7 @@ public:
     size_t listener_count() const { return peers_.size(); }
     uint16_t port(size_t listener = 0) const;
     PacketServer& peer(size_t listener = 0) { return *peers_.at(listener); }
+    const RoomListener& listener_options(size_t listener) const { return options_.listeners.at(listener); }
 
     void set_hook(Hook hook);
     // The server's own answer to a packet, as if no hook had taken it.
@@ -118,7 +146,7 @@ public:
     bool seat_of(PacketServer& peer, ConnId conn, int& table, int& chair) const;
 
     // Options of the bundled server: one listener per distinct room port of
-    // <data>/config/2/gamelist.json (9101..9105 in the sample), the accounts
+    // <data>/config/2/gamelist.json (9101..9106 in the sample), the accounts
     // of <data>/accounts.json and the sample players. False with a reason
     // when a file cannot be read.
     static bool bundled_options(const std::string& data_folder, RoomServerOptions& out, std::string& error);
@@ -135,6 +163,14 @@ private:
         RoomPlayer self;
         int table = -1;
         int chair = -1;
+        // The card duel: the robot, its chair, the round's cards.
+        bool has_robot = false;
+        RoomPlayer robot;
+        int robot_chair = -1;
+        bool playing = false;
+        int own_card = 0;
+        int robot_card = 0;
+        size_t rounds = 0;
     };
     using Key = std::pair<size_t, ConnId>;
 
@@ -147,6 +183,11 @@ private:
     void play_round(PacketServer& peer, ConnId conn, const Session& session,
                     std::vector<std::pair<RoomPlayer, int>>& mates);
     bool chair_taken(size_t listener, int table, int chair) const;
+    // The card duel (room_server_duel.cpp).
+    void duel_seated(PacketServer& peer, ConnId conn, size_t listener, const RoomPlayer& robot, int robot_chair);
+    void duel_frame(size_t listener, ConnId conn, int sub, const std::vector<uint8_t>& body);
+    void duel_game(size_t listener, ConnId conn, int sub, const std::vector<uint8_t>& body);
+    void duel_deal(Session& session);
 
     RoomServerOptions options_;
     std::vector<std::unique_ptr<PacketServer>> peers_;

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "engine/actions.h"
+#include "features/activity/lobby_activity_calls.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
 #include "game/layer_game.h"
@@ -20,6 +23,48 @@ int push_minus_one(lua_State* L) {
 }
 
 layer_game* frame() { return get_share_global_data()->get_game_frame(); }
+
+// A record whose texts go out byte for byte: GBK nicknames are no UTF-8, and
+// the default writer would turn their bytes into wrong escapes.
+std::string raw_styled(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value) + "\n";
+}
+
+// A table user's record; the nickname in GBK. "guidefailtimes" (the own
+// account's counter, whoever the record belongs to) only where asked.
+Json::Value user_record(const struct_user_data& user, bool with_guide) {
+    // The stored nickname is terminated inside its field.
+    const char* nick = user.nickname;
+    const size_t nick_length = strnlen(nick, sizeof user.nickname);
+    Json::Value record(Json::objectValue);
+    record["face_id"] = user.face_id;
+    record["sex"] = user.sex;
+    record["member"] = user.member;
+    record["user_id"] = user.user_id;
+    record["pay_count"] = user.pay_count;
+    record["user_right"] = user.user_right;
+    record["master_right"] = user.master_right;
+    record["nickname"] = class_tools::utf2gbk(std::string(nick, nick_length));
+    record["gold"] = Json::Int64(user.gold);
+    record["socre"] = user.socre;
+    record["win_count"] = user.win_count;
+    record["lose_count"] = user.lose_count;
+    record["draw_count"] = user.draw_count;
+    record["flee_count"] = user.flee_count;
+    record["exp"] = user.exp;
+    record["table_id"] = static_cast<uint16_t>(user.table_id);
+    record["chair_id"] = static_cast<uint16_t>(user.chair_id);
+    record["delay"] = user.delay;
+    record["user_status"] = user.user_status;
+    record["game_time"] = user.game_time;
+    record["praise"] = user.praise;
+    record["charm"] = user.charm;
+    if (with_guide) record["guidefailtimes"] = get_share_global_data()->self_user_data.guide_fail_times;
+    return record;
+}
 
 // The room record in its script form; a default record gives the values
 // without a game (numbers 0, texts empty).
@@ -108,12 +153,30 @@ int bind_to_sit_down(lua_State* L) {
 }
 
 int bind_to_re_sit_down(lua_State* L) { return bind_to_sit_down(L); }
-int bind_to_re_enter_game(lua_State*) { return 0; }
+int bind_to_re_enter_game(lua_State*) {
+    if (layer_game* layer = frame()) layer->enter_game();
+    return 0;
+}
 int bind_to_leave_game(lua_State*) {
     if (layer_game* layer = frame()) layer->leave_game(true);
     return 0;
 }
-int bind_to_close_game(lua_State*) { return 0; }
+// In the lobby it hides the activity and luck-wheel popups; in a game it
+// leaves 0.1 s later, so that the calling script has long returned.
+int bind_to_close_game(lua_State*) {
+    if (UIActivity* activity = UIActivity::Instance("")) {
+        if (activity->isVisible()) activity->setVisible(false);
+    }
+    if (UILuckWheel* wheel = UILuckWheel::Instance()) {
+        if (wheel->isVisible()) wheel->setVisible(false);
+    }
+    if (layer_game* layer = frame()) {
+        layer->runAction(engine::Sequence::create(engine::DelayTime::create(layer_game::kCloseDelaySeconds),
+                                                  engine::CallFunc::create([layer] { layer->leave_game(true); }),
+                                                  nullptr));
+    }
+    return 0;
+}
 int bind_to_is_look_mode(lua_State* L) {
     layer_game* layer = frame();
     lua_pushboolean(L, layer != nullptr && layer->get_look_mode() == 1);
@@ -168,24 +231,45 @@ int bind_to_get_self_table_id(lua_State* L) {
     return 1;
 }
 
-// Outside a game: the own account's values.
+// The own table-user record in a game; outside a game (or before the own
+// user is at the table) the own account's values, nickname as stored.
 int bind_to_get_self_user_data(lua_State* L) {
-    const struct_global_user_data& self = get_share_global_data()->self_user_data;
+    layer_game* layer = frame();
+    if (const struct_user_data* self = layer != nullptr ? layer->get_self_user_data() : nullptr) {
+        return push_text(L, raw_styled(user_record(*self, true)));
+    }
+    class_global_data* g = get_share_global_data();
+    const struct_global_user_data& own = g->self_user_data;
     Json::Value record(Json::objectValue);
-    record["user_id"] = Json::Int64(self.user_id);
-    record["gold"] = Json::Int64(get_share_global_data()->get_self_gold());
-    record["ingot"] = Json::Int64(get_share_global_data()->get_self_ingot());
-    return push_text(L, styled(record));
+    record["face_id"] = own.face_id;
+    record["sex"] = own.face_sex;
+    record["member"] = own.member;
+    record["user_id"] = own.user_id;
+    record["user_right"] = own.user_right;
+    record["master_right"] = own.master_right;
+    record["nickname"] = own.nickname;
+    record["gold"] = Json::Int64(g->get_self_gold());
+    record["exp"] = Json::Int64(g->get_user_data_value(13));
+    record["pay"] = Json::Int64(g->get_user_data_value(11));
+    record["praise"] = Json::Int64(g->get_user_data_value(4));
+    record["charm"] = static_cast<int32_t>(g->get_self_charm());
+    record["vipexperience"] = Json::Int64(g->get_user_data_value(12));
+    record["guidefailtimes"] = own.guide_fail_times;
+    return push_text(L, raw_styled(record));
 }
 
 int bind_to_get_user_data(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    return push_text(L, std::string());
+    const int chair = static_cast<int>(luaL_checkinteger(L, 1));
+    layer_game* layer = frame();
+    const struct_user_data* user = layer != nullptr ? layer->get_user_data(chair) : nullptr;
+    return push_text(L, user != nullptr ? raw_styled(user_record(*user, true)) : std::string());
 }
 
 int bind_to_get_user_data_by_user_id(lua_State* L) {
-    luaL_checkinteger(L, 1);
-    return push_text(L, std::string());
+    const int user_id = static_cast<int>(luaL_checkinteger(L, 1));
+    layer_game* layer = frame();
+    const struct_user_data* user = layer != nullptr ? layer->get_user_data_by_user_id(user_id) : nullptr;
+    return push_text(L, user != nullptr ? raw_styled(user_record(*user, false)) : std::string());
 }
 
 int bind_to_get_game_data(lua_State* L) {
@@ -216,17 +300,25 @@ int bind_to_set_game_status(lua_State* L) {
     return 0;
 }
 
-// The own account record of the login (the password stays out).
+// The own account record of the login (no password, no digest).
 int bind_to_get_self_global_user_data(lua_State* L) {
-    const struct_global_user_data& self = get_share_global_data()->self_user_data;
+    class_global_data* g = get_share_global_data();
+    const struct_global_user_data& self = g->self_user_data;
     Json::Value record(Json::objectValue);
-    record["user_id"] = Json::UInt(self.user_id);
+    record["user_id"] = self.user_id;
     record["account"] = self.account;
     record["nickname"] = self.nickname;
-    record["user_right"] = Json::UInt(self.user_right);
-    record["member"] = Json::UInt(self.member);
-    record["face_id"] = Json::UInt(self.face_id);
-    record["face_sex"] = Json::UInt(self.face_sex);
+    record["right"] = Json::UInt(self.user_right);
+    record["gold"] = Json::Int64(g->get_self_gold());
+    record["ingot"] = Json::Int64(g->get_self_ingot());
+    record["charm"] = Json::Int64(g->get_self_charm());
+    record["vipid"] = self.member;
+    record["logon_count"] = self.logon_count;
+    record["pay_count"] = Json::Int64(g->get_user_data_value(11));
+    record["exp"] = Json::Int64(g->get_user_data_value(13));
+    record["face_id"] = self.face_id;
+    record["face_sex"] = self.face_sex;
     record["phone"] = self.phone;
-    return push_text(L, styled(record));
+    record["vipexperience"] = Json::Int64(g->get_user_data_value(12));
+    return push_text(L, raw_styled(record));
 }

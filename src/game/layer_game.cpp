@@ -9,7 +9,9 @@
 #include "engine/lua_stack.h"
 #include "engine/script_engine.h"
 #include "core/class_tools.h"
+#include "features/shop/UIShop.h"
 #include "features/social/UIBarrage.h"
+#include "features/social/UIGameBugle.h"
 #include "engine/director.h"
 #include "net/class_game_action.h"
 #include "engine/main_queue.h"
@@ -387,6 +389,14 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
             }
             return true;
         }
+        case 8: {
+            if (size < 65) return false;
+            if (get_user_data_by_user_id(read32(data, 0)) == nullptr) return true;
+            // The 33-byte name field ends at its first zero byte or its end.
+            const std::string gbk(reinterpret_cast<const char*>(data + 32), bounded_length(data + 32, 33));
+            on_game_noble_enter(read32(data, 12), class_tools::gbk2utf(gbk, true));
+            return true;
+        }
         case 4:
         case 5: {
             const bool start = head->sub_cmd == 4;
@@ -475,6 +485,22 @@ bool layer_game::on_frame_message(int sub, const unsigned char* payload, int siz
             });
             return true;
         }
+        case 603:
+            if (size < 12) return false;
+            on_game_kickedout_ret(read32(payload, 4), read32(payload, 8), read32(payload, 0));
+            return true;
+        case 604:
+            if (size < 8) return false;
+            on_game_kickout_notice(read32(payload, 0), read32(payload, 4));
+            return true;
+        case 606:
+            if (size < 12) return false;
+            on_game_praise_ret(read32(payload, 4), read32(payload, 8), read32(payload, 0));
+            return true;
+        case 607:
+            if (size < 8) return false;
+            on_game_praise_notice(read32(payload, 0), read32(payload, 4));
+            return true;
         default:
             return true;
     }
@@ -598,3 +624,89 @@ void layer_game::leave_game(bool to_hall) {
 }
 
 void layer_game::on_messagebox_left(int, void*) { leave_game(true); }
+
+bool layer_game::enter_game() {
+    class_game_room* room = get_share_game_room();
+    const struct_room_data record = room->get_room_data();
+    return room->start_server(record.gameid, record.roomid, room->get_room_code());
+}
+
+void layer_game::on_messagebox_shop(int value, void*) {
+    UIShop::ShowShop();
+    if (UIShop* shop = UIShop::Instance()) shop->SwitchItem(value);
+}
+
+void layer_game::on_messagebox_changetable(int, void*) {
+    struct_user_data* self = get_self_user_data();
+    if (self == nullptr || self->user_status == 5) return;
+    get_share_game_room()->sit_down(-1, -1);
+}
+
+namespace {
+
+std::string with_nickname(const char* text, const struct_user_data& user) {
+    const std::string nickname(user.nickname, strnlen(user.nickname, sizeof user.nickname));
+    return class_tools::string_replace_key(text, "{NICKNAME}", nickname);
+}
+
+}  // namespace
+
+void layer_game::on_game_kickedout_ret(int kicker_id, int target_id, int result) {
+    if (get_self_user_data() == nullptr || kicker_id != table_.user_id) return;
+    switch (result) {
+        case 0:
+            if (const struct_user_data* target = get_user_data_by_user_id(target_id)) {
+                UIHinting::ShowHinting(with_nickname("玩家【{NICKNAME}】已被踢离房间。", *target), false);
+            }
+            break;
+        case 1:
+            UIHinting::ShowHinting("游戏已经开始，无法踢TA离开。", false);
+            break;
+        case 2:
+            UIHinting::ShowHinting("您无法将高等级或同等级的贵族玩家踢出房间", false);
+            break;
+        case 3:
+            UIMessageBox::ShowMessageBox("您当前没有踢人卡，是否立即购买？", "提示", 1, "立即购买", "稍后再说", this,
+                                         messagebox_selector(&layer_game::on_messagebox_shop), nullptr, nullptr, 2,
+                                         nullptr);
+            break;
+        case 4:
+            UIHinting::ShowHinting("对方已经离开，无需踢TA离开。", false);
+            break;
+        default:
+            break;
+    }
+}
+
+void layer_game::on_game_kickout_notice(int kicker_id, int kicked_id) {
+    if (kicked_id != table_.user_id) return;
+    get_share_game_room()->stand_up();
+    const struct_user_data* kicker = get_user_data_by_user_id(kicker_id);
+    if (kicker == nullptr) return;
+    if (get_share_game_room()->get_room_data().mode == 4) {
+        UIMessageBox::ShowMessageBox(with_nickname("您被【{NICKNAME}】请出了该游戏桌。", *kicker), "提示", 0, "确定", "",
+                                     this, messagebox_selector(&layer_game::on_messagebox_left), nullptr, nullptr, 0,
+                                     nullptr);
+    } else {
+        UIMessageBox::ShowMessageBox(with_nickname("您被【{NICKNAME}】请出游戏桌，系统为您安排了新的座位。", *kicker),
+                                     "提示", 0, "确定", "", this,
+                                     messagebox_selector(&layer_game::on_messagebox_changetable), nullptr, nullptr, 0,
+                                     nullptr);
+    }
+}
+
+void layer_game::on_game_praise_ret(int praiser_id, int, int result) {
+    if (get_self_user_data() == nullptr || result != 0 || praiser_id != table_.user_id) return;
+    UIHinting::ShowHinting("点赞成功", false);
+}
+
+void layer_game::on_game_praise_notice(int praiser_id, int praised_id) {
+    if (praised_id != table_.user_id || get_self_user_data() == nullptr) return;
+    const struct_user_data* praiser = get_user_data_by_user_id(praiser_id);
+    if (praiser == nullptr) return;
+    UIHinting::ShowHinting(with_nickname("玩家【{NICKNAME}】赞扬了你的牌技。", *praiser), false);
+}
+
+void layer_game::on_game_noble_enter(int level, const std::string& name) {
+    if (UIGameBugle* bugle = UIGameBugle::Instance()) bugle->on_push_vip_enter(level, name);
+}

@@ -40,6 +40,8 @@ public:
     // Period of the driver's tick, in seconds.
     static constexpr float kTickSeconds = 0.02f;
     static constexpr int kChairSlots = 8;
+    // Delay of close_game's leave, in seconds.
+    static constexpr float kCloseDelaySeconds = 0.1f;
 
     struct received_message {
         GF_COMMAND head;
@@ -128,8 +130,22 @@ public:
     // Builds the lobby scene after a game (the lobby's scene_room; tests may
     // put another factory in its place). Each scene built is counted.
     static std::function<engine::Scene*()>& lobby_scene_factory();
+    // Reconnects to the current room (same game, room and room code).
+    bool enter_game();
     // Message-box handler: leaves the game back to the lobby.
     void on_messagebox_left(int value, void* data);
+    // Message-box handler: opens the shop on the page of the box's value.
+    void on_messagebox_shop(int value, void* data);
+    // Message-box handler: asks for any free seat when not playing.
+    void on_messagebox_changetable(int value, void* data);
+
+    // Replies of the frame to kicks and praises.
+    void on_game_kickedout_ret(int kicker_id, int target_id, int result);
+    void on_game_kickout_notice(int kicker_id, int kicked_id);
+    void on_game_praise_ret(int praiser_id, int value, int result);
+    void on_game_praise_notice(int praiser_id, int praised_id);
+    // A noble of the table came online: the broadcast strip shows it.
+    void on_game_noble_enter(int level, const std::string& name);
     // Lobby scenes the default factory has built.
     static int lobby_stand_in_runs();
     struct_user_data* get_self_user_data() const { return get_user_data_by_user_id(table_.user_id); }

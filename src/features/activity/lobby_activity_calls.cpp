@@ -14,3 +14,11 @@ void UIInvite::ShowInvite() { feature_calls::record("UIInvite::ShowInvite()"); }
 void UILuckWheel::ShowLuckWheel() { feature_calls::record("UILuckWheel::ShowLuckWheel()"); }
 void UIOracle::ShowOracle() { feature_calls::record("UIOracle::ShowOracle()"); }
 void UIOracleNew::ShowOracleNew() { feature_calls::record("UIOracleNew::ShowOracleNew()"); }
+UIActivity* UIActivity::Instance(std::string name) {
+    feature_calls::record("UIActivity::Instance(" + name + ")");
+    return nullptr;
+}
+UILuckWheel* UILuckWheel::Instance() {
+    feature_calls::record("UILuckWheel::Instance()");
+    return nullptr;
+}

@@ -27,6 +27,12 @@ public:
 class UIActivity {
 public:
     static void ShowActivity(std::string argument);
+    // The activity popup of the lobby (created hidden when missing, named
+    // `name`); null outside the lobby. Until the popup is built: recorded,
+    // always null.
+    static UIActivity* Instance(std::string name);
+    bool isVisible() const { return false; }
+    void setVisible(bool) {}
 };
 
 class UIInvite {
@@ -37,6 +43,11 @@ public:
 class UILuckWheel {
 public:
     static void ShowLuckWheel();
+    // The luck-wheel popup of the lobby (created hidden when missing); null
+    // outside the lobby. Until the popup is built: recorded, always null.
+    static UILuckWheel* Instance();
+    bool isVisible() const { return false; }
+    void setVisible(bool) {}
 };
 
 class UIOracle {

@@ -1,0 +1,218 @@
+-- 比大小: the hall's sample card game. Two players sit at a table; each
+-- readies, the room deals each a card, and when a player opens, the higher
+-- card takes the stake from the other (an equal pair is a draw).
+--
+-- Game messages (main 100), short texts:
+--   room -> game  1 deal   "<own card>"
+--                 3 result "<own card>,<other card>,<own gold change>"
+--   game -> room  2 open   (no data)
+-- The readiness, the chat and the leave go through the hall's table
+-- functions. Nicknames and chat texts arrive in GBK and are shown in UTF-8.
+
+-- What the round shows, for tools and tests: state is "wait", "ready",
+-- "dealt" or "result".
+duel = { state = "wait", rounds = 0, own_card = 0, other_card = 0, change = 0, chats = {}, status = "" }
+
+local kFont = "Arial"
+local kOwnView = 1
+local kCardNames = { "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K" }
+
+local ui = { seats = {} }
+
+-- A number or a text field of a flat JSON record of the hall.
+local function number_of(json, key)
+    local v = string.match(json or "", '"' .. key .. '"%s*:%s*(-?%d+)')
+    return v and tonumber(v) or 0
+end
+
+local function text_of(json, key)
+    local v = string.match(json or "", '"' .. key .. '"%s*:%s*"(.-[^\\])"') or ""
+    return (string.gsub(v, "\\(.)", "%1"))
+end
+
+local function card_name(value)
+    return kCardNames[value] or "?"
+end
+
+local function label(parent, text, size, x, y)
+    local t = Text:create(text, kFont, size)
+    t:setPosition(Point(x, y))
+    parent:addChild(t, 2)
+    return t
+end
+
+local function button(parent, name, picture, title, x, y, on_tap)
+    local b = Button:create(picture)
+    b:setName(name)
+    b:setTitleText(title)
+    b:setTitleFontSize(28)
+    b:setPosition(Point(x, y))
+    b:addTouchEventListener(function(sender, eventType)
+        if eventType == Widget.TouchEventType.ENDED then on_tap() end
+    end)
+    parent:addChild(b, 3)
+    return b
+end
+
+local function show_status(text)
+    duel.status = text
+    if ui.status ~= nil then ui.status:setString(text) end
+end
+
+-- The seat of a view: 0 the other player at the top, 1 the own seat below.
+local function make_seat(parent, view, y_plate, y_card)
+    local seat = {}
+    local plate = ImageView:create("seat.png")
+    plate:setPosition(Point(640, y_plate))
+    parent:addChild(plate, 1)
+    seat.name = label(parent, "", 24, 600, y_plate + 14)
+    local coin = ImageView:create("gold.png")
+    coin:setPosition(Point(540, y_plate - 16))
+    parent:addChild(coin, 2)
+    seat.gold = label(parent, "", 22, 640, y_plate - 16)
+    seat.card = ImageView:create("card_back.png")
+    seat.card:setName(view == kOwnView and "own_card" or "other_card")
+    seat.card:setPosition(Point(640, y_card))
+    seat.card:setVisible(false)
+    parent:addChild(seat.card, 1)
+    seat.value = label(parent, "", 56, 640, y_card)
+    seat.value:setColor(Color3B(200, 30, 40))
+    seat.chat = label(parent, "", 22, 900, y_plate)
+    ui.seats[view] = seat
+    return seat
+end
+
+local function refresh_seat(chair)
+    local view = switch_to_view_id(chair)
+    local seat = ui.seats[view]
+    if seat == nil then return end
+    local record = get_user_data(chair)
+    if record == "" then
+        seat.name:setString("")
+        seat.gold:setString("")
+        return
+    end
+    seat.name:setString(gbk_to_utf8(text_of(record, "nickname")))
+    seat.gold:setString(tostring(number_of(record, "gold")))
+end
+
+local function show_cards(own, other)
+    for view, value in pairs({ [kOwnView] = own, [1 - kOwnView] = other }) do
+        local seat = ui.seats[view]
+        seat.card:setVisible(true)
+        if value > 0 then
+            seat.card:loadTexture("card_face.png")
+            seat.value:setString(card_name(value))
+        else
+            seat.card:loadTexture("card_back.png")
+            seat.value:setString("")
+        end
+    end
+end
+
+local function to_ready()
+    duel.state = "wait"
+    ui.ready:setVisible(true)
+    ui.open:setVisible(false)
+end
+
+function init(layout, text)
+    ui.layout = layout
+    local back = ImageView:create("table.png")
+    back:setPosition(Point(640, 360))
+    layout:addChild(back)
+    label(layout, "比大小", 36, 640, 680)
+    make_seat(layout, 1 - kOwnView, 600, 475)
+    make_seat(layout, kOwnView, 90, 225)
+    ui.status = label(layout, "", 30, 640, 350)
+    ui.ready = button(layout, "ready", "btn_green.png", "准备", 1080, 250, function()
+        ui.ready:setVisible(false)
+        duel.state = "ready"
+        show_cards(0, 0)
+        for _, seat in pairs(ui.seats) do seat.card:setVisible(false) end
+        show_status("等待对手准备…")
+        send_ready_data()
+    end)
+    ui.open = button(layout, "open", "btn_orange.png", "开牌", 1080, 250, function()
+        ui.open:setVisible(false)
+        show_status("开牌中…")
+        send_data(2, "")
+    end)
+    ui.open:setVisible(false)
+    button(layout, "chat", "btn_green.png", "问好", 1080, 120, function()
+        send_user_chat(utf8_to_gbk("你好！"))
+    end)
+    button(layout, "leave", "btn_grey.png", "离开", 140, 660, function() leave_game() end)
+    show_status("正在进入牌桌…")
+end
+
+function initScreenshot(image, text) ui.screenshot = image end
+function destroy() ui = { seats = {} } end
+
+function on_click_back() leave_game() end
+
+function on_game_user_enter(user, chair, look) refresh_seat(chair) end
+function on_game_user_data(user, chair, look) refresh_seat(chair) end
+function on_game_user_score(user, chair, look) refresh_seat(chair) end
+function on_game_user_status(user, chair, look) refresh_seat(chair) end
+
+function on_game_user_left(user, chair, look)
+    local seat = ui.seats[switch_to_view_id(chair)]
+    if seat ~= nil then
+        seat.name:setString("")
+        seat.gold:setString("")
+        seat.card:setVisible(false)
+    end
+end
+
+function on_game_scene_message(status, look, data)
+    local card = string.match(data, "^play,(%d+)$")
+    if card ~= nil then
+        -- Back at a table that is already playing: the own card is known.
+        duel.state = "dealt"
+        duel.own_card = tonumber(card)
+        show_cards(0, 0)
+        ui.ready:setVisible(false)
+        ui.open:setVisible(true)
+        show_status("点击开牌比大小")
+        return
+    end
+    to_ready()
+    show_status("点击准备开始")
+end
+
+function on_game_message(sub, data)
+    if sub == 1 then
+        duel.state = "dealt"
+        duel.own_card = tonumber(data) or 0
+        duel.other_card = 0
+        show_cards(0, 0)
+        ui.open:setVisible(true)
+        show_status("发牌了，点击开牌比大小")
+    elseif sub == 3 then
+        local own, other, change = string.match(data, "^(%d+),(%d+),(-?%d+)$")
+        if own == nil then return end
+        duel.own_card, duel.other_card, duel.change = tonumber(own), tonumber(other), tonumber(change)
+        duel.rounds = duel.rounds + 1
+        show_cards(duel.own_card, duel.other_card)
+        if duel.change > 0 then
+            show_status("你赢了！金币 +" .. duel.change)
+        elseif duel.change < 0 then
+            show_status("你输了，金币 " .. duel.change)
+        else
+            show_status("平局")
+        end
+        to_ready()
+        duel.state = "result"
+        ui.ready:setTitleText("再来一局")
+    end
+end
+
+function on_game_user_chat(user, chair, text)
+    local shown = gbk_to_utf8(text)
+    duel.chats[#duel.chats + 1] = shown
+    local seat = ui.seats[switch_to_view_id(chair)]
+    if seat ~= nil then seat.chat:setString(shown) end
+end
+
+function on_system_message(kind, text) show_status(gbk_to_utf8(text)) end

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the sample game 106 "比大小" (the card duel of the
+bundled room server) into assets/packages/106/, next to its hand-written
+main.lua, then copies the package into the bundled web server's sample
+packages (devserver/data/packages/106) with its VERSION.
+
+Plain Python, shapes only, like make_7000.py (the card values and the
+button captions are drawn by the script's labels):
+python3 assets/packages/make_106.py
+"""
+import math
+import os
+import shutil
+
+from make_7000 import HERE, disc, rounded_box, write_png
+
+OUT = os.path.join(HERE, "106")
+SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "106")
+VERSION = 1
+PICTURES = ("table.png", "card_back.png", "card_face.png", "btn_green.png", "btn_orange.png", "btn_grey.png",
+            "seat.png", "gold.png")
+
+
+def table(w, h):
+    """Green felt with a lighter oval in the middle and a wooden rim."""
+    def pixel(x, y):
+        dx = (x - w / 2.0) / (w * 0.46)
+        dy = (y - h / 2.0) / (h * 0.40)
+        d = math.hypot(dx, dy)
+        if d > 1.08:
+            shade = 0.85 + 0.15 * ((x // 8 + y // 8) % 2)
+            return (70 * shade, 40 * shade, 25 * shade, 255)
+        if d > 1.0:
+            return (150, 100, 50, 255)
+        light = 1.0 - 0.35 * d
+        return (20 * light, 120 * light, 60 * light, 255)
+    return pixel
+
+
+def card_back(w, h):
+    base = rounded_box(w, h, 12, (180, 30, 40, 255), (250, 250, 250, 255), 5)
+
+    def pixel(x, y):
+        p = base(x, y)
+        if p[3] == 0 or p[:3] == (250, 250, 250):
+            return p
+        # A diamond lattice inside the white rim.
+        if (x + y) % 14 < 2 or (x - y) % 14 < 2:
+            return (230, 170, 60, 255)
+        return p
+    return pixel
+
+
+def card_face(w, h):
+    base = rounded_box(w, h, 12, (252, 250, 240, 255), (90, 90, 90, 255), 3)
+
+    def pixel(x, y):
+        p = base(x, y)
+        if p[3] == 0:
+            return p
+        # Small red diamonds in two corners.
+        for cx, cy in ((20, 22), (w - 21, h - 23)):
+            if abs(x - cx) / 9.0 + abs(y - cy) / 12.0 <= 1.0:
+                return (200, 30, 40, 255)
+        return p
+    return pixel
+
+
+def button(w, h, top, bottom):
+    base = rounded_box(w, h, h // 2 - 2, (0, 0, 0, 255), (255, 240, 200, 255), 3)
+
+    def pixel(x, y):
+        p = base(x, y)
+        if p[3] == 0 or p[:3] == (255, 240, 200):
+            return p
+        t = y / float(h - 1)
+        return tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3)) + (255,)
+    return pixel
+
+
+def main():
+    for name in PICTURES:
+        path = os.path.join(OUT, name)
+        if os.path.exists(path):
+            os.remove(path)
+    write_png(os.path.join(OUT, "table.png"), 1280, 720, table(1280, 720))
+    write_png(os.path.join(OUT, "card_back.png"), 120, 170, card_back(120, 170))
+    write_png(os.path.join(OUT, "card_face.png"), 120, 170, card_face(120, 170))
+    write_png(os.path.join(OUT, "btn_green.png"), 180, 64, button(180, 64, (90, 200, 90), (30, 120, 40)))
+    write_png(os.path.join(OUT, "btn_orange.png"), 180, 64, button(180, 64, (250, 170, 60), (200, 100, 20)))
+    write_png(os.path.join(OUT, "btn_grey.png"), 180, 64, button(180, 64, (160, 160, 170), (90, 90, 100)))
+    write_png(os.path.join(OUT, "seat.png"), 260, 76,
+              rounded_box(260, 76, 20, (10, 20, 30, 200), (230, 190, 90, 255), 2))
+    write_png(os.path.join(OUT, "gold.png"), 28, 28, disc(28, (245, 200, 40, 255), (170, 120, 20, 255)))
+
+    if os.path.isdir(SERVED):
+        shutil.rmtree(SERVED)
+    shutil.copytree(OUT, SERVED)
+    with open(os.path.join(SERVED, "VERSION"), "w") as f:
+        f.write("%d\n" % VERSION)
+
+
+if __name__ == "__main__":
+    main()

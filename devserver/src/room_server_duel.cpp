@@ -1,0 +1,156 @@
+// The card duel "比大小" of the bundled room server: the own user and one
+// robot each get a card, the higher card takes the stake from the other, an
+// equal pair is a draw. The robot readies as soon as the own user does.
+//
+// The game messages carry short ASCII texts (the script receives them as
+// text): the deal "<own card>", the result "<own>,<robot>,<own gold change>".
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/class_tools.h"
+#include "room_server.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr int kMainUsers = 2;
+constexpr int kMainTable = 4;
+constexpr int kMainGame = 100;
+constexpr int kMainFrame = 101;
+constexpr int kSubUserScore = 102;
+constexpr int kSubTableState = 101;
+constexpr int kFrameOption = 1;
+constexpr int kFrameReady = 2;
+constexpr int kFrameStatus = 100;
+constexpr int kFrameScene = 101;
+constexpr int kFrameChat = 200;
+constexpr int kFrameLeave = 620;
+constexpr size_t kChatHead = 16;
+constexpr size_t kChatMax = 500;
+
+std::vector<uint8_t> text_body(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::vector<uint8_t> table_state(int table, bool playing) {
+    std::vector<uint8_t> b(8, 0);
+    b[0] = static_cast<uint8_t>(table);
+    b[1] = static_cast<uint8_t>(table >> 8);
+    b[2] = playing ? 1 : 0;
+    return b;
+}
+
+// A table chat: {uint16 size with the zero, 6 zero bytes, uint32 sender,
+// 4 zero bytes, text and zero}.
+std::vector<uint8_t> chat_body(uint32_t sender, const std::string& text) {
+    std::vector<uint8_t> b(kChatHead + text.size() + 1, 0);
+    const size_t size = text.size() + 1;
+    b[0] = static_cast<uint8_t>(size);
+    b[1] = static_cast<uint8_t>(size >> 8);
+    for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<uint8_t>(sender >> (8 * i));
+    for (size_t i = 0; i < text.size(); ++i) b[kChatHead + i] = static_cast<uint8_t>(text[i]);
+    return b;
+}
+
+int random_card() {
+    static std::mt19937 engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(1, 13)(engine);
+}
+
+}  // namespace
+
+void RoomServer::duel_seated(PacketServer&, ConnId conn, size_t listener, const RoomPlayer& robot, int robot_chair) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = sessions_.find(Key{listener, conn});
+    if (it == sessions_.end()) return;
+    Session& s = it->second;
+    s.has_robot = true;
+    s.robot = robot;
+    s.robot_chair = robot_chair;
+    s.playing = false;
+}
+
+void RoomServer::duel_deal(Session& s) {
+    if (!options_.duel_cards.empty()) {
+        const std::pair<int, int>& cards = options_.duel_cards[s.rounds % options_.duel_cards.size()];
+        s.own_card = cards.first;
+        s.robot_card = cards.second;
+    } else {
+        s.own_card = random_card();
+        s.robot_card = random_card();
+    }
+    ++s.rounds;
+    s.playing = true;
+}
+
+void RoomServer::duel_frame(size_t listener, ConnId conn, int sub, const std::vector<uint8_t>& body) {
+    PacketServer& peer = *peers_[listener];
+    std::unique_lock<std::mutex> lock(mu_);
+    auto it = sessions_.find(Key{listener, conn});
+    if (it == sessions_.end() || it->second.table < 0 || !it->second.has_robot) return;
+    Session& s = it->second;
+    const int table = s.table;
+    if (sub == kFrameOption) {
+        const std::vector<uint8_t> status{s.playing ? kDuelPlaying : kDuelWaiting, 0};
+        const std::string scene = s.playing ? "play," + std::to_string(s.own_card) : "wait";
+        lock.unlock();
+        peer.send(conn, kMainFrame, kFrameStatus, status);
+        peer.send(conn, kMainFrame, kFrameScene, text_body(scene));
+    } else if (sub == kFrameReady) {
+        if (s.playing) return;
+        duel_deal(s);
+        const int own_card = s.own_card;
+        lock.unlock();
+        peer.send(conn, kMainFrame, kFrameStatus, std::vector<uint8_t>{kDuelPlaying, 0});
+        peer.send(conn, kMainTable, kSubTableState, table_state(table, true));
+        peer.send(conn, kMainGame, kDuelDeal, text_body(std::to_string(own_card)));
+    } else if (sub == kFrameChat) {
+        // The room hands a well-formed chat to the table; the robot answers.
+        if (body.size() <= kChatHead) return;
+        const size_t size = static_cast<size_t>(body[0] | (body[1] << 8));
+        if (size < 2 || size > kChatMax + 1 || body.size() != kChatHead + size) return;
+        const std::string text(reinterpret_cast<const char*>(body.data() + kChatHead), size - 1);
+        const uint32_t own = s.self.user_id;
+        const uint32_t robot = s.robot.user_id;
+        lock.unlock();
+        peer.send(conn, kMainFrame, kFrameChat, chat_body(own, text));
+        peer.send(conn, kMainFrame, kFrameChat, chat_body(robot, class_tools::utf2gbk(kRobotReply)));
+    } else if (sub == kFrameLeave) {
+        // The client closes the connection next; the session ends with it.
+        s.playing = false;
+    }
+}
+
+void RoomServer::duel_game(size_t listener, ConnId conn, int sub, const std::vector<uint8_t>&) {
+    PacketServer& peer = *peers_[listener];
+    std::unique_lock<std::mutex> lock(mu_);
+    auto it = sessions_.find(Key{listener, conn});
+    if (it == sessions_.end() || !it->second.has_robot || !it->second.playing || sub != kDuelOpen) return;
+    Session& s = it->second;
+    int64_t change = 0;
+    if (s.own_card > s.robot_card) {
+        change = kRoundStake;
+        s.self.win_count += 1;
+        s.robot.lose_count += 1;
+    } else if (s.own_card < s.robot_card) {
+        change = -kRoundStake;
+        s.self.lose_count += 1;
+        s.robot.win_count += 1;
+    }
+    s.self.gold += change;
+    s.robot.gold -= change;
+    s.playing = false;
+    const std::string result =
+        std::to_string(s.own_card) + "," + std::to_string(s.robot_card) + "," + std::to_string(change);
+    const RoomPlayer self = s.self;
+    const RoomPlayer robot = s.robot;
+    const int table = s.table;
+    lock.unlock();
+    peer.send(conn, kMainGame, kDuelResult, text_body(result));
+    peer.send(conn, kMainUsers, kSubUserScore, user_score_body(self));
+    peer.send(conn, kMainUsers, kSubUserScore, user_score_body(robot));
+    peer.send(conn, kMainTable, kSubTableState, table_state(table, false));
+    peer.send(conn, kMainFrame, kFrameStatus, std::vector<uint8_t>{kDuelWaiting, 0});
+}
+
+}  // namespace devserver
