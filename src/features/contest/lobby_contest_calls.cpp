@@ -16,3 +16,9 @@ void UIContest::enter() { feature_calls::record("UIContest::enter()"); }
 void UIContest::leave() { feature_calls::record("UIContest::leave()"); }
 
 void UIGameHelp::ShowGameHelp(int game) { feature_calls::record("UIGameHelp::ShowGameHelp(" + std::to_string(game) + ")"); }
+
+void UIRank::ShowRank(int node_id) { feature_calls::record("UIRank::ShowRank(" + std::to_string(node_id) + ")"); }
+
+void UIGameRecord::ShowRecord(int node_id) {
+    feature_calls::record("UIGameRecord::ShowRecord(" + std::to_string(node_id) + ")");
+}
