@@ -110,6 +110,7 @@ protected:
         global->room_list.clear();
         global->node_list.clear();
         global->game_versions.clear();
+        global->url_map.clear();
         global->set_local_module();
         global->set_server_words(0, 0, 0, 0);
         class_global_web_data* web = get_share_global_web_data();
