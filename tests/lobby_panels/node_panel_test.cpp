@@ -114,6 +114,20 @@ TEST_F(NodePanelTest, AnUnknownNodeHidesEverything) {
     EXPECT_FALSE(panel->get_awardcenter()->get_tips());
 }
 
+TEST_F(NodePanelTest, TheRedDotFollowsTheWelfareCentreOnItsThreeMessages) {
+    add_node(101, 0);  // the award-centre button stays hidden
+    UINodePanel* panel = UINodePanel::create(101);
+    for (const char* message : {"MSG_UPDATE_SELF_DATA", "MSG_WEB_TOKEN_DATA_UPDATA", "MSG_WELFFARE_RED_POINT"}) {
+        SCOPED_TRACE(message);
+        panel->get_awardcenter()->show_tip(false);
+        ASSERT_TRUE(panel->get_awardcenter()->get_tips());
+        // The welfare centre has no dot to show: the message clears it.
+        get_share_game_observer()->send(message, nullptr);
+        EXPECT_FALSE(panel->get_awardcenter()->get_tips());
+    }
+    EXPECT_EQ(panel->get_awardcenter()->tip->getPosition(), engine::Vec2(30, 30));
+}
+
 TEST_F(NodePanelTest, EnterAndLeaveReachTheMascotOnlyWhenItShows) {
     add_node(101, 0x16);
     add_node(102, 0x06);
