@@ -24,3 +24,16 @@ class UIGameHelp {
 public:
     static void ShowGameHelp(int game);
 };
+
+class UIContestPush {
+public:
+    // The contest start notice: seconds above 0 count down to the start; 0
+    // shows the started form.
+    static void ShowContestPush(int game, int room, int seconds, std::string title);
+};
+
+class UIContestDetails {
+public:
+    // Hides the contest details popup when it exists.
+    static void HideContestDetails();
+};
