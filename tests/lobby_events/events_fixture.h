@@ -16,6 +16,8 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"
+#include "features/welfare/lobby_welfare_calls.h"
+#include "ui/kit/UIAward.h"
 #include "web/class_global_web_data.h"
 
 namespace lobby_events_test {
@@ -125,6 +127,26 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+
+    // Builds the lobby as open_lobby does and returns the wait queue as the
+    // layer's init left it (before the first frame shows its first view).
+    std::vector<std::string> open_lobby_queue(int last_scene) {
+        get_share_global_data()->set_curr_scene(last_scene);
+        scene_room* scene = new scene_room();
+        EXPECT_TRUE(scene->init());
+        scene->autorelease();
+        const std::vector<std::string> names = queued();
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+        engine::testing::advanceFrames(1);
+        scene_ = scene;
+        layer_ = scene->get_room_layer();
+        return names;
     }
 
     static void send(const char* name, engine::Ref* object = nullptr) {

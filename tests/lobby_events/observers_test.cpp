@@ -108,7 +108,10 @@ TEST_F(EventsTest, PackageDotAndBubbles) {
     send("MSG_UPDATE_TIP_PACKAGE");
     EXPECT_TRUE(layer_->button("package")->get_tips());
 
+    engine::testing::advance(10);  // let start-up bubbles end
+    ASSERT_EQ(UIButtonEx::get_bubble_count(), 0) << "a bubble still runs";
     send("MSG_PROP_HAS_CHANGED");
+    engine::testing::advanceFrames(2);
     EXPECT_TRUE(layer_->button("package")->is_bubble_running());
     EXPECT_EQ(layer_->button("package")->get_bubble_label()->getString(), "您有新的道具");
 }

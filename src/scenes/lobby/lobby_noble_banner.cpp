@@ -42,7 +42,8 @@ bool UINobleEnterPanel::init() {
 std::string UINobleEnterPanel::banner_markup(const std::string& name) {
     std::string clean = name;
     const std::string tag = "<color";
-    for (size_t at = clean.find(tag); at != std::string::npos; at = clean.find(tag, at)) {
+    // From the start each time: taking one out can join two halves of another.
+    for (size_t at = clean.find(tag); at != std::string::npos; at = clean.find(tag)) {
         clean.erase(at, tag.size());
     }
     return std::string(kNameColour) + clean + kWordsColour + kOnline;
