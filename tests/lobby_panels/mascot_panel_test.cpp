@@ -154,6 +154,85 @@ TEST_F(MascotTest, PetRuleMembersGiveBubbleActionAndAnimations) {
     }
 }
 
+TEST_F(MascotTest, RuleInputMembersFromPropsTasksAndSettings) {
+    class_global_data* global = get_share_global_data();
+    class_global_web_data* web = get_share_global_web_data();
+    const int64_t now = local_time(12, 0);
+    set_now(now);
+    global->prop_map.clear();
+    web->money_box_now = 0;
+    web->money_box_max = 1;
+    web->can_draw = false;
+    add_node(101, "");
+    UIPetsPanel* panel = UIPetsPanel::create(101);
+    auto members = [&] {
+        Json::Value input;
+        EXPECT_TRUE(panel->build_rule_input(input));
+        return input;
+    };
+    Json::Value input = members();
+    EXPECT_EQ(input["nodeid"].asInt(), 101);
+    EXPECT_TRUE(input.isMember("gold")) << "the base values stay";
+    for (const char* name : {"exchange_status", "gift_status", "moneybox", "monthtoken", "growthfund",
+                             "growthfund_task", "qiuqian"}) {
+        EXPECT_EQ(input[name].asInt(), 0) << name;
+    }
+    EXPECT_EQ(input["task_status"].asInt(), 4);
+
+    // The smallest held exchange prop; tasks of node labels and the growth
+    // task; the growth fund's level against the claimed levels; the piggy
+    // bank and the daily draw; today's fortune draw without a noble level.
+    global->set_group_prop_data(1300, 1, 0, now + 3600);
+    global->set_group_prop_data(1250, 2, 0, now + 3600);
+    global->set_group_prop_data(1199, 5, 0, now + 3600);
+    struct_task_data running;
+    running.task_id = 11;
+    running.status = 1;
+    running.label = 1;
+    running.curr_count = 2;
+    running.complete_count = 5;
+    running.task_url = "game:101";
+    struct_task_data other_label = running;
+    other_label.task_id = 12;
+    other_label.status = 2;
+    other_label.label = 300;
+    struct_task_data growth = running;
+    growth.task_id = 13;
+    growth.status = 2;
+    growth.label = 0x1000;
+    web->task_list = {running, other_label, growth};
+    global->set_group_prop_data(5092, 5500, 0, now + 3600);
+    global->set_group_prop_data(220096, 5, 0, now + 3600);
+    global->set_group_prop_data(220095, 1, 0, now + 3600);
+    global->set_group_prop_data(220097, 3, 0, now + 3600);
+    web->money_box_now = 1;
+    web->can_draw = true;
+    global->set_config_value("qiuqian_auto_" + std::to_string(global->self_user_data.user_id), 28LL);
+    input = members();
+    EXPECT_EQ(input["exchange_status"].asInt(), 1250);
+    EXPECT_EQ(input["task_status"].asInt(), 1) << "label 300 does not count";
+    EXPECT_EQ(input["task_status_11"].asInt(), 1);
+    EXPECT_EQ(input["task_curr_11"].asInt(), 2);
+    EXPECT_EQ(input["task_total_11"].asInt(), 5);
+    EXPECT_EQ(input["task_action_11"].asString(), "game:101");
+    EXPECT_EQ(input["growthfund_task"].asInt(), 1);
+    EXPECT_EQ(input["growthfund"].asInt(), 1) << "the paid track is behind";
+    EXPECT_EQ(input["moneybox"].asInt(), 1);
+    EXPECT_EQ(input["gift_status"].asInt(), 1);
+    EXPECT_EQ(input["qiuqian"].asInt(), 1);
+
+    // Without the paid track only the normal level counts; the newer piggy
+    // bank reads its two group props.
+    global->set_group_prop_data(220095, 0, 0, now + 3600);
+    global->set_server_words(0, 0, 0x200000, 0);
+    global->set_group_prop_data(220023, 7, 0, now + 3600);
+    global->set_group_prop_data(220024, 9, 0, now + 3600);
+    input = members();
+    EXPECT_EQ(input["growthfund"].asInt(), 0);
+    EXPECT_EQ(input["moneybox"].asInt(), 0);
+    global->prop_map.clear();
+}
+
 TEST_F(MascotTest, ATapPostsTheRulesActionAndHidesTheBubble) {
     add_node(101, answer("{\"message\":\"hi\",\"action\":\"open:7\",\"armature\":[3]}"));
     UIPetsPanel* panel = open(101);
