@@ -8,6 +8,7 @@
 #include "core/class_tools.h"
 #include "engine/actions.h"
 #include "features/activity/lobby_activity_calls.h"
+#include "features/feature_seam_view.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
 #include "game/layer_game.h"
@@ -164,10 +165,10 @@ int bind_to_leave_game(lua_State*) {
 // In the lobby it hides the activity and luck-wheel popups; in a game it
 // leaves 0.1 s later, so that the calling script has long returned.
 int bind_to_close_game(lua_State*) {
-    if (UIActivity* activity = UIActivity::Instance("")) {
+    if (auto* activity = UIActivity::Instance("")) {
         if (activity->isVisible()) activity->setVisible(false);
     }
-    if (UILuckWheel* wheel = UILuckWheel::Instance()) {
+    if (auto* wheel = UILuckWheel::Instance()) {
         if (wheel->isVisible()) wheel->setVisible(false);
     }
     if (layer_game* layer = frame()) {

@@ -285,7 +285,7 @@ TEST_F(Replies, CloseGameLeavesATenthOfASecondLater) {
     ASSERT_TRUE(run("close_game()"));
     EXPECT_TRUE(sent_.empty());
     EXPECT_EQ(feature_calls::log(),
-              (std::vector<std::string>{"UIActivity::Instance()", "UILuckWheel::Instance()"}));
+              (std::vector<std::string>{"UIActivity::Instance()"}));
     engine::testing::advance(0.05);
     EXPECT_TRUE(sent_.empty());
     engine::testing::advance(0.1);

@@ -1,6 +1,7 @@
 #include "features/social/lobby_social_calls.h"
 
 #include "features/feature_calls.h"
+#include "features/feature_seam_view.h"
 
 UIBugle* UIBugle::create() { return engine::createAutoreleased<UIBugle>(); }
 
@@ -15,3 +16,5 @@ void UIBugle::play(std::string text, int times, std::string second_text) {
 }
 
 void UISystemNotice::ShowSystemNotice() { feature_calls::record("UISystemNotice::ShowSystemNotice()"); }
+
+feature_seam_view* UISystemNotice::Instance() { return feature_seam_view::get("UISystemNotice"); }

@@ -27,9 +27,12 @@ private:
     std::string name_;
     welfare_seam_view** slot_;
 };
+class feature_seam_view;
 
 class UINewbieTaskEx {
 public:
+    // The popup for the wait-visible queue; not shown.
+    static feature_seam_view* Instance();
     // -1 starts on the flop page unless the flop was done today.
     static void ShowNewbieTask(int mode);
 };
@@ -37,6 +40,15 @@ public:
 class UITask {
 public:
     static void ShowTask();
+    // The popup for the wait-visible queue; not shown.
+    static feature_seam_view* Instance();
+    // The one-shot flag: while it is set, the next opening selects the task
+    // group of style label 1 and clears it; otherwise an opening selects
+    // label 2.
+    static void set_open_first_group(bool set);
+    static bool get_open_first_group();
+    // The label the last opening selected (0 before any).
+    static int get_opened_label();
 };
 
 class UIWelfareCenter {
@@ -72,4 +84,27 @@ public:
     static void ShowMoneyNewBox();
     // The popup, created hidden when missing (recorded); null without a main layer.
     static UIBaseView* Instance();
+};
+
+// The task list of a lobby page (a game's node view): rows of the web tasks
+// by id at the given size. Until the welfare subsystem is built it is an
+// empty layout of that size that records its creation, its enter and its
+// leave.
+#include <string>
+#include <vector>
+
+#include "engine/ui/layout.h"
+
+class UINodeTaskPanel : public engine::ui::Layout {
+public:
+    static UINodeTaskPanel* create(int width, int height, std::vector<int> task_ids);
+    using engine::ui::Layout::init;
+    bool init(int width, int height, std::vector<int> task_ids);
+    std::string getDescription() const override { return "UINodeTaskPanel"; }
+    void enter();
+    void leave();
+    const std::vector<int>& get_task_ids() const { return task_ids_; }
+
+private:
+    std::vector<int> task_ids_;
 };
