@@ -24,3 +24,10 @@ class UIGameHelp {
 public:
     static void ShowGameHelp(int game);
 };
+
+// The daily-match popup; recorded until the contest subsystem is built.
+class UIMatch {
+public:
+    // Opens the popup of the match with that id.
+    static void ShowMatch(std::string id);
+};

@@ -68,6 +68,8 @@ layer_room::layer_room() {
     for (const std::string& name : bus_messages()) {
         if (name == "MSG_UPDATE_SELF_DATA") {
             bus->insert_listener(this, &layer_room::on_update_user_data, name.c_str());
+        } else if (name == "MSG_DO_TASK") {
+            bus->insert_listener(this, &layer_room::on_do_task, name.c_str());
         } else {
             bus->insert_listener(this, &layer_room::on_bus_message, name.c_str());
         }
