@@ -5,6 +5,7 @@
 // contest) on the operation stack.
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "net/class_game_enter.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
+#include "web_server.h"
 #include "scenes/lobby/lobby_switch_panel.h"
 #include "ui/kit/UILoading.h"
 #include "web/UIGameUpdate.h"
@@ -324,6 +326,43 @@ TEST_F(EnterRoadTest, OutdatedPackageUpdatesFirstAndTheCommandComesAgain) {
     // The forced enter skips the version check.
     newest(kGame, 5);
     EXPECT_EQ(entered("fenter:106101"), 101);
+}
+
+// The whole road with a real update: the bundled package server offers a
+// newer package 106, the update popup installs it and the lobby carries out
+// the command again, which now connects to the room.
+TEST_F(EnterRoadTest, CommandComesAgainAfterARealUpdateAndEnters) {
+    const std::filesystem::path data = folder_ / "served";
+    std::filesystem::create_directories(data / "packages/106");
+    std::ofstream(data / "packages/106/VERSION") << "3";
+    std::ofstream(data / "packages/106/main.lua") << "-- game 106\n";
+    devserver::WebServerOptions options;
+    options.data_folder = data.string();
+    options.api_port = -1;
+    options.package_port = 0;
+    options.https_port = -1;
+    options.keep_alive_requests = 1;
+    devserver::WebServer web(options);
+    ASSERT_TRUE(web.start()) << web.error();
+    get_share_global_data()->set_game_download_url(web.package_base());
+    newest(kGame, 3);
+    ASSERT_EQ(get_share_global_data()->get_local_game_version(kGame), 0);
+
+    get_share_game_room()->stop_server();
+    logons_ = 0;
+    run("enter:106101");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (logons_ == 0 && std::chrono::steady_clock::now() < deadline) {
+        engine::testing::advanceFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(get_share_global_data()->get_local_game_version(kGame), 3);
+    ASSERT_GT(logons_.load(), 0);
+    EXPECT_EQ(get_share_game_room()->get_room_data().roomid, 101);
+    EXPECT_NE(std::find(tasks_->texts.begin(), tasks_->texts.end(), "enter:106101"), tasks_->texts.end());
+    get_share_game_room()->stop_server();
+    get_share_global_data()->set_game_download_url("");
+    web.stop();
 }
 
 TEST_F(EnterRoadTest, FriendLookUpShowsTheBusyOverlay) {
