@@ -36,7 +36,7 @@ protected:
         set_items({{1, {106}}});
         add_product("3001", 1, 6);
         words(kAllModules, kAllModules);
-        open_lobby(2);
+        open_lobby(3);  // as from another lobby: no hints after a login
     }
 };
 
@@ -115,7 +115,7 @@ protected:
         CommandsTest::SetUp();
         set_items({{1, {106}}});
         words(kAllModules, kAllModules);
-        open_lobby(2);
+        open_lobby(3);  // as from another lobby: no hints after a login
     }
     std::vector<std::string> open(const std::string& arguments) {
         run("open:" + arguments);

@@ -6,13 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "commands_fixture.h"
 #include "core/class_tools.h"
+#include "net/class_game_auxi.h"
 #include "net/class_game_enter.h"
+#include "net/class_game_lobby.h"
 #include "net/class_game_room.h"
+#include "aux_server.h"
 #include "room_server.h"
 #include "web_server.h"
 #include "scenes/lobby/lobby_switch_panel.h"
@@ -56,7 +61,7 @@ protected:
         add_product("3002", 1, 12);
         words(0xFFFFFFFF, 0xFFFFFFFF);
         set_gold(2000);
-        open_lobby(2);
+        open_lobby(3);  // as from another lobby: no hints after a login
     }
     void TearDown() override {
         get_share_game_room()->stop_server();
@@ -365,11 +370,45 @@ TEST_F(EnterRoadTest, CommandComesAgainAfterARealUpdateAndEnters) {
     web.stop();
 }
 
-TEST_F(EnterRoadTest, FriendLookUpShowsTheBusyOverlay) {
+// "friend:" asks the auxiliary server (port of the login server + 1) to look
+// up the room number, under the busy overlay.
+TEST_F(EnterRoadTest, FriendLooksTheRoomUpOnTheAuxiliaryServer) {
+    devserver::AuxServerOptions options;
+    options.keepalive_interval_ms = 0;
+    devserver::AuxServer aux(options);
+    ASSERT_TRUE(aux.start());
+    std::mutex mutex;
+    std::vector<std::pair<int, std::vector<uint8_t>>> requests;
+    aux.set_hook([&](devserver::AuxServer&, devserver::ConnId, int sub, const std::vector<uint8_t>& body) {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.push_back({sub, body});
+        return false;
+    });
+    // No login address is stored: the client's own login host and port.
+    class_game_lobby::set_login_hosts("127.0.0.1", aux.port() - 1);
     run("friend:123456");
     UILoading* overlay = UILoading::Instance();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisible());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto seen = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !requests.empty();
+    };
+    while (!seen() && std::chrono::steady_clock::now() < deadline) {
+        get_share_global_data()->update(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].first, 10003);
+        const std::string body(requests[0].second.begin(), requests[0].second.end());
+        EXPECT_NE(body.find(std::string("123456\0", 7)), std::string::npos);  // the number as text
+    }
+    get_share_game_auxi()->stop();
+    aux.stop();
+    class_game_lobby::set_login_hosts("", 0);
 }
 
 // ---- views ----

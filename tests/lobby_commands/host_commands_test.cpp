@@ -22,7 +22,7 @@ protected:
         global->self_user_data.password_md5 = "0123abcd";
         global->self_user_data.session = "SESSION42";
         global->url_map[146] = "http://127.0.0.1:8080/user/props?id={USERID}";
-        open_lobby(2);
+        open_lobby(3);  // as from another lobby: no hints after a login
         bridge_test::sandbox_clear_log();
     }
     void TearDown() override {
