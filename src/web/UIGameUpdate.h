@@ -65,6 +65,8 @@ public:
     int get_request_id() const { return request_id_; }
     int get_percent() const { return percent_; }
     int get_game_id() const { return game_id_; }
+    // The caller's text handed back with the result.
+    const std::string& get_text() const { return text_; }
 
 private:
     void stop_update();

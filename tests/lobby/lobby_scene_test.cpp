@@ -411,7 +411,7 @@ TEST_F(LobbyTest, RedPacketCountdown) {
         std::string text;
     };
     const std::vector<row> rows = {{601, true, "还有10:01"}, {59, true, "还有00:59"}, {125, true, "还有02:05"},
-                                   {754, true, "还有12:34"}, {-1, false, ""}, {-5, true, ""}};
+                                   {754, true, "还有12:34"}, {-1, false, ""}, {-5, false, ""}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.left);
         layer_->redpacket_label()->setText("");

@@ -107,6 +107,40 @@ TEST_F(VerbTest, CommandsPostedOnTheBusReachTheLobby) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"UIOfficial::ShowOfficial()", "UIChangeAddress::ShowChangeAddress()"}));
 }
 
+TEST_F(VerbTest, RedPointOfTheActivityShowsTheDotOrQueuesThePopup) {
+    UIButtonEx* activity = layer_->button("activity");
+    ASSERT_NE(activity, nullptr);
+    words(kAllModules & ~0x10000000u, kAllModules);
+    for (const char* command : {"redpoint:task", "redpoint:", "redpoint:Activity"}) {
+        SCOPED_TRACE(command);
+        run(command);
+        EXPECT_FALSE(activity->get_tips());
+    }
+    run("redpoint:activity");
+    EXPECT_TRUE(activity->get_tips());
+    EXPECT_TRUE(calls().empty());
+    activity->hide_tip();
+    words(kAllModules & ~(0x10000000u | 8192u), kAllModules);
+    run("redpoint:activity");
+    EXPECT_FALSE(activity->get_tips());
+
+    // With the popup form: queued while hidden, reloaded while shown.
+    words(kAllModules, kAllModules);
+    UIBaseView::clearWaitVisible();
+    run("redpoint:activity|spring", 0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity::Instance()", "UIActivity::Instance(spring)"}));
+    ASSERT_EQ(UIBaseView::wait_visible().size(), 1u);
+    EXPECT_EQ(UIBaseView::wait_visible().front()->getDescription(), "UIActivity");
+    EXPECT_FALSE(activity->get_tips());
+    UIBaseView* popup = UIBaseView::wait_visible().front();
+    UIBaseView::clearWaitVisible();
+    popup->setVisible(true);
+    run("redpoint:activity|spring");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity::Instance()", "UIActivity::ShowActivity(spring)"}));
+    EXPECT_TRUE(UIBaseView::wait_visible().empty());
+    popup->setVisible(false);
+}
+
 // ---- open codes ----
 
 class OpenTest : public CommandsTest {

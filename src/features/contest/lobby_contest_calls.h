@@ -31,3 +31,16 @@ public:
     // Opens the popup of the match with that id.
     static void ShowMatch(std::string id);
 };
+
+class UIContestPush {
+public:
+    // The contest start notice: seconds above 0 count down to the start; 0
+    // shows the started form.
+    static void ShowContestPush(int game, int room, int seconds, std::string title);
+};
+
+class UIContestDetails {
+public:
+    // Hides the contest details popup when it exists.
+    static void HideContestDetails();
+};

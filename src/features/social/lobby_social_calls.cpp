@@ -1,6 +1,7 @@
 #include "features/social/lobby_social_calls.h"
 
 #include "features/feature_calls.h"
+#include "features/feature_seam_view.h"
 
 UIBugle* UIBugle::create() { return engine::createAutoreleased<UIBugle>(); }
 
@@ -23,3 +24,5 @@ void UIFriendSitePanel::ShowFriendSitePanel(int game) {
 void UIMail::ShowMail() { feature_calls::record("UIMail::ShowMail()"); }
 
 void UIOfficial::ShowOfficial() { feature_calls::record("UIOfficial::ShowOfficial()"); }
+
+feature_seam_view* UISystemNotice::Instance() { return feature_seam_view::get("UISystemNotice"); }

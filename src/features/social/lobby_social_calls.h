@@ -9,6 +9,8 @@
 
 #include "engine/ui/layout.h"
 
+class feature_seam_view;
+
 class UIBugle : public engine::ui::Layout {
 public:
     static constexpr float kWidth = 700;
@@ -23,6 +25,8 @@ public:
 
 class UISystemNotice {
 public:
+    // The popup for the wait-visible queue; not shown.
+    static feature_seam_view* Instance();
     static void ShowSystemNotice();
 };
 

@@ -5,6 +5,8 @@
 // Thread safety: main thread only.
 #pragma once
 
+class feature_seam_view;
+
 class UIUserCenter {
 public:
     static UIUserCenter* ShowUserCenter();
@@ -17,4 +19,17 @@ class UINoble {
 public:
     // 0 selects the own noble level.
     static void ShowNoble(int level);
+};
+
+class UINobleLevelUp {
+public:
+    // The noble level-up popup; only in the lobby scene.
+    static void ShowNobleLevelUp(int old_level, int new_level);
+};
+
+class UIChangeName {
+public:
+    // The rename popup (nickname and sex) for the wait-visible queue; not
+    // shown.
+    static feature_seam_view* Instance();
 };

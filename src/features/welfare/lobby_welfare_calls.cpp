@@ -3,11 +3,36 @@
 #include <string>
 
 #include "features/feature_calls.h"
+#include "features/feature_seam_view.h"
+
+namespace {
+bool open_first_group = false;
+int opened_label = 0;
+
+// An opening of the task popup: the group of label 1 once after the flag
+// was set, else label 2.
+void open_task_group() {
+    opened_label = open_first_group ? 1 : 2;
+    open_first_group = false;
+}
+}  // namespace
 
 void UINewbieTaskEx::ShowNewbieTask(int mode) {
     feature_calls::record("UINewbieTaskEx::ShowNewbieTask(" + std::to_string(mode) + ")");
 }
-void UITask::ShowTask() { feature_calls::record("UITask::ShowTask()"); }
+void UITask::ShowTask() {
+    open_task_group();
+    feature_calls::record("UITask::ShowTask()");
+}
+feature_seam_view* UITask::Instance() {
+    feature_seam_view* view = feature_seam_view::get("UITask");
+    if (view != nullptr) view->set_on_shown(open_task_group);
+    return view;
+}
+void UITask::set_open_first_group(bool set) { open_first_group = set; }
+bool UITask::get_open_first_group() { return open_first_group; }
+int UITask::get_opened_label() { return opened_label; }
+feature_seam_view* UINewbieTaskEx::Instance() { return feature_seam_view::get("UINewbieTaskEx"); }
 void UIWelfareCenter::ShowWelfareCenter() { feature_calls::record("UIWelfareCenter::ShowWelfareCenter()"); }
 bool UIWelfareCenter::get_red_point_status() { return false; }
 void UIMonthToken::ShowMonthToken() { feature_calls::record("UIMonthToken::ShowMonthToken()"); }

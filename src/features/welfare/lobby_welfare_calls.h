@@ -5,8 +5,12 @@
 // Thread safety: main thread only.
 #pragma once
 
+class feature_seam_view;
+
 class UINewbieTaskEx {
 public:
+    // The popup for the wait-visible queue; not shown.
+    static feature_seam_view* Instance();
     // -1 starts on the flop page unless the flop was done today.
     static void ShowNewbieTask(int mode);
 };
@@ -14,6 +18,15 @@ public:
 class UITask {
 public:
     static void ShowTask();
+    // The popup for the wait-visible queue; not shown.
+    static feature_seam_view* Instance();
+    // The one-shot flag: while it is set, the next opening selects the task
+    // group of style label 1 and clears it; otherwise an opening selects
+    // label 2.
+    static void set_open_first_group(bool set);
+    static bool get_open_first_group();
+    // The label the last opening selected (0 before any).
+    static int get_opened_label();
 };
 
 class UIWelfareCenter {

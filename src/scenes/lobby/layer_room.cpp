@@ -17,6 +17,7 @@
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
 #include "scenes/lobby/lobby_game_panel.h"
+#include "scenes/lobby/lobby_noble_banner.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "scenes/lobby/lobby_switch_panel.h"
 #include "ui/kit/UIBaseView.h"
@@ -66,13 +67,7 @@ layer_room::layer_room() {
     get_share_game_push()->insert_listener(this);
     class_game_observer* bus = get_share_game_observer();
     for (const std::string& name : bus_messages()) {
-        if (name == "MSG_UPDATE_SELF_DATA") {
-            bus->insert_listener(this, &layer_room::on_update_user_data, name.c_str());
-        } else if (name == "MSG_DO_TASK") {
-            bus->insert_listener(this, &layer_room::on_do_task, name.c_str());
-        } else {
-            bus->insert_listener(this, &layer_room::on_bus_message, name.c_str());
-        }
+        bus->insert_listener(this, bus_handler(name), name.c_str());
     }
 }
 
@@ -217,8 +212,12 @@ bool layer_room::init() {
         }
     }
 
-    // 14. The after-login and after-game hints belong to the lobby's event
-    // handlers; 15. fetch the own data again.
+    // 14. The hints after a login or a game; 15. fetch the own data again.
+    if (global->get_last_scene() == 2) {
+        on_do_hint_from_logon();
+    } else if (global->get_last_scene() == 4) {
+        on_do_hint_from_game();
+    }
     global->request_user_data();
     return true;
 }
@@ -240,7 +239,8 @@ void layer_room::on_update_by_second(float) {
     if (redpacket_image_ == nullptr || !redpacket_image_->isVisible()) return;
     const int64_t left = static_cast<int64_t>(redpacket_end_) - get_share_global_data()->get_server_time();
     if (left < 0) {
-        if (left >= -2) redpacket_image_->setVisible(false);
+        // Past the end (however far, e.g. after the clock jumped): hide.
+        redpacket_image_->setVisible(false);
         return;
     }
     const std::string clock = countdown_text(static_cast<int>(left));
@@ -283,9 +283,5 @@ void layer_room::on_return_after_box(float) {
     }
     engine::Director::getInstance()->replaceScene(scene);
 }
-
-void layer_room::on_room_notice(int, std::string, int, int, std::string) {}
-
-void layer_room::on_auxi_result(int, int, std::string) {}
 
 void layer_room::on_bus_message(engine::Ref*) {}

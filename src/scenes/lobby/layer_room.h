@@ -146,6 +146,54 @@ public:
     // unknown verb or a failed gate does nothing.
     void do_task(const std::string& command);
 
+    // ---- lobby events (layer_room_events.cpp) ----
+    // The handler registered for a bus message of bus_messages().
+    static void (layer_room::*bus_handler(const std::string& name))(engine::Ref*);
+    void on_update_task_data(engine::Ref* object);
+    void on_update_tip_shop(engine::Ref* object);
+    void on_update_tip_exchange(engine::Ref* object);
+    void on_update_mail_data(engine::Ref* object);
+    void on_update_notice_data(engine::Ref* object);
+    void on_update_regression_data(engine::Ref* object);
+    void on_update_tip_notice(engine::Ref* object);
+    void on_update_tip_mail(engine::Ref* object);
+    void on_update_tip_active(engine::Ref* object);
+    void on_update_tip_package(engine::Ref* object);
+    void on_update_pay_success(engine::Ref* object);
+    void on_update_ingot_pay_success(engine::Ref* object);
+    void on_switch_account(engine::Ref* object);
+    void on_update_prop_has_changed(engine::Ref* object);
+    void on_update_tip_money_box(engine::Ref* object);
+    // class_push_callback
+    void on_push_message(std::string text, std::string second_text) override;
+    void on_push_bugle(std::string text, std::string second_text) override;
+    void on_push_action(int id, std::string json) override;
+    void on_push_mail() override;
+    void on_push_task(CMD_PUSH_TASK task) override;
+    void on_push_noble_enter(int a, int b, int c, int level, std::string text) override;
+    void on_push_noble_level_change(int a, int old_level, int new_level) override;
+    void on_push_redpacket_status(int id, int game, int status, int end_time, std::string text) override;
+    void on_push_redpacket_result(int id, int code, std::string text) override;
+    void on_push_contest_data(int game, int room, int seconds, int kind, std::string title) override;
+    // "确定" of the boxes that offer to enter a game (value: a game id, or a
+    // room entry code game id x 1000 + room id).
+    void on_btn_messagebox_enter(int value, void* data);
+    int get_redpacket_id() const { return redpacket_id_; }
+    int get_redpacket_end() const { return redpacket_end_; }
+    const std::string& get_redpacket_text() const { return redpacket_text_; }
+    int get_task_reloads() const { return task_updates_; }
+    UINobleEnterPanel* noble_banner() const { return noble_banner_; }
+    UIBugle* bugle() const { return bugle_; }
+
+    // ---- hints after a login or a game (layer_room_hints.cpp) ----
+    void on_do_hint_from_logon();
+    void on_do_hint_from_game();
+    // "确定" of the box that offers to uninstall an old partner app.
+    void on_btn_messagebox_delete_app(int value, void* data);
+    bool is_login_award_queued() const { return login_award_queued_; }
+    // The hint count of the last after-login run (read by tests).
+    int get_last_hint_count() const { return last_hint_count_; }
+
     // ---- read by tests ----
     struct view_op {
         int view = 0;
@@ -254,5 +302,9 @@ private:
     bool silent_finished_ = false;
     std::vector<int> silent_queue_;
     bool login_award_queued_ = false;
+    int last_hint_count_ = 0;
+    bool switching_account_ = false;
+    void on_switch_account_after(float dt);
+    void open_notice_once();
     std::map<std::string, engine::ui::Widget*> named_;
 };

@@ -29,6 +29,7 @@
 #include "features/activity/lobby_activity_calls.h"
 #include "features/contest/lobby_contest_calls.h"
 #include "features/exchange/lobby_exchange_calls.h"
+#include "features/feature_seam_view.h"
 #include "features/shop/lobby_shop_calls.h"
 #include "features/social/lobby_social_calls.h"
 #include "features/user/lobby_user_calls.h"
@@ -233,13 +234,6 @@ private:
     std::string text_;
 };
 
-// The OK button of the box about gold above a site's maximum: enter the
-// game anew, in the first site whose limits the own gold passes.
-class enter_again : public engine::Ref {
-public:
-    void on_ok(int game, void*) { post_task("fenter:" + std::to_string(game)); }
-};
-
 bool outdated(int game) {
     return g()->get_local_game_version(game) < g()->get_newest_game_version(game);
 }
@@ -395,10 +389,11 @@ static void enter_code(layer_room* layer, int code) {
     if (site.mode != kSiteGold && site.mode != kSiteFree) return;
     const int test = class_game_enter::enter_site_test(game, site_id);
     if (test == class_game_enter::kGoldTooHigh) {
-        auto* target = new enter_again();
-        UIMessageBox::ShowMessageBox(kGoldAboveSite, kTitle, 1, kOk, kCancel, target,
-                                     messagebox_selector(&enter_again::on_ok), nullptr, nullptr, game, nullptr);
-        target->release();
+        // OK enters the game anew: its first site whose limits the own gold
+        // passes.
+        UIMessageBox::ShowMessageBox(kGoldAboveSite, kTitle, 1, kOk, kCancel, layer,
+                                     messagebox_selector(&layer_room::on_btn_messagebox_enter), nullptr, nullptr,
+                                     game, nullptr);
         return;
     }
     if (test == class_game_enter::kGoldTooLow) {
@@ -550,7 +545,15 @@ static void red_point(layer_room* layer, const std::string& arguments) {
         if (activity != nullptr) activity->show_tip(true);
         return;
     }
-    UIActivity::ShowActivity(argument);
+    // With the popup form the activity opens by itself: at once when it is
+    // up already (it reloads), else as soon as no other view is up.
+    feature_seam_view* view = UIActivity::Instance("");
+    if (view == nullptr) return;
+    if (view->isVisible()) {
+        UIActivity::ShowActivity(argument);
+    } else {
+        UIBaseView::insertWaitVisible(UIActivity::Instance(argument));
+    }
 }
 
 static void open_code(layer_room* layer, const std::string& arguments) {

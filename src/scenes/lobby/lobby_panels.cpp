@@ -40,5 +40,3 @@ bool UINodePanel::init(int game_id) {
     panel_id_ = game_id;
     return true;
 }
-
-UINobleEnterPanel* UINobleEnterPanel::create() { return engine::createAutoreleased<UINobleEnterPanel>(); }

@@ -1,5 +1,5 @@
 // The view panels of the lobby: the game list (view 1), the rule, site and
-// node panels of views 2 and 3, the more-games panel and the noble banner.
+// node panels of views 2 and 3, and the more-games panel.
 // Each is an engine layout that the lobby's view switch shows, hides and
 // re-enters; enter() and leave() are counted so that the switch can be
 // checked. The game list is UIGamePanel (lobby_game_panel.h), the more-games
@@ -57,11 +57,4 @@ public:
     using engine::ui::Layout::init;
     bool init(int game_id);
     std::string getDescription() const override { return "UINodePanel"; }
-};
-
-// The noble-online banner: empty until it receives banners.
-class UINobleEnterPanel : public engine::ui::Layout {
-public:
-    static UINobleEnterPanel* create();
-    std::string getDescription() const override { return "UINobleEnterPanel"; }
 };

@@ -1,0 +1,204 @@
+// Every push slot from the bundled push server on a free port: horn texts,
+// action pictures, mail and task reloads, noble banners and level-ups, the
+// red packet with its countdown and rain, its award and the contest start.
+#include <memory>
+
+#include "engine/ui/image_view.h"
+#include "events_fixture.h"
+#include "push_server.h"
+#include "scenes/lobby/lobby_noble_banner.h"
+
+namespace lobby_events_test {
+namespace {
+
+std::vector<uint8_t> ints(std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> out;
+    for (int32_t v : values) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
+    }
+    return out;
+}
+
+class PushEventsTest : public EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        devserver::PushServerOptions options;
+        options.keepalive_interval_ms = 0;
+        server_ = std::make_unique<devserver::PushServer>(options);
+        ASSERT_TRUE(server_->start()) << server_->error();
+        struct_pushservices_data entry;
+        entry.address = "127.0.0.1";
+        entry.port = server_->port();
+        get_share_global_data()->push_services = {entry};
+        // Every push gate open: broadcasts, actions, mail, tasks, bugles, nobles.
+        words(0x200000 | 0x8000000 | 0x800 | 0x10000 | 16, 0x40);
+    }
+    void TearDown() override {
+        get_share_game_push()->stop_server(true);
+        if (server_) server_->stop();
+        EventsTest::TearDown();
+    }
+
+    // The lobby after a login: it starts the push client, which registers.
+    void open_registered() {
+        open_lobby(2, 0.1);
+        ASSERT_TRUE(pump_until([&] { return !server_->registrations().empty(); }));
+        conn_ = server_->registrations().back().conn;
+        feature_calls::clear();
+        UIHinting::clear_shown();
+    }
+
+    // Sends a push and runs the lobby until until() holds; without until(),
+    // for 200 ms (a push that must change nothing).
+    void push(int sub, const std::vector<uint8_t>& body, const std::function<bool()>& until) {
+        ASSERT_TRUE(server_->push(conn_, sub, body));
+        if (until) {
+            EXPECT_TRUE(pump_until(until)) << "push " << sub;
+        } else {
+            pump_until([] { return false; }, 200);
+        }
+    }
+    void push_text(int sub, std::vector<uint8_t> head, const std::string& text, const std::function<bool()>& until) {
+        push(sub, devserver::PushServer::text_body(text, std::move(head)), until);
+    }
+
+    std::unique_ptr<devserver::PushServer> server_;
+    devserver::ConnId conn_ = 0;
+};
+
+TEST_F(PushEventsTest, ActionPicturesNeedUrlCommandAndAScene) {
+    open_registered();
+    struct row {
+        const char* json;
+        const char* call;  // "" none
+    };
+    const std::vector<row> rows = {
+        {R"({"url":"http://127.0.0.1/a.png","command":"open:5","scene":3})",
+         "UIActionGuide::ShowActionGuide(77,http://127.0.0.1/a.png,open:5,3,0,true)"},
+        {R"({"url":"u","command":"签到","scene":3,"delay":4,"close":0})",
+         "UIActionGuide::ShowActionGuide(77,u,签到,3,4,false)"},
+        {R"({"url":"u","command":"c","scene":0})", ""},
+        {R"({"url":"u","command":"c"})", ""},
+        {R"({"url":"u","command":"c","scene":"3"})", ""},
+        {R"({"url":1,"command":"c","scene":3})", ""},
+        {R"(["url"])", ""},
+        {"not json", ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.json);
+        feature_calls::clear();
+        // A mail push after each action marks the end of the pair.
+        push_text(1002, ints({0, 77}), r.json, nullptr);
+        if (*r.call != 0) {
+            EXPECT_TRUE(called(r.call)) << (feature_calls::log().empty() ? "" : feature_calls::log().back());
+        } else {
+            for (const std::string& c : feature_calls::log()) EXPECT_EQ(c.rfind("UIActionGuide", 0), std::string::npos) << c;
+        }
+    }
+}
+
+TEST_F(PushEventsTest, NobleBannersAndLevelUps) {
+    open_registered();
+    push_text(1005, ints({1, 2, 3, 5}), "小明", [&] { return layer_->noble_banner()->is_playing(); });
+    EXPECT_EQ(layer_->noble_banner()->current_name(), "小明");
+
+    push(1006, ints({0, 3, 2}), nullptr);  // lower: nothing
+    push(1006, ints({0, 2, 4}), [] { return called("UINobleLevelUp::ShowNobleLevelUp(2,4)"); });
+    EXPECT_FALSE(called("UINobleLevelUp::ShowNobleLevelUp(3,2)"));
+}
+
+TEST_F(PushEventsTest, RedPacketCountdownRainAndWithdrawal) {
+    open_registered();
+    const int32_t now = static_cast<int32_t>(get_share_global_data()->get_server_time());
+    struct row {
+        int left;
+        bool visible;
+        std::string text;
+    };
+    for (const row& r : std::vector<row>{{601, true, "还有10:01"}, {59, true, "还有00:59"}, {-1, false, ""},
+                                          {-5, false, ""}}) {
+        SCOPED_TRACE(r.left);
+        layer_->redpacket_label()->setText("");
+        push_text(1008, ints({9, 0, 0, now + r.left}), "还有{TIME}",
+                  [&] { return layer_->get_redpacket_end() == now + r.left; });
+        EXPECT_EQ(layer_->get_redpacket_id(), 9);
+        EXPECT_EQ(layer_->redpacket_image()->isVisible(), r.visible);
+        EXPECT_EQ(layer_->redpacket_label()->getString(), r.text);
+    }
+
+    // Status 1 for another id: nothing; for the shown id: the rain.
+    push_text(1008, ints({9, 0, 0, now + 300}), "还有{TIME}", [&] { return layer_->redpacket_image()->isVisible(); });
+    push_text(1008, ints({8, 0, 1, 0}), "", nullptr);
+    EXPECT_TRUE(layer_->redpacket_image()->isVisible());
+    EXPECT_FALSE(called("UIMoneyRain::ShowMoneyRain(8)"));
+    push_text(1008, ints({9, 0, 1, 0}), "", [] { return called("UIMoneyRain::ShowMoneyRain(9)"); });
+    EXPECT_FALSE(layer_->redpacket_image()->isVisible());
+    EXPECT_EQ(layer_->get_redpacket_end(), 0);
+
+    // Another status withdraws it: the id is forgotten.
+    push_text(1008, ints({9, 0, 0, now + 300}), "还有{TIME}", [&] { return layer_->redpacket_image()->isVisible(); });
+    push_text(1008, ints({9, 0, 2, 0}), "", [&] { return layer_->get_redpacket_id() == -1; });
+    EXPECT_FALSE(layer_->redpacket_image()->isVisible());
+}
+
+TEST_F(PushEventsTest, RedPacketResultToastOrAward) {
+    open_registered();
+    push_text(1009, ints({9, 3}), "红包已被抢完", [] { return !toasts().empty(); });
+    EXPECT_EQ(toasts(), std::vector<std::string>({"红包已被抢完"}));
+    // Malformed award text: nothing, nothing thrown.
+    push_text(1009, ints({9, 0}), "{\"get_award\":", nullptr);
+    push_text(1009, ints({9, 0}), R"({"get_award":{"prop_award":[{"id":1,"cnt":888}]}})",
+              [] { return UIAward::Instance() != nullptr && UIAward::Instance()->isVisible(); });
+}
+
+TEST_F(PushEventsTest, ContestStartForms) {
+    open_registered();
+    push_text(1010, ints({106, 301, 0, 0, 1, 120}), "周赛",
+              [] { return called("UIContestPush::ShowContestPush(106,301,120,周赛)"); });
+    push_text(1010, ints({106, 301, 0, 0, 1, 0}), "周赛", [] {
+        return called("UIContestDetails::HideContestDetails()") &&
+               called("UIContestPush::ShowContestPush(106,301,0,周赛)");
+    });
+    feature_calls::clear();
+    push_text(1010, ints({106, 301, 0, 0, 0, 0}), "周赛", [&] { return !box_texts().empty(); });
+    EXPECT_EQ(box_texts(), std::vector<std::string>({"抱歉，您报名的“周赛”因人数未满足开赛条件而开启失败，您的报名消耗将通过"
+                                                     "邮件返还，请查收。"}));
+    EXPECT_FALSE(called("UIContestPush::ShowContestPush(106,301,0,周赛)"));
+    feature_calls::clear();
+    push_text(1010, ints({106, 301, 0, 0, 1, -1}), "周赛", nullptr);
+    EXPECT_TRUE(feature_calls::log().empty());
+}
+
+TEST_F(PushEventsTest, MailAndTaskPushesReloadTheirData) {
+    open_registered();
+    class_global_web_data* web = get_share_global_web_data();
+    // Tasks: only against a list that has arrived.
+    struct_task_data ready;
+    ready.task_id = 3002;
+    ready.status = 2;
+    web->task_list = {ready};
+    web->task_loaded = true;
+    std::vector<uint8_t> body = ints({3002, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    body.push_back(0);
+    push(1004, body, nullptr);
+    EXPECT_TRUE(web->task_loaded) << "a claimable known task asks nothing";
+    body = ints({3003, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    body.push_back(0);
+    push(1004, body, [&] { return !web->task_loaded; });
+}
+
+TEST_F(PushEventsTest, BroadcastsAndBuglesPlayOnTheStrip) {
+    open_registered();
+    push_text(102, {}, "欢迎光临", [] { return called("UIBugle::play(欢迎光临,1,)"); });
+    layer_->on_push_bugle("喇叭", "open:5");
+    // The local word of this build decides bit 16 as well.
+    EXPECT_EQ(called("UIBugle::play(喇叭,1,open:5)"), get_share_global_data()->have_module(16));
+    words(0x200000);
+    feature_calls::clear();
+    layer_->on_push_bugle("喇叭", "");
+    EXPECT_TRUE(feature_calls::log().empty()) << "bugles need bit 16";
+}
+
+}  // namespace
+}  // namespace lobby_events_test
