@@ -246,16 +246,18 @@ void layer_room::on_do_task(engine::Ref* object) {
     do_task(text->getString());
 }
 
+namespace {
+
 // Reads the top of the operation stack by taking it off and putting it back;
 // on an empty stack this leaves a (0, 0, 0) entry, as the views expect.
-static layer_room::view_op read_top() {
+layer_room::view_op read_top() {
     layer_room::view_op top;
     g()->pop_operation(top.view, top.param1, top.param2);
     g()->push_operation(top.view, top.param1, top.param2);
     return top;
 }
 
-static void game_step(layer_room* layer, int group) {
+void game_step(layer_room* layer, int group) {
     std::vector<int> variants;
     if (g()->get_rule_data(variants, group) == 0) return;
     if (variants.size() == 1) {
@@ -277,7 +279,7 @@ static void game_step(layer_room* layer, int group) {
     layer->do_switch(top.view, top.param1, top.param2, 2, group, group);
 }
 
-static void rule_step(layer_room* layer, int code) {
+void rule_step(layer_room* layer, int code) {
     const int variant = code % 1000;
     const int group = code / 1000;
     std::vector<struct_site_data> sites;
@@ -291,7 +293,7 @@ static void rule_step(layer_room* layer, int code) {
     layer->do_switch(2, group, group, 3, group, variant);
 }
 
-static void switch_step(layer_room* layer, int group) {
+void switch_step(layer_room* layer, int group) {
     if (layer->switch_panel() != nullptr) layer->switch_panel()->leave();
     std::vector<int> variants;
     if (g()->get_rule_data(variants, group) == 0) return;
@@ -321,7 +323,7 @@ static void switch_step(layer_room* layer, int group) {
 // The single-product offer for a player short of gold: the bankruptcy
 // guide of the player's grade (or the site's minimum grade) when one fits
 // the site, else the product itself.
-static void quick_top_up(const struct_product_data& product, const struct_game_data& game,
+void quick_top_up(const struct_product_data& product, const struct_game_data& game,
                          const struct_site_data& site) {
     if (game.type == kGameTypeNoGuide) {
         UISimpleShop::ShowSimpleShop(product, kNoGold, false);
@@ -344,7 +346,7 @@ static void quick_top_up(const struct_product_data& product, const struct_game_d
     UISimpleShop::ShowSimpleShopWithID(offer, kNoGold, false);
 }
 
-static void enter_game(layer_room* layer, int game) {
+void enter_game(layer_room* layer, int game) {
     if (!g()->get_game_data(game)) return;
     if (outdated(game)) {
         UIGameUpdate::ShowUpdate(game, layer, gameupdate_selector(&layer_room::on_update_result),
@@ -371,7 +373,7 @@ static void enter_game(layer_room* layer, int game) {
     quick_top_up(product, record, site);
 }
 
-static void enter_code(layer_room* layer, int code) {
+void enter_code(layer_room* layer, int code) {
     const int game = code / 1000;
     if (!g()->get_game_data(game)) return;
     if (outdated(game)) {
@@ -422,7 +424,7 @@ static void enter_code(layer_room* layer, int code) {
     }
 }
 
-static void enter_step(layer_room* layer, const std::string& arguments) {
+void enter_step(layer_room* layer, const std::string& arguments) {
     int code = number(arguments);
     if (code == 0) {
         const std::vector<struct_game_item>& items = g()->game_items;
@@ -435,7 +437,7 @@ static void enter_step(layer_room* layer, const std::string& arguments) {
     }
 }
 
-static void forced_enter_step(const std::string& arguments) {
+void forced_enter_step(const std::string& arguments) {
     const int code = number(arguments);
     if (code <= 999) {
         post_task("enter:" + arguments);
@@ -454,7 +456,7 @@ static void forced_enter_step(const std::string& arguments) {
     }
 }
 
-static void friend_site_step(layer_room* layer, const std::vector<std::string>& list) {
+void friend_site_step(layer_room* layer, const std::vector<std::string>& list) {
     const int game = number(list[0]);
     const int room = number(list[1]);
     const std::string& room_code = list[2];
@@ -471,7 +473,7 @@ static void friend_site_step(layer_room* layer, const std::vector<std::string>& 
 
 // "pay" and "buy": a product by id, else by alias; pay_now starts the
 // purchase at once instead of showing the offer first.
-static void product_step(const std::string& arguments, bool pay_now) {
+void product_step(const std::string& arguments, bool pay_now) {
     if (!g()->have_module(kModuleShop)) return;
     const std::vector<std::string> list = pieces(arguments);
     if (list.size() > 2) return;
@@ -486,7 +488,7 @@ static void product_step(const std::string& arguments, bool pay_now) {
     }
 }
 
-static void sms_step(const std::string& arguments) {
+void sms_step(const std::string& arguments) {
     if (g()->get_area_id() != kSmsArea) return;
     const std::vector<std::string> list = pieces(arguments);
     if (list.size() != 2) return;
@@ -499,7 +501,7 @@ static void sms_step(const std::string& arguments) {
     request->release();
 }
 
-static void setconfig_step(const std::string& arguments) {
+void setconfig_step(const std::string& arguments) {
     const std::vector<std::string> list = pieces(arguments);
     if (list.size() != 2) return;
     const std::string key = fill_public_placeholders(list[0]);
@@ -512,7 +514,7 @@ static void setconfig_step(const std::string& arguments) {
     g()->set_config_value(key, value);
 }
 
-static void miniprogram_step(const std::string& arguments) {
+void miniprogram_step(const std::string& arguments) {
     const std::vector<std::string> list = pieces(arguments);
     if (list.size() != 2) return;
     const std::string program = g()->make_url(list[0]);
@@ -522,20 +524,20 @@ static void miniprogram_step(const std::string& arguments) {
 }
 
 // The shop opened on a page: Show first, then the page on the instance.
-static void shop_page(int page) {
+void shop_page(int page) {
     UIShop::ShowShop();
     UIShop::Instance()->SwitchItem(page);
 }
-static void exchange_page(int page) {
+void exchange_page(int page) {
     UIExchange::ShowExchange();
     UIExchange::Instance()->SwitchItem(page, 0);
 }
-static void user_center_page(int page) {
+void user_center_page(int page) {
     UIUserCenter::ShowUserCenter();
     UIUserCenter::Instance()->SwitchItem(page, 0);
 }
 
-static void red_point(layer_room* layer, const std::string& arguments) {
+void red_point(layer_room* layer, const std::string& arguments) {
     class_global_data* global = g();
     const std::vector<std::string> list = pieces(arguments);
     if (list[0] != "activity" || !global->have_module(kModuleActivity)) return;
@@ -556,7 +558,7 @@ static void red_point(layer_room* layer, const std::string& arguments) {
     }
 }
 
-static void open_code(layer_room* layer, const std::string& arguments) {
+void open_code(layer_room* layer, const std::string& arguments) {
     class_global_data* global = g();
     const std::vector<std::string> list = pieces(arguments);
     const std::string& code = list[0];
@@ -625,6 +627,8 @@ static void open_code(layer_room* layer, const std::string& arguments) {
         default: break;
     }
 }
+
+}  // namespace
 
 void layer_room::do_task(const std::string& command) {
     const size_t colon = command.find(':');
