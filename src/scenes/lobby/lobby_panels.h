@@ -32,29 +32,7 @@ private:
     int leave_count_ = 0;
 };
 
-// View 2: the variants of one game (keyed by game id).
-class UIRulePanel : public lobby_view_panel {
-public:
-    static UIRulePanel* create(int game_id);
-    using engine::ui::Layout::init;
-    bool init(int game_id);
-    std::string getDescription() const override { return "UIRulePanel"; }
-};
-
-// View 3: the sites of one variant (keyed by rule id).
-class UISitePanel : public lobby_view_panel {
-public:
-    static UISitePanel* create(int rule_id);
-    using engine::ui::Layout::init;
-    bool init(int rule_id);
-    std::string getDescription() const override { return "UISitePanel"; }
-};
-
-// Views 2 and 3: the game's node (keyed by game id).
-class UINodePanel : public lobby_view_panel {
-public:
-    static UINodePanel* create(int game_id);
-    using engine::ui::Layout::init;
-    bool init(int game_id);
-    std::string getDescription() const override { return "UINodePanel"; }
-};
+// The variant, site and node panels of views 2 and 3, each in its own file.
+#include "scenes/lobby/lobby_node_panel.h"
+#include "scenes/lobby/lobby_rule_panel.h"
+#include "scenes/lobby/lobby_site_panel.h"
