@@ -20,6 +20,7 @@
 #include "aux_server.h"
 #include "room_server.h"
 #include "web_server.h"
+#include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_switch_panel.h"
 #include "ui/kit/UILoading.h"
 #include "web/UIGameUpdate.h"
@@ -368,6 +369,33 @@ TEST_F(EnterRoadTest, CommandComesAgainAfterARealUpdateAndEnters) {
     get_share_game_room()->stop_server();
     get_share_global_data()->set_game_download_url("");
     web.stop();
+}
+
+// From the game list: a tap on the game's icon posts "game:", which finds
+// its one site and posts "enter:" with the site code, which connects.
+TEST_F(EnterRoadTest, TappingTheGameIconEntersItsRoom) {
+    class_global_data* global = get_share_global_data();
+    set_items({{kGame, {kGame}}, {7, {7}}});
+    global->room_list.resize(2);  // site 100 alone
+    global->clear_operation();
+    global->push_operation(1, 0, 0);
+    open_lobby(3);
+    const std::vector<UIGameItem*>& items = layer_->game_panel()->get_items();
+    ASSERT_FALSE(items.empty());
+    get_share_game_room()->stop_server();
+    logons_ = 0;
+    tasks_->texts.clear();
+    press(items.front());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (logons_ == 0 && std::chrono::steady_clock::now() < deadline) {
+        engine::testing::advanceFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(logons_.load(), 0);
+    EXPECT_EQ(get_share_game_room()->get_room_data().roomid, 102);
+    ASSERT_GE(tasks_->texts.size(), 2u);
+    EXPECT_EQ(tasks_->texts[0], "game:106");
+    EXPECT_EQ(tasks_->texts[1], "enter:106100");
 }
 
 // "friend:" asks the auxiliary server (port of the login server + 1) to look
