@@ -149,7 +149,8 @@ TEST_F(RoomEventsTest, EnterBoxButtonPostsFenterOrUpdatesFirst) {
     tasks_->texts.clear();
     layer_->on_btn_messagebox_enter(106, nullptr);
     engine::testing::advanceFrames(2);
-    EXPECT_EQ(tasks_->texts, std::vector<std::string>({"fenter:106"}));
+    // The lobby then turns "fenter:" with a game id into "enter:".
+    EXPECT_EQ(tasks_->texts, std::vector<std::string>({"fenter:106", "enter:106"}));
 
     outdated(106);
     tasks_->texts.clear();

@@ -17,6 +17,7 @@ void UIContest::leave() { feature_calls::record("UIContest::leave()"); }
 
 void UIGameHelp::ShowGameHelp(int game) { feature_calls::record("UIGameHelp::ShowGameHelp(" + std::to_string(game) + ")"); }
 
+void UIMatch::ShowMatch(std::string id) { feature_calls::record("UIMatch::ShowMatch(" + id + ")"); }
 void UIContestPush::ShowContestPush(int game, int room, int seconds, std::string title) {
     feature_calls::record("UIContestPush::ShowContestPush(" + std::to_string(game) + "," + std::to_string(room) + "," +
                           std::to_string(seconds) + "," + title + ")");

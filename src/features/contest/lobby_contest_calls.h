@@ -25,6 +25,13 @@ public:
     static void ShowGameHelp(int game);
 };
 
+// The daily-match popup; recorded until the contest subsystem is built.
+class UIMatch {
+public:
+    // Opens the popup of the match with that id.
+    static void ShowMatch(std::string id);
+};
+
 class UIContestPush {
 public:
     // The contest start notice: seconds above 0 count down to the start; 0

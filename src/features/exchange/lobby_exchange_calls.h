@@ -10,3 +10,16 @@ public:
     static UIExchange* Instance();
     void SwitchItem(int page, int sub);
 };
+
+// The redemption popup of one prop and the delivery-address popup; recorded
+// until the exchange subsystem is built.
+class UIPropExchange {
+public:
+    // Opens the redemption of the prop and asks for its data.
+    static void ShowPropExchangeById(int prop);
+};
+
+class UIChangeAddress {
+public:
+    static void ShowChangeAddress();
+};

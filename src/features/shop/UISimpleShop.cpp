@@ -1,5 +1,6 @@
 #include "features/shop/UISimpleShop.h"
 
+#include "core/struct_config_records.h"
 #include "features/feature_calls.h"
 
 std::vector<std::string>& UISimpleShop::calls() {
@@ -17,6 +18,13 @@ void UISimpleShop::ShowSimpleShopWithID(std::string product_id, std::string titl
 void UISimpleShop::ShowSimpleShopWithAlias(std::string alias, std::string text, bool from_lobby) {
     const std::string call =
         std::string("ShowSimpleShopWithAlias(") + alias + "," + text + "," + std::to_string(from_lobby) + ")";
+    calls().push_back(call);
+    feature_calls::record("UISimpleShop::" + call);
+}
+
+void UISimpleShop::ShowSimpleShop(const struct_product_data& product, std::string text, bool pay_now) {
+    const std::string call =
+        std::string("ShowSimpleShop(") + product.id + "," + text + "," + std::to_string(pay_now) + ")";
     calls().push_back(call);
     feature_calls::record("UISimpleShop::" + call);
 }

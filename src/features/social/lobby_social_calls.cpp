@@ -17,4 +17,12 @@ void UIBugle::play(std::string text, int times, std::string second_text) {
 
 void UISystemNotice::ShowSystemNotice() { feature_calls::record("UISystemNotice::ShowSystemNotice()"); }
 
+void UIFriendSitePanel::ShowFriendSitePanel(int game) {
+    feature_calls::record("UIFriendSitePanel::ShowFriendSitePanel(" + std::to_string(game) + ")");
+}
+
+void UIMail::ShowMail() { feature_calls::record("UIMail::ShowMail()"); }
+
+void UIOfficial::ShowOfficial() { feature_calls::record("UIOfficial::ShowOfficial()"); }
+
 feature_seam_view* UISystemNotice::Instance() { return feature_seam_view::get("UISystemNotice"); }

@@ -29,3 +29,21 @@ public:
     static feature_seam_view* Instance();
     static void ShowSystemNotice();
 };
+
+// The friend-room panel of a game, the mail popup (an empty stub) and the
+// official-account award popup. Until the social subsystem is built, each
+// call is recorded and nothing is shown.
+class UIFriendSitePanel {
+public:
+    static void ShowFriendSitePanel(int game);
+};
+
+class UIMail {
+public:
+    static void ShowMail();
+};
+
+class UIOfficial {
+public:
+    static void ShowOfficial();
+};

@@ -145,6 +145,13 @@ public:
     // only keep the layer registered.
     void on_bus_message(engine::Ref* object);
 
+    // ---- task commands (layer_room_commands.cpp) ----
+    // "MSG_DO_TASK": the posted engine string is one task command.
+    void on_do_task(engine::Ref* object);
+    // Carries out one command "verb:arguments"; anything malformed, an
+    // unknown verb or a failed gate does nothing.
+    void do_task(const std::string& command);
+
     // ---- lobby events (layer_room_events.cpp) ----
     // The handler registered for a bus message of bus_messages().
     static void (layer_room::*bus_handler(const std::string& name))(engine::Ref*);

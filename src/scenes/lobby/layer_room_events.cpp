@@ -127,11 +127,11 @@ void (layer_room::*layer_room::bus_handler(const std::string& name))(engine::Ref
         {"MSG_SWITCH_ACCOUNT", &layer_room::on_switch_account},
         {"MSG_PROP_HAS_CHANGED", &layer_room::on_update_prop_has_changed},
         {"MSG_WEB_MONEY_BOX", &layer_room::on_update_tip_money_box},
+        {"MSG_DO_TASK", &layer_room::on_do_task},
     };
     for (const auto& entry : table) {
         if (name == entry.first) return entry.second;
     }
-    // "MSG_DO_TASK": the task commands' handler.
     return &layer_room::on_bus_message;
 }
 

@@ -1,0 +1,276 @@
+// Task commands in the lobby: how a text is cut into a verb and its pieces,
+// the exact piece counts, the numbers read from arguments, the popups each
+// verb and each "open" code asks for, and the gates in front of them.
+#include <functional>
+
+#include "commands_fixture.h"
+#include "ui/kit/UIBaseView.h"
+
+namespace lobby_commands_test {
+namespace {
+
+constexpr uint32_t kAllModules = 0xFFFFFFFF;
+
+struct command_case {
+    const char* command;
+    std::vector<std::string> calls;
+};
+
+void expect_calls(const std::vector<command_case>& cases, const std::function<void(const std::string&)>& run) {
+    for (const command_case& c : cases) {
+        SCOPED_TRACE(c.command);
+        run(c.command);
+        std::vector<std::string> seen;
+        for (const std::string& call : feature_calls::log()) {
+            if (call.rfind("UIBugle::", 0) == 0 || call.rfind("UIContest::", 0) == 0) continue;
+            seen.push_back(call);
+        }
+        EXPECT_EQ(seen, c.calls);
+    }
+}
+
+class VerbTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        set_items({{1, {106}}});
+        add_product("3001", 1, 6);
+        words(kAllModules, kAllModules);
+        open_lobby(3);  // as from another lobby: no hints after a login
+    }
+};
+
+TEST_F(VerbTest, VerbIsTheTextBeforeTheFirstColonAndPiecesCountExactly) {
+    const std::vector<command_case> cases = {
+        {"nocolon", {}},
+        {"", {}},
+        {"Pay:3001", {}},  // verbs are case-sensitive
+        {"payx:3001", {}},
+        {":3001", {}},
+        {"pay:3001", {"UISimpleShop::ShowSimpleShop(3001,,1)"}},
+        {"pay:3001|买金币", {"UISimpleShop::ShowSimpleShop(3001,买金币,1)"}},
+        {"pay:3001|a:b", {"UISimpleShop::ShowSimpleShop(3001,a:b,1)"}},  // only the first ":" cuts
+        {"pay:3001|text|more", {}},                                       // three pieces
+        {"pay:", {}},                                                     // empty product
+        {"pay:|text", {}},
+        {"pay:gold_pack|充值", {"UISimpleShop::ShowSimpleShopWithAlias(gold_pack,充值,1)"}},
+        {"buy:3001", {"UISimpleShop::ShowSimpleShop(3001,,0)"}},
+        {"buy:gold_pack|", {"UISimpleShop::ShowSimpleShopWithAlias(gold_pack,,0)"}},
+        {"create:106", {"UIFriendSitePanel::ShowFriendSitePanel(106)"}},
+        {"open:12", {"UIMail::ShowMail()"}},
+        {"open:12|x|y", {"UIMail::ShowMail()"}},
+        {"open:", {}},  // reaches "open" with one empty piece: no code
+    };
+    expect_calls(cases, [this](const std::string& command) { run(command); });
+}
+
+TEST_F(VerbTest, NumbersAreLeadingDigitsWithASignClampedTo32Bits) {
+    const std::vector<command_case> cases = {
+        {"create:106", {"UIFriendSitePanel::ShowFriendSitePanel(106)"}},
+        {"create:+106abc", {"UIFriendSitePanel::ShowFriendSitePanel(106)"}},
+        {"create:-7x", {"UIFriendSitePanel::ShowFriendSitePanel(-7)"}},
+        {"create:abc", {"UIFriendSitePanel::ShowFriendSitePanel(0)"}},
+        {"create:", {"UIFriendSitePanel::ShowFriendSitePanel(0)"}},
+        {"create:12345678901234567890", {"UIFriendSitePanel::ShowFriendSitePanel(2147483647)"}},
+        {"create:-12345678901234567890", {"UIFriendSitePanel::ShowFriendSitePanel(-2147483648)"}},
+        {"create:4294967402", {"UIFriendSitePanel::ShowFriendSitePanel(2147483647)"}},  // not 106 by wrapping
+        {"open:17|1203", {"UIPropExchange::ShowPropExchangeById(1203)"}},
+        {"open:17|-1203", {"UIPropExchange::ShowPropExchangeById(-1203)"}},
+        {"open:17|99999999999", {"UIPropExchange::ShowPropExchangeById(2147483647)"}},
+    };
+    expect_calls(cases, [this](const std::string& command) { run(command); });
+}
+
+TEST_F(VerbTest, ShopVerbsNeedTheShopBit) {
+    words(kAllModules & ~1024u, kAllModules);
+    for (const char* command : {"pay:3001", "buy:3001", "open:1", "open:23"}) {
+        SCOPED_TRACE(command);
+        run(command);
+        EXPECT_TRUE(calls().empty());
+    }
+}
+
+TEST_F(VerbTest, SiteAndShortEnterPostTheirTextUnchanged) {
+    run("site:106100");
+    ASSERT_FALSE(tasks_->texts.empty());
+    EXPECT_EQ(tasks_->texts.front(), "enter:106100");
+    run("fenter:106x");
+    ASSERT_FALSE(tasks_->texts.empty());
+    EXPECT_EQ(tasks_->texts.front(), "enter:106x");
+}
+
+TEST_F(VerbTest, CommandsPostedOnTheBusReachTheLobby) {
+    feature_calls::clear();
+    get_share_game_observer()->post("MSG_DO_TASK", engine::String::create("open:30"));
+    get_share_game_observer()->post("MSG_DO_TASK", engine::String::create("open:13"));
+    engine::testing::advanceFrames(3);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIOfficial::ShowOfficial()", "UIChangeAddress::ShowChangeAddress()"}));
+}
+
+TEST_F(VerbTest, RedPointOfTheActivityShowsTheDotOrQueuesThePopup) {
+    UIButtonEx* activity = layer_->button("activity");
+    ASSERT_NE(activity, nullptr);
+    words(kAllModules & ~0x10000000u, kAllModules);
+    for (const char* command : {"redpoint:task", "redpoint:", "redpoint:Activity"}) {
+        SCOPED_TRACE(command);
+        run(command);
+        EXPECT_FALSE(activity->get_tips());
+    }
+    run("redpoint:activity");
+    EXPECT_TRUE(activity->get_tips());
+    EXPECT_TRUE(calls().empty());
+    activity->hide_tip();
+    words(kAllModules & ~(0x10000000u | 8192u), kAllModules);
+    run("redpoint:activity");
+    EXPECT_FALSE(activity->get_tips());
+
+    // With the popup form: queued while hidden, reloaded while shown.
+    words(kAllModules, kAllModules);
+    UIBaseView::clearWaitVisible();
+    run("redpoint:activity|spring", 0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity::Instance()", "UIActivity::Instance(spring)"}));
+    ASSERT_EQ(UIBaseView::wait_visible().size(), 1u);
+    EXPECT_EQ(UIBaseView::wait_visible().front()->getDescription(), "UIActivity");
+    EXPECT_FALSE(activity->get_tips());
+    UIBaseView* popup = UIBaseView::wait_visible().front();
+    UIBaseView::clearWaitVisible();
+    popup->setVisible(true);
+    run("redpoint:activity|spring");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity::Instance()", "UIActivity::ShowActivity(spring)"}));
+    EXPECT_TRUE(UIBaseView::wait_visible().empty());
+    popup->setVisible(false);
+}
+
+// ---- open codes ----
+
+class OpenTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        set_items({{1, {106}}});
+        words(kAllModules, kAllModules);
+        open_lobby(3);  // as from another lobby: no hints after a login
+    }
+    std::vector<std::string> open(const std::string& arguments) {
+        run("open:" + arguments);
+        return calls();
+    }
+    static bool view_shown(const std::string& name) {
+        for (UIBaseView* view : UIBaseView::live_views()) {
+            if (view->getDescription() == name && view->isVisible()) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
+    const std::vector<command_case> cases = {
+        {"1", {"UIShop::ShowShop()", "UIShop::SwitchItem(0)"}},
+        {"2", {"UIShop::ShowShop()", "UIShop::SwitchItem(2)"}},
+        {"3", {"UIShop::ShowShop()", "UIShop::SwitchItem(1)"}},
+        {"4", {"UIActivity::ShowActivity()"}},
+        {"4|spring", {"UIActivity::ShowActivity(spring)"}},
+        {"4|spring|more", {"UIActivity::ShowActivity()"}},
+        {"5", {"UITask::ShowTask()"}},
+        {"6", {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}},
+        {"7", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(0,0)"}},
+        {"8", {"UIShop::ShowShop()", "UIShop::SwitchItem(3)"}},
+        {"10", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(1,0)"}},
+        {"11", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(2,0)"}},
+        {"12", {"UIMail::ShowMail()"}},
+        {"13", {"UIChangeAddress::ShowChangeAddress()"}},
+        {"14", {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(3,0)"}},
+        {"15", {"UIInvite::ShowInvite()"}},
+        {"16", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(3,0)"}},
+        {"17|1203", {"UIPropExchange::ShowPropExchangeById(1203)"}},
+        {"17", {"UIPropExchange::ShowPropExchangeById(0)"}},
+        {"18", {}},
+        {"19", {"UINewbieTaskEx::ShowNewbieTask(-1)"}},
+        {"20", {"UIMonthToken::ShowMonthToken()"}},
+        {"21", {"UIInvite::ShowInvite()"}},
+        {"22", {"UILuckWheel::ShowLuckWheel()"}},
+        {"23", {"UIShop::ShowShop()", "UIShop::SwitchItem(4)"}},
+        {"24|77", {"UIMatch::ShowMatch(77)"}},
+        {"24", {"UIMatch::ShowMatch()"}},
+        {"25", {"UINoble::ShowNoble(0)"}},
+        {"26", {"UIOracleNew::ShowOracleNew()"}},
+        {"27", {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(4,0)"}},
+        {"30", {"UIOfficial::ShowOfficial()"}},
+        {"31", {"UIMoneyBoxNew::ShowMoneyNewBox()"}},
+        {"32", {"UIGrowthFund::ShowGrowthFund()"}},
+        // Codes are texts "1" to "32": nothing else matches.
+        {"05", {}},
+        {"0", {}},
+        {"33", {}},
+        {"99", {}},
+        {"100", {}},
+        {" 5", {}},
+        {"5 ", {}},
+        {"-5", {}},
+        {"+5", {}},
+        {"", {}},
+    };
+    expect_calls(cases, [this](const std::string& code) { run("open:" + code); });
+}
+
+TEST_F(OpenTest, SecondWordPicksThePageAndTheForm) {
+    words(kAllModules, 0);
+    EXPECT_EQ(open("14"), (std::vector<std::string>{"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}));
+    EXPECT_EQ(open("27"), (std::vector<std::string>{"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}));
+    EXPECT_EQ(open("26"), (std::vector<std::string>{"UIOracle::ShowOracle()"}));
+    EXPECT_EQ(open("31"), (std::vector<std::string>{"UIMoneyBox::ShowMoneyBox()"}));
+    for (const char* code : {"19", "20", "29", "30", "32"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(open(code).empty());
+    }
+}
+
+TEST_F(OpenTest, FailedGatesOpenNothing) {
+    words(0, kAllModules);
+    for (const char* code : {"1", "2", "3", "4", "5", "6", "8", "9", "14", "15", "17|1203", "21", "22", "23", "26",
+                             "27", "29", "31"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(open(code).empty());
+    }
+    // The codes without a gate still open.
+    EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble::ShowNoble(0)"}));
+    EXPECT_EQ(open("24|3"), (std::vector<std::string>{"UIMatch::ShowMatch(3)"}));
+}
+
+TEST_F(OpenTest, CornucopiaNeedsItsBitsAndBothGroupProps) {
+    class_global_data* global = get_share_global_data();
+    auto prop = [global](uint32_t id, int64_t value) {
+        struct_prop_info info;
+        info.id = id;
+        info.value = value;
+        global->prop_map[id] = info;
+    };
+    EXPECT_TRUE(open("29").empty());  // no group props
+    prop(220001, 1);
+    EXPECT_TRUE(open("29").empty());  // count 0
+    prop(220015, 1);
+    EXPECT_EQ(open("29"), (std::vector<std::string>{"UICornucopia::ShowCornucopia(button)"}));
+    words(kAllModules & ~1024u, kAllModules);
+    EXPECT_TRUE(open("29").empty());
+}
+
+TEST_F(OpenTest, PhoneBindOnlyWithoutABoundPhoneAndRealNameCanBeClosed) {
+    get_share_global_data()->self_user_data.user_right = 0x400000;
+    open("28");
+    EXPECT_FALSE(view_shown("UIPhoneBind"));
+    get_share_global_data()->self_user_data.user_right = 0;
+    open("28");
+    engine::testing::advance(0.5);
+    EXPECT_TRUE(view_shown("UIPhoneBind"));
+
+    words(kAllModules & ~0x100000u, kAllModules);
+    open("9");
+    EXPECT_FALSE(view_shown("UIRealName"));
+    words(kAllModules, kAllModules);
+    open("9");
+    engine::testing::advance(0.5);
+    EXPECT_TRUE(view_shown("UIRealName"));
+}
+
+}  // namespace
+}  // namespace lobby_commands_test
