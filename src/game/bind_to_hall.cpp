@@ -13,6 +13,7 @@
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
 #include "game/script_message_boxes.h"
+#include "features/activity/lobby_activity_calls.h"
 #include "features/contest/UIGameGrade.h"
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
@@ -230,7 +231,7 @@ int bind_to_on_do_task(lua_State* L) {
 }
 
 int bind_to_set_activity_show_close(lua_State* L) {
-    luaL_checkinteger(L, 1);
+    UIActivity::ShowActivityCloseBtn(luaL_checkinteger(L, 1) != 0);
     return 0;
 }
 

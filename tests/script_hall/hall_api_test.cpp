@@ -14,6 +14,7 @@
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "features/contest/UIGameGrade.h"
+#include "features/feature_calls.h"
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/social/UIBroadcast.h"
@@ -243,6 +244,15 @@ TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) 
     ASSERT_TRUE(run("show_game_grade('{\"room_code\":5}')"));
     ASSERT_EQ(UIGameGrade::shown().size(), 2u);
     EXPECT_EQ(UIGameGrade::shown()[1].room_code, "");
+}
+
+TEST_F(HallApiTest, TheActivityCloseButtonFollowsTheFlag) {
+    feature_calls::clear();
+    ASSERT_TRUE(run("set_activity_btn_show(0) set_activity_btn_show(2) set_activity_btn_show(-1)"));
+    EXPECT_EQ(feature_calls::log(),
+              (std::vector<std::string>{"UIActivity::ShowActivityCloseBtn(0)", "UIActivity::ShowActivityCloseBtn(1)",
+                                        "UIActivity::ShowActivityCloseBtn(1)"}));
+    EXPECT_NE(error_of("set_activity_btn_show('x')"), "");
 }
 
 }  // namespace

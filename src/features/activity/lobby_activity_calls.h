@@ -27,6 +27,8 @@ public:
 class UIActivity {
 public:
     static void ShowActivity(std::string argument);
+    // Shows or hides the close button of the visible activity popup.
+    static void ShowActivityCloseBtn(bool show);
 };
 
 class UIInvite {
@@ -47,4 +49,11 @@ public:
 class UIOracleNew {
 public:
     static void ShowOracleNew();
+};
+
+// A pushed action picture shown in the given scene after delay seconds;
+// close: a tap closes it.
+class UIActionGuide {
+public:
+    static void ShowActionGuide(int push_id, std::string url, std::string action, int scene, int delay, bool close);
 };

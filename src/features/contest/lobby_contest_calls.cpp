@@ -16,3 +16,4 @@ void UIContest::enter() { feature_calls::record("UIContest::enter()"); }
 void UIContest::leave() { feature_calls::record("UIContest::leave()"); }
 
 void UIGameHelp::ShowGameHelp(int game) { feature_calls::record("UIGameHelp::ShowGameHelp(" + std::to_string(game) + ")"); }
+void UIMatch::ShowMatch(std::string game_id_text) { feature_calls::record("UIMatch::ShowMatch(" + game_id_text + ")"); }

@@ -24,3 +24,9 @@ class UIGameHelp {
 public:
     static void ShowGameHelp(int game);
 };
+
+// The daily-match popup of a game (its id as text).
+class UIMatch {
+public:
+    static void ShowMatch(std::string game_id_text);
+};

@@ -15,3 +15,7 @@ UIExchange* UIExchange::Instance() {
 void UIExchange::SwitchItem(int page, int sub) {
     feature_calls::record("UIExchange::SwitchItem(" + std::to_string(page) + "," + std::to_string(sub) + ")");
 }
+void UIChangeAddress::ShowChangeAddress() { feature_calls::record("UIChangeAddress::ShowChangeAddress()"); }
+void UIPropExchange::ShowPropExchangeById(int prop) {
+    feature_calls::record("UIPropExchange::ShowPropExchangeById(" + std::to_string(prop) + ")");
+}

@@ -10,3 +10,15 @@ public:
     static UIExchange* Instance();
     void SwitchItem(int page, int sub);
 };
+
+// The delivery-address popup.
+class UIChangeAddress {
+public:
+    static void ShowChangeAddress();
+};
+
+// The redemption popup of one prop.
+class UIPropExchange {
+public:
+    static void ShowPropExchangeById(int prop);
+};

@@ -20,3 +20,10 @@ void UISimpleShop::ShowSimpleShopWithAlias(std::string alias, std::string text, 
     calls().push_back(call);
     feature_calls::record("UISimpleShop::" + call);
 }
+
+void UISimpleShop::ShowSimpleShop(struct_product_data product, std::string text, bool pay_now) {
+    const std::string call =
+        std::string("ShowSimpleShop(") + product.id + "," + text + "," + std::to_string(pay_now) + ")";
+    calls().push_back(call);
+    feature_calls::record("UISimpleShop::" + call);
+}
