@@ -77,59 +77,68 @@ protected:
         for (const auto& p : server_->peer().packets()) count += p.main == 1 && p.sub == 4 ? 1 : 0;
         return count;
     }
-    bool server_heard(int main, int sub) {
-        for (const auto& p : server_->peer().packets()) {
-            if (p.main == main && p.sub == sub) return true;
-        }
-        return false;
+    size_t heard(int main, int sub) {
+        size_t count = 0;
+        for (const auto& p : server_->peer().packets()) count += p.main == main && p.sub == sub ? 1 : 0;
+        return count;
     }
-    // Enters the room through the bundled server and waits until the game
-    // scene runs and the round the server plays has ended.
-    layer_game* play_one_round() {
-        room()->start_server(kGame, kRoom, "");
+    // Waits until a game scene other than `old` runs and the round the
+    // server plays there has ended; its layer, or null.
+    static layer_game* round_ended(scene_game* old = nullptr) {
         const bool ended = frames_until([&] {
             scene_game* scene = running_game();
-            if (scene == nullptr) return false;
+            if (scene == nullptr || scene == old) return false;
             struct_user_data* self = scene->get_game_layer()->get_self_user_data();
             return scene->get_game_layer()->get_messages().size() >= 12 && self != nullptr && self->user_status != 5;
         });
         EXPECT_TRUE(ended);
         return ended ? running_game()->get_game_layer() : nullptr;
     }
+    // Enters the room through the bundled server and waits for the end of
+    // the first round.
+    layer_game* play_one_round() {
+        room()->start_server(kGame, kRoom, "");
+        return round_ended();
+    }
 };
 
+// A game id and a site code (game 101, site 100 of kind 1, enterable).
 TEST_F(GameRoom, EnterWhileSeatedLeavesAtOnceAndEntersTwoSecondsLater) {
     layer_game* layer = play_one_round();
-    ASSERT_NE(layer, nullptr);
-    scene_game* old_scene = running_game();
-    ASSERT_TRUE(room()->socket_active());
-    ASSERT_EQ(logons(), 1u);
+    size_t connections = 1;
+    for (const char* command : {"enter:101", "enter:101100"}) {
+        SCOPED_TRACE(command);
+        ASSERT_NE(layer, nullptr);
+        scene_game* old_scene = running_game();
+        ASSERT_TRUE(room()->socket_active());
+        ASSERT_EQ(logons(), connections);
+        // The layer is kept for the count of its runs, whatever replaces it.
+        layer->retain();
+        auto runs = [layer] {
+            const auto& bus = layer->get_bus_log();
+            return std::count(bus.begin(), bus.end(), std::string("MSG_DO_TASK"));
+        };
+        layer->on_do_task(engine::String::create(command));
+        EXPECT_TRUE(overlay_shown());
+        EXPECT_FALSE(room()->socket_active());
+        EXPECT_TRUE(server_->peer().wait_until([&] { return heard(101, 620) == connections; }, 5000));
 
-    // The layer is kept for the count of its runs, whatever replaces it.
-    layer->retain();
-    auto runs = [layer] {
-        const auto& heard = layer->get_bus_log();
-        return std::count(heard.begin(), heard.end(), std::string("MSG_DO_TASK"));
-    };
-    layer->on_do_task(engine::String::create("enter:101"));
-    EXPECT_TRUE(overlay_shown());
-    EXPECT_FALSE(room()->socket_active());
-    EXPECT_TRUE(server_->peer().wait_until([&] { return server_heard(101, 620); }, 5000));
+        // Just before the 2.0 s: no second run, no new connection, the same scene.
+        engine::testing::advanceFrames(frames_of(game_commands::kEnterRerunSeconds) - 3);
+        EXPECT_EQ(runs(), 1);
+        EXPECT_FALSE(room()->socket_active());
+        EXPECT_EQ(server_->peer().accepted_count(), connections);
+        EXPECT_EQ(running_game(), old_scene);
+        engine::testing::advanceFrames(6);
+        EXPECT_EQ(runs(), 2);
+        layer->release();
 
-    // Just before the 2.0 s: no second run, no new connection, the same scene.
-    engine::testing::advanceFrames(frames_of(game_commands::kEnterRerunSeconds) - 3);
-    EXPECT_EQ(runs(), 1);
-    EXPECT_FALSE(room()->socket_active());
-    EXPECT_EQ(server_->peer().accepted_count(), 1u);
-    EXPECT_EQ(running_game(), old_scene);
-    engine::testing::advanceFrames(6);
-    EXPECT_EQ(runs(), 2);
-    layer->release();
-
-    // The second run finds the connection down and enters the game's site.
-    ASSERT_TRUE(frames_until([&] { return running_game() != nullptr && running_game() != old_scene; }));
-    EXPECT_EQ(logons(), 2u);
-    EXPECT_EQ(server_->peer().accepted_count(), 2u);
+        // The second run found the connection down and entered: a new scene.
+        ++connections;
+        layer = round_ended(old_scene);
+        EXPECT_EQ(logons(), connections);
+        EXPECT_EQ(server_->peer().accepted_count(), connections);
+    }
 }
 
 TEST_F(GameRoom, AReRunWhoseSceneWentAwayNeverFires) {
