@@ -372,3 +372,34 @@ TEST_F(Commands, AScriptsCommandRunsOnALaterTick) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace commandtest;
+
+// The offer without a known product: the room rule's "topup" price in a
+// game, 30 elsewhere, under "充值礼包".
+TEST_F(CommandScene, TheScriptsOfferTakesTheRoomsTopUpPriceInAGame) {
+    add_room(kGame, 101, 1, "topup=50");
+    class_game_room* room = get_share_game_room();
+    room->start_server(kGame, 101, "");
+    room->stop_server();  // the room record stays, no connection
+    ASSERT_EQ(room->get_room_data().rule, "topup=50");
+    struct Row {
+        int scene;
+        const char* code;
+        const char* offer;
+    };
+    for (const Row& row : {Row{4, "show_simple_shop()", "ShowSimpleShopWithID(1050,充值礼包,0)"},
+                           Row{3, "show_simple_shop()", "ShowSimpleShopWithID(1030,充值礼包,0)"},
+                           Row{4, "show_simple_shop('礼', 'none')", "ShowSimpleShopWithID(1050,礼,0)"},
+                           Row{4, "show_simple_shop(5, '1030')", "ShowSimpleShopWithID(1030,充值礼包,0)"}}) {
+        SCOPED_TRACE(row.code);
+        g()->set_curr_scene(row.scene);
+        UISimpleShop::calls().clear();
+        ASSERT_TRUE(run(row.code));
+        EXPECT_EQ(UISimpleShop::calls(), std::vector<std::string>{row.offer});
+    }
+}
+
+}  // namespace
