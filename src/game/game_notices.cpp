@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/lua_stack.h"
 #include "engine/main_queue.h"
 #include "engine/value.h"
@@ -58,13 +58,6 @@ std::string styled(const std::vector<member>& members) {
         out += i + 1 < members.size() ? ",\n" : "\n";
     }
     return out + "}\n";
-}
-
-bool parse_json(const std::string& text, Json::Value& out) {
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
 }
 
 // An integer member, or the fallback when it is missing or not an integer.
@@ -166,7 +159,7 @@ void on_room_notice(layer_game* layer, int code, const std::string& text) {
 void on_push_action(int id, const std::string& json) {
     if (json.empty()) return;
     Json::Value root;
-    if (!parse_json(json, root) || !root.isObject()) return;
+    if (!parse_json_text(json, root) || !root.isObject()) return;
     const Json::Value& url = root["url"];
     const Json::Value& command = root["command"];
     const Json::Value& scene = root["scene"];

@@ -125,6 +125,10 @@ TEST_F(Notices, ActionPushesNeedUrlCommandAndAScene) {
         {"not json", ""},
         {"", ""},
     };
+    // Nested beyond the reader's limit: dropped, nothing thrown.
+    feature_calls::clear();
+    layer_->on_push_action(12, std::string(5000, '[') + R"({"url":"u","command":"c","scene":3})");
+    EXPECT_TRUE(feature_calls::log().empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.json);
         feature_calls::clear();

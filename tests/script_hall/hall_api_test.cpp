@@ -154,6 +154,8 @@ TEST_F(HallApiTest, TheOfferWithoutAKnownProductTakesTheDefaultTitle) {
 TEST_F(HallApiTest, BadRewardAndStubArgumentsDoNothingAndRaiseNothing) {
     for (const char* code : {"show_award('not json')", "show_award('[1,2]')", "show_award('{\"resdata\":5}')",
                              "show_award('{\"resdata\":{\"prop_award\":[{\"id\":\"2\",\"cnt\":1}]}}')",
+                             "show_award(string.rep('[', 5000))", "show_game_grade(string.rep('{\"a\":[', 3000))",
+                             "set_bugle_custom(string.rep('[', 5000))",
                              "show_game_chat(1, {}, 'x')", "show_friend_system()"}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(error_of(code), "");
