@@ -10,10 +10,6 @@ void UIRegression::ShowRegression() { feature_calls::record("UIRegression::ShowR
 void UIActivity::ShowActivity(std::string argument) {
     feature_calls::record("UIActivity::ShowActivity(" + argument + ")");
 }
-void UIInvite::ShowInvite() { feature_calls::record("UIInvite::ShowInvite()"); }
-void UILuckWheel::ShowLuckWheel() { feature_calls::record("UILuckWheel::ShowLuckWheel()"); }
-void UIOracle::ShowOracle() { feature_calls::record("UIOracle::ShowOracle()"); }
-void UIOracleNew::ShowOracleNew() { feature_calls::record("UIOracleNew::ShowOracleNew()"); }
 void UIActivity::ShowActivityCloseBtn(bool show) {
     feature_calls::record(std::string("UIActivity::ShowActivityCloseBtn(") + (show ? "1" : "0") + ")");
 }
@@ -22,3 +18,7 @@ void UIActionGuide::ShowActionGuide(int push_id, std::string url, std::string ac
     feature_calls::record("UIActionGuide::ShowActionGuide(" + std::to_string(push_id) + "," + url + "," + action +
                           "," + std::to_string(scene) + "," + std::to_string(delay) + "," + (close ? "1" : "0") + ")");
 }
+void UIInvite::ShowInvite() { feature_calls::record("UIInvite::ShowInvite()"); }
+void UILuckWheel::ShowLuckWheel() { feature_calls::record("UILuckWheel::ShowLuckWheel()"); }
+void UIOracle::ShowOracle() { feature_calls::record("UIOracle::ShowOracle()"); }
+void UIOracleNew::ShowOracleNew() { feature_calls::record("UIOracleNew::ShowOracleNew()"); }

@@ -26,9 +26,9 @@ public:
 
 class UIActivity {
 public:
-    static void ShowActivity(std::string argument);
     // Shows or hides the close button of the visible activity popup.
     static void ShowActivityCloseBtn(bool show);
+    static void ShowActivity(std::string argument);
 };
 
 class UIInvite {
