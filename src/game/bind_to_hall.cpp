@@ -7,12 +7,14 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/value.h"
 #include "net/class_game_room.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
 #include "game/script_message_boxes.h"
+#include "features/activity/lobby_activity_calls.h"
 #include "features/contest/UIGameGrade.h"
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
@@ -43,13 +45,9 @@ constexpr uint32_t kShopModule = 1024;
 // The scene id of a running game.
 constexpr int kGameScene = 4;
 
-// A JSON text parsed; false when it is not JSON.
-bool parse_json(const std::string& text, Json::Value& out) {
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
+// A JSON text parsed; false when it is not JSON (a document nested too
+// deeply included: the reader's exception never reaches the script).
+bool parse_json(const std::string& text, Json::Value& out) { return parse_json_text(text, out); }
 
 // Members of a record that may be of any type: absent or of another type
 // read as the fallback.
@@ -230,7 +228,7 @@ int bind_to_on_do_task(lua_State* L) {
 }
 
 int bind_to_set_activity_show_close(lua_State* L) {
-    luaL_checkinteger(L, 1);
+    UIActivity::ShowActivityCloseBtn(luaL_checkinteger(L, 1) != 0);
     return 0;
 }
 

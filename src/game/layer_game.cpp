@@ -16,6 +16,9 @@
 #include "net/class_game_action.h"
 #include "engine/main_queue.h"
 #include "game/script_host.h"
+#include "game/game_commands.h"
+#include "game/game_notices.h"
+#include "engine/value.h"
 #include "web/scene_update.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
@@ -140,18 +143,44 @@ void layer_game::on_enter_foreground(engine::Ref*) {
     call_script("on_enter_foreground");
 }
 
-// Task commands, own-data updates, payment and share results during a game
-// are handed to the script by the in-game notices; until then the layer
-// only keeps them in its bus log.
-void layer_game::on_do_task(engine::Ref*) { log_bus("MSG_DO_TASK"); }
-void layer_game::on_update_user_data(engine::Ref*) { log_bus("MSG_UPDATE_SELF_DATA"); }
-void layer_game::on_push_pay_success(engine::Ref*) { log_bus("MSG_PAY_SUCCESS"); }
-void layer_game::on_push_pay_fail(engine::Ref*) { log_bus("MSG_PAY_FAIL"); }
-void layer_game::on_push_pay_cancel(engine::Ref*) { log_bus("MSG_PAY_CANCEL"); }
-void layer_game::on_push_ingot_pay_success(engine::Ref*) { log_bus("MSG_INGOT_PAY_SUCCESS"); }
-void layer_game::on_push_ingot_pay_fail(engine::Ref*) { log_bus("MSG_INGOT_PAY_FAIL"); }
-void layer_game::on_push_ingot_pay_cancel(engine::Ref*) { log_bus("MSG_INGOT_PAY_CANCEL"); }
-void layer_game::on_push_share_callback(engine::Ref*) { log_bus("MSM_CALLBACK_SHARE"); }
+// Each bus message is kept in the bus log, then carried out: task commands
+// by game_commands, the rest by game_notices.
+void layer_game::on_do_task(engine::Ref* object) {
+    log_bus("MSG_DO_TASK");
+    if (auto* text = dynamic_cast<engine::String*>(object)) game_commands::run(this, text->getString());
+}
+void layer_game::on_update_user_data(engine::Ref*) {
+    log_bus("MSG_UPDATE_SELF_DATA");
+    game_notices::on_update_user_data(this);
+}
+void layer_game::on_push_pay_success(engine::Ref*) {
+    log_bus("MSG_PAY_SUCCESS");
+    game_notices::on_payment(this, "MSG_PAY_SUCCESS");
+}
+void layer_game::on_push_pay_fail(engine::Ref*) {
+    log_bus("MSG_PAY_FAIL");
+    game_notices::on_payment(this, "MSG_PAY_FAIL");
+}
+void layer_game::on_push_pay_cancel(engine::Ref*) {
+    log_bus("MSG_PAY_CANCEL");
+    game_notices::on_payment(this, "MSG_PAY_CANCEL");
+}
+void layer_game::on_push_ingot_pay_success(engine::Ref*) {
+    log_bus("MSG_INGOT_PAY_SUCCESS");
+    game_notices::on_payment(this, "MSG_INGOT_PAY_SUCCESS");
+}
+void layer_game::on_push_ingot_pay_fail(engine::Ref*) {
+    log_bus("MSG_INGOT_PAY_FAIL");
+    game_notices::on_payment(this, "MSG_INGOT_PAY_FAIL");
+}
+void layer_game::on_push_ingot_pay_cancel(engine::Ref*) {
+    log_bus("MSG_INGOT_PAY_CANCEL");
+    game_notices::on_payment(this, "MSG_INGOT_PAY_CANCEL");
+}
+void layer_game::on_push_share_callback(engine::Ref* object) {
+    log_bus("MSM_CALLBACK_SHARE");
+    game_notices::on_share_result(this, object);
+}
 
 struct_user_data* layer_game::get_chair(int chair) const {
     if (chair < 0 || chair >= kChairSlots) return nullptr;
@@ -507,11 +536,12 @@ bool layer_game::on_frame_message(int sub, const unsigned char* payload, int siz
 }
 
 void layer_game::on_room_notice(int code, std::string text, int game_id, int room_id, std::string room_code) {
-    notices_.push_back({code, std::move(text), game_id, room_id, std::move(room_code)});
+    notices_.push_back({code, text, game_id, room_id, std::move(room_code)});
     if (notice_hook) {
         auto hook = notice_hook;
         hook(notices_.back());
     }
+    game_notices::on_room_notice(this, code, text);
 }
 
 bool layer_game::send(int main, int sub, const unsigned char* data, int size) {

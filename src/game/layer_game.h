@@ -78,6 +78,12 @@ public:
     void on_room_notice(int code, std::string text, int game_id, int room_id, std::string room_code) override;
     // class_frame_callback
     void on_channel_message(const GF_COMMAND* head, unsigned char* data, int size) override;
+    // class_push_callback (game_notices.cpp): action pictures, the task push
+    // and the red-packet pushes; the other pushes do nothing in a game.
+    void on_push_action(int id, std::string json) override;
+    void on_push_task(CMD_PUSH_TASK task) override;
+    void on_push_redpacket_status(int id, int game_id, int status, int start_time, std::string message) override;
+    void on_push_redpacket_result(int id, int result, std::string message) override;
 
     // The tick: runs the periodic driver.
     void on_update(float dt);
@@ -94,6 +100,9 @@ public:
     void on_push_ingot_pay_fail(engine::Ref* object);
     void on_push_ingot_pay_cancel(engine::Ref* object);
     void on_push_share_callback(engine::Ref* object);
+    // Result of the package update that an "enter" task command started
+    // (game_commands.cpp): the command comes back to run once more.
+    void on_update_result(int code, std::string command);
 
     // Calls a global function of the running script when the script runs
     // on this layer; `push` pushes the arguments and gives their count. A

@@ -90,6 +90,8 @@ public:
     struct_game_data get_game_data() const { return game_; }
     struct_room_data get_room_data() const { return room_; }
     std::string get_room_code() const { return room_code_; }
+    // Whether the connection to the game server is up.
+    bool socket_active() { return socket_.socket_active(); }
 
     // One tick: the socket pump, then at most one delivery.
     void update();

@@ -14,6 +14,7 @@
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "features/contest/UIGameGrade.h"
+#include "features/feature_calls.h"
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/social/UIBroadcast.h"
@@ -153,6 +154,8 @@ TEST_F(HallApiTest, TheOfferWithoutAKnownProductTakesTheDefaultTitle) {
 TEST_F(HallApiTest, BadRewardAndStubArgumentsDoNothingAndRaiseNothing) {
     for (const char* code : {"show_award('not json')", "show_award('[1,2]')", "show_award('{\"resdata\":5}')",
                              "show_award('{\"resdata\":{\"prop_award\":[{\"id\":\"2\",\"cnt\":1}]}}')",
+                             "show_award(string.rep('[', 5000))", "show_game_grade(string.rep('{\"a\":[', 3000))",
+                             "set_bugle_custom(string.rep('[', 5000))",
                              "show_game_chat(1, {}, 'x')", "show_friend_system()"}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(error_of(code), "");
@@ -243,6 +246,15 @@ TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) 
     ASSERT_TRUE(run("show_game_grade('{\"room_code\":5}')"));
     ASSERT_EQ(UIGameGrade::shown().size(), 2u);
     EXPECT_EQ(UIGameGrade::shown()[1].room_code, "");
+}
+
+TEST_F(HallApiTest, TheActivityCloseButtonFollowsTheFlag) {
+    feature_calls::clear();
+    ASSERT_TRUE(run("set_activity_btn_show(0) set_activity_btn_show(2) set_activity_btn_show(-1)"));
+    EXPECT_EQ(feature_calls::log(),
+              (std::vector<std::string>{"UIActivity::ShowActivityCloseBtn(0)", "UIActivity::ShowActivityCloseBtn(1)",
+                                        "UIActivity::ShowActivityCloseBtn(1)"}));
+    EXPECT_NE(error_of("set_activity_btn_show('x')"), "");
 }
 
 }  // namespace

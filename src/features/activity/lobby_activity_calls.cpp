@@ -11,6 +11,9 @@ void UIRegression::ShowRegression() { feature_calls::record("UIRegression::ShowR
 void UIActivity::ShowActivity(std::string argument) {
     feature_calls::record("UIActivity::ShowActivity(" + argument + ")");
 }
+void UIActivity::ShowActivityCloseBtn(bool show) {
+    feature_calls::record(std::string("UIActivity::ShowActivityCloseBtn(") + (show ? "1" : "0") + ")");
+}
 void UIInvite::ShowInvite() { feature_calls::record("UIInvite::ShowInvite()"); }
 void UILuckWheel::ShowLuckWheel() { feature_calls::record("UILuckWheel::ShowLuckWheel()"); }
 void UIOracle::ShowOracle() { feature_calls::record("UIOracle::ShowOracle()"); }

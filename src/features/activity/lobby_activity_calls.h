@@ -32,6 +32,8 @@ class UIActivity {
 public:
     // The popup for the wait-visible queue; not shown.
     static feature_seam_view* Instance(std::string argument);
+    // Shows or hides the close button of the visible activity popup.
+    static void ShowActivityCloseBtn(bool show);
     static void ShowActivity(std::string argument);
 };
 
