@@ -8,7 +8,7 @@ python3 assets/packages/make_lobby.py
 """
 import os
 
-from make_7000 import OUT, disc, rounded_box, write_png
+from make_7000 import OUT, captioned, disc, face_frame, rounded_box, write_png
 
 ROOM = os.path.join(OUT, "scene_room")
 
@@ -102,14 +102,24 @@ def more_games():
               rounded_box(244, 360, 40, (0, 0, 0, 150), (0, 0, 0, 150), 1))
     write_png(os.path.join(ROOM, "icons", "game", "mask.png"), 216, 180,
               rounded_box(216, 180, 30, (0, 0, 0, 150), (0, 0, 0, 150), 1))
-    for i, (game, colour) in enumerate(sorted(GAMES.items())):
+    for game, colour in sorted(GAMES.items()):
         dot = lambda x, y: (x - 122) ** 2 + (y - 150) ** 2 < 70 ** 2  # noqa: E731
-        if i == 0:
-            write_png(os.path.join(ROOM, "icons", "game", "%d_first.png" % game), 244, 360,
-                      plate(244, 360, colour + (255,), (250, 230, 160, 255), dot))
+        # Every group can lead the list (the bundled items start with 106).
+        write_png(os.path.join(ROOM, "icons", "game", "%d_first.png" % game), 244, 360,
+                  plate(244, 360, colour + (255,), (250, 230, 160, 255), dot))
         small = lambda x, y: (x - 108) ** 2 + (y - 80) ** 2 < 45 ** 2  # noqa: E731
         write_png(os.path.join(ROOM, "icons", "game", "%d.png" % game), 216, 180,
                   plate(216, 180, colour + (255,), (250, 230, 160, 255), small))
+
+
+def features():
+    """The growth-fund button, the contest view's title and a second face frame."""
+    arrow = lambda x, y: abs(x - 47) < (y - 20) * 0.6 and 20 < y < 60  # noqa: E731
+    write_png(os.path.join(OUT, "common", "growthfund", "icon.png"), 94, 92,
+              plate(94, 92, (60, 170, 90, 255), (250, 230, 150, 255), lambda x, y: arrow(x, 92 - y)))
+    write_png(os.path.join(OUT, "common", "contest", "img_title.png"), 240, 60,
+              captioned(rounded_box(240, 60, 26, (170, 40, 70, 240), (250, 210, 120, 255), 3), 240, 60, "比赛", 34))
+    write_png(os.path.join(OUT, "face", "facebox", "box3001.png"), 120, 120, face_frame(120, (80, 180, 230, 255)))
 
 
 def main():
@@ -118,11 +128,15 @@ def main():
         more_games()
         game_list()
         return
+    if sys.argv[1:] == ["features"]:
+        features()
+        return
     bars_and_boxes()
     buttons()
     icons()
     more_games()
     game_list()
+    features()
 
 
 if __name__ == "__main__":

@@ -30,6 +30,7 @@ constexpr Route kRoutes[] = {
     {135, "/mobile/dailymatch.php", "dailymatch"},
     {137, "/mobile/redpoint.php", "redpoint"},
     {143, "/mobile/moneybox.php", "moneybox"},
+    {146, "/mobile/userprops.php", "userprops"},
     {147, "/mobile/rule.php", "rule"},
     {153, "/mobile/discountinfo.php", "discountinfo"},
     {154, "/mobile/discountdraw.php", "discountdraw"},

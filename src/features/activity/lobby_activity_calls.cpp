@@ -32,3 +32,34 @@ void UIActionGuide::ShowActionGuide(int id, std::string url, std::string command
                           ")");
 }
 void UIMoneyRain::ShowMoneyRain(int id) { feature_calls::record("UIMoneyRain::ShowMoneyRain(" + std::to_string(id) + ")"); }
+
+namespace {
+std::string id_list(const std::vector<int>& ids) {
+    std::string out;
+    for (size_t i = 0; i < ids.size(); ++i) out += (i == 0 ? "" : ",") + std::to_string(ids[i]);
+    return out;
+}
+}  // namespace
+
+UIGuidePanel* UIGuidePanel::create(int width, int height, std::vector<int> guide_ids, std::string owner) {
+    auto* panel = new UIGuidePanel();
+    if (!panel->init(width, height, std::move(guide_ids), std::move(owner))) {
+        delete panel;
+        return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+}
+
+bool UIGuidePanel::init(int width, int height, std::vector<int> guide_ids, std::string owner) {
+    if (!engine::ui::Layout::init()) return false;
+    setSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    guide_ids_ = std::move(guide_ids);
+    owner_ = std::move(owner);
+    feature_calls::record("UIGuidePanel::create(" + std::to_string(width) + "," + std::to_string(height) + ",[" +
+                          id_list(guide_ids_) + "]," + owner_ + ")");
+    return true;
+}
+
+void UIGuidePanel::enter() { feature_calls::record("UIGuidePanel::enter()"); }
+void UIGuidePanel::leave() { feature_calls::record("UIGuidePanel::leave()"); }

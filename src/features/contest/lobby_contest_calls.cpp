@@ -22,3 +22,9 @@ void UIContestPush::ShowContestPush(int game, int room, int seconds, std::string
                           std::to_string(seconds) + "," + title + ")");
 }
 void UIContestDetails::HideContestDetails() { feature_calls::record("UIContestDetails::HideContestDetails()"); }
+
+void UIRank::ShowRank(int node_id) { feature_calls::record("UIRank::ShowRank(" + std::to_string(node_id) + ")"); }
+
+void UIGameRecord::ShowRecord(int node_id) {
+    feature_calls::record("UIGameRecord::ShowRecord(" + std::to_string(node_id) + ")");
+}

@@ -37,3 +37,18 @@ public:
     // Hides the contest details popup when it exists.
     static void HideContestDetails();
 };
+
+// The ranking view of a lobby page: only in the lobby scene; shows the
+// ranking of the node. Until the contest subsystem is built the call is
+// recorded.
+class UIRank {
+public:
+    static void ShowRank(int node_id);
+};
+
+// The game-record view of a lobby page. Until the contest subsystem is
+// built the call is recorded.
+class UIGameRecord {
+public:
+    static void ShowRecord(int node_id);
+};

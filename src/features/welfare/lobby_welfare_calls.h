@@ -55,3 +55,26 @@ class UIMoneyBoxNew {
 public:
     static void ShowMoneyNewBox();
 };
+
+// The task list of a lobby page (a game's node view): rows of the web tasks
+// by id at the given size. Until the welfare subsystem is built it is an
+// empty layout of that size that records its creation, its enter and its
+// leave.
+#include <string>
+#include <vector>
+
+#include "engine/ui/layout.h"
+
+class UINodeTaskPanel : public engine::ui::Layout {
+public:
+    static UINodeTaskPanel* create(int width, int height, std::vector<int> task_ids);
+    using engine::ui::Layout::init;
+    bool init(int width, int height, std::vector<int> task_ids);
+    std::string getDescription() const override { return "UINodeTaskPanel"; }
+    void enter();
+    void leave();
+    const std::vector<int>& get_task_ids() const { return task_ids_; }
+
+private:
+    std::vector<int> task_ids_;
+};

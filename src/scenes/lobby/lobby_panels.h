@@ -1,5 +1,5 @@
 // The view panels of the lobby: the game list (view 1), the rule, site and
-// node panels of views 2 and 3, and the more-games panel.
+// node panels of views 2 and 3 and the more-games panel.
 // Each is an engine layout that the lobby's view switch shows, hides and
 // re-enters; enter() and leave() are counted so that the switch can be
 // checked. The game list is UIGamePanel (lobby_game_panel.h), the more-games
@@ -32,29 +32,7 @@ private:
     int leave_count_ = 0;
 };
 
-// View 2: the variants of one game (keyed by game id).
-class UIRulePanel : public lobby_view_panel {
-public:
-    static UIRulePanel* create(int game_id);
-    using engine::ui::Layout::init;
-    bool init(int game_id);
-    std::string getDescription() const override { return "UIRulePanel"; }
-};
-
-// View 3: the sites of one variant (keyed by rule id).
-class UISitePanel : public lobby_view_panel {
-public:
-    static UISitePanel* create(int rule_id);
-    using engine::ui::Layout::init;
-    bool init(int rule_id);
-    std::string getDescription() const override { return "UISitePanel"; }
-};
-
-// Views 2 and 3: the game's node (keyed by game id).
-class UINodePanel : public lobby_view_panel {
-public:
-    static UINodePanel* create(int game_id);
-    using engine::ui::Layout::init;
-    bool init(int game_id);
-    std::string getDescription() const override { return "UINodePanel"; }
-};
+// The variant, site and node panels of views 2 and 3, each in its own file.
+#include "scenes/lobby/lobby_node_panel.h"
+#include "scenes/lobby/lobby_rule_panel.h"
+#include "scenes/lobby/lobby_site_panel.h"

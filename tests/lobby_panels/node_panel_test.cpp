@@ -1,0 +1,158 @@
+// The node page: which parts the mask bits show (with the module bits and
+// the visible width), the side-button column, the guide row and task list
+// sizes, the enter and leave order, and the three buttons' popups.
+#include "features/activity/lobby_activity_calls.h"
+#include "features/welfare/lobby_welfare_calls.h"
+#include "panels_fixture.h"
+#include "scenes/lobby/lobby_node_panel.h"
+#include "ui/kit/UIArmature.h"
+
+namespace panels_test {
+namespace {
+
+class NodePanelTest : public PanelsTest {
+protected:
+    static void add_node(int id, uint32_t mask) {
+        struct_node_data node;
+        node.id = id;
+        node.mask = mask;
+        node.tasks = {1, 2};
+        node.guides = {3};
+        get_share_global_data()->node_list.push_back(node);
+    }
+    static std::vector<std::string> calls_starting(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const std::string& call : feature_calls::log()) {
+            if (call.rfind(prefix, 0) == 0) out.push_back(call);
+        }
+        return out;
+    }
+};
+
+TEST_F(NodePanelTest, MaskBitsModuleBitsAndWidthChooseTheParts) {
+    struct row {
+        uint32_t mask;
+        uint32_t module;
+        float width;
+        bool ranking, record, guides, tasks, award, mascot;
+        float task_height, task_y;
+    };
+    const uint32_t both = 0x100 | 0x10000;
+    const std::vector<row> rows = {
+        {0x10001, both, 1280, true, true, false, false, false, false, 380, 10},
+        {0x6, both, 1280, false, false, true, true, false, false, 290, 120},
+        {0x6, 0x10000, 1280, false, false, false, true, false, false, 380, 10},
+        {0x6, 0x100, 1280, false, false, true, false, false, false, 290, 120},
+        {0x10, both, 1099, false, false, false, false, false, false, 380, 10},
+        {0x10, both, 1100, false, false, false, false, false, true, 380, 10},
+        {0x10001, both, 1099, true, true, false, false, false, false, 380, 10},
+        {0x6, both, 1100, false, false, true, true, false, false, 290, 120},
+        {0x8, both, 1280, false, false, false, false, true, false, 380, 10},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << std::hex << r.mask << " module " << r.module << std::dec << " width "
+                                          << r.width);
+        clear_records();
+        set_size(r.width, 640);
+        add_node(101, r.mask);
+        get_share_global_data()->set_server_words(0, r.module, 0, 0);
+        UINodePanel* panel = UINodePanel::create(101);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->get_ranking()->isVisible(), r.ranking);
+        EXPECT_EQ(panel->get_record()->isVisible(), r.record);
+        EXPECT_EQ(panel->get_guides()->isVisible(), r.guides);
+        EXPECT_EQ(panel->get_tasks()->isVisible(), r.tasks);
+        EXPECT_EQ(panel->get_awardcenter()->isVisible(), r.award);
+        EXPECT_EQ(panel->get_mascot()->isVisible(), r.mascot);
+        EXPECT_EQ(panel->get_tasks()->getSize().width, 346);
+        EXPECT_EQ(panel->get_tasks()->getSize().height, r.task_height);
+        EXPECT_EQ(panel->get_tasks()->getPosition().y, r.task_y);
+        EXPECT_EQ(panel->get_guides()->getSize().height, 112);
+        EXPECT_EQ(panel->get_guides()->getPosition(), engine::Vec2(70, 10));
+        EXPECT_EQ(panel->get_tasks()->get_task_ids(), (std::vector<int>{1, 2}));
+        EXPECT_EQ(panel->get_guides()->get_owner(), "UINodePanel");
+        EXPECT_EQ(panel->get_mascot()->getPosition(), engine::Vec2(r.width / 2 - 135, 10));
+    }
+}
+
+TEST_F(NodePanelTest, SideButtonsStandInAColumnRecordLowest) {
+    struct row {
+        uint32_t mask;
+        engine::Vec2 record, ranking;
+    };
+    add_node(101, 0);
+    UINodePanel* probe = UINodePanel::create(101);
+    const float record_height = probe->get_record()->getSize().height;
+    ASSERT_GT(record_height, 0);
+    const std::vector<row> rows = {
+        {0x10001, {36, 100}, {36, 100 + record_height}},
+        {0x10000, {35, 200}, {36, 100}},
+        {0x1, {36, 100}, {35, 400}},
+        {0x0, {35, 200}, {35, 400}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.mask);
+        clear_records();
+        add_node(101, r.mask);
+        UINodePanel* panel = UINodePanel::create(101);
+        EXPECT_EQ(panel->get_record()->getPosition(), r.record);
+        EXPECT_EQ(panel->get_ranking()->getPosition(), r.ranking);
+    }
+}
+
+TEST_F(NodePanelTest, AnUnknownNodeHidesEverything) {
+    get_share_global_data()->set_server_words(0, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+    UINodePanel* panel = UINodePanel::create(999);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->get_node().mask, 0u);
+    for (engine::ui::Widget* part :
+         std::vector<engine::ui::Widget*>{panel->get_ranking(), panel->get_record(), panel->get_guides(),
+                                          panel->get_tasks(), panel->get_awardcenter(), panel->get_mascot()}) {
+        EXPECT_FALSE(part->isVisible()) << part->getDescription();
+    }
+    // The award-centre dot follows the welfare centre even while hidden.
+    EXPECT_FALSE(panel->get_awardcenter()->get_tips());
+}
+
+TEST_F(NodePanelTest, EnterAndLeaveReachTheMascotOnlyWhenItShows) {
+    add_node(101, 0x16);
+    add_node(102, 0x06);
+    get_share_global_data()->set_server_words(0, 0x10100, 0, 0);
+    UINodePanel* with_mascot = UINodePanel::create(101);
+    UINodePanel* without = UINodePanel::create(102);
+    ASSERT_TRUE(with_mascot->get_mascot()->isVisible());
+    ASSERT_FALSE(without->get_mascot()->isVisible());
+    feature_calls::clear();
+    without->enter();
+    without->leave();
+    EXPECT_EQ(feature_calls::log(), (std::vector<std::string>{"UINodeTaskPanel::enter()", "UIGuidePanel::enter()",
+                                                              "UINodeTaskPanel::leave()", "UIGuidePanel::leave()"}));
+    EXPECT_EQ(without->get_enter_count(), 1);
+    EXPECT_EQ(without->get_leave_count(), 1);
+    // The visible mascot refreshes on enter: without a pet rule or a match
+    // it stays empty.
+    with_mascot->enter();
+    EXPECT_FALSE(with_mascot->get_mascot()->get_pet()->isVisible());
+    EXPECT_EQ(calls_starting("UINodeTaskPanel::enter").size(), 2u);
+}
+
+TEST_F(NodePanelTest, ButtonsOpenTheirPopupsWithTheNodeId) {
+    add_node(104, 0x10009);
+    UINodePanel* panel = place(UINodePanel::create(104), 0, 100);
+    panel->setTouchEnabled(true);
+    feature_calls::clear();
+    tap(panel->get_ranking());
+    tap(panel->get_record());
+    tap(panel->get_awardcenter());
+    EXPECT_EQ(feature_calls::log(), (std::vector<std::string>{"UIRank::ShowRank(104)", "UIGameRecord::ShowRecord(104)",
+                                                              "UIWelfareCenter::ShowWelfareCenter()"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"click.mp3", "click.mp3", "click.mp3"}));
+    // Touch off: nothing reacts.
+    panel->setTouchEnabled(false);
+    feature_calls::clear();
+    tap(panel->get_ranking());
+    EXPECT_TRUE(feature_calls::log().empty());
+}
+
+}  // namespace
+}  // namespace panels_test
