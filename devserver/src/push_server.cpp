@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -108,6 +109,7 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
         }
         push(conn, kSubRegistered);
         for (const std::string& text : options_.broadcasts) push(conn, kSubBroadcast, text_body(text));
+        for (const PushSample& sample : options_.samples) push(conn, sample.sub, sample_body(sample));
         break;
     }
     case kSubLocation: {
@@ -173,10 +175,77 @@ bool PushServer::load_broadcasts(const std::string& path, std::vector<std::strin
     return true;
 }
 
+std::vector<uint8_t> PushServer::sample_body(const PushSample& sample) {
+    std::vector<int32_t> ints = sample.ints;
+    if (sample.has_end_in) ints.push_back(static_cast<int32_t>(std::time(nullptr)) + sample.end_in);
+    std::vector<uint8_t> body;
+    for (int32_t v : ints) {
+        for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
+    }
+    return sample.has_text ? text_body(sample.text, std::move(body)) : body;
+}
+
+bool PushServer::load_samples(const std::string& path, std::vector<PushSample>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json::CharReaderBuilder builder;
+    Json::Value root;
+    std::string parse_error;
+    std::istringstream stream(text.str());
+    if (!Json::parseFromStream(builder, stream, &root, &parse_error) || !root.isObject()) {
+        error = path + ": not a JSON object";
+        return false;
+    }
+    std::vector<PushSample> list;
+    if (!root.isMember("pushes")) {
+        out = std::move(list);
+        return true;
+    }
+    const Json::Value& pushes = root["pushes"];
+    const std::string shape = path + ": expected \"pushes\": [{\"sub\": n, \"ints\": [n...], \"text\", \"end_in\"}]";
+    if (!pushes.isArray()) {
+        error = shape;
+        return false;
+    }
+    for (const Json::Value& p : pushes) {
+        PushSample sample;
+        if (!p.isObject() || !p["sub"].isInt() || (p.isMember("ints") && !p["ints"].isArray()) ||
+            (p.isMember("text") && !p["text"].isString()) || (p.isMember("end_in") && !p["end_in"].isInt())) {
+            error = shape;
+            return false;
+        }
+        sample.sub = p["sub"].asInt();
+        for (const Json::Value& v : p["ints"]) {
+            if (!v.isInt()) {
+                error = shape;
+                return false;
+            }
+            sample.ints.push_back(v.asInt());
+        }
+        if (p.isMember("text")) {
+            sample.has_text = true;
+            sample.text = p["text"].asString();
+        }
+        if (p.isMember("end_in")) {
+            sample.has_end_in = true;
+            sample.end_in = p["end_in"].asInt();
+        }
+        list.push_back(std::move(sample));
+    }
+    out = std::move(list);
+    return true;
+}
+
 bool PushServer::bundled_options(const std::string& data_folder, PushServerOptions& out, std::string& error) {
     PushServerOptions options;
     options.port = kBundledPort;
     if (!load_broadcasts(data_folder + "/push.json", options.broadcasts, error)) return false;
+    if (!load_samples(data_folder + "/push.json", options.samples, error)) return false;
     out = std::move(options);
     return true;
 }

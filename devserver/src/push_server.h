@@ -41,6 +41,19 @@ struct PushActionReport {
     std::vector<uint8_t> bytes;  // the 136 bytes as received
 };
 
+// A sample push sent after the broadcasts of each registration: its sub
+// command, its int32 fields, then (when text is set) a GBK text. With
+// end_in set, one more field follows the others: the wall-clock time in
+// seconds plus end_in (a red packet's end).
+struct PushSample {
+    int sub = 0;
+    std::vector<int32_t> ints;
+    bool has_text = false;
+    std::string text;  // UTF-8
+    bool has_end_in = false;
+    int32_t end_in = 0;
+};
+
 struct PushServerOptions {
     uint16_t port = 0;  // 0: an ephemeral port
     int keepalive_interval_ms = 10000;
@@ -48,6 +61,8 @@ struct PushServerOptions {
     std::vector<std::string> broadcasts;
     // The text of the 1009 answer to a red-packet request (UTF-8).
     std::string redpacket_text = "恭喜您抢到红包";
+    // Sample pushes after the broadcasts, in order.
+    std::vector<PushSample> samples;
 };
 
 class PushServer {
@@ -82,6 +97,12 @@ public:
     // Reads {"broadcasts": ["...", ...]}. False with a reason when the file
     // cannot be read or has the wrong shape.
     static bool load_broadcasts(const std::string& path, std::vector<std::string>& out, std::string& error);
+    // Reads the optional {"pushes": [{"sub": n, "ints": [...], "text": "...",
+    // "end_in": s}, ...]} of the same file (no member: no samples). False
+    // with a reason for a member of the wrong shape.
+    static bool load_samples(const std::string& path, std::vector<PushSample>& out, std::string& error);
+    // The body of a sample as it is sent now.
+    static std::vector<uint8_t> sample_body(const PushSample& sample);
     // Options of the bundled server on port 9004 with <data>/push.json.
     static bool bundled_options(const std::string& data_folder, PushServerOptions& out, std::string& error);
 

@@ -1,6 +1,8 @@
 // Every push slot from the bundled push server on a free port: horn texts,
 // action pictures, mail and task reloads, noble banners and level-ups, the
 // red packet with its countdown and rain, its award and the contest start.
+#include <ctime>
+#include <fstream>
 #include <memory>
 
 #include "engine/ui/image_view.h"
@@ -198,6 +200,75 @@ TEST_F(PushEventsTest, BroadcastsAndBuglesPlayOnTheStrip) {
     feature_calls::clear();
     layer_->on_push_bugle("喇叭", "");
     EXPECT_TRUE(feature_calls::log().empty()) << "bugles need bit 16";
+}
+
+}  // namespace
+}  // namespace lobby_events_test
+
+namespace lobby_events_test {
+namespace {
+
+// The bundled push data: after the registration the lobby shows the noble
+// banner, the red packet with its countdown and the contest notice.
+TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
+    devserver::PushServerOptions options;
+    options.keepalive_interval_ms = 0;
+    std::string error;
+    ASSERT_TRUE(devserver::PushServer::load_samples(std::string(HALL_SOURCE_DIR) + "/devserver/data/push.json",
+                                                    options.samples, error))
+        << error;
+    ASSERT_EQ(options.samples.size(), 3u);
+    devserver::PushServer server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    struct_pushservices_data entry;
+    entry.address = "127.0.0.1";
+    entry.port = server.port();
+    get_share_global_data()->push_services = {entry};
+    get_share_global_data()->set_server_time(static_cast<int32_t>(std::time(nullptr)));
+    words(0x200000, 0x40);
+    open_lobby(2, 0.05);
+    EXPECT_TRUE(pump_until([&] {
+        return layer_->redpacket_image()->isVisible() && called("UIContestPush::ShowContestPush(106,301,300,比大小周赛)");
+    }));
+    EXPECT_EQ(layer_->noble_banner()->current_name(), "演示玩家二");
+    EXPECT_EQ(layer_->get_redpacket_id(), 1);
+    const std::string countdown = layer_->redpacket_label()->getString();
+    EXPECT_TRUE(countdown == "红包雨10:00后开始" || countdown == "红包雨09:59后开始" || countdown == "红包雨10:01后开始")
+        << countdown;
+    get_share_game_push()->stop_server(true);
+    server.stop();
+}
+
+TEST(PushSamples, WrongShapesAreRefusedWithAReason) {
+    const std::string path = std::filesystem::temp_directory_path() / ("push_samples_" + std::to_string(::getpid()));
+    struct row {
+        const char* text;
+        bool ok;
+        size_t count;
+    };
+    for (const row& r : std::vector<row>{{R"({"broadcasts":[]})", true, 0},
+                                         {R"({"pushes":[{"sub":1003}]})", true, 1},
+                                         {R"({"pushes":{}})", false, 0},
+                                         {R"({"pushes":[{"sub":"1005"}]})", false, 0},
+                                         {R"({"pushes":[{"sub":1005,"ints":[1,"2"]}]})", false, 0},
+                                         {R"({"pushes":[{"sub":1005,"text":5}]})", false, 0},
+                                         {R"({"pushes":[{"sub":1008,"end_in":"600"}]})", false, 0}}) {
+        SCOPED_TRACE(r.text);
+        std::ofstream(path) << r.text;
+        std::vector<devserver::PushSample> samples;
+        std::string error;
+        EXPECT_EQ(devserver::PushServer::load_samples(path, samples, error), r.ok);
+        EXPECT_EQ(error.empty(), r.ok);
+        EXPECT_EQ(samples.size(), r.count);
+    }
+    std::filesystem::remove(path);
+    // A body: the fields little-endian, then the GBK text and its zero.
+    devserver::PushSample sample;
+    sample.ints = {1, -2};
+    sample.has_text = true;
+    sample.text = "A";
+    EXPECT_EQ(devserver::PushServer::sample_body(sample),
+              std::vector<uint8_t>({1, 0, 0, 0, 0xfe, 0xff, 0xff, 0xff, 'A', 0}));
 }
 
 }  // namespace

@@ -194,8 +194,6 @@ public:
     // ---- hints after a login or a game (layer_room_hints.cpp) ----
     void on_do_hint_from_logon();
     void on_do_hint_from_game();
-    // "确定" of the box that offers to uninstall an old partner app.
-    void on_btn_messagebox_delete_app(int value, void* data);
     bool is_login_award_queued() const { return login_award_queued_; }
     // The hint count of the last after-login run (read by tests).
     int get_last_hint_count() const { return last_hint_count_; }

@@ -344,10 +344,6 @@ void layer_room::on_do_hint_from_logon() {
     last_hint_count_ = count;
 }
 
-void layer_room::on_btn_messagebox_delete_app(int, void*) {
-    class_tools::bool_delete_app_by_name(get_share_global_data()->get_config_value("partner_packagename", std::string()));
-}
-
 void layer_room::on_do_hint_from_game() {
     class_global_data* global = get_share_global_data();
     class_game_room* room_client = get_share_game_room();

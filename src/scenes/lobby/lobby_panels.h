@@ -1,5 +1,5 @@
 // The view panels of the lobby: the game list (view 1), the rule, site and
-// node panels of views 2 and 3, and the more-games panel.
+// node panels of views 2 and 3 and the more-games panel.
 // Each is an engine layout that the lobby's view switch shows, hides and
 // re-enters; enter() and leave() are counted so that the switch can be
 // checked. The game list is UIGamePanel (lobby_game_panel.h), the more-games
