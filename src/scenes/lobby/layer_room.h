@@ -83,6 +83,9 @@ public:
     void on_silence_download_result(int code, std::string text);
     // A foreground update ended: on success the command is posted as a task.
     void on_update_result(int code, std::string command);
+    // "确定" of the box that offers to uninstall an older partner app: asks
+    // the host to uninstall the package named by "partner_packagename".
+    void on_btn_messagebox_delete_app(int result, void* data);
 
     // ---- view switching ----
     void do_switch(int from_view, int from_param1, int from_param2, int to_view, int to_param1, int to_param2);
