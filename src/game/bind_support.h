@@ -19,6 +19,15 @@ inline std::string styled(const Json::Value& value) {
     return Json::writeString(builder, value) + "\n";
 }
 
+// styled() for a record whose texts go out byte for byte: GBK texts are no
+// UTF-8, and the default writer would turn their bytes into wrong escapes.
+inline std::string raw_styled(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value) + "\n";
+}
+
 // A text with its length (zero bytes included).
 inline int push_text(lua_State* L, const std::string& text) {
     lua_pushlstring(L, text.data(), text.size());

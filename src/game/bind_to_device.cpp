@@ -7,9 +7,9 @@
 #include "features/social/UIScreenshot.h"
 
 // The host of the test login server: a tester whose login-server override
-// equals it runs against the test servers.
+// equals it runs against the test servers (src/cmake/test_logon_host.cmake).
 #ifndef HALL_TEST_LOGON_HOST
-#define HALL_TEST_LOGON_HOST "127.0.0.1"
+#error "HALL_TEST_LOGON_HOST comes from src/cmake/test_logon_host.cmake"
 #endif
 
 using namespace hall_bind;

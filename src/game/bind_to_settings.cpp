@@ -281,7 +281,8 @@ int bind_to_get_game_list_data(lua_State* L) {
         entry["type"] = game.type;
         games.append(entry);
     }
-    return push_text(L, styled(games));
+    // The names and descriptions are GBK: written byte for byte.
+    return push_text(L, raw_styled(games));
 }
 
 int bind_to_get_products(lua_State* L) {

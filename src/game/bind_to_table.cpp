@@ -6,6 +6,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/actions.h"
 #include "features/activity/lobby_activity_calls.h"
 #include "features/feature_seam_view.h"
@@ -24,15 +25,6 @@ int push_minus_one(lua_State* L) {
 }
 
 layer_game* frame() { return get_share_global_data()->get_game_frame(); }
-
-// A record whose texts go out byte for byte: GBK nicknames are no UTF-8, and
-// the default writer would turn their bytes into wrong escapes.
-std::string raw_styled(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "   ";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value) + "\n";
-}
 
 // A table user's record; the nickname in GBK. "guidefailtimes" (the own
 // account's counter, whoever the record belongs to) only where asked.
@@ -126,15 +118,20 @@ int bind_to_send_user_chat(lua_State* L) {
 int bind_to_send_user_report(lua_State* L) {
     size_t length = 0;
     const char* text = luaL_checklstring(L, 1, &length);
+    // Through the JSON module: text nested too deeply and numbers out of
+    // range are refused or read as 0 instead of throwing out of the call.
     Json::Value value;
-    Json::Reader reader;
-    if (!reader.parse(text, text + length, value) || !value.isObject()) return 0;
-    const int kind = value["report_kind"].isNumeric() ? value["report_kind"].asInt() : 0;
-    const int count = value["user_count"].isNumeric() ? value["user_count"].asInt() : 0;
+    if (!hall_json::parse(text, length, value) || !value.isObject()) return 0;
+    const int kind = hall_json::read_int(value, "report_kind");
+    const int count = hall_json::read_int(value, "user_count");
     int ids[8] = {};
-    const Json::Value& list = value["user_id"];
-    if (list.isArray()) {
-        for (Json::ArrayIndex i = 0; i < list.size() && i < 8; ++i) ids[i] = list[i].isNumeric() ? list[i].asInt() : 0;
+    if (const Json::Value* list = hall_json::member(value, "user_id")) {
+        if (list->isArray()) {
+            for (Json::ArrayIndex i = 0; i < list->size() && i < 8; ++i) {
+                int32_t id = 0;
+                if ((*list)[i].isNumeric() && hall_json::to_int((*list)[i], id)) ids[i] = id;
+            }
+        }
     }
     if (layer_game* layer = frame()) layer->send_user_report(ids, count, kind);
     return 0;

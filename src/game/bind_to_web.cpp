@@ -7,6 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "game/UIServer.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
@@ -51,11 +52,10 @@ int bind_to_send_game_event(lua_State* L) {
     std::string data = opt_text(L, 2, std::string());
     if (data.size() > 1023) return 0;
     if (!data.empty()) {
+        // Through the JSON module: a text nested too deeply is refused here
+        // instead of throwing out of the script call.
         Json::Value parsed;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        if (!reader->parse(data.data(), data.data() + data.size(), &parsed, &errors) || !parsed.isArray()) return 0;
+        if (!hall_json::parse(data, parsed) || !parsed.isArray()) return 0;
         for (const Json::Value& element : parsed) {
             if (!element.isObject() || !element.isMember("k") || !element.isMember("v")) return 0;
         }

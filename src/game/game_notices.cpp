@@ -94,9 +94,7 @@ void reconnect(layer_game* layer) {
         const bool ours = get_share_global_data()->get_game_frame() == layer;
         layer->release();
         if (!ours) return;  // another scene took over meanwhile
-        class_game_room* room = get_share_game_room();
-        const struct_room_data record = room->get_room_data();
-        room->start_server(record.gameid, record.roomid, room->get_room_code());
+        layer->enter_game();
     });
 }
 

@@ -15,10 +15,10 @@
 #include "net/lobby_config_parsers.h"
 
 #ifndef HALL_LOGIN_HOSTS
-#define HALL_LOGIN_HOSTS "127.0.0.1"
+#error "HALL_LOGIN_HOSTS comes from src/cmake/login_hosts.cmake"
 #endif
 #ifndef HALL_LOGIN_PORT
-#define HALL_LOGIN_PORT 9002
+#error "HALL_LOGIN_PORT comes from src/cmake/login_hosts.cmake"
 #endif
 
 namespace {

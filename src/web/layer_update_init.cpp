@@ -18,10 +18,10 @@
 #include "web/layer_update.h"
 
 #ifndef HALL_INIT_HOST
-#define HALL_INIT_HOST "127.0.0.1:8443"
+#error "HALL_INIT_HOST comes from src/cmake/init_host.cmake"
 #endif
 #ifndef HALL_NATIVE_LIBRARY_NAME
-#define HALL_NATIVE_LIBRARY_NAME "libhall.so"
+#error "HALL_NATIVE_LIBRARY_NAME comes from src/cmake/init_host.cmake"
 #endif
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include "../script_api/script_api_test_support.h"
 #include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "core/tools_json.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
@@ -21,6 +23,7 @@
 #include "features/social/UIGameBugle.h"
 #include "features/social/UIScreenshot.h"
 #include "game/script_message_boxes.h"
+#include "net/class_game_action.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
@@ -255,6 +258,56 @@ TEST_F(HallApiTest, TheActivityCloseButtonFollowsTheFlag) {
               (std::vector<std::string>{"UIActivity::ShowActivityCloseBtn(0)", "UIActivity::ShowActivityCloseBtn(1)",
                                         "UIActivity::ShowActivityCloseBtn(1)"}));
     EXPECT_NE(error_of("set_activity_btn_show('x')"), "");
+}
+
+TEST_F(HallApiTest, JsonArgumentsNestedTooDeeplyOrOutOfRangeAreRefusedWithoutAnError) {
+    // Each call must return normally (no error raised out of the script
+    // call) and send nothing: the reader refuses the text cleanly.
+    const char* calls[] = {
+        "send_game_event('ev', string.rep('[', 1020))",
+        "send_game_event('ev', string.rep('[', 511) .. string.rep(']', 511))",
+        "send_game_event('ev', '[' .. string.rep('{\"k\":', 300) .. ']')",
+        "send_user_report(string.rep('[', 5000))",
+        "send_user_report('{\"user_id\":' .. string.rep('[', 3000) .. '}')",
+        "send_user_report('{\"report_kind\":1e30,\"user_count\":-1e30,\"user_id\":[1e40,2]}')",
+    };
+    class_game_action* action = get_share_game_action();
+    action->clear_queue();
+    for (const char* call : calls) {
+        EXPECT_TRUE(run(call)) << call;
+        EXPECT_EQ(action->waiting(), 0u) << call;
+    }
+    // A well-formed event still goes out.
+    ASSERT_TRUE(run("send_game_event('ev', '[{\"k\": \"a\", \"v\": \"b\"}]')"));
+    EXPECT_EQ(action->waiting(), 1u);
+    action->clear_queue();
+}
+
+TEST_F(HallApiTest, TheGameListDataKeepsItsGbkNamesByteForByte) {
+    const std::vector<struct_game_data> saved = g()->game_list;
+    struct_game_data game;
+    game.id = 106;
+    game.name = "比大小";
+    game.desc = "两人比牌";
+    game.type = 2;
+    g()->game_list = {game};
+    const std::string text = eval("get_game_list_data()");
+    g()->game_list = saved;
+
+    const std::string name = class_tools::utf2gbk("比大小");
+    const std::string desc = class_tools::utf2gbk("两人比牌");
+    ASSERT_EQ(name, "\xB1\xC8\xB4\xF3\xD0\xA1");  // the GBK bytes of the name
+    EXPECT_NE(text.find("\"" + name + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + desc + "\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("\\u"), std::string::npos) << "no escapes: " << text;
+    Json::Value list;
+    ASSERT_TRUE(hall_json::parse(text, list)) << text;
+    ASSERT_TRUE(list.isArray());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(hall_json::read_int(list[0], "id"), 106);
+    EXPECT_EQ(hall_json::read_text(list[0], "name"), name);
+    EXPECT_EQ(hall_json::read_text(list[0], "desc"), desc);
+    EXPECT_EQ(hall_json::read_int(list[0], "type"), 2);
 }
 
 }  // namespace

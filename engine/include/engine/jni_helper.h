@@ -37,11 +37,11 @@
 
 // The host's Java helper class (a build setting, as a JNI class path).
 #ifndef HALL_JAVA_HELPER_CLASS
-#define HALL_JAVA_HELPER_CLASS "org/gamehall/host/HallHelper"
+#error "HALL_JAVA_HELPER_CLASS comes from engine/cmake/jni_settings.cmake"
 #endif
 // The same class path mangled for native names ('_' -> "_1", '/' -> '_').
 #ifndef HALL_JNI_CLASS_MANGLED
-#define HALL_JNI_CLASS_MANGLED org_gamehall_host_HallHelper
+#error "HALL_JNI_CLASS_MANGLED comes from engine/cmake/jni_settings.cmake"
 #endif
 
 #define HALL_JNI_PASTE_(prefix, method) Java_##prefix##_##method

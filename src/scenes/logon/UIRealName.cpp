@@ -16,7 +16,7 @@
 #include "ui/kit/UIMessageBox.h"
 
 #ifndef HALL_REALNAME_TEST_CHAR
-#define HALL_REALNAME_TEST_CHAR ""
+#error "HALL_REALNAME_TEST_CHAR comes from src/cmake/realname_test_char.cmake"
 #endif
 
 namespace {
