@@ -92,11 +92,13 @@ TEST_F(AccountDestroy, SuccessLogsOutToTheLaunchSceneWithoutAutomaticLogin) {
     UIAccountDestroy::ShowAccountDestroy();
     advance(0.2);
     save_shot("UIAccountDestroy");
+    // Counted before the confirmation: the reply may come back, and the
+    // launch scene run, while the box closes.
+    const int runs = scene_update::get_run_count();
     ASSERT_TRUE(tap(UIAccountDestroy::Instance()->get_ok()));
     advance(0.2);
     ASSERT_TRUE(tap(top_message_box()->get_ok()));
     advance(0.3);
-    const int runs = scene_update::get_run_count();
     ASSERT_TRUE(pump_until([this] { return http_.hits("/destroy") == 1; }));
     ASSERT_TRUE(settle_http());
     EXPECT_TRUE(in_launch_scene());
