@@ -4,7 +4,7 @@
 # is saved. Run with -DRUNNER=... -DOUT=... -P lobby_screen.cmake.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${RUNNER} --seconds 25 --writable ${OUT}/writable/ --screenshot ${OUT}/lobby.png
+execute_process(COMMAND ${RUNNER} --seconds 25 --round none --writable ${OUT}/writable/ --screenshot ${OUT}/lobby.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(WRITE ${OUT}/runner.log "${out}\n${err}")
 if(NOT rc EQUAL 0)

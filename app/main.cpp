@@ -41,7 +41,9 @@ namespace {
 
 constexpr float kDefaultFrameWidth = 1280.0f;
 constexpr float kDefaultFrameHeight = 720.0f;
-constexpr double kDefaultSeconds = 15.0;  // a first run reaches the lobby
+constexpr double kDefaultSeconds = 50.0;  // a first run logs in, plays a round, is back in the lobby
+// A new scene is shot once it has run this long (the lobby fades in).
+constexpr double kShotSettleSeconds = 1.5;
 constexpr float kMaxFrameSide = 16384.0f;
 
 struct RunnerOptions {
@@ -61,6 +63,7 @@ struct RunnerOptions {
     bool player = true;         // the scripted player logs in on the login screen
     std::string playerAccount = "demo1";
     std::string playerPassword = "hall-demo-1";
+    int playerGame = 106;       // the game whose round the player plays after the login; 0: none
 };
 
 void printUsage() {
@@ -68,13 +71,14 @@ void printUsage() {
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
         "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT:PASSWORD | --player none]\n"
+        "                   [--round GAME | --round none]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
-        "  --seconds N          stop after N seconds of real time (default 15; 0 = until the end)\n"
+        "  --seconds N          stop after N seconds of real time (default 50; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
         "  --foreground-at S    bring it back after S seconds\n"
         "  --writable DIR       the application's writable folder (database, downloads)\n"
         "  --screenshot FILE    save a PNG of the last frame\n"
-        "  --shots DIR          save a PNG each time another scene starts running\n"
+        "  --shots DIR          save a PNG of each scene that runs, once it has settled\n"
         "  --shot-at S          also save one into the shots folder after S seconds (repeatable)\n"
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
@@ -82,7 +86,24 @@ void printUsage() {
         "  --kit NAME           show one view of the widget kit instead of the hall\n"
         "  --player A:P         the scripted player logs in with account A, password P\n"
         "                       (default demo1:hall-demo-1); --player none: no player\n"
+        "  --round GAME         then it plays a round of that game and comes back to the\n"
+        "                       lobby (default 106); --round none: it stays in the lobby\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
+}
+
+// "none" (0), or a game id from 1 to 99999.
+bool parseRound(const char* text, int* game) {
+    if (std::string(text) == "none") {
+        *game = 0;
+        return true;
+    }
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < 1 || v > 99999) {
+        return false;
+    }
+    *game = static_cast<int>(v);
+    return true;
 }
 
 bool parseSeconds(const char* text, double* out) {
@@ -162,6 +183,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
         }
         if (arg == "--player") {
             ok = (v = value("--player")) && parsePlayer(v, options);
+        } else if (arg == "--round") {
+            ok = (v = value("--round")) && parseRound(v, &options->playerGame);
         } else if (arg == "--frame") {
             ok = (v = value("--frame")) && parseFrame(v, &options->frameWidth, &options->frameHeight);
         } else if (arg == "--seconds") {
@@ -344,7 +367,8 @@ int main(int argc, char** argv) {
     bool backgroundSent = false;
     bool foregroundSent = false;
     std::string lastScene;
-    std::string pendingShot;  // a scene that started running in the last frame
+    std::string pendingShot;  // a scene that started running and is not shot yet
+    double pendingSince = 0.0;
     int shots = 0;
     std::vector<bool> timedShotsTaken(options.shotTimes.size(), false);
     std::string launchStatus;
@@ -354,7 +378,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<scripted_player> player;
     if (options.player && !options.gallery) {
-        player = std::make_unique<scripted_player>(options.playerAccount, options.playerPassword);
+        player = std::make_unique<scripted_player>(options.playerAccount, options.playerPassword,
+                                                   options.playerGame);
     }
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
@@ -380,16 +405,20 @@ int main(int argc, char** argv) {
         }
         engine::Scene* scene = director->getRunningScene();
         std::string name = scene ? scene->getDescription() : std::string();
-        // A new scene is shot one frame after it starts, once its first
-        // tick has built what it shows.
-        if (!pendingShot.empty() && pendingShot == name) {
+        // A new scene is shot once it has settled (its fade-in and first
+        // pop-ins have run); one left sooner is not shot.
+        if (!pendingShot.empty() && pendingShot == name && elapsed - pendingSince >= kShotSettleSeconds) {
             saveScreenshot(shotPath(options.shotsFolder, ++shots, name));
+            pendingShot.clear();
         }
-        pendingShot.clear();
+        if (name != lastScene) {
+            pendingShot.clear();
+        }
         if (name != lastScene && !name.empty()) {
             std::printf("hall_runner: running scene %s\n", name.c_str());
             if (!options.shotsFolder.empty()) {
                 pendingShot = name;
+                pendingSince = elapsed;
             }
         }
         lastScene = name;

@@ -7,12 +7,23 @@
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/ui/edit_box.h"
+#include "engine/ui/widget.h"
 #include "engine/ui/ui_testing.h"
+#include "game/layer_game.h"
+#include "game/scene_game.h"
+#include "scenes/lobby/layer_room.h"
+#include "scenes/lobby/lobby_game_panel.h"
+#include "scenes/lobby/scene_room.h"
 #include "scenes/logon/UIAgreement.h"
 #include "scenes/logon/UILogon.h"
+#include "scenes/logon/UIRealName.h"
 #include "scenes/logon/layer_logon.h"
 #include "scenes/logon/scene_logon.h"
+#include "ui/kit/UIAward.h"
+#include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIMessageBox.h"
+#include "ui/kit/UIPopups.h"
 #include "ui/kit/UIEditBox.h"
 
 namespace {
@@ -59,12 +70,71 @@ bool type_into(UIEditBox* box, const std::string& text) {
     return engine::testing::tapWidget(box) && engine::testing::typeText(text);
 }
 
+
+// The widget of that name under node (the game layout's buttons).
+engine::ui::Widget* find_widget(engine::Node* node, const std::string& name) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    for (engine::Node* child : node->getChildren()) {
+        if (child->getName() == name) {
+            if (auto* widget = dynamic_cast<engine::ui::Widget*>(child)) {
+                return widget;
+            }
+        }
+        if (engine::ui::Widget* found = find_widget(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The topmost popup showing over the running scene, done with its pop-in: a
+// message box before any other (it is asked over another popup), else the
+// newest.
+UIPopups* shown_lobby_popup(bool* opening) {
+    *opening = false;
+    UIPopups* found = nullptr;
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        auto* popup = dynamic_cast<UIPopups*>(view);
+        if (popup == nullptr || !popup->isVisible() || !UIBaseView::is_under_main(popup)) {
+            continue;
+        }
+        bool shown = true;
+        for (engine::Node* n = popup; n != nullptr; n = n->getParent()) {
+            shown = shown && n->isVisible();
+        }
+        if (!shown) {
+            continue;
+        }
+        if (popup->getNumberOfRunningActions() > 0) {
+            *opening = true;  // opening or closing: wait for it
+            return nullptr;
+        }
+        if (found == nullptr || dynamic_cast<UIMessageBox*>(found) == nullptr) {
+            found = popup;
+        }
+    }
+    return found;
+}
+
+// The real-name form's sample entries: a made-up adult.
+const char kRealName[] = "张三";
+const char kIdNumber[] = "110101199001011237";
+
 }  // namespace
 
-scripted_player::scripted_player(std::string account, std::string password)
-    : account_(std::move(account)), password_(std::move(password)) {}
+scripted_player::scripted_player(std::string account, std::string password, int game)
+    : account_(std::move(account)), password_(std::move(password)), game_(game) {}
 
 void scripted_player::tick(double elapsed) {
+    now_ = elapsed;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const std::string name = scene != nullptr ? scene->getDescription() : std::string();
+    if (name != scene_name_) {
+        scene_name_ = name;
+        scene_since_ = elapsed;
+    }
     if (elapsed < next_) {
         return;
     }
@@ -74,6 +144,181 @@ void scripted_player::tick(double elapsed) {
 }
 
 bool scripted_player::act() {
+    switch (stage_) {
+    case kLogin:
+        if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
+            stage_ = game_ > 0 ? kLobby : kDone;
+            stage_since_ = now_;
+            closes_ = 0;
+            return false;
+        }
+        return act_login();
+    case kLobby:
+    case kEntering:
+    case kBack:
+        return act_lobby(now_);
+    case kTable:
+        return act_table(now_);
+    case kDone:
+        break;
+    }
+    return false;
+}
+
+void scripted_player::enter_stage(stage next) {
+    stage_ = next;
+    stage_since_ = now_;
+    closes_ = 0;
+}
+
+bool scripted_player::close_popup() {
+    bool opening = false;
+    UIPopups* popup = shown_lobby_popup(&opening);
+    if (popup == nullptr) {
+        if (opening) {
+            last_popup_ = now_;
+        }
+        return opening;  // a popup on its way in or out: wait for it
+    }
+    last_popup_ = now_;
+    if (closes_ >= kMaxCloses) {
+        return false;
+    }
+    ++closes_;
+    UIButtonEx* button = nullptr;
+    if (auto* form = dynamic_cast<UIRealName*>(popup); form != nullptr && !real_name_sent_) {
+        // The verification the account still needs: a player fills it in
+        // (an adult's sample name and ID number).
+        real_name_sent_ = true;
+        std::printf("hall_runner: player fills in the real-name form\n");
+        type_into(form->get_name_box(), kRealName);
+        type_into(form->get_id_box(), kIdNumber);
+        return ready(form->get_ok()) && engine::testing::tapWidget(form->get_ok());
+    }
+    if (auto* box = dynamic_cast<UIMessageBox*>(popup)) {
+        button = ready(box->get_cancel()) ? box->get_cancel() : box->get_ok();
+    } else if (auto* award = dynamic_cast<UIAward*>(popup)) {
+        button = award->get_ok();
+    }
+    if (button == nullptr || !ready(button)) {
+        button = popup->get_close();
+    }
+    std::printf("hall_runner: player closes the popup %s\n", popup->getDescription().c_str());
+    if (ready(button)) {
+        return engine::testing::tapWidget(button);
+    }
+    engine::testing::pressBack();  // no button to tap: the back key, as a player would
+    return true;
+}
+
+bool scripted_player::act_lobby(double now) {
+    auto* scene = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+    if (stage_ == kEntering) {
+        if (dynamic_cast<scene_game*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
+            std::printf("hall_runner: player is at the table of game %d\n", game_);
+            enter_stage(kTable);
+            taps_ = 0;
+            return false;
+        }
+        if (now - stage_since_ > kEnterSeconds) {
+            std::printf("hall_runner: player gives up: game %d did not open in %.0f s\n", game_, kEnterSeconds);
+            enter_stage(kDone);
+            return false;
+        }
+        // A popup on the way (an error, an offer) is closed; the download
+        // on the icon is waited for.
+        return scene != nullptr && close_popup();
+    }
+    if (scene == nullptr || scene->get_room_layer() == nullptr || now - scene_since_ < kSettleSeconds) {
+        return false;
+    }
+    // The hints' popups are waited for and closed, for a bounded time.
+    const bool hints_over = now - scene_since_ > kHintSeconds;
+    if (!hints_over) {
+        if (close_popup()) {
+            return true;
+        }
+        if (!UIBaseView::wait_visible().empty() && closes_ < kMaxCloses) {
+            last_popup_ = now;
+            return false;  // the next queued popup is on its way
+        }
+        if (now - last_popup_ < kQuietSeconds || now - scene_since_ < kSettleSeconds + kQuietSeconds) {
+            return false;  // a hint may still bring a popup
+        }
+    }
+    if (stage_ == kBack) {
+        std::printf("hall_runner: player is back in the lobby after a round of game %d\n", game_);
+        enter_stage(kDone);
+        return false;
+    }
+    UIGamePanel* panel = scene->get_room_layer()->game_panel();
+    if (panel == nullptr) {
+        return false;
+    }
+    for (UIGameItem* item : panel->get_items()) {
+        if (item->get_group() == game_ && ready(item)) {
+            if (!engine::testing::tapWidget(item)) {
+                break;  // something covers it: looked at again next step
+            }
+            std::printf("hall_runner: player taps the icon of game %d\n", game_);
+            enter_stage(kEntering);
+            return true;
+        }
+    }
+    if (now - stage_since_ > kEnterSeconds) {
+        std::printf("hall_runner: player gives up: the lobby shows no icon of game %d\n", game_);
+        enter_stage(kDone);
+    }
+    return false;
+}
+
+bool scripted_player::act_table(double now) {
+    auto* scene = dynamic_cast<scene_game*>(engine::Director::getInstance()->getRunningScene());
+    if (scene == nullptr) {
+        if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
+            std::printf("hall_runner: player was sent back to the lobby\n");
+            enter_stage(kBack);
+        }
+        return false;
+    }
+    layer_game* layer = scene->get_game_layer();
+    if (layer == nullptr || now - scene_since_ < kSettleSeconds) {
+        return false;
+    }
+    engine::ui::Widget* ready_button = find_widget(layer, "ready");
+    engine::ui::Widget* open_button = find_widget(layer, "open");
+    engine::ui::Widget* leave_button = find_widget(layer, "leave");
+    const bool over = now - stage_since_ > kRoundSeconds;
+    if (!over && taps_ == 0 && ready(ready_button)) {
+        ++taps_;
+        std::printf("hall_runner: player taps ready\n");
+        return engine::testing::tapWidget(ready_button);
+    }
+    if (!over && taps_ == 1 && ready(open_button)) {
+        ++taps_;
+        std::printf("hall_runner: player opens the card\n");
+        return engine::testing::tapWidget(open_button);
+    }
+    // The round is over once the ready button is back and the table no
+    // longer plays.
+    const bool round_over = taps_ == 2 && ready(ready_button) && !layer->is_game_running();
+    if ((round_over || over) && ready(leave_button)) {
+        if (round_over) {
+            std::printf("hall_runner: player played a round of game %d and leaves\n", game_);
+        } else {
+            std::printf("hall_runner: player gives up the round after %.0f s and leaves\n", kRoundSeconds);
+        }
+        enter_stage(kBack);
+        return engine::testing::tapWidget(leave_button);
+    }
+    if (over && now - stage_since_ > 2 * kRoundSeconds) {
+        std::printf("hall_runner: player gives up: the table cannot be left\n");
+        enter_stage(kDone);
+    }
+    return false;
+}
+
+bool scripted_player::act_login() {
     auto* scene = dynamic_cast<scene_logon*>(engine::Director::getInstance()->getRunningScene());
     if (scene == nullptr || scene->get_layer() == nullptr) {
         return false;

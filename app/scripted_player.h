@@ -4,6 +4,13 @@
 // the account and password into the account popup and presses OK. When the
 // screen logs in by itself it never gets a button to press and does nothing.
 //
+// In the lobby it then closes the popups the after-login hints bring, taps
+// the icon of its game (the icon may first download the package: it waits),
+// plays one round at the table (ready, open, the result) and leaves; back in
+// the lobby it closes the after-game popups and is done. Every wait is
+// bounded: a road that does not go on is given up with a log line, and the
+// player stays where it is.
+//
 // Thread safety: main thread only (called from the runner's frame hook).
 #pragma once
 
@@ -13,17 +20,54 @@ class scripted_player {
 public:
     // Seconds between two steps, so that every pop-in has ended.
     static constexpr double kStepSeconds = 0.5;
+    // A new scene is left alone this long (the lobby fades in).
+    static constexpr double kSettleSeconds = 2.0;
+    // Bounds of the game road: the icon's download and the room's entry,
+    // the round at the table.
+    static constexpr double kEnterSeconds = 60.0;
+    static constexpr double kRoundSeconds = 30.0;
+    // Popups closed in one lobby visit at most (a popup that keeps coming
+    // back does not hold the player forever).
+    static constexpr int kMaxCloses = 20;
+    // Quiet this long (no popup) before the lobby counts as done with its
+    // hints.
+    static constexpr double kQuietSeconds = 1.5;
+    // The lobby's popups are waited for and closed this long at most after
+    // the lobby starts; then the player goes on regardless.
+    static constexpr double kHintSeconds = 20.0;
 
-    scripted_player(std::string account, std::string password);
+    // game: the game whose icon is tapped after the login; 0: none (the
+    // player stays in the lobby).
+    scripted_player(std::string account, std::string password, int game = 0);
 
     // One look at the running scene; acts at most once per step.
     void tick(double elapsed);
 
+    // Back in the lobby after the round, with its popups closed.
+    bool done() const { return stage_ == kDone; }
+
 private:
+    enum stage { kLogin, kLobby, kEntering, kTable, kBack, kDone };
+
     bool act();
+    bool act_login();
+    bool act_lobby(double now);
+    bool act_table(double now);
+    bool close_popup();
+    void enter_stage(stage next);
 
     std::string account_;
     std::string password_;
+    int game_ = 0;
     double next_ = 0.0;
     int logons_typed_ = 0;
+    stage stage_ = kLogin;
+    std::string scene_name_;  // the running scene's, to see it change
+    double scene_since_ = 0.0;
+    double stage_since_ = 0.0;
+    int closes_ = 0;
+    bool real_name_sent_ = false;
+    int taps_ = 0;  // ready and open taps of the round
+    double now_ = 0.0;
+    double last_popup_ = 0.0;  // when a popup was last seen
 };

@@ -1,0 +1,34 @@
+# Runner test of the whole road on the bundled data: a fresh writable folder,
+# the launch and the scripted login, the lobby's after-login popups closed,
+# the sample game's icon tapped (its package downloads first), a round played
+# at the table, the leave, and the lobby again with its after-game popups
+# closed. The shots folder must hold the login, lobby, game and lobby
+# pictures in that order. Run with -DRUNNER=... -DOUT=... -P round_trip.cmake.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${RUNNER} --seconds 75 --round 106 --writable ${OUT}/writable/ --shots ${OUT}/shots
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
+file(WRITE ${OUT}/runner.log "${out}\n${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the runner failed (exit ${rc}):\n${out}\n${err}")
+endif()
+foreach(step "player taps the icon of game 106" "player is at the table of game 106" "player taps ready"
+             "player opens the card" "player played a round of game 106 and leaves"
+             "player is back in the lobby after a round of game 106" "scene at the end: scene_room")
+  string(FIND "${out}" "${step}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the run lacks \"${step}\":\n${out}")
+  endif()
+endforeach()
+file(GLOB shots RELATIVE ${OUT}/shots ${OUT}/shots/*.png)
+list(SORT shots)
+set(scenes "")
+foreach(shot ${shots})
+  string(REGEX REPLACE "^[0-9]+_(.*)\\.png$" "\\1" scene "${shot}")
+  if(scene MATCHES "^scene_(logon|room|game)$")
+    list(APPEND scenes ${scene})
+  endif()
+endforeach()
+if(NOT scenes STREQUAL "scene_logon;scene_room;scene_game;scene_room")
+  message(FATAL_ERROR "the shots are not login, lobby, game, lobby: ${shots}")
+endif()
