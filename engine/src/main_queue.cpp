@@ -3,8 +3,11 @@
 namespace engine {
 
 MainQueue& MainQueue::instance() {
-    static MainQueue queue;
-    return queue;
+    // Never destroyed: worker threads (HTTP transfers, downloads) may still
+    // post their last completions while the process exits, after the other
+    // statics are gone.
+    static MainQueue* const queue = new MainQueue();
+    return *queue;
 }
 
 void MainQueue::post(std::function<void()> work) {

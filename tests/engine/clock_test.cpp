@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/clock.h"
@@ -68,6 +70,26 @@ TEST(MainQueue, RunsWorkFromOtherThreadsInPostingOrderOnDrain) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(queue.drain(), 1u);
     EXPECT_EQ(seen.back(), 99);
+}
+
+// A worker thread that still posts while the process exits (an HTTP transfer
+// finishing late) must find the queue alive.
+TEST(MainQueueDeathTest, PostsDuringProcessExitAreSafe) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::atomic<bool> started{false};
+            std::thread([] {
+                for (;;) {
+                    engine::MainQueue::instance().post([] {});
+                    engine::MainQueue::instance().clear();
+                    started = true;
+                }
+            }).detach();
+            while (!started) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
