@@ -25,6 +25,7 @@ feature_seam_view* feature_seam_view::get(const std::string& name) {
     }
     view->autorelease();
     view->UIBaseView::setVisible(false);
+    view->schedule(&feature_seam_view::on_tick, 0.0f);
     if (found != views.end()) found->second = view;
     else views.emplace(name, view);
     attach_to_main(view);
@@ -43,4 +44,10 @@ void feature_seam_view::setVisible(bool visible) {
     if (!opening) return;
     feature_calls::record(name_ + " shown");
     if (on_shown_) on_shown_();
+}
+
+// Nobody can close an empty stand-in: once shown it steps aside on its next
+// tick, so the wait-visible queue goes on to the next popup.
+void feature_seam_view::on_tick(float) {
+    if (isVisible()) UIBaseView::setVisible(false);
 }

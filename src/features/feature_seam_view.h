@@ -4,8 +4,8 @@
 // empty view per popup name lives under the current main layer; its
 // description is the popup's name, so a test sees what was queued, and when
 // the queue shows it the call "NAME shown" is recorded
-// (features/feature_calls.h). It stays visible until it is hidden, as a
-// popup waits for the player.
+// (features/feature_calls.h). Nobody can close it, so it hides itself on
+// its next tick and the queue goes on.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -28,6 +28,8 @@ public:
     void set_on_shown(std::function<void()> on_shown) { on_shown_ = std::move(on_shown); }
 
 private:
+    void on_tick(float dt);
+
     std::string name_;
     std::function<void()> on_shown_;
 };

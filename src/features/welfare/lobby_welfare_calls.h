@@ -9,24 +9,6 @@
 
 #include "ui/kit/UIBaseView.h"
 
-// The empty stand-in of a welfare popup that Instance() hands out: a hidden
-// view on the main layer (the same object while it hangs there), so that
-// the lobby can queue it. Shown by the queue, it records "<name> shown" and
-// hides itself on its next tick, so the queue goes on.
-class welfare_seam_view : public UIBaseView {
-public:
-    // slot: where the popup class keeps its object; cleared on destruction.
-    welfare_seam_view(std::string name, welfare_seam_view** slot) : name_(std::move(name)), slot_(slot) {}
-    ~welfare_seam_view() override;
-    bool init() override;
-    std::string getDescription() const override { return name_; }
-    bool on_key_back_clicked() override;
-    void on_tick(float dt);
-
-private:
-    std::string name_;
-    welfare_seam_view** slot_;
-};
 class feature_seam_view;
 
 class UINewbieTaskEx {
