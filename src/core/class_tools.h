@@ -133,9 +133,11 @@ public:
     static void reset_script_engine();
 
 private:
-    // Result buffers of the two GBK conversions (one per direction).
-    static std::vector<char> gbk_to_utf_buffer_;
-    static std::vector<char> utf_to_gbk_buffer_;
+    // Result buffers of the two GBK conversions (one per direction). Each
+    // thread has its own pair: the bundled servers convert on their own
+    // threads while the hall converts on the main thread.
+    static thread_local std::vector<char> gbk_to_utf_buffer_;
+    static thread_local std::vector<char> utf_to_gbk_buffer_;
     static std::string iconv_convert(const std::string& text, const char* to, const char* from,
                                      std::vector<char>& buffer);
 

@@ -126,8 +126,8 @@ bool class_tools::is_number_characters(std::string text) {
 
 // ---- GBK and UTF-8 ----------------------------------------------------------
 
-std::vector<char> class_tools::gbk_to_utf_buffer_;
-std::vector<char> class_tools::utf_to_gbk_buffer_;
+thread_local std::vector<char> class_tools::gbk_to_utf_buffer_;
+thread_local std::vector<char> class_tools::utf_to_gbk_buffer_;
 
 // The one place that talks to iconv. Converts the whole text in one call into
 // buffer (4 x length + 4 zero bytes: GBK grows by at most half in UTF-8, UTF-8

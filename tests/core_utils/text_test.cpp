@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -92,6 +94,22 @@ TEST(GbkConversion, ConvertsBothWays) {
         EXPECT_EQ(class_tools::utf2gbk(c.utf), c.gbk);
     }
     EXPECT_EQ(class_tools::gbk2utf(kGbkZhongWen, false), kGbkZhongWen);
+}
+
+// The bundled servers convert on their own threads while the hall converts
+// on the main thread; neither may see the other's result.
+TEST(GbkConversion, ThreadsConvertingAtOnceEachGetTheirOwnResult) {
+    constexpr int kRounds = 20000;
+    std::atomic<int> wrong{0};
+    auto convert = [&](const std::string& gbk, const std::string& utf) {
+        for (int i = 0; i < kRounds; ++i) {
+            if (class_tools::gbk2utf(gbk, true) != utf || class_tools::utf2gbk(utf) != gbk) ++wrong;
+        }
+    };
+    std::thread other(convert, kGbkHall + kGbkHall, kUtfHall + kUtfHall);
+    convert(kGbkZhongWen, kUtfZhongWen);
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(GbkConversion, StopsAtTheFirstBrokenSequence) {
