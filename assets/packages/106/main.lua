@@ -19,6 +19,10 @@ local kCardNames = { "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q"
 
 local ui = { seats = {} }
 
+-- The visible area of the hall's design resolution: 640 high, as wide as
+-- the screen's shape makes it; everything is placed against it.
+local W, H = 1137, 640
+
 -- A number or a text field of a flat JSON record of the hall.
 local function number_of(json, key)
     local v = string.match(json or "", '"' .. key .. '"%s*:%s*(-?%d+)')
@@ -63,21 +67,22 @@ end
 local function make_seat(parent, view, y_plate, y_card)
     local seat = {}
     local plate = ImageView:create("seat.png")
-    plate:setPosition(Point(640, y_plate))
+    local cx = W / 2
+    plate:setPosition(Point(cx, y_plate))
     parent:addChild(plate, 1)
-    seat.name = label(parent, "", 24, 600, y_plate + 14)
+    seat.name = label(parent, "", 24, cx - 40, y_plate + 14)
     local coin = ImageView:create("gold.png")
-    coin:setPosition(Point(540, y_plate - 16))
+    coin:setPosition(Point(cx - 100, y_plate - 16))
     parent:addChild(coin, 2)
-    seat.gold = label(parent, "", 22, 640, y_plate - 16)
+    seat.gold = label(parent, "", 22, cx, y_plate - 16)
     seat.card = ImageView:create("card_back.png")
     seat.card:setName(view == kOwnView and "own_card" or "other_card")
-    seat.card:setPosition(Point(640, y_card))
+    seat.card:setPosition(Point(cx, y_card))
     seat.card:setVisible(false)
     parent:addChild(seat.card, 1)
-    seat.value = label(parent, "", 56, 640, y_card)
+    seat.value = label(parent, "", 56, cx, y_card)
     seat.value:setColor(Color3B(200, 30, 40))
-    seat.chat = label(parent, "", 22, 900, y_plate)
+    seat.chat = label(parent, "", 22, cx + 260, y_plate)
     ui.seats[view] = seat
     return seat
 end
@@ -118,14 +123,18 @@ end
 
 function init(layout, text)
     ui.layout = layout
+    local visible = Director:getInstance():getVisibleSize()
+    if visible.width > 0 and visible.height > 0 then W, H = visible.width, visible.height end
+    -- The felt is drawn for 1280 x 720 and stretched over the whole area.
     local back = ImageView:create("table.png")
-    back:setPosition(Point(640, 360))
+    back:setPosition(Point(W / 2, H / 2))
+    back:setScale(W / 1280, H / 720)
     layout:addChild(back)
-    label(layout, "比大小", 36, 640, 680)
-    make_seat(layout, 1 - kOwnView, 600, 475)
-    make_seat(layout, kOwnView, 90, 225)
-    ui.status = label(layout, "", 30, 640, 350)
-    ui.ready = button(layout, "ready", "btn_green.png", "准备", 1080, 250, function()
+    label(layout, "比大小", 36, W / 2, H - 30)
+    make_seat(layout, 1 - kOwnView, H - 95, H - 220)
+    make_seat(layout, kOwnView, 70, 205)
+    ui.status = label(layout, "", 30, W / 2, H / 2 - 10)
+    ui.ready = button(layout, "ready", "btn_green.png", "准备", W - 140, 250, function()
         ui.ready:setVisible(false)
         duel.state = "ready"
         show_cards(0, 0)
@@ -133,16 +142,16 @@ function init(layout, text)
         show_status("等待对手准备…")
         send_ready_data()
     end)
-    ui.open = button(layout, "open", "btn_orange.png", "开牌", 1080, 250, function()
+    ui.open = button(layout, "open", "btn_orange.png", "开牌", W - 140, 250, function()
         ui.open:setVisible(false)
         show_status("开牌中…")
         send_data(2, "")
     end)
     ui.open:setVisible(false)
-    button(layout, "chat", "btn_green.png", "问好", 1080, 120, function()
+    button(layout, "chat", "btn_green.png", "问好", W - 140, 120, function()
         send_user_chat(utf8_to_gbk("你好！"))
     end)
-    button(layout, "leave", "btn_grey.png", "离开", 140, 660, function() leave_game() end)
+    button(layout, "leave", "btn_grey.png", "离开", 120, H - 50, function() leave_game() end)
     show_status("正在进入牌桌…")
 end
 
