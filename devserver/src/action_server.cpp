@@ -37,21 +37,7 @@ ActionServer::ActionServer(ActionServerOptions options) : options_(std::move(opt
 
 ActionServer::~ActionServer() { stop(); }
 
-bool ActionServer::start() {
-    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
-    if (!peer_.start(options_.port)) {
-        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
-        return false;
-    }
-    return true;
-}
-
-void ActionServer::stop() { peer_.stop(); }
-
-void ActionServer::set_hook(Hook hook) {
-    std::lock_guard<std::mutex> lock(mu_);
-    hook_ = std::move(hook);
-}
+bool ActionServer::start() { return listen(options_.port, options_.keepalive_interval_ms); }
 
 std::vector<ActionEvent> ActionServer::events() const {
     std::lock_guard<std::mutex> lock(mu_);
@@ -121,12 +107,7 @@ bool ActionServer::decode(const std::vector<uint8_t>& packed, ActionEvent& out, 
 }
 
 void ActionServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
-    Hook hook;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        hook = hook_;
-    }
-    if (hook && hook(*this, conn, main, sub, body)) return;
+    if (hooked(conn, main, sub, body)) return;
     if (main != kMain || sub != kSubEvent) return;
     ActionEvent event;
     std::string error;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "packet_peer.h"
+#include "bundled_packet_server.h"
 
 namespace devserver {
 
@@ -44,15 +44,17 @@ struct ActionServerOptions {
     std::function<void(const ActionEvent&)> on_event;
 };
 
-class ActionServer {
+class ActionServer;
+// The action server's hook sees every packet first (any main command); true
+// when it dealt with it.
+using ActionHookFn = bool(ActionServer&, ConnId, int main, int sub, const std::vector<uint8_t>& body);
+
+class ActionServer : public BundledPacketServer<ActionServer, ActionHookFn> {
 public:
     static constexpr int kMain = 9000;
     static constexpr int kSubEvent = 1003;
     static constexpr size_t kRecordSize = 1260;
     static constexpr uint16_t kBundledPort = 9005;
-
-    // Sees every packet first; true when it dealt with it.
-    using Hook = std::function<bool(ActionServer&, ConnId, int main, int sub, const std::vector<uint8_t>& body)>;
 
     explicit ActionServer(ActionServerOptions options = {});
     ~ActionServer();
@@ -60,11 +62,6 @@ public:
     ActionServer& operator=(const ActionServer&) = delete;
 
     bool start();
-    void stop();
-    uint16_t port() const { return peer_.port(); }
-    const std::string& error() const { return error_; }
-    PacketServer& peer() { return peer_; }
-    void set_hook(Hook hook);
 
     // Events kept so far, in arrival order; packets refused (not 1260 bytes
     // when unpacked), with the reason of the last one.
@@ -81,10 +78,7 @@ private:
     void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
 
     ActionServerOptions options_;
-    PacketServer peer_;
-    std::string error_;
     mutable std::mutex mu_;
-    Hook hook_;
     std::vector<ActionEvent> events_;
     size_t refused_ = 0;
     std::string last_refusal_;

@@ -85,21 +85,7 @@ AuxServer::AuxServer(AuxServerOptions options) : options_(std::move(options)) {
 
 AuxServer::~AuxServer() { stop(); }
 
-bool AuxServer::start() {
-    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
-    if (!peer_.start(options_.port)) {
-        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
-        return false;
-    }
-    return true;
-}
-
-void AuxServer::stop() { peer_.stop(); }
-
-void AuxServer::set_hook(Hook hook) {
-    std::lock_guard<std::mutex> lock(mu_);
-    hook_ = std::move(hook);
-}
+bool AuxServer::start() { return listen(options_.port, options_.keepalive_interval_ms); }
 
 std::vector<AuxRoom> AuxServer::rooms() const {
     std::lock_guard<std::mutex> lock(mu_);
@@ -109,13 +95,7 @@ std::vector<AuxRoom> AuxServer::rooms() const {
 }
 
 void AuxServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
-    if (main != kMain) return;
-    Hook hook;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        hook = hook_;
-    }
-    if (hook && hook(*this, conn, sub, body)) return;
+    if (main != kMain || hooked(conn, sub, body)) return;
     answer(conn, sub, body);
 }
 

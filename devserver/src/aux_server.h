@@ -20,14 +20,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "packet_peer.h"
+#include "bundled_packet_server.h"
 
 namespace devserver {
 
@@ -53,7 +52,7 @@ struct AuxServerOptions {
     std::vector<AuxFriendGame> games;
 };
 
-class AuxServer {
+class AuxServer : public BundledPacketServer<AuxServer> {
 public:
     static constexpr int kMain = 10000;
     static constexpr uint16_t kBundledPort = 9003;
@@ -66,19 +65,12 @@ public:
     static constexpr const char* kTextNoRoom = "房间不存在";
     static constexpr const char* kTextNotCreator = "只有房主可以解散房间";
 
-    using Hook = std::function<bool(AuxServer&, ConnId, int sub, const std::vector<uint8_t>& body)>;
-
     explicit AuxServer(AuxServerOptions options = {});
     ~AuxServer();
     AuxServer(const AuxServer&) = delete;
     AuxServer& operator=(const AuxServer&) = delete;
 
     bool start();
-    void stop();
-    uint16_t port() const { return peer_.port(); }
-    const std::string& error() const { return error_; }
-    PacketServer& peer() { return peer_; }
-    void set_hook(Hook hook);
     void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
 
     std::vector<AuxRoom> rooms() const;
@@ -97,10 +89,7 @@ private:
     std::string new_number();
 
     AuxServerOptions options_;
-    PacketServer peer_;
-    std::string error_;
     mutable std::mutex mu_;
-    Hook hook_;
     std::map<std::string, AuxRoom> rooms_;  // by number
     std::mt19937 random_{std::random_device{}()};
 };

@@ -243,22 +243,10 @@ bool LoginServer::start() {
         error_ = "the login award does not fit behind the login record";
         return false;
     }
-    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
     peer_.set_idle_timeout_ms(options_.idle_timeout_ms);
     peer_.set_max_connections(options_.max_connections);
     peer_.set_log_limit(options_.log_limit);
-    if (!peer_.start(options_.port)) {
-        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
-        return false;
-    }
-    return true;
-}
-
-void LoginServer::stop() { peer_.stop(); }
-
-void LoginServer::set_hook(Hook hook) {
-    std::lock_guard<std::mutex> lock(mu_);
-    hook_ = std::move(hook);
+    return listen(options_.port, options_.keepalive_interval_ms);
 }
 
 std::vector<uint8_t> LoginServer::zip(int index) const {
@@ -292,13 +280,7 @@ std::vector<LoginAccount> LoginServer::accounts() const {
 }
 
 void LoginServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
-    if (main != kMain) return;
-    Hook hook;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        hook = hook_;
-    }
-    if (hook && hook(*this, conn, sub, body)) return;
+    if (main != kMain || hooked(conn, sub, body)) return;
     answer(conn, sub, body);
 }
 

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "packet_peer.h"
+#include "bundled_packet_server.h"
 
 namespace devserver {
 
@@ -105,7 +105,7 @@ struct LoginServerOptions {
     std::vector<LoginProp> new_account_props;
 };
 
-class LoginServer {
+class LoginServer : public BundledPacketServer<LoginServer> {
 public:
     static constexpr int kMain = 9000;
     static constexpr int32_t kCodeWrongPassword = 1;
@@ -116,10 +116,6 @@ public:
     static constexpr const char* kTextBadRequest = "请求无效";
     static constexpr int kPbkdf2Iterations = 10000;
 
-    // Sees every packet of main 9000 first; true when it dealt with the
-    // packet, so that the server does not answer it.
-    using Hook = std::function<bool(LoginServer&, ConnId, int sub, const std::vector<uint8_t>& body)>;
-
     explicit LoginServer(LoginServerOptions options = {});
     ~LoginServer();
     LoginServer(const LoginServer&) = delete;
@@ -128,13 +124,11 @@ public:
     // Builds missing zips from the folder and listens. False (with a reason
     // in error()) when a zip cannot be built or the port not bound.
     bool start();
-    void stop();
-    uint16_t port() const { return peer_.port(); }
-    const std::string& error() const { return error_; }
-    PacketServer& peer() { return peer_; }
 
-    void set_hook(Hook hook);
-    // The server's own answer to a request, as if no hook had taken it.
+    // The hook (set_hook) sees every packet of main 9000 first; true when it
+    // dealt with the packet, so that the server does not answer it.
+    // answer() is the server's own answer to a request, as if no hook had
+    // taken it.
     void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
 
     // Zips sent so far (one per 9102 .. 9103 transfer), over all connections.
@@ -197,13 +191,10 @@ private:
     int find_or_make(const std::string& account, const std::string& phone);
 
     LoginServerOptions options_;
-    PacketServer peer_;
-    std::string error_;
     std::array<std::string, 3> digests_;
     mutable std::mutex mu_;
     mutable std::mutex tokens_mu_;
     std::map<uint32_t, std::string> issued_tokens_;  // user id -> last login token
-    Hook hook_;
     std::vector<LoginAccount> accounts_;
     std::map<ConnId, Session> sessions_;
     uint32_t next_user_id_ = 900000;

@@ -43,21 +43,7 @@ PushServer::PushServer(PushServerOptions options) : options_(std::move(options))
 
 PushServer::~PushServer() { stop(); }
 
-bool PushServer::start() {
-    peer_.set_keepalive_interval_ms(options_.keepalive_interval_ms);
-    if (!peer_.start(options_.port)) {
-        error_ = "port " + std::to_string(options_.port) + " cannot be bound";
-        return false;
-    }
-    return true;
-}
-
-void PushServer::stop() { peer_.stop(); }
-
-void PushServer::set_hook(Hook hook) {
-    std::lock_guard<std::mutex> lock(mu_);
-    hook_ = std::move(hook);
-}
+bool PushServer::start() { return listen(options_.port, options_.keepalive_interval_ms); }
 
 bool PushServer::push(ConnId conn, int sub, const std::vector<uint8_t>& body) {
     return peer_.send(conn, kMain, sub, body);
@@ -87,13 +73,7 @@ std::vector<PushActionReport> PushServer::reports() const {
 }
 
 void PushServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
-    if (main != kMain) return;
-    Hook hook;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        hook = hook_;
-    }
-    if (hook && hook(*this, conn, sub, body)) return;
+    if (main != kMain || hooked(conn, sub, body)) return;
     answer(conn, sub, body);
 }
 

@@ -15,12 +15,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "packet_peer.h"
+#include "bundled_packet_server.h"
 
 namespace devserver {
 
@@ -65,12 +64,10 @@ struct PushServerOptions {
     std::vector<PushSample> samples;
 };
 
-class PushServer {
+class PushServer : public BundledPacketServer<PushServer> {
 public:
     static constexpr int kMain = 8000;
     static constexpr uint16_t kBundledPort = 9004;
-
-    using Hook = std::function<bool(PushServer&, ConnId, int sub, const std::vector<uint8_t>& body)>;
 
     explicit PushServer(PushServerOptions options = {});
     ~PushServer();
@@ -78,11 +75,6 @@ public:
     PushServer& operator=(const PushServer&) = delete;
 
     bool start();
-    void stop();
-    uint16_t port() const { return peer_.port(); }
-    const std::string& error() const { return error_; }
-    PacketServer& peer() { return peer_; }
-    void set_hook(Hook hook);
     void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
 
     // Sends a push (main 8000) to a connection.
@@ -110,10 +102,7 @@ private:
     void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
 
     PushServerOptions options_;
-    PacketServer peer_;
-    std::string error_;
     mutable std::mutex mu_;
-    Hook hook_;
     std::vector<PushRegistration> registrations_;
     std::vector<PushLocation> locations_;
     std::vector<PushActionReport> reports_;

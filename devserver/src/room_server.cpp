@@ -117,9 +117,7 @@ bool RoomServer::start() {
             std::lock_guard<std::mutex> lock(mu_);
             sessions_.erase(Key{i, conn});
         });
-        peer->set_keepalive_interval_ms(options_.keepalive_interval_ms);
-        if (!peer->start(options_.listeners[i].port)) {
-            error_ = "port " + std::to_string(options_.listeners[i].port) + " cannot be bound";
+        if (!listen_on(*peer, options_.listeners[i].port, options_.keepalive_interval_ms, error_)) {
             stop();
             return false;
         }
@@ -139,10 +137,7 @@ uint16_t RoomServer::port(size_t listener) const {
     return listener < peers_.size() ? peers_[listener]->port() : 0;
 }
 
-void RoomServer::set_hook(Hook hook) {
-    std::lock_guard<std::mutex> lock(mu_);
-    hook_ = std::move(hook);
-}
+void RoomServer::set_hook(Hook hook) { hook_.set(std::move(hook)); }
 
 size_t RoomServer::index_of(const PacketServer& peer) const {
     for (size_t i = 0; i < peers_.size(); ++i) {
@@ -161,12 +156,7 @@ bool RoomServer::seat_of(PacketServer& peer, ConnId conn, int& table, int& chair
 }
 
 void RoomServer::on_packet(size_t listener, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
-    Hook hook;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        hook = hook_;
-    }
-    if (hook && hook(*this, *peers_[listener], conn, main, sub, body)) return;
+    if (hook_.take(*this, *peers_[listener], conn, main, sub, body)) return;
     answer(*peers_[listener], conn, main, sub, body);
 }
 

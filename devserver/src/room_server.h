@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_packet_server.h"
 #include "login_server.h"
 #include "packet_peer.h"
 
@@ -120,8 +121,8 @@ public:
 
     // Sees every packet first; true when it dealt with the packet, so that
     // the server does not answer it.
-    using Hook = std::function<bool(RoomServer&, PacketServer&, ConnId, int main, int sub,
-                                    const std::vector<uint8_t>& body)>;
+    using HookFn = bool(RoomServer&, PacketServer&, ConnId, int main, int sub, const std::vector<uint8_t>& body);
+    using Hook = std::function<HookFn>;
 
     explicit RoomServer(RoomServerOptions options = {});
     ~RoomServer();
@@ -193,7 +194,7 @@ private:
     std::vector<std::unique_ptr<PacketServer>> peers_;
     std::string error_;
     mutable std::mutex mu_;
-    Hook hook_;
+    ServerHook<HookFn> hook_;
     std::map<Key, Session> sessions_;
 };
 

@@ -1,0 +1,96 @@
+// What the bundled servers on the packet protocol share: starting a
+// listener, the hook through which tests see every request first, and (for
+// the servers with one listener) the members that hold them.
+//
+//   listen_on            keep-alive interval, then the port; the reason when
+//                        the port cannot be bound
+//   ServerHook<Fn>       the hook: set from any thread, run on the server's
+//                        thread without any lock held
+//   BundledPacketServer  one listener, its start error and its hook, with
+//                        the accessors each server gives its users
+//
+// Thread safety: as each server says; the hook may be set from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "packet_peer.h"
+
+namespace devserver {
+
+// Sets the keep-alive interval and listens on 127.0.0.1:port (0: an
+// ephemeral port). False with "port <n> cannot be bound" in error.
+bool listen_on(PacketServer& peer, uint16_t port, int keepalive_interval_ms, std::string& error);
+
+// A hook that sees packets before the server does. Fn is its signature,
+// returning true when it dealt with the packet.
+template <class Fn>
+class ServerHook {
+public:
+    using Hook = std::function<Fn>;
+
+    void set(Hook hook) {
+        std::lock_guard<std::mutex> lock(mu_);
+        hook_ = std::move(hook);
+    }
+
+    // Runs the hook (a copy, so that it may replace itself) outside the
+    // lock; false when none is set or it left the packet to the server.
+    template <class... Args>
+    bool take(Args&&... args) const {
+        Hook hook;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            hook = hook_;
+        }
+        return hook && hook(std::forward<Args>(args)...);
+    }
+
+private:
+    mutable std::mutex mu_;
+    Hook hook_;
+};
+
+// The base of a bundled server on one listener. Server is the server class
+// itself (its hook gets it, to call the server's own answer()); HookFn is
+// the hook's signature.
+template <class Server, class HookFn = bool(Server&, ConnId, int sub, const std::vector<uint8_t>& body)>
+class BundledPacketServer {
+public:
+    using Hook = std::function<HookFn>;
+
+    BundledPacketServer(const BundledPacketServer&) = delete;
+    BundledPacketServer& operator=(const BundledPacketServer&) = delete;
+
+    void stop() { peer_.stop(); }
+    uint16_t port() const { return peer_.port(); }
+    const std::string& error() const { return error_; }
+    PacketServer& peer() { return peer_; }
+    void set_hook(Hook hook) { hook_.set(std::move(hook)); }
+
+protected:
+    BundledPacketServer() = default;
+    ~BundledPacketServer() = default;
+
+    bool listen(uint16_t port, int keepalive_interval_ms) {
+        return listen_on(peer_, port, keepalive_interval_ms, error_);
+    }
+    // Gives a packet to the hook first; true when the hook dealt with it.
+    template <class... Args>
+    bool hooked(Args&&... args) {
+        return hook_.take(static_cast<Server&>(*this), std::forward<Args>(args)...);
+    }
+
+    PacketServer peer_;
+    std::string error_;
+
+private:
+    ServerHook<HookFn> hook_;
+};
+
+}  // namespace devserver
