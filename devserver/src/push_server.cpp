@@ -33,6 +33,24 @@ void put32(std::vector<uint8_t>& b, int32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 
+// The JSON document of a data file. False with "cannot read <path>" when the
+// file cannot be opened; a file that does not parse gives a null document,
+// which the callers refuse with their own message.
+bool read_document(const std::string& path, Json::Value& root, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json::CharReaderBuilder builder;
+    std::string parse_error;
+    std::istringstream stream(text.str());
+    if (!Json::parseFromStream(builder, stream, &root, &parse_error)) root = Json::Value();
+    return true;
+}
+
 }  // namespace
 
 PushServer::PushServer(PushServerOptions options) : options_(std::move(options)) {
@@ -127,19 +145,9 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
 }
 
 bool PushServer::load_broadcasts(const std::string& path, std::vector<std::string>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json::CharReaderBuilder builder;
     Json::Value root;
-    std::string parse_error;
-    std::istringstream stream(text.str());
-    if (!Json::parseFromStream(builder, stream, &root, &parse_error) || !root.isObject() ||
-        !root["broadcasts"].isArray()) {
+    if (!read_document(path, root, error)) return false;
+    if (!root.isObject() || !root["broadcasts"].isArray()) {
         error = path + ": expected {\"broadcasts\": [texts]}";
         return false;
     }
@@ -159,25 +167,14 @@ std::vector<uint8_t> PushServer::sample_body(const PushSample& sample) {
     std::vector<int32_t> ints = sample.ints;
     if (sample.has_end_in) ints.push_back(static_cast<int32_t>(std::time(nullptr)) + sample.end_in);
     std::vector<uint8_t> body;
-    for (int32_t v : ints) {
-        for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
-    }
+    for (int32_t v : ints) put32(body, v);
     return sample.has_text ? text_body(sample.text, std::move(body)) : body;
 }
 
 bool PushServer::load_samples(const std::string& path, std::vector<PushSample>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json::CharReaderBuilder builder;
     Json::Value root;
-    std::string parse_error;
-    std::istringstream stream(text.str());
-    if (!Json::parseFromStream(builder, stream, &root, &parse_error) || !root.isObject()) {
+    if (!read_document(path, root, error)) return false;
+    if (!root.isObject()) {
         error = path + ": not a JSON object";
         return false;
     }
