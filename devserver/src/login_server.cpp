@@ -122,10 +122,33 @@ std::string bytes_md5(std::vector<uint8_t> bytes) {
     return hex(digest, sizeof digest);
 }
 
+// A new random password for an account, of which the account keeps only
+// the salted digest; the password itself is for the client's login record.
+std::string give_fresh_password(LoginAccount& account) {
+    const std::string password = random_hex(8);
+    const LoginAccount fresh = LoginServer::make_account(account.account, password, 0, std::string());
+    account.salt = fresh.salt;
+    account.password_hash = fresh.password_hash;
+    account.iterations = fresh.iterations;
+    return password;
+}
+
 std::vector<uint8_t> word_body(uint32_t v) {
     std::vector<uint8_t> b(4);
     put_u32(b, 0, v);
     return b;
+}
+
+// Parses a JSON text; false with the parser's message (or its exception's).
+bool parse_json(const std::string& s, Json::Value& root, std::string& error) {
+    try {
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        return reader->parse(s.data(), s.data() + s.size(), &root, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
 }
 
 // Type-checked reads of an account file's members: a member of the wrong
@@ -392,13 +415,7 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
                 // A channel login without a stored account: the channel's
                 // text stands for the player, as a WeChat code does.
                 index = find_or_make("ch_" + class_tools::md5(channel_text).substr(0, 12), std::string());
-                if (index >= 0) {
-                    password = random_hex(8);
-                    LoginAccount fresh = make_account(accounts_[index].account, password, 0, std::string());
-                    accounts_[index].salt = fresh.salt;
-                    accounts_[index].password_hash = fresh.password_hash;
-                    accounts_[index].iterations = fresh.iterations;
-                }
+                if (index >= 0) password = give_fresh_password(accounts_[index]);
             } else {
                 for (size_t i = 0; i < accounts_.size(); ++i) {
                     if (accounts_[i].account == name) index = static_cast<int>(i);
@@ -421,12 +438,8 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
         if (index >= 0) {
             if (sub != kSubAccount && sub != kSubChannel) {
                 // An account made here: give the client a fresh password of
-                // its own to log in with later, keeping only its digest.
-                password = random_hex(8);
-                LoginAccount fresh = make_account(accounts_[index].account, password, 0, std::string());
-                accounts_[index].salt = fresh.salt;
-                accounts_[index].password_hash = fresh.password_hash;
-                accounts_[index].iterations = fresh.iterations;
+                // its own to log in with later.
+                password = give_fresh_password(accounts_[index]);
             }
             ++accounts_[index].logon_count;
             account = accounts_[index];
@@ -521,15 +534,8 @@ bool LoginServer::load_features(const std::string& path, LoginServerOptions& opt
         return false;
     }
     Json::Value root;
-    try {
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        if (!reader->parse(s.data(), s.data() + s.size(), &root, &error)) {
-            error = path + ": " + error;
-            return false;
-        }
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
+    if (!parse_json(s, root, error)) {
+        error = path + ": " + error;
         return false;
     }
     if (!root.isObject()) {
@@ -584,14 +590,7 @@ bool LoginServer::load_accounts(const std::string& path, std::vector<LoginAccoun
         return false;
     }
     Json::Value root;
-    try {
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        if (!reader->parse(s.data(), s.data() + s.size(), &root, &error)) return false;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
+    if (!parse_json(s, root, error)) return false;
     if (!root.isObject() || !root["accounts"].isArray()) {
         error = path + ": \"accounts\" is not an array";
         return false;
