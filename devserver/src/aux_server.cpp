@@ -100,11 +100,7 @@ void AuxServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint
 }
 
 void AuxServer::refuse(ConnId conn, int sub, int32_t code, const std::string& text) {
-    const std::string gbk = to_gbk(text);
-    std::vector<uint8_t> body(4 + gbk.size() + 1, 0);
-    wr32(body, 0, static_cast<uint32_t>(code));
-    std::memcpy(body.data() + 4, gbk.data(), gbk.size());
-    peer_.send(conn, kMain, sub, body);
+    peer_.send(conn, kMain, sub, refusal_body(code, text));
 }
 
 std::string AuxServer::new_number() {

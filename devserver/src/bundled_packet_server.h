@@ -4,6 +4,7 @@
 //
 //   listen_on            keep-alive interval, then the port; the reason when
 //                        the port cannot be bound
+//   refusal_body         a code and a GBK text, as the servers refuse requests
 //   ServerHook<Fn>       the hook: set from any thread, run on the server's
 //                        thread without any lock held
 //   BundledPacketServer  one listener, its start error and its hook, with
@@ -26,6 +27,10 @@ namespace devserver {
 // Sets the keep-alive interval and listens on 127.0.0.1:port (0: an
 // ephemeral port). False with "port <n> cannot be bound" in error.
 bool listen_on(PacketServer& peer, uint16_t port, int keepalive_interval_ms, std::string& error);
+
+// The body of a refusal: the int32 code (little-endian), then the text in
+// GBK (converted from UTF-8) with its terminating zero.
+std::vector<uint8_t> refusal_body(int32_t code, const std::string& utf8);
 
 // A hook that sees packets before the server does. Fn is its signature,
 // returning true when it dealt with the packet.

@@ -456,11 +456,7 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
 }
 
 void LoginServer::refuse(ConnId conn, int32_t code, const std::string& text) {
-    const std::string gbk = to_gbk(text);
-    std::vector<uint8_t> b(4 + gbk.size() + 1, 0);
-    put_u32(b, 0, static_cast<uint32_t>(code));
-    std::memcpy(b.data() + 4, gbk.data(), gbk.size());
-    peer_.send(conn, kMain, kSubRefusal, b);
+    peer_.send(conn, kMain, kSubRefusal, refusal_body(code, text));
 }
 
 bool LoginServer::check_token(uint32_t user_id, const std::string& token) const {
