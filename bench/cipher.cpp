@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "net/packet_cipher.h"
 #include "net/packet_format.h"
+#include "rate_reporter.h"
 
 namespace {
 
@@ -76,26 +75,11 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-// Console output plus the bytes per second of every run, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // Single runs, or the median of repetitions.
-            if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
-            auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) rates[run.run_name.function_name] = it->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double round_trip = reporter.rates["BM_CipherRoundTrip"];
     double copy = reporter.rates["BM_Memcpy"];
