@@ -3,26 +3,12 @@
 #include <cstring>
 
 #include "core/class_tools.h"
+#include "server_bytes.h"
 
 namespace devserver {
 
 namespace {
 
-// Readers of the unpacked record (offsets of the event record).
-int32_t rd32(const std::vector<uint8_t>& r, size_t off) {
-    return static_cast<int32_t>(static_cast<uint32_t>(r[off]) | (static_cast<uint32_t>(r[off + 1]) << 8) |
-                                (static_cast<uint32_t>(r[off + 2]) << 16) | (static_cast<uint32_t>(r[off + 3]) << 24));
-}
-int64_t rd64(const std::vector<uint8_t>& r, size_t off) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(r[off + i]) << (8 * i);
-    return static_cast<int64_t>(v);
-}
-std::string rdtext(const std::vector<uint8_t>& r, size_t off, size_t width) {
-    const char* p = reinterpret_cast<const char*>(r.data() + off);
-    const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
-}
 
 }  // namespace
 
@@ -73,9 +59,9 @@ bool ActionServer::decode(const std::vector<uint8_t>& packed, ActionEvent& out, 
     }
     r.resize(kRecordSize);
     ActionEvent e;
-    e.name = rdtext(r, 0, 33);
-    e.text = rdtext(r, 33, 33);
-    e.guid = rdtext(r, 66, 33);
+    e.name = fixed_text(r, 0, 33);
+    e.text = fixed_text(r, 33, 33);
+    e.guid = fixed_text(r, 66, 33);
     e.user_id = rd32(r, 99);
     e.client_kind = rd32(r, 103);
     e.area = rd32(r, 107);
@@ -100,7 +86,7 @@ bool ActionServer::decode(const std::vector<uint8_t>& packed, ActionEvent& out, 
     e.scene = rd32(r, 224);
     e.scene_param1 = rd32(r, 228);
     e.scene_param2 = rd32(r, 232);
-    e.json = rdtext(r, 236, 1024);
+    e.json = fixed_text(r, 236, 1024);
     e.record = std::move(r);
     out = std::move(e);
     return true;

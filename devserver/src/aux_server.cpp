@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "config_zips.h"
+#include "server_bytes.h"
 
 namespace devserver {
 
@@ -33,27 +34,9 @@ constexpr size_t kRowSize = 68;
 // Rows of one list reply that fit a packet body.
 constexpr size_t kMaxRows = 2040 / kRowSize;
 
-int32_t rd32(const std::vector<uint8_t>& b, size_t off) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[off]) | (static_cast<uint32_t>(b[off + 1]) << 8) |
-                                (static_cast<uint32_t>(b[off + 2]) << 16) | (static_cast<uint32_t>(b[off + 3]) << 24));
-}
-
-void wr32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 void wrtext(std::vector<uint8_t>& b, size_t off, size_t width, const std::string& text) {
     const size_t n = std::min(text.size(), width - 1);
     std::memcpy(b.data() + off, text.data(), n);
-}
-
-// A zero-terminated field of a request; bytes beyond the body are absent.
-std::string field(const std::vector<uint8_t>& body, size_t offset, size_t width) {
-    if (offset >= body.size()) return std::string();
-    width = std::min(width, body.size() - offset);
-    const char* p = reinterpret_cast<const char*>(body.data() + offset);
-    const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero != nullptr ? static_cast<const char*>(zero) - p : width);
 }
 
 std::string to_gbk(const std::string& text) {
@@ -117,10 +100,10 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
         if (body.size() < kCreateFixed) return refuse(conn, kSubCreateRefused, kCodeBadRequest, kTextBadRequest);
         AuxRoom room;
         room.creator = rd32(body, 56);
-        room.token = field(body, 60, 33);
+        room.token = fixed_text(body, 60, 33);
         for (int i = 0; i < 3; ++i) room.rules[i] = rd32(body, 126 + 4 * i);
         room.tallykind = static_cast<uint32_t>(room.rules[0]);
-        room.text = field(body, 138, 256);
+        room.text = fixed_text(body, 138, 256);
         const int32_t game = game_of(room.text);
         const AuxFriendGame* found = nullptr;
         for (const AuxFriendGame& g : options_.games) {
@@ -135,8 +118,8 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
             room.number = new_number();
             rooms_[room.number] = room;
         }
-        wr32(reply, 0, static_cast<uint32_t>(room.gameid));
-        wr32(reply, 4, static_cast<uint32_t>(room.roomid));
+        put_u32(reply, 0, static_cast<uint32_t>(room.gameid));
+        put_u32(reply, 4, static_cast<uint32_t>(room.roomid));
         wrtext(reply, 8, 12, room.number);
         peer_.send(conn, kMain, kSubCreated, reply);
         break;
@@ -146,25 +129,25 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
         AuxRoom room;
         {
             std::lock_guard<std::mutex> lock(mu_);
-            auto it = rooms_.find(field(body, 56, 12));
+            auto it = rooms_.find(fixed_text(body, 56, 12));
             if (it == rooms_.end()) return refuse(conn, kSubLookupRefused, kCodeNoRoom, kTextNoRoom);
             room = it->second;
         }
         std::vector<uint8_t> reply(60, 0);
-        wr32(reply, 0, static_cast<uint32_t>(room.creator));
+        put_u32(reply, 0, static_cast<uint32_t>(room.creator));
         wrtext(reply, 4, 32, to_gbk("玩家" + std::to_string(room.creator)));
-        wr32(reply, 36, static_cast<uint32_t>(room.gameid));
-        wr32(reply, 40, static_cast<uint32_t>(room.roomid));
-        wr32(reply, 56, room.tallykind);
+        put_u32(reply, 36, static_cast<uint32_t>(room.gameid));
+        put_u32(reply, 40, static_cast<uint32_t>(room.roomid));
+        put_u32(reply, 56, room.tallykind);
         peer_.send(conn, kMain, kSubFound, reply);
         break;
     }
     case kSubDismiss: {
         if (body.size() < kDismissSize) return refuse(conn, kSubDismissRefused, kCodeBadRequest, kTextBadRequest);
         std::lock_guard<std::mutex> lock(mu_);
-        auto it = rooms_.find(field(body, 93, 12));
+        auto it = rooms_.find(fixed_text(body, 93, 12));
         if (it == rooms_.end()) return refuse(conn, kSubDismissRefused, kCodeNoRoom, kTextNoRoom);
-        if (it->second.creator != rd32(body, 56) || it->second.token != field(body, 60, 33)) {
+        if (it->second.creator != rd32(body, 56) || it->second.token != fixed_text(body, 60, 33)) {
             return refuse(conn, kSubDismissRefused, kCodeNotCreator, kTextNotCreator);
         }
         rooms_.erase(it);
@@ -174,7 +157,7 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
     case kSubList: {
         if (body.size() < kListSize) return refuse(conn, kSubListRefused, kCodeBadRequest, kTextBadRequest);
         const int32_t user = rd32(body, 56);
-        const std::string token = field(body, 60, 33);
+        const std::string token = fixed_text(body, 60, 33);
         std::vector<uint8_t> reply;
         std::lock_guard<std::mutex> lock(mu_);
         for (const auto& entry : rooms_) {
@@ -183,9 +166,9 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
             const size_t at = reply.size();
             reply.resize(at + kRowSize, 0);
             wrtext(reply, at, 12, room.number);
-            wr32(reply, at + 12, static_cast<uint32_t>(room.gameid));
-            wr32(reply, at + 16, static_cast<uint32_t>(room.roomid));
-            wr32(reply, at + 32, room.tallykind);
+            put_u32(reply, at + 12, static_cast<uint32_t>(room.gameid));
+            put_u32(reply, at + 16, static_cast<uint32_t>(room.roomid));
+            put_u32(reply, at + 32, room.tallykind);
         }
         peer_.send(conn, kMain, kSubListed, reply);
         break;

@@ -21,6 +21,7 @@
 #include "net/class_game_lobby_commands.h"
 #include "net/packet_format.h"
 #include "net/wire_cursor.h"
+#include "server_bytes.h"
 
 namespace devserver {
 
@@ -96,20 +97,6 @@ std::string field(const std::vector<uint8_t>& body, size_t offset, size_t width)
 
 void put_text(std::vector<uint8_t>& rec, size_t offset, size_t width, const std::string& text) {
     hall_text::write_fixed(rec.data() + offset, width, text);
-}
-
-void put_u32(std::vector<uint8_t>& rec, size_t offset, uint32_t v) {
-    for (int i = 0; i < 4; ++i) rec[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void put_u16(std::vector<uint8_t>& rec, size_t offset, uint16_t v) {
-    rec[offset] = static_cast<uint8_t>(v);
-    rec[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put_u64(std::vector<uint8_t>& rec, size_t offset, int64_t value) {
-    const uint64_t v = static_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i) rec[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // MD5 of bytes (not of a text, which would stop at a zero byte).

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "config_zips.h"
+#include "server_bytes.h"
 
 namespace devserver {
 
@@ -23,11 +24,6 @@ constexpr size_t kRegisterSize = 29;
 constexpr size_t kLocationSize = 12;
 constexpr size_t kReportSize = 136;
 constexpr size_t kRedpacketSize = 72;
-
-int32_t rd32(const std::vector<uint8_t>& b, size_t off) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[off]) | (static_cast<uint32_t>(b[off + 1]) << 8) |
-                                (static_cast<uint32_t>(b[off + 2]) << 16) | (static_cast<uint32_t>(b[off + 3]) << 24));
-}
 
 void put32(std::vector<uint8_t>& b, int32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));

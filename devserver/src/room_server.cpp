@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/class_tools.h"
+#include "server_bytes.h"
 
 namespace devserver {
 
@@ -49,32 +50,12 @@ constexpr size_t kNicknameMax = 31;
 // Prop id of the gold among an account's props.
 constexpr uint32_t kPropGold = 1;
 
-void put_u16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put_u64(std::vector<uint8_t>& b, size_t at, int64_t value) {
-    const uint64_t v = static_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | b[at + i];
     return v;
 }
 uint16_t u16_at(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
-
-// A zero-terminated text of a fixed field.
-std::string field(const std::vector<uint8_t>& b, size_t at, size_t width) {
-    if (at >= b.size()) return std::string();
-    width = std::min(width, b.size() - at);
-    const char* p = reinterpret_cast<const char*>(b.data() + at);
-    const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - p) : width);
-}
 
 std::string to_gbk(const std::string& utf8) { return class_tools::utf2gbk(utf8); }
 
@@ -246,7 +227,7 @@ void RoomServer::on_logon(size_t listener, ConnId conn, const std::vector<uint8_
         refuse(peer, conn, kCodeUnknownUser, kTextUnknownUser);
         return;
     }
-    const std::string token = field(body, 45, 33);
+    const std::string token = fixed_text(body, 45, 33);
     if (options_.token_check && !options_.token_check(user_id, token)) {
         refuse(peer, conn, kCodeBadToken, kTextBadToken);
         return;
