@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/class_tools.h"
+#include "net/packet_format.h"
 #include "server_bytes.h"
 
 namespace devserver {
@@ -44,6 +45,7 @@ constexpr size_t kSeatSize = 4;
 constexpr size_t kUserComeSize = 248;
 constexpr size_t kScoreSize = 136;
 constexpr size_t kPropRow = 32;
+constexpr size_t kPropRowsPerPacket = static_cast<size_t>(net::kPacketMaxBody) / kPropRow;
 constexpr size_t kTableStateSize = 8;
 constexpr uint16_t kNicknameExtension = 10;
 constexpr size_t kNicknameMax = 31;
@@ -261,14 +263,19 @@ void RoomServer::on_logon(size_t listener, ConnId conn, const std::vector<uint8_
     for (const RoomPlayer& p : options_.players) peer.send(conn, kMainUsers, kSubUserCome, user_come_body(p, -1, -1, kStatusFree));
     peer.send(conn, kMainUsers, kSubUserCome, user_come_body(self, -1, -1, kStatusFree));
     peer.send(conn, kMainUsers, kSubPropsBegin);
-    std::vector<uint8_t> rows(props.size() * kPropRow, 0);
-    for (size_t i = 0; i < props.size(); ++i) {
-        put_u32(rows, i * kPropRow, props[i].id);
-        put_u64(rows, i * kPropRow + 8, props[i].value);
-        put_u64(rows, i * kPropRow + 16, props[i].start_time);
-        put_u64(rows, i * kPropRow + 24, props[i].end_time);
+    // Rows in packets of whole rows: a body holds at most kPropRowsPerPacket.
+    for (size_t first = 0; first < props.size(); first += kPropRowsPerPacket) {
+        const size_t n = std::min(kPropRowsPerPacket, props.size() - first);
+        std::vector<uint8_t> rows(n * kPropRow, 0);
+        for (size_t r = 0; r < n; ++r) {
+            const LoginProp& p = props[first + r];
+            put_u32(rows, r * kPropRow, p.id);
+            put_u64(rows, r * kPropRow + 8, p.value);
+            put_u64(rows, r * kPropRow + 16, p.start_time);
+            put_u64(rows, r * kPropRow + 24, p.end_time);
+        }
+        peer.send(conn, kMainUsers, kSubPropRows, rows);
     }
-    if (!rows.empty()) peer.send(conn, kMainUsers, kSubPropRows, rows);
     peer.send(conn, kMainUsers, kSubPropsEnd);
     peer.send(conn, kMainLogon, kSubLogonFinished);
 }
