@@ -20,6 +20,7 @@
 #include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"
+#include "net/lobby_config_reading.h"
 
 namespace lobby_config {
 
@@ -34,12 +35,6 @@ constexpr int32_t kPropAlwaysUsable = 1031;
 // Timed-right ids up to this value are given by their prop id in the file.
 constexpr int32_t kLargestPropRightId = 199999;
 constexpr int32_t kRightIdOffset = 100000;
-
-void read_messages(const Json::Value& root, const char* key, std::map<int32_t, std::string>& out) {
-    hall_json::for_each_object(root, key, [&](const Json::Value& o) {
-        out[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
-    });
-}
 
 // A map of {"id", "cnt"} pairs; a repeated id keeps the last count.
 void read_counts(const Json::Value& object, const char* key, std::map<int32_t, int32_t>& out) {

@@ -25,6 +25,7 @@
 #include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"
+#include "net/lobby_config_reading.h"
 
 namespace lobby_config {
 
@@ -123,9 +124,7 @@ bool apply_package_document(const std::string& text) {
         // without the build's section changes only the messages and groups,
         // so the part starts as a copy of the one in place.
         std::map<int32_t, std::string> messages = g->common_messages;
-        hall_json::for_each_object(root, "message_v50", [&](const Json::Value& o) {
-            messages[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
-        });
+        read_messages(root, "message_v50", messages);
         struct_package_records part = g->records().package;
         part.game_items = read_game_items(root);
 
@@ -144,9 +143,7 @@ bool apply_package_document(const std::string& text) {
             part.update_hint = hall_json::read_gbk_text(*section, "updatehint");
             part.products = read_products(*section);
             part.local_messages.clear();
-            hall_json::for_each_object(*section, "message", [&](const Json::Value& o) {
-                part.local_messages[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
-            });
+            read_messages(*section, "message", part.local_messages);
         }
 
         // The document's "message_v50" entries join the common messages.
