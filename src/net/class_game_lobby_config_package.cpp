@@ -14,7 +14,6 @@
 #include <json/value.h>
 
 #include <cstdio>
-#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,9 +114,7 @@ const Json::Value* choose_section(const Json::Value& holder, int area, int chann
 }  // namespace
 
 bool apply_package_document(const std::string& text) {
-    try {
-        Json::Value root;
-        if (!hall_json::parse_object(text.data(), text.size(), root)) return false;
+    return apply_document(text, [](const Json::Value& root) {
         class_global_data* g = get_share_global_data();
 
         // Everything is read first and put in place at the end. A document
@@ -149,18 +146,12 @@ bool apply_package_document(const std::string& text) {
         // The document's "message_v50" entries join the common messages.
         g->common_messages = std::move(messages);
         g->records().package = std::move(part);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool parse_package_data() {
-    class_global_data* g = get_share_global_data();
-    std::string text;
-    const std::string entry = g->make_url(kPackageEntryTemplate);
-    if (!read_zip_entry(class_tools::get_document_path() + kPackageArchive, entry, text)) return false;
-    return apply_package_document(text);
+    const std::string entry = get_share_global_data()->make_url(kPackageEntryTemplate);
+    return apply_zip_entry(kPackageArchive, entry, apply_package_document);
 }
 
 }  // namespace lobby_config
