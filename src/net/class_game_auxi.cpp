@@ -12,6 +12,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "engine/clock.h"
+#include "net/base_info_request.h"
 #include "net/class_game_lobby.h"
 #include "net/wire_record.h"
 
@@ -37,7 +38,6 @@ constexpr int kSubLookupRefused = 10016;
 constexpr int kSubListed = 10017;
 constexpr int kSubListRefused = 10018;
 
-constexpr size_t kBaseInfoSize = 56;
 constexpr int kCreateFixedSize = 139;
 constexpr size_t kCreateTextMax = 255;
 constexpr int kLookupSize = 68;
@@ -70,13 +70,6 @@ uint32_t u32_at(const unsigned char* data, int size, int offset, bool& ok) {
 
 std::string styled(const Json::Value& value) {
     return hall_json::write_styled(value);
-}
-
-net::fixed_record request(size_t size) {
-    net::fixed_record r(size);
-    const struct_base_info2 head = get_share_global_data()->get_base_info2();
-    r.bytes(0, head.data(), std::min(head.size(), kBaseInfoSize));
-    return r;
 }
 
 }  // namespace
@@ -159,7 +152,7 @@ void class_game_auxi::send_request() {
     switch (kind_) {
     case kKindCreate: {
         const size_t text_len = std::min(std::strlen(text_.c_str()), kCreateTextMax);
-        net::fixed_record r = request(kCreateFixedSize + text_len);
+        net::fixed_record r = net::base_info_request(kCreateFixedSize + text_len);
         r.u32(56, user.user_id);
         r.text(60, kTokenWidth, user.session);
         r.text(93, kTokenWidth, g->get_mac());
@@ -172,13 +165,13 @@ void class_game_auxi::send_request() {
         break;
     }
     case kKindLookup: {
-        net::fixed_record r = request(kLookupSize);
+        net::fixed_record r = net::base_info_request(kLookupSize);
         r.text(56, kNumberWidth, std::to_string(value_));
         socket_.send_data(kMainAuxi, kSubLookup, r.data(), r.size());
         break;
     }
     case kKindDismiss: {
-        net::fixed_record r = request(kDismissSize);
+        net::fixed_record r = net::base_info_request(kDismissSize);
         r.u32(56, user.user_id);
         r.text(60, kTokenWidth, user.session);
         r.text(93, kNumberWidth, std::to_string(value_));
@@ -186,7 +179,7 @@ void class_game_auxi::send_request() {
         break;
     }
     case kKindList: {
-        net::fixed_record r = request(kListSize);
+        net::fixed_record r = net::base_info_request(kListSize);
         r.u32(56, user.user_id);
         r.text(60, kTokenWidth, user.session);
         socket_.send_data(kMainAuxi, kSubList, r.data(), r.size());
