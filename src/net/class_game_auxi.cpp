@@ -72,6 +72,16 @@ std::string styled(const Json::Value& value) {
     return hall_json::write_styled(value);
 }
 
+// A request of the own user: the base information, then the user id at 56
+// and the session token at 60.
+net::fixed_record user_request(size_t size) {
+    const struct_global_user_data& user = get_share_global_data()->self_user_data;
+    net::fixed_record r = net::base_info_request(size);
+    r.u32(56, user.user_id);
+    r.text(60, kTokenWidth, user.session);
+    return r;
+}
+
 }  // namespace
 
 class_game_auxi* get_share_game_auxi() {
@@ -147,15 +157,11 @@ void class_game_auxi::on_socket_close(int) {
 void class_game_auxi::finish_lost() { page_finish(kCodeConnection, kTextDisconnected); }
 
 void class_game_auxi::send_request() {
-    class_global_data* g = get_share_global_data();
-    const struct_global_user_data& user = g->self_user_data;
     switch (kind_) {
     case kKindCreate: {
         const size_t text_len = std::min(std::strlen(text_.c_str()), kCreateTextMax);
-        net::fixed_record r = net::base_info_request(kCreateFixedSize + text_len);
-        r.u32(56, user.user_id);
-        r.text(60, kTokenWidth, user.session);
-        r.text(93, kTokenWidth, g->get_mac());
+        net::fixed_record r = user_request(kCreateFixedSize + text_len);
+        r.text(93, kTokenWidth, get_share_global_data()->get_mac());
         // The three one-digit choices go out as hundreds, units, tens.
         r.i32(126, value_ / 100);
         r.i32(130, value_ % 10);
@@ -171,17 +177,13 @@ void class_game_auxi::send_request() {
         break;
     }
     case kKindDismiss: {
-        net::fixed_record r = net::base_info_request(kDismissSize);
-        r.u32(56, user.user_id);
-        r.text(60, kTokenWidth, user.session);
+        net::fixed_record r = user_request(kDismissSize);
         r.text(93, kNumberWidth, std::to_string(value_));
         socket_.send_data(kMainAuxi, kSubDismiss, r.data(), r.size());
         break;
     }
     case kKindList: {
-        net::fixed_record r = net::base_info_request(kListSize);
-        r.u32(56, user.user_id);
-        r.text(60, kTokenWidth, user.session);
+        net::fixed_record r = user_request(kListSize);
         socket_.send_data(kMainAuxi, kSubList, r.data(), r.size());
         break;
     }
