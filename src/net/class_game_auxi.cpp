@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "net/base_info_request.h"
 #include "net/class_game_lobby.h"
+#include "net/driven_client.h"
 #include "net/wire_record.h"
 
 namespace {
@@ -85,12 +86,8 @@ net::fixed_record user_request(size_t size) {
 }  // namespace
 
 class_game_auxi* get_share_game_auxi() {
-    static class_game_auxi* instance = [] {
-        class_game_auxi* auxi = new class_game_auxi;
-        class_global_data::set_driver_hook(class_global_data::driver_step::auxi,
-                                           [](float) { get_share_game_auxi()->update(); });
-        return auxi;
-    }();
+    static class_game_auxi* instance =
+        net::new_driven_client<class_game_auxi, get_share_game_auxi>(class_global_data::driver_step::auxi);
     return instance;
 }
 

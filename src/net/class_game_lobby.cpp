@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "net/base_info_request.h"
 #include "net/class_game_lobby_commands.h"
+#include "net/driven_client.h"
 #include "net/lobby_config_parsers.h"
 
 #ifndef HALL_LOGIN_HOSTS
@@ -81,12 +82,8 @@ login_host_override& host_override() {
 }  // namespace
 
 class_game_lobby* get_share_game_lobby() {
-    static class_game_lobby* instance = [] {
-        class_game_lobby* lobby = new class_game_lobby();
-        class_global_data::set_driver_hook(class_global_data::driver_step::lobby,
-                                           [](float) { get_share_game_lobby()->update(); });
-        return lobby;
-    }();
+    static class_game_lobby* instance =
+        net::new_driven_client<class_game_lobby, get_share_game_lobby>(class_global_data::driver_step::lobby);
     return instance;
 }
 

@@ -8,6 +8,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
+#include "net/driven_client.h"
 #include "net/wire_record.h"
 
 namespace {
@@ -91,12 +92,8 @@ std::string rewrite_ext_tags(std::string text, std::string& action) {
 }  // namespace
 
 class_game_push* get_share_game_push() {
-    static class_game_push* instance = [] {
-        class_game_push* push = new class_game_push;
-        class_global_data::set_driver_hook(class_global_data::driver_step::push,
-                                           [](float) { get_share_game_push()->update(); });
-        return push;
-    }();
+    static class_game_push* instance =
+        net::new_driven_client<class_game_push, get_share_game_push>(class_global_data::driver_step::push);
     return instance;
 }
 

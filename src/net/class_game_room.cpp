@@ -17,6 +17,7 @@
 #include "core/class_tools.h"
 #include "engine/log.h"
 #include "net/class_game_push.h"
+#include "net/driven_client.h"
 
 namespace {
 
@@ -153,12 +154,8 @@ class_game_room::push_action_sink& push_sink() {
 }  // namespace
 
 class_game_room* get_share_game_room() {
-    static class_game_room* instance = [] {
-        class_game_room* room = new class_game_room();
-        class_global_data::set_driver_hook(class_global_data::driver_step::room,
-                                           [](float) { get_share_game_room()->update(); });
-        return room;
-    }();
+    static class_game_room* instance =
+        net::new_driven_client<class_game_room, get_share_game_room>(class_global_data::driver_step::room);
     return instance;
 }
 
