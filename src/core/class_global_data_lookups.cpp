@@ -67,6 +67,19 @@ void copy_room_fields(const struct_room_data& room, struct_site_data& site) {
     site.mode = room.mode;
 }
 
+// The room filter of the site look-ups: a room of the game, and one marked
+// kRoomTypeRightOnly only for a user who sees hidden rooms.
+bool in_sites_of(const struct_room_data& room, int game_id, bool sees_hidden) {
+    return room.gameid == game_id && ((room.type & kRoomTypeRightOnly) == 0 || sees_hidden);
+}
+
+// Gives the site its id, the fields of the room and the game's type.
+void fill_site(struct_site_data& site, int32_t id, const struct_room_data& room, const struct_game_data& game) {
+    site.id = id;
+    copy_room_fields(room, site);
+    site.game_type = game.type;
+}
+
 bool holds(const std::vector<int32_t>& list, int id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -164,17 +177,14 @@ int class_global_data::get_site_data(std::vector<struct_site_data>& out, int gam
     const bool sees_hidden = select_user_right(kRightHiddenRooms);
     std::map<int32_t, struct_site_data> sites;  // ascending site id
     for (const struct_room_data& room : room_list) {
-        if (room.gameid != game_id || ((room.type & kRoomTypeRightOnly) != 0 && !sees_hidden) ||
-            room.mode > kLastListedSiteMode) {
+        if (!in_sites_of(room, game_id, sees_hidden) || room.mode > kLastListedSiteMode) {
             continue;
         }
         const int32_t id = site_id_of(room.roomid);
         auto it = sites.find(id);
         if (it == sites.end()) {
             struct_site_data site;
-            site.id = id;
-            copy_room_fields(room, site);
-            site.game_type = game.type;
+            fill_site(site, id, room, game);
             it = sites.emplace(id, std::move(site)).first;
         }
         it->second.rooms.push_back(room.roomid);
@@ -193,13 +203,10 @@ bool class_global_data::get_site_data(struct_site_data& out, int game_id, int si
     const bool sees_hidden = select_user_right(kRightHiddenRooms);
     bool found = false;
     for (const struct_room_data& room : room_list) {
-        if (room.gameid != game_id || ((room.type & kRoomTypeRightOnly) != 0 && !sees_hidden) ||
-            site_id_of(room.roomid) != site_id) {
+        if (!in_sites_of(room, game_id, sees_hidden) || site_id_of(room.roomid) != site_id) {
             continue;
         }
-        out.id = site_id;
-        copy_room_fields(room, out);
-        out.game_type = game.type;
+        fill_site(out, site_id, room, game);
         out.rooms.push_back(room.roomid);
         found = true;
     }

@@ -11,6 +11,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/json_int64.h"
 #include "core/tools_json.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
@@ -41,22 +42,7 @@ bool json_int64(const Json::Value& v, int64_t& out) {
         out = 0;
         return true;
     }
-    if (v.isInt64()) {
-        out = v.asInt64();
-        return true;
-    }
-    if (v.isUInt64()) {
-        out = static_cast<int64_t>(v.asUInt64());
-        return true;
-    }
-    if (v.isDouble()) {
-        const double d = v.asDouble();
-        if (d >= -9.2e18 && d <= 9.2e18) {
-            out = static_cast<int64_t>(d);
-            return true;
-        }
-    }
-    return false;
+    return hall_json::to_int64(v, out);
 }
 
 // The prop id: a 32-bit integer (signed or not) used as unsigned.

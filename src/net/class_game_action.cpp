@@ -11,6 +11,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "net/driven_client.h"
 #include "net/wire_record.h"
 
 namespace {
@@ -50,12 +51,8 @@ std::string event_json(const struct_event& event) {
 }  // namespace
 
 class_game_action* get_share_game_action() {
-    static class_game_action* instance = [] {
-        class_game_action* action = new class_game_action;
-        class_global_data::set_driver_hook(class_global_data::driver_step::action,
-                                           [](float) { get_share_game_action()->update(); });
-        return action;
-    }();
+    static class_game_action* instance =
+        net::new_driven_client<class_game_action, get_share_game_action>(class_global_data::driver_step::action);
     return instance;
 }
 

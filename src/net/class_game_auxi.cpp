@@ -12,7 +12,9 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "engine/clock.h"
+#include "net/base_info_request.h"
 #include "net/class_game_lobby.h"
+#include "net/driven_client.h"
 #include "net/wire_record.h"
 
 namespace {
@@ -37,7 +39,6 @@ constexpr int kSubLookupRefused = 10016;
 constexpr int kSubListed = 10017;
 constexpr int kSubListRefused = 10018;
 
-constexpr size_t kBaseInfoSize = 56;
 constexpr int kCreateFixedSize = 139;
 constexpr size_t kCreateTextMax = 255;
 constexpr int kLookupSize = 68;
@@ -72,22 +73,21 @@ std::string styled(const Json::Value& value) {
     return hall_json::write_styled(value);
 }
 
-net::fixed_record request(size_t size) {
-    net::fixed_record r(size);
-    const struct_base_info2 head = get_share_global_data()->get_base_info2();
-    r.bytes(0, head.data(), std::min(head.size(), kBaseInfoSize));
+// A request of the own user: the base information, then the user id at 56
+// and the session token at 60.
+net::fixed_record user_request(size_t size) {
+    const struct_global_user_data& user = get_share_global_data()->self_user_data;
+    net::fixed_record r = net::base_info_request(size);
+    r.u32(56, user.user_id);
+    r.text(60, kTokenWidth, user.session);
     return r;
 }
 
 }  // namespace
 
 class_game_auxi* get_share_game_auxi() {
-    static class_game_auxi* instance = [] {
-        class_game_auxi* auxi = new class_game_auxi;
-        class_global_data::set_driver_hook(class_global_data::driver_step::auxi,
-                                           [](float) { get_share_game_auxi()->update(); });
-        return auxi;
-    }();
+    static class_game_auxi* instance =
+        net::new_driven_client<class_game_auxi, get_share_game_auxi>(class_global_data::driver_step::auxi);
     return instance;
 }
 
@@ -154,15 +154,11 @@ void class_game_auxi::on_socket_close(int) {
 void class_game_auxi::finish_lost() { page_finish(kCodeConnection, kTextDisconnected); }
 
 void class_game_auxi::send_request() {
-    class_global_data* g = get_share_global_data();
-    const struct_global_user_data& user = g->self_user_data;
     switch (kind_) {
     case kKindCreate: {
         const size_t text_len = std::min(std::strlen(text_.c_str()), kCreateTextMax);
-        net::fixed_record r = request(kCreateFixedSize + text_len);
-        r.u32(56, user.user_id);
-        r.text(60, kTokenWidth, user.session);
-        r.text(93, kTokenWidth, g->get_mac());
+        net::fixed_record r = user_request(kCreateFixedSize + text_len);
+        r.text(93, kTokenWidth, get_share_global_data()->get_mac());
         // The three one-digit choices go out as hundreds, units, tens.
         r.i32(126, value_ / 100);
         r.i32(130, value_ % 10);
@@ -172,23 +168,19 @@ void class_game_auxi::send_request() {
         break;
     }
     case kKindLookup: {
-        net::fixed_record r = request(kLookupSize);
+        net::fixed_record r = net::base_info_request(kLookupSize);
         r.text(56, kNumberWidth, std::to_string(value_));
         socket_.send_data(kMainAuxi, kSubLookup, r.data(), r.size());
         break;
     }
     case kKindDismiss: {
-        net::fixed_record r = request(kDismissSize);
-        r.u32(56, user.user_id);
-        r.text(60, kTokenWidth, user.session);
+        net::fixed_record r = user_request(kDismissSize);
         r.text(93, kNumberWidth, std::to_string(value_));
         socket_.send_data(kMainAuxi, kSubDismiss, r.data(), r.size());
         break;
     }
     case kKindList: {
-        net::fixed_record r = request(kListSize);
-        r.u32(56, user.user_id);
-        r.text(60, kTokenWidth, user.session);
+        net::fixed_record r = user_request(kListSize);
         socket_.send_data(kMainAuxi, kSubList, r.data(), r.size());
         break;
     }

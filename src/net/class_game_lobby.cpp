@@ -11,7 +11,9 @@
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "net/base_info_request.h"
 #include "net/class_game_lobby_commands.h"
+#include "net/driven_client.h"
 #include "net/lobby_config_parsers.h"
 
 #ifndef HALL_LOGIN_HOSTS
@@ -47,8 +49,9 @@ using namespace login_commands;
 constexpr uint32_t kRightIndicator4 = 0x2000000;
 constexpr uint32_t kRightIndicator2 = 0x20000;
 
-// The base-information record heads every request.
-constexpr size_t kBaseInfoSize = 56;
+// The base information heads every request.
+using net::kBaseInfoSize;
+
 // A trailing text (WeChat authorisation, channel extra data) holds at most
 // this many bytes before its terminating zero.
 constexpr size_t kTrailingTextMax = 1023;
@@ -56,31 +59,6 @@ constexpr size_t kTrailingTextMax = 1023;
 // Channels of area 1 whose WeChat login goes through the app's own WeChat
 // entry (sub 9016).
 bool is_app_wechat_channel(int area, int channel) { return area == 1 && channel >= 22 && channel <= 25; }
-
-// One request record: zero-filled, headed by the base information, numbers
-// little-endian, text fields zero-terminated and cut to their width less one.
-class request_record {
-public:
-    explicit request_record(size_t size) : bytes_(size, 0) {
-        const struct_base_info2 head = get_share_global_data()->get_base_info2();
-        std::memcpy(bytes_.data(), head.data(), std::min(head.size(), bytes_.size()));
-    }
-    void text(size_t offset, size_t width, const std::string& value) {
-        if (width == 0 || offset + width > bytes_.size()) return;
-        const size_t n = std::min(std::strlen(value.c_str()), width - 1);
-        std::memcpy(&bytes_[offset], value.data(), n);
-    }
-    void i32(size_t offset, int32_t value) {
-        if (offset + 4 > bytes_.size()) return;
-        const uint32_t v = static_cast<uint32_t>(value);
-        for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-    unsigned char* data() { return bytes_.data(); }
-    int size() const { return static_cast<int>(bytes_.size()); }
-
-private:
-    std::vector<unsigned char> bytes_;
-};
 
 // Length of a trailing text as it is sent (up to its first zero, cut).
 size_t trailing_length(const std::string& value) {
@@ -104,12 +82,8 @@ login_host_override& host_override() {
 }  // namespace
 
 class_game_lobby* get_share_game_lobby() {
-    static class_game_lobby* instance = [] {
-        class_game_lobby* lobby = new class_game_lobby();
-        class_global_data::set_driver_hook(class_global_data::driver_step::lobby,
-                                           [](float) { get_share_game_lobby()->update(); });
-        return lobby;
-    }();
+    static class_game_lobby* instance =
+        net::new_driven_client<class_game_lobby, get_share_game_lobby>(class_global_data::driver_step::lobby);
     return instance;
 }
 
@@ -243,7 +217,7 @@ void class_game_lobby::send_request(int sub, const unsigned char* body, int size
 //   89   33  MD5 of "1.zip"
 //   122  33  MD5 of "2.zip"
 void class_game_lobby::send_config_request() {
-    request_record r(155);
+    net::fixed_record r = net::base_info_request(155);
     r.text(56, 33, zip_md5(0));
     r.text(89, 33, zip_md5(1));
     r.text(122, 33, zip_md5(2));
@@ -269,7 +243,7 @@ void class_game_lobby::send_login_request() {
     const std::string device = g->get_mac();
     switch (kind_) {
     case kKindAccount: {
-        request_record r(154);
+        net::fixed_record r = net::base_info_request(154);
         r.text(56, 32, first_);
         r.text(88, 33, second_);
         r.text(121, 33, device);
@@ -277,7 +251,7 @@ void class_game_lobby::send_login_request() {
         break;
     }
     case kKindVisitor: {
-        request_record r(89);
+        net::fixed_record r = net::base_info_request(89);
         r.text(56, 33, device);
         send_request(kSubVisitor, r.data(), r.size());
         break;
@@ -285,13 +259,13 @@ void class_game_lobby::send_login_request() {
     case kKindWechat: {
         if (is_app_wechat_channel(g->get_area_id(), g->get_channel_id())) {
             const size_t n = trailing_length(first_);
-            request_record r(122 + n + 1);
+            net::fixed_record r = net::base_info_request(122 + n + 1);
             r.text(56, 33, g->get_wechat_data().app_id);
             r.text(89, 33, device);
             r.text(122, n + 1, first_);
             send_request(kSubWechatApp, r.data(), r.size());
         } else {
-            request_record r(155);
+            net::fixed_record r = net::base_info_request(155);
             r.text(56, 33, g->get_wechat_data().app_id);
             r.text(89, 33, first_);
             r.text(122, 33, device);
@@ -300,7 +274,7 @@ void class_game_lobby::send_login_request() {
         break;
     }
     case kKindPhone: {
-        request_record r(121);
+        net::fixed_record r = net::base_info_request(121);
         r.text(56, 16, first_);
         r.text(72, 16, second_);
         r.text(88, 33, device);
@@ -309,7 +283,7 @@ void class_game_lobby::send_login_request() {
     }
     case kKindChannel: {
         const size_t n = trailing_length(third_);
-        request_record r(187 + n + 1);
+        net::fixed_record r = net::base_info_request(187 + n + 1);
         r.text(56, 33, g->get_channel_data().app_id);
         r.text(89, 32, first_);
         r.text(121, 33, second_);
@@ -335,19 +309,19 @@ int class_game_lobby::rights_indicator() const {
 // one int32 at 56 (60 bytes): 9003 (0), 9004 and 9005 (rights indicator),
 // 9020 (123).
 void class_game_lobby::send_base_request(int sub) {
-    request_record r(kBaseInfoSize);
+    net::fixed_record r = net::base_info_request(kBaseInfoSize);
     send_request(sub, r.data(), r.size());
 }
 
 void class_game_lobby::send_number_request(int sub, int32_t value) {
-    request_record r(kBaseInfoSize + 4);
+    net::fixed_record r = net::base_info_request(kBaseInfoSize + 4);
     r.i32(kBaseInfoSize, value);
     send_request(sub, r.data(), r.size());
 }
 
 // Device name, sub 9009, 88 bytes: 56 device name [32].
 void class_game_lobby::send_device_name() {
-    request_record r(88);
+    net::fixed_record r = net::base_info_request(88);
     r.text(56, 32, class_tools::get_device_name());
     send_request(kSubDeviceName, r.data(), r.size());
 }

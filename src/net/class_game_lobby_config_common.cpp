@@ -9,9 +9,9 @@
 #include <json/value.h>
 
 #include <cstdlib>
-#include <exception>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/class_global_data.h"
@@ -20,6 +20,7 @@
 #include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"
+#include "net/lobby_config_reading.h"
 
 namespace lobby_config {
 
@@ -34,12 +35,6 @@ constexpr int32_t kPropAlwaysUsable = 1031;
 // Timed-right ids up to this value are given by their prop id in the file.
 constexpr int32_t kLargestPropRightId = 199999;
 constexpr int32_t kRightIdOffset = 100000;
-
-void read_messages(const Json::Value& root, const char* key, std::map<int32_t, std::string>& out) {
-    hall_json::for_each_object(root, key, [&](const Json::Value& o) {
-        out[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
-    });
-}
 
 // A map of {"id", "cnt"} pairs; a repeated id keeps the last count.
 void read_counts(const Json::Value& object, const char* key, std::map<int32_t, int32_t>& out) {
@@ -168,28 +163,16 @@ void read_common(const Json::Value& root, struct_common_records& s) {
     });
 }
 
-void apply(struct_common_records& s) { get_share_global_data()->records().common = std::move(s); }
-
 }  // namespace
 
 bool apply_common_document(const std::string& text) {
-    try {
-        Json::Value root;
-        if (!hall_json::parse_object(text.data(), text.size(), root)) return false;
+    return apply_document(text, [](const Json::Value& root) {
         struct_common_records sets;
         read_common(root, sets);
-        apply(sets);
-        return true;
-    } catch (const std::exception&) {
-        // Out of memory while building the sets: the previous ones stay.
-        return false;
-    }
+        get_share_global_data()->records().common = std::move(sets);
+    });
 }
 
-bool parse_common_data() {
-    std::string text;
-    if (!read_zip_entry(class_tools::get_document_path() + kCommonArchive, kCommonEntry, text)) return false;
-    return apply_common_document(text);
-}
+bool parse_common_data() { return apply_zip_entry(kCommonArchive, kCommonEntry, apply_common_document); }
 
 }  // namespace lobby_config

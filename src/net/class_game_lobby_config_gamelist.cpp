@@ -8,7 +8,6 @@
 // friend-room games depends on the feature words.
 #include <json/value.h>
 
-#include <exception>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +20,7 @@
 #include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"
+#include "net/lobby_config_reading.h"
 
 namespace lobby_config {
 
@@ -187,9 +187,7 @@ void read_guides(const Json::Value& root, struct_gamelist_records& s) {
 }  // namespace
 
 bool apply_gamelist_document(const std::string& text) {
-    try {
-        Json::Value root;
-        if (!hall_json::parse_object(text.data(), text.size(), root)) return false;
+    return apply_document(text, [](const Json::Value& root) {
         class_global_data* g = get_share_global_data();
         const std::vector<struct_game_item>& groups = g->game_items;
         const bool all_groups = g->have_module(kModuleAllGroups) || g->have_module2(kModule2AllGroups);
@@ -203,16 +201,9 @@ bool apply_gamelist_document(const std::string& text) {
         read_guides(root, s);
 
         g->records().gamelist = std::move(s);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
-bool parse_gamelist_data() {
-    std::string text;
-    if (!read_zip_entry(class_tools::get_document_path() + kGamelistArchive, kGamelistEntry, text)) return false;
-    return apply_gamelist_document(text);
-}
+bool parse_gamelist_data() { return apply_zip_entry(kGamelistArchive, kGamelistEntry, apply_gamelist_document); }
 
 }  // namespace lobby_config

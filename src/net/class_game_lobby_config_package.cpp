@@ -14,7 +14,6 @@
 #include <json/value.h>
 
 #include <cstdio>
-#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"
+#include "net/lobby_config_reading.h"
 
 namespace lobby_config {
 
@@ -114,18 +114,14 @@ const Json::Value* choose_section(const Json::Value& holder, int area, int chann
 }  // namespace
 
 bool apply_package_document(const std::string& text) {
-    try {
-        Json::Value root;
-        if (!hall_json::parse_object(text.data(), text.size(), root)) return false;
+    return apply_document(text, [](const Json::Value& root) {
         class_global_data* g = get_share_global_data();
 
         // Everything is read first and put in place at the end. A document
         // without the build's section changes only the messages and groups,
         // so the part starts as a copy of the one in place.
         std::map<int32_t, std::string> messages = g->common_messages;
-        hall_json::for_each_object(root, "message_v50", [&](const Json::Value& o) {
-            messages[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
-        });
+        read_messages(root, "message_v50", messages);
         struct_package_records part = g->records().package;
         part.game_items = read_game_items(root);
 
@@ -144,26 +140,18 @@ bool apply_package_document(const std::string& text) {
             part.update_hint = hall_json::read_gbk_text(*section, "updatehint");
             part.products = read_products(*section);
             part.local_messages.clear();
-            hall_json::for_each_object(*section, "message", [&](const Json::Value& o) {
-                part.local_messages[hall_json::read_int(o, "id")] = hall_json::read_gbk_text(o, "text");
-            });
+            read_messages(*section, "message", part.local_messages);
         }
 
         // The document's "message_v50" entries join the common messages.
         g->common_messages = std::move(messages);
         g->records().package = std::move(part);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool parse_package_data() {
-    class_global_data* g = get_share_global_data();
-    std::string text;
-    const std::string entry = g->make_url(kPackageEntryTemplate);
-    if (!read_zip_entry(class_tools::get_document_path() + kPackageArchive, entry, text)) return false;
-    return apply_package_document(text);
+    const std::string entry = get_share_global_data()->make_url(kPackageEntryTemplate);
+    return apply_zip_entry(kPackageArchive, entry, apply_package_document);
 }
 
 }  // namespace lobby_config

@@ -8,6 +8,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
+#include "net/driven_client.h"
 #include "net/wire_record.h"
 
 namespace {
@@ -91,12 +92,8 @@ std::string rewrite_ext_tags(std::string text, std::string& action) {
 }  // namespace
 
 class_game_push* get_share_game_push() {
-    static class_game_push* instance = [] {
-        class_game_push* push = new class_game_push;
-        class_global_data::set_driver_hook(class_global_data::driver_step::push,
-                                           [](float) { get_share_game_push()->update(); });
-        return push;
-    }();
+    static class_game_push* instance =
+        net::new_driven_client<class_game_push, get_share_game_push>(class_global_data::driver_step::push);
     return instance;
 }
 
@@ -136,28 +133,13 @@ void class_game_push::connection_lost() {
     if (backoff_.failed(clock_now())) connect_now();
 }
 
-bool class_game_push::insert_listener(class_push_callback* listener) {
-    if (listener == nullptr) return false;
-    listeners_.push_back(listener);
-    return true;
-}
+bool class_game_push::insert_listener(class_push_callback* listener) { return listeners_.insert(listener); }
 
-bool class_game_push::select_listener(class_push_callback* listener) const {
-    return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
-}
+bool class_game_push::select_listener(class_push_callback* listener) const { return listeners_.contains(listener); }
 
 bool class_game_push::delete_listener(class_push_callback* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end()) listeners_.erase(it);
+    listeners_.erase(listener);
     return true;
-}
-
-template <typename F>
-void class_game_push::deliver(F f) {
-    const std::vector<class_push_callback*> copy = listeners_;
-    for (class_push_callback* listener : copy) {
-        if (select_listener(listener)) f(listener);
-    }
 }
 
 bool class_game_push::send_action(unsigned action, int a, int b, int c, int d) {
@@ -297,11 +279,11 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         const int kind = net::body_i32(data, size, 4, ok);
         if (!ok) break;
         const std::string json = net::body_text(data, size, 8);
-        deliver([&](class_push_callback* l) { l->on_push_action(kind, json); });
+        listeners_.for_each([&](class_push_callback* l) { l->on_push_action(kind, json); });
         break;
     }
     case kSubMail:
-        if (g->have_module(kGateMail)) deliver([](class_push_callback* l) { l->on_push_mail(); });
+        if (g->have_module(kGateMail)) listeners_.for_each([](class_push_callback* l) { l->on_push_mail(); });
         break;
     case kSubTask:
         if (g->have_module(kGateTask)) on_task(data, size);
@@ -312,7 +294,7 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         for (int i = 0; i < 4; ++i) v[i] = net::body_i32(data, size, 4 * i, ok);
         if (!ok) break;
         const std::string text = gbk_text(data, size, 16);
-        deliver([&](class_push_callback* l) { l->on_push_noble_enter(v[0], v[1], v[2], v[3], text); });
+        listeners_.for_each([&](class_push_callback* l) { l->on_push_noble_enter(v[0], v[1], v[2], v[3], text); });
         break;
     }
     case kSubNobleLevel: {
@@ -320,7 +302,7 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         int v[3];
         for (int i = 0; i < 3; ++i) v[i] = net::body_i32(data, size, 4 * i, ok);
         if (!ok) break;
-        deliver([&](class_push_callback* l) { l->on_push_noble_level_change(v[0], v[1], v[2]); });
+        listeners_.for_each([&](class_push_callback* l) { l->on_push_noble_level_change(v[0], v[1], v[2]); });
         break;
     }
     case kSubRefreshUserData:
@@ -331,7 +313,7 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         for (int i = 0; i < 4; ++i) v[i] = net::body_i32(data, size, 4 * i, ok);
         if (!ok) break;
         const std::string text = gbk_text(data, size, 16);
-        deliver([&](class_push_callback* l) { l->on_push_redpacket_status(v[0], v[1], v[2], v[3], text); });
+        listeners_.for_each([&](class_push_callback* l) { l->on_push_redpacket_status(v[0], v[1], v[2], v[3], text); });
         break;
     }
     case kSubRedpacketResult: {
@@ -339,7 +321,7 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         const int result = net::body_i32(data, size, 4, ok);
         if (!ok) break;
         const std::string text = gbk_text(data, size, 8);
-        deliver([&](class_push_callback* l) { l->on_push_redpacket_result(id, result, text); });
+        listeners_.for_each([&](class_push_callback* l) { l->on_push_redpacket_result(id, result, text); });
         break;
     }
     case kSubContest: {
@@ -348,7 +330,7 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         if (!ok) break;
         const std::string text = gbk_text(data, size, 24);
         // The values at 8 and 12 are not passed on.
-        deliver([&](class_push_callback* l) { l->on_push_contest_data(v[0], v[1], v[5], v[4], text); });
+        listeners_.for_each([&](class_push_callback* l) { l->on_push_contest_data(v[0], v[1], v[5], v[4], text); });
         break;
     }
     case kSubBugle:  // a bugle push: its body is not read
@@ -365,7 +347,7 @@ void class_game_push::on_broadcast(const unsigned char* data, int size) {
     if (!g->have_module2(kShowPhoneCredit2) && text.find(kPhoneCredit) != std::string::npos) return;
     while (message_history.size() >= kHistorySize) message_history.pop_front();
     message_history.push_back({0, text, action});
-    deliver([&](class_push_callback* l) { l->on_push_message(text, action); });
+    listeners_.for_each([&](class_push_callback* l) { l->on_push_message(text, action); });
 }
 
 void class_game_push::on_task(const unsigned char* data, int size) {
@@ -397,5 +379,5 @@ void class_game_push::on_task(const unsigned char* data, int size) {
         !mask_passes(task.modulemask2, g->get_module2()) || !mask_passes(task.paymask, g->get_module_payment())) {
         return;
     }
-    deliver([&](class_push_callback* l) { l->on_push_task(task); });
+    listeners_.for_each([&](class_push_callback* l) { l->on_push_task(task); });
 }

@@ -36,6 +36,7 @@
 
 #include "net/class_game_socket.h"
 #include "net/class_game_socket_callback.h"
+#include "net/listener_list.h"
 #include "net/class_push_callback.h"
 #include "net/reconnect_backoff.h"
 
@@ -110,9 +111,6 @@ private:
     std::vector<unsigned char> build_report(unsigned action, int a, int b, int c, int d) const;
     void on_broadcast(const unsigned char* data, int size);
     void on_task(const unsigned char* data, int size);
-    // Calls f on a copy of the listeners, skipping those removed meanwhile.
-    template <typename F>
-    void deliver(F f);
 
     int32_t last_scene_ = 0;
     int32_t last_param1_ = 0;
@@ -120,7 +118,7 @@ private:
     bool connected_ = false;
     bool registered_ = false;
     class_game_socket socket_;
-    std::vector<class_push_callback*> listeners_;
+    net::listener_list<class_push_callback> listeners_;
     std::deque<std::vector<unsigned char>> queue_;
     net::reconnect_backoff backoff_;
 };

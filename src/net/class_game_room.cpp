@@ -17,6 +17,7 @@
 #include "core/class_tools.h"
 #include "engine/log.h"
 #include "net/class_game_push.h"
+#include "net/driven_client.h"
 
 namespace {
 
@@ -153,12 +154,8 @@ class_game_room::push_action_sink& push_sink() {
 }  // namespace
 
 class_game_room* get_share_game_room() {
-    static class_game_room* instance = [] {
-        class_game_room* room = new class_game_room();
-        class_global_data::set_driver_hook(class_global_data::driver_step::room,
-                                           [](float) { get_share_game_room()->update(); });
-        return room;
-    }();
+    static class_game_room* instance =
+        net::new_driven_client<class_game_room, get_share_game_room>(class_global_data::driver_step::room);
     return instance;
 }
 
@@ -215,31 +212,24 @@ bool class_game_room::stop_server() {
     return true;
 }
 
-bool class_game_room::insert_listener(class_room_callback* listener) {
-    if (listener == nullptr) return false;
-    listeners_.push_back(listener);
-    return true;
-}
+bool class_game_room::insert_listener(class_room_callback* listener) { return listeners_.insert(listener); }
 
-bool class_game_room::select_listener(class_room_callback* listener) const {
-    return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
-}
+bool class_game_room::select_listener(class_room_callback* listener) const { return listeners_.contains(listener); }
 
 bool class_game_room::delete_listener(class_room_callback* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end()) listeners_.erase(it);
+    listeners_.erase(listener);
     return true;
 }
 
 void class_game_room::send_notice(int code, std::string text) {
-    const std::vector<class_room_callback*> copy = listeners_;
+    // A listener may stop or restart the room: the notice keeps the room it
+    // began with.
     const int game_id = room_.gameid;
     const int room_id = room_.roomid;
     const std::string room_code = room_code_;
-    for (class_room_callback* listener : copy) {
-        if (!select_listener(listener)) continue;
+    listeners_.for_each([&](class_room_callback* listener) {
         listener->on_room_notice(code, text, game_id, room_id, room_code);
-    }
+    });
 }
 
 // Seat requests, 7 bytes: {int16 table, int16 chair, 3 zero bytes}; the

@@ -32,6 +32,7 @@
 #include "net/class_game_room_types.h"
 #include "net/class_game_socket.h"
 #include "net/class_game_socket_callback.h"
+#include "net/listener_list.h"
 
 class class_game_room : public class_game_socket_callback {
 public:
@@ -165,7 +166,7 @@ private:
     struct_game_data game_;
     struct_room_data room_;
     std::string room_code_;
-    std::vector<class_room_callback*> listeners_;
+    net::listener_list<class_room_callback> listeners_;
     class_frame_callback* frame_callback_ = nullptr;
     std::map<int32_t, struct_user_data*> users_;
     std::vector<struct_user_data*> spare_users_;

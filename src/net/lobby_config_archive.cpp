@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/class_tools.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
@@ -18,6 +19,12 @@ bool read_zip_entry(const std::string& archive, const std::string& entry, std::s
     }
     out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
+}
+
+bool apply_zip_entry(const char* archive_name, const std::string& entry, bool (*apply)(const std::string& text)) {
+    std::string text;
+    if (!read_zip_entry(class_tools::get_document_path() + archive_name, entry, text)) return false;
+    return apply(text);
 }
 
 }  // namespace lobby_config

@@ -13,4 +13,8 @@ namespace lobby_config {
 // empty).
 bool read_zip_entry(const std::string& archive, const std::string& entry, std::string& out);
 
+// Reads entry of the archive archive_name in the writable folder and hands its
+// text to apply; false when the entry cannot be read or apply refuses it.
+bool apply_zip_entry(const char* archive_name, const std::string& entry, bool (*apply)(const std::string& text));
+
 }  // namespace lobby_config

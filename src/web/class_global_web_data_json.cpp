@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/json_int64.h"
 #include "ui/kit/UIHinting.h"
 
 namespace webjson {
@@ -18,24 +19,7 @@ bool has(const Json::Value& v, const char* key) {
     return v.isObject() && v.find(key, key + std::char_traits<char>::length(key)) != nullptr;
 }
 
-bool to_int64(const Json::Value& v, int64_t& out) {
-    if (v.isInt64()) {
-        out = v.asInt64();
-        return true;
-    }
-    if (v.isUInt64()) {
-        out = static_cast<int64_t>(v.asUInt64());
-        return true;
-    }
-    if (v.isDouble()) {
-        const double d = v.asDouble();
-        if (d >= -9.2e18 && d <= 9.2e18) {
-            out = static_cast<int64_t>(d);
-            return true;
-        }
-    }
-    return false;
-}
+bool to_int64(const Json::Value& v, int64_t& out) { return hall_json::to_int64(v, out); }
 
 int to_int(const Json::Value& v, int def) {
     int64_t n = 0;
