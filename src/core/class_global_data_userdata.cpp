@@ -11,7 +11,6 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/json_int64.h"
 #include "core/tools_json.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"

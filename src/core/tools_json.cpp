@@ -183,6 +183,25 @@ std::vector<int32_t> read_int_list(const Json::Value& object, const char* key) {
     return out;
 }
 
+bool to_int64(const Json::Value& v, int64_t& out) {
+    if (v.isInt64()) {
+        out = v.asInt64();
+        return true;
+    }
+    if (v.isUInt64()) {
+        out = static_cast<int64_t>(v.asUInt64());
+        return true;
+    }
+    if (v.isDouble()) {
+        const double d = v.asDouble();
+        if (d >= -9.2e18 && d <= 9.2e18) {
+            out = static_cast<int64_t>(d);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace hall_json
 
 bool parse_json_text(const std::string& text, Json::Value& out) { return hall_json::parse(text, out); }

@@ -74,6 +74,13 @@ void for_each_object(const Json::Value& object, const char* key,
 // array order; others are left out.
 std::vector<int32_t> read_int_list(const Json::Value& object, const char* key);
 
+// A JSON number as a 64-bit integer, for the values (gold, times, counts) that
+// do not fit the 32-bit readers: integers in range, and reals from -9.2e18 to
+// 9.2e18 (truncated toward zero), without letting jsoncpp throw; false, with
+// out untouched, for text, objects, arrays, booleans, null and numbers out of
+// range.
+bool to_int64(const Json::Value& v, int64_t& out);
+
 }  // namespace hall_json
 
 // hall_json::parse without the reason, for callers that only need yes or no.

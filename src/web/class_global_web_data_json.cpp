@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/json_int64.h"
+#include "core/tools_json.h"
 #include "ui/kit/UIHinting.h"
 
 namespace webjson {
