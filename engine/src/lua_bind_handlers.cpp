@@ -49,9 +49,8 @@ using glue::checkClassTable;
 using glue::checkFunction;
 using glue::checkObject;
 using glue::Constant;
-using glue::guarded;
-using glue::Message;
 using glue::number;
+using glue::runOrRaise;
 using glue::setConstants;
 
 // Calls a schedule's handler with dt.
@@ -88,15 +87,11 @@ int callFuncCreate(lua_State* L) {
     checkClassTable(L, "CallFunc", "create");
     checkFunction(L, 2, "create");
     CallFunc* action = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            action = CallFunc::create([handler] { handler->call(0); });
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        action = CallFunc::create([handler] { handler->call(0); });
+    });
     pushRef(L, action, "CallFunc");
     return 1;
 }
@@ -105,20 +100,16 @@ int callFuncNCreate(lua_State* L) {
     checkClassTable(L, "CallFuncN", "create");
     checkFunction(L, 2, "create");
     CallFuncN* action = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            action = CallFuncN::create([handler](Node* target) {
-                LuaStack* stack = handler->stack();
-                if (stack == nullptr) return;
-                pushRef(stack->getLuaState(), target, "Node");
-                handler->call(1);
-            });
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        action = CallFuncN::create([handler](Node* target) {
+            LuaStack* stack = handler->stack();
+            if (stack == nullptr) return;
+            pushRef(stack->getLuaState(), target, "Node");
+            handler->call(1);
+        });
+    });
     pushRef(L, action, "CallFuncN");
     return 1;
 }
@@ -164,15 +155,11 @@ template <typename Combination>
 int createCombination(lua_State* L, const char* type) {
     int count = checkActionList(L, type);
     Combination* action = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::vector<FiniteTimeAction*> actions;
-            readActions(L, count, actions);
-            action = Combination::create(actions);
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        std::vector<FiniteTimeAction*> actions;
+        readActions(L, count, actions);
+        action = Combination::create(actions);
+    });
     pushRef(L, action, type);
     return 1;
 }
@@ -199,16 +186,12 @@ int scheduleOnNode(lua_State* L, bool once) {
         delay = static_cast<float>(luaL_optnumber(L, 5, 0.0));
     }
     int id = 0;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            id = g_nextScheduleId++;
-            node->schedule(scheduleCallback(handler), interval, repeat, delay, scheduleKey(id));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", name, message);
+    runOrRaise(L, name, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        id = g_nextScheduleId++;
+        node->schedule(scheduleCallback(handler), interval, repeat, delay, scheduleKey(id));
+    });
     lua_pushinteger(L, id);
     return 1;
 }
@@ -219,9 +202,7 @@ int nodeScheduleOnce(lua_State* L) { return scheduleOnNode(L, true); }
 int nodeUnschedule(lua_State* L) {
     auto* node = static_cast<Node*>(checkObject(L, 1, "Node", "unschedule"));
     int id = static_cast<int>(luaL_checkinteger(L, 2));
-    Message message;
-    bool ok = guarded([&] { node->unschedule(scheduleKey(id)); }, message);
-    if (!ok) return luaL_error(L, "unschedule: %s", message);
+    runOrRaise(L, "unschedule", [&] { node->unschedule(scheduleKey(id)); });
     return 0;
 }
 
@@ -232,17 +213,13 @@ int schedulerScheduleScriptFunc(lua_State* L) {
     float interval = static_cast<float>(luaL_checknumber(L, 3));
     bool paused = lua_toboolean(L, 4) != 0;
     int id = 0;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            id = g_nextScheduleId++;
-            scheduler->schedule(scheduleCallback(handler), &g_scriptScheduleTarget, interval, paused,
-                                scheduleKey(id));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        id = g_nextScheduleId++;
+        scheduler->schedule(scheduleCallback(handler), &g_scriptScheduleTarget, interval, paused,
+                            scheduleKey(id));
+    });
     lua_pushinteger(L, id);
     return 1;
 }
@@ -251,9 +228,7 @@ int schedulerUnscheduleScriptEntry(lua_State* L) {
     constexpr const char* kName = "unscheduleScriptEntry";
     auto* scheduler = static_cast<Scheduler*>(checkObject(L, 1, "Scheduler", kName));
     int id = static_cast<int>(luaL_checkinteger(L, 2));
-    Message message;
-    bool ok = guarded([&] { scheduler->unschedule(scheduleKey(id), &g_scriptScheduleTarget); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { scheduler->unschedule(scheduleKey(id), &g_scriptScheduleTarget); });
     return 0;
 }
 

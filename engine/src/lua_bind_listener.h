@@ -25,25 +25,21 @@ template <typename W, typename Event, typename Add>
 int setEventListener(lua_State* L, const char* type, const char* name, Add add) {
     auto* widget = static_cast<W*>(glue::checkObject(L, 1, type, name));
     if (!lua_isnil(L, 2)) glue::checkFunction(L, 2, name);
-    glue::Message message;
-    bool ok = glue::guarded(
-        [&] {
-            using Callback = std::function<void(Ref*, Event)>;
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                add(widget, Callback());
-                return;
-            }
-            add(widget, Callback([handler, type](Ref* sender, Event event) {
-                LuaStack* stack = handler->stack();
-                if (stack == nullptr) return;
-                pushRef(stack->getLuaState(), sender, type);
-                stack->pushInt(glue::number(event));
-                handler->call(2);
-            }));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", name, message);
+    glue::runOrRaise(L, name, [&] {
+        using Callback = std::function<void(Ref*, Event)>;
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) {
+            add(widget, Callback());
+            return;
+        }
+        add(widget, Callback([handler, type](Ref* sender, Event event) {
+            LuaStack* stack = handler->stack();
+            if (stack == nullptr) return;
+            pushRef(stack->getLuaState(), sender, type);
+            stack->pushInt(glue::number(event));
+            handler->call(2);
+        }));
+    });
     return 0;
 }
 

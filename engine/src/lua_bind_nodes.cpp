@@ -39,9 +39,8 @@ using glue::checkClassTable;
 using glue::checkFunction;
 using glue::checkObject;
 using glue::Constant;
-using glue::guarded;
-using glue::Message;
 using glue::number;
+using glue::runOrRaise;
 using glue::setConstants;
 
 // --- armature events -------------------------------------------------------------
@@ -50,26 +49,22 @@ int setMovementEventCallFunc(lua_State* L) {
     constexpr const char* kName = "setMovementEventCallFunc";
     auto* animation = static_cast<ArmatureAnimation*>(checkObject(L, 1, "ArmatureAnimation", kName));
     if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                animation->setMovementEventCallFunc(MovementEventCallback());
-                return;
-            }
-            animation->setMovementEventCallFunc(
-                [handler](Armature* armature, MovementEventType type, const std::string& movementID) {
-                    LuaStack* stack = handler->stack();
-                    if (stack == nullptr) return;
-                    pushRef(stack->getLuaState(), armature, "Armature");
-                    stack->pushInt(number(type));
-                    stack->pushString(movementID.c_str(), movementID.size());
-                    handler->call(3);
-                });
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) {
+            animation->setMovementEventCallFunc(MovementEventCallback());
+            return;
+        }
+        animation->setMovementEventCallFunc(
+            [handler](Armature* armature, MovementEventType type, const std::string& movementID) {
+                LuaStack* stack = handler->stack();
+                if (stack == nullptr) return;
+                pushRef(stack->getLuaState(), armature, "Armature");
+                stack->pushInt(number(type));
+                stack->pushString(movementID.c_str(), movementID.size());
+                handler->call(3);
+            });
+    });
     return 0;
 }
 
@@ -77,27 +72,23 @@ int setFrameEventCallFunc(lua_State* L) {
     constexpr const char* kName = "setFrameEventCallFunc";
     auto* animation = static_cast<ArmatureAnimation*>(checkObject(L, 1, "ArmatureAnimation", kName));
     if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                animation->setFrameEventCallFunc(FrameEventCallback());
-                return;
-            }
-            animation->setFrameEventCallFunc(
-                [handler](Bone* bone, const std::string& eventName, int originFrame, int currentFrame) {
-                    LuaStack* stack = handler->stack();
-                    if (stack == nullptr) return;
-                    pushRef(stack->getLuaState(), bone, "Bone");
-                    stack->pushString(eventName.c_str(), eventName.size());
-                    stack->pushInt(originFrame);
-                    stack->pushInt(currentFrame);
-                    handler->call(4);
-                });
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) {
+            animation->setFrameEventCallFunc(FrameEventCallback());
+            return;
+        }
+        animation->setFrameEventCallFunc(
+            [handler](Bone* bone, const std::string& eventName, int originFrame, int currentFrame) {
+                LuaStack* stack = handler->stack();
+                if (stack == nullptr) return;
+                pushRef(stack->getLuaState(), bone, "Bone");
+                stack->pushString(eventName.c_str(), eventName.size());
+                stack->pushInt(originFrame);
+                stack->pushInt(currentFrame);
+                handler->call(4);
+            });
+    });
     return 0;
 }
 
@@ -141,14 +132,10 @@ int animationCreateWithSpriteFrames(lua_State* L) {
     lua_Integer loops = luaL_optinteger(L, 4, 1);
     if (loops < 0) return luaL_error(L, "argument #3 of '%s' must not be negative", kName);
     Animation* animation = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::vector<SpriteFrame*> frames = readList<SpriteFrame>(L, 2, count);
-            animation = Animation::createWithSpriteFrames(frames, delay, static_cast<unsigned int>(loops));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::vector<SpriteFrame*> frames = readList<SpriteFrame>(L, 2, count);
+        animation = Animation::createWithSpriteFrames(frames, delay, static_cast<unsigned int>(loops));
+    });
     pushRef(L, animation, "Animation");
     return 1;
 }
@@ -160,15 +147,11 @@ int drawNodeDrawPolygon(lua_State* L) {
     Color4F fill = *static_cast<Color4F*>(checkObject(L, 3, "Color4F", kName));
     float borderWidth = static_cast<float>(luaL_checknumber(L, 4));
     Color4F border = *static_cast<Color4F*>(checkObject(L, 5, "Color4F", kName));
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::vector<Vec2> points;
-            for (Vec2* point : readList<Vec2>(L, 2, count)) points.push_back(*point);
-            node->drawPolygon(points, fill, borderWidth, border);
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::vector<Vec2> points;
+        for (Vec2* point : readList<Vec2>(L, 2, count)) points.push_back(*point);
+        node->drawPolygon(points, fill, borderWidth, border);
+    });
     return 0;
 }
 

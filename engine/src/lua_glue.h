@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include <tolua++.h>
 
@@ -36,6 +37,14 @@ bool guarded(Work&& work, Message& message) {
         std::snprintf(message, kMessageSize, "unknown C++ exception");
     }
     return false;
+}
+
+// Runs `work` as guarded() does; when it threw, raises the Lua error
+// "function: what" once the work is over.
+template <typename Work>
+void runOrRaise(lua_State* L, const char* function, Work&& work) {
+    Message message;
+    if (!guarded(std::forward<Work>(work), message)) luaL_error(L, "%s: %s", function, message);
 }
 
 // The object at `index` as a `type` (checked), or a Lua error naming
