@@ -27,6 +27,7 @@
 #include "engine/draw_node.h"
 #include "engine/lua_stack.h"
 #include "engine/progress_timer.h"
+#include "lua_bind_listener.h"
 #include "lua_bind_support.h"
 #include "lua_glue.h"
 
@@ -36,7 +37,6 @@ namespace lua {
 namespace {
 
 using glue::checkClassTable;
-using glue::checkFunction;
 using glue::checkObject;
 using glue::Constant;
 using glue::number;
@@ -46,40 +46,31 @@ using glue::setConstants;
 // --- armature events -------------------------------------------------------------
 
 int setMovementEventCallFunc(lua_State* L) {
-    constexpr const char* kName = "setMovementEventCallFunc";
-    auto* animation = static_cast<ArmatureAnimation*>(checkObject(L, 1, "ArmatureAnimation", kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    runOrRaise(L, kName, [&] {
-        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-        if (handler == nullptr) {
-            animation->setMovementEventCallFunc(MovementEventCallback());
-            return;
-        }
-        animation->setMovementEventCallFunc(
-            [handler](Armature* armature, MovementEventType type, const std::string& movementID) {
+    return setScriptCallback<ArmatureAnimation, MovementEventCallback>(
+        L, "ArmatureAnimation", "setMovementEventCallFunc",
+        [](ArmatureAnimation* animation, MovementEventCallback callback) {
+            animation->setMovementEventCallFunc(std::move(callback));
+        },
+        [](std::shared_ptr<LuaHandler> handler) {
+            return [handler](Armature* armature, MovementEventType type, const std::string& movementID) {
                 LuaStack* stack = handler->stack();
                 if (stack == nullptr) return;
                 pushRef(stack->getLuaState(), armature, "Armature");
                 stack->pushInt(number(type));
                 stack->pushString(movementID.c_str(), movementID.size());
                 handler->call(3);
-            });
-    });
-    return 0;
+            };
+        });
 }
 
 int setFrameEventCallFunc(lua_State* L) {
-    constexpr const char* kName = "setFrameEventCallFunc";
-    auto* animation = static_cast<ArmatureAnimation*>(checkObject(L, 1, "ArmatureAnimation", kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    runOrRaise(L, kName, [&] {
-        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-        if (handler == nullptr) {
-            animation->setFrameEventCallFunc(FrameEventCallback());
-            return;
-        }
-        animation->setFrameEventCallFunc(
-            [handler](Bone* bone, const std::string& eventName, int originFrame, int currentFrame) {
+    return setScriptCallback<ArmatureAnimation, FrameEventCallback>(
+        L, "ArmatureAnimation", "setFrameEventCallFunc",
+        [](ArmatureAnimation* animation, FrameEventCallback callback) {
+            animation->setFrameEventCallFunc(std::move(callback));
+        },
+        [](std::shared_ptr<LuaHandler> handler) {
+            return [handler](Bone* bone, const std::string& eventName, int originFrame, int currentFrame) {
                 LuaStack* stack = handler->stack();
                 if (stack == nullptr) return;
                 pushRef(stack->getLuaState(), bone, "Bone");
@@ -87,9 +78,8 @@ int setFrameEventCallFunc(lua_State* L) {
                 stack->pushInt(originFrame);
                 stack->pushInt(currentFrame);
                 handler->call(4);
-            });
-    });
-    return 0;
+            };
+        });
 }
 
 // --- lists -------------------------------------------------------------------------

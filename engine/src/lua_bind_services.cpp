@@ -29,6 +29,7 @@
 #include "engine/http_request.h"
 #include "engine/http_response.h"
 #include "engine/lua_stack.h"
+#include "lua_bind_listener.h"
 #include "lua_bind_support.h"
 #include "lua_glue.h"
 
@@ -38,7 +39,6 @@ namespace lua {
 namespace {
 
 using glue::checkClassTable;
-using glue::checkFunction;
 using glue::checkObject;
 using glue::Constant;
 using glue::guarded;
@@ -174,25 +174,20 @@ int httpRequestSetHeaders(lua_State* L) {
 }
 
 int httpRequestSetResponseScriptCallback(lua_State* L) {
-    constexpr const char* kName = "setResponseScriptCallback";
-    auto* request = static_cast<HttpRequest*>(checkObject(L, 1, "HttpRequest", kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    runOrRaise(L, kName, [&] {
-        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-        if (handler == nullptr) {
-            request->setResponseCallback(network::HttpResponseCallback());
-            return;
-        }
-        request->setResponseCallback([handler](HttpClient* client, HttpResponse* response) {
-            LuaStack* stack = handler->stack();
-            if (stack == nullptr) return;
-            lua_State* state = stack->getLuaState();
-            tolua_pushusertype(state, client, "HttpClient");
-            pushRef(state, response, "HttpResponse");
-            handler->call(2);
+    using network::HttpResponseCallback;
+    return setScriptCallback<HttpRequest, HttpResponseCallback>(
+        L, "HttpRequest", "setResponseScriptCallback",
+        [](HttpRequest* request, HttpResponseCallback callback) { request->setResponseCallback(std::move(callback)); },
+        [](std::shared_ptr<LuaHandler> handler) {
+            return [handler](HttpClient* client, HttpResponse* response) {
+                LuaStack* stack = handler->stack();
+                if (stack == nullptr) return;
+                lua_State* state = stack->getLuaState();
+                tolua_pushusertype(state, client, "HttpClient");
+                pushRef(state, response, "HttpResponse");
+                handler->call(2);
+            };
         });
-    });
-    return 0;
 }
 
 int httpResponseGetResponseDataString(lua_State* L) {
