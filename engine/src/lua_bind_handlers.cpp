@@ -114,22 +114,28 @@ int callFuncNCreate(lua_State* L) {
     return 1;
 }
 
-// The actions given as arguments 2.. or as one table: checks every one and
-// returns how many there are; the list itself is read by readActions.
+// The actions are given as arguments 2.. or as one table (argument 2).
+bool actionsInTable(lua_State* L) { return lua_gettop(L) == 2 && lua_istable(L, 2); }
+
+// Pushes action #i (from 1) of the list.
+void pushAction(lua_State* L, bool asTable, int i) {
+    if (asTable) {
+        lua_rawgeti(L, 2, i);
+    } else {
+        lua_pushvalue(L, i + 1);
+    }
+}
+
+// Checks every action of the list and returns how many there are; the list
+// itself is read by readActions.
 int checkActionList(lua_State* L, const char* type) {
     checkClassTable(L, type, "create");
-    bool asTable = lua_gettop(L) == 2 && lua_istable(L, 2);
+    bool asTable = actionsInTable(L);
     int count = asTable ? static_cast<int>(lua_objlen(L, 2)) : lua_gettop(L) - 1;
     for (int i = 1; i <= count; ++i) {
-        if (asTable) {
-            lua_rawgeti(L, 2, i);
-        } else {
-            lua_pushvalue(L, i + 1);
-        }
+        pushAction(L, asTable, i);
         // tolua++ wants absolute indexes.
-        int at = lua_gettop(L);
-        tolua_Error error;
-        if (!tolua_isusertype(L, at, "FiniteTimeAction", 0, &error) || tolua_tousertype(L, at, nullptr) == nullptr) {
+        if (!glue::isLiveObject(L, lua_gettop(L), "FiniteTimeAction")) {
             luaL_error(L, "action #%d of %s:create is not a live finite-time action", i, type);
         }
         lua_pop(L, 1);
@@ -138,14 +144,10 @@ int checkActionList(lua_State* L, const char* type) {
 }
 
 void readActions(lua_State* L, int count, std::vector<FiniteTimeAction*>& actions) {
-    bool asTable = lua_gettop(L) == 2 && lua_istable(L, 2);
+    bool asTable = actionsInTable(L);
     actions.reserve(static_cast<size_t>(count));
     for (int i = 1; i <= count; ++i) {
-        if (asTable) {
-            lua_rawgeti(L, 2, i);
-        } else {
-            lua_pushvalue(L, i + 1);
-        }
+        pushAction(L, asTable, i);
         actions.push_back(static_cast<FiniteTimeAction*>(tolua_tousertype(L, lua_gettop(L), nullptr)));
         lua_pop(L, 1);
     }

@@ -92,9 +92,7 @@ int checkList(lua_State* L, int index, const char* type, const char* function) {
     int count = static_cast<int>(lua_objlen(L, index));
     for (int i = 1; i <= count; ++i) {
         lua_rawgeti(L, index, i);
-        int at = lua_gettop(L);
-        tolua_Error error;
-        if (!tolua_isusertype(L, at, type, 0, &error) || tolua_tousertype(L, at, nullptr) == nullptr) {
+        if (!glue::isLiveObject(L, lua_gettop(L), type)) {
             luaL_error(L, "item #%d of the list of '%s' is not a live %s", i, function, type);
         }
         lua_pop(L, 1);

@@ -68,6 +68,13 @@ inline void* checkObject(lua_State* L, int index, const char* type, const char* 
     return object;
 }
 
+// True when the value at the absolute index `index` is a `type` that is not
+// a destroyed object.
+inline bool isLiveObject(lua_State* L, int index, const char* type) {
+    tolua_Error error;
+    return tolua_isusertype(L, index, type, 0, &error) && tolua_tousertype(L, index, nullptr) != nullptr;
+}
+
 // The same for an argument that may be nil (null).
 inline void* optObject(lua_State* L, int index, const char* type, const char* function) {
     if (lua_isnoneornil(L, index)) return nullptr;
