@@ -105,16 +105,21 @@ void EventDispatcher::compact() {
     dirty_ = false;
 }
 
+void EventDispatcher::unregisterSlot(EventListener*& slot) {
+    EventListener* l = slot;
+    slot = nullptr;
+    l->registered_ = false;
+    l->node_ = nullptr;
+    l->release();
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) {
         return;
     }
     for (auto& slot : listeners_) {
         if (slot == listener) {
-            slot = nullptr;
-            listener->registered_ = false;
-            listener->node_ = nullptr;
-            listener->release();
+            unregisterSlot(slot);
             break;
         }
     }
@@ -130,6 +135,13 @@ bool isInside(const Node* node, const Node* root) {
     }
     return false;
 }
+
+// True when `l` is a scene graph listener of `node` (or, when `recursive`,
+// of a node below it).
+bool isOfTarget(const EventListener* l, const Node* node, bool recursive) {
+    const Node* own = l->getSceneGraphPriority();
+    return own && (own == node || (recursive && isInside(own, node)));
+}
 }  // namespace
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
@@ -137,12 +149,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
         return;
     }
     for (auto& slot : listeners_) {
-        if (slot && slot->node_ && (slot->node_ == node || (recursive && isInside(slot->node_, node)))) {
-            EventListener* l = slot;
-            slot = nullptr;
-            l->registered_ = false;
-            l->node_ = nullptr;
-            l->release();
+        if (slot && isOfTarget(slot, node, recursive)) {
+            unregisterSlot(slot);
         }
     }
     compact();
@@ -151,11 +159,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::removeEventListenersForType(const EventListener::ListenerID& id) {
     for (auto& slot : listeners_) {
         if (slot && slot->listenerId_ == id) {
-            EventListener* l = slot;
-            slot = nullptr;
-            l->registered_ = false;
-            l->node_ = nullptr;
-            l->release();
+            unregisterSlot(slot);
         }
     }
     compact();
@@ -168,11 +172,7 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 void EventDispatcher::removeAllEventListeners() {
     for (auto& slot : listeners_) {
         if (slot) {
-            EventListener* l = slot;
-            slot = nullptr;
-            l->registered_ = false;
-            l->node_ = nullptr;
-            l->release();
+            unregisterSlot(slot);
         }
     }
     compact();
@@ -180,7 +180,7 @@ void EventDispatcher::removeAllEventListeners() {
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
     for (EventListener* l : listeners_) {
-        if (l && l->node_ && (l->node_ == node || (recursive && isInside(l->node_, node)))) {
+        if (l && isOfTarget(l, node, recursive)) {
             l->paused_ = true;
         }
     }
@@ -188,7 +188,7 @@ void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
     for (EventListener* l : listeners_) {
-        if (l && l->node_ && (l->node_ == node || (recursive && isInside(l->node_, node)))) {
+        if (l && isOfTarget(l, node, recursive)) {
             l->paused_ = false;
         }
     }

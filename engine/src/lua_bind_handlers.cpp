@@ -49,9 +49,8 @@ using glue::checkClassTable;
 using glue::checkFunction;
 using glue::checkObject;
 using glue::Constant;
-using glue::guarded;
-using glue::Message;
 using glue::number;
+using glue::runOrRaise;
 using glue::setConstants;
 
 // Calls a schedule's handler with dt.
@@ -88,15 +87,11 @@ int callFuncCreate(lua_State* L) {
     checkClassTable(L, "CallFunc", "create");
     checkFunction(L, 2, "create");
     CallFunc* action = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            action = CallFunc::create([handler] { handler->call(0); });
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        action = CallFunc::create([handler] { handler->call(0); });
+    });
     pushRef(L, action, "CallFunc");
     return 1;
 }
@@ -105,40 +100,42 @@ int callFuncNCreate(lua_State* L) {
     checkClassTable(L, "CallFuncN", "create");
     checkFunction(L, 2, "create");
     CallFuncN* action = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            action = CallFuncN::create([handler](Node* target) {
-                LuaStack* stack = handler->stack();
-                if (stack == nullptr) return;
-                pushRef(stack->getLuaState(), target, "Node");
-                handler->call(1);
-            });
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        action = CallFuncN::create([handler](Node* target) {
+            LuaStack* stack = handler->stack();
+            if (stack == nullptr) return;
+            pushRef(stack->getLuaState(), target, "Node");
+            handler->call(1);
+        });
+    });
     pushRef(L, action, "CallFuncN");
     return 1;
 }
 
-// The actions given as arguments 2.. or as one table: checks every one and
-// returns how many there are; the list itself is read by readActions.
+// The actions are given as arguments 2.. or as one table (argument 2).
+bool actionsInTable(lua_State* L) { return lua_gettop(L) == 2 && lua_istable(L, 2); }
+
+// Pushes action #i (from 1) of the list.
+void pushAction(lua_State* L, bool asTable, int i) {
+    if (asTable) {
+        lua_rawgeti(L, 2, i);
+    } else {
+        lua_pushvalue(L, i + 1);
+    }
+}
+
+// Checks every action of the list and returns how many there are; the list
+// itself is read by readActions.
 int checkActionList(lua_State* L, const char* type) {
     checkClassTable(L, type, "create");
-    bool asTable = lua_gettop(L) == 2 && lua_istable(L, 2);
+    bool asTable = actionsInTable(L);
     int count = asTable ? static_cast<int>(lua_objlen(L, 2)) : lua_gettop(L) - 1;
     for (int i = 1; i <= count; ++i) {
-        if (asTable) {
-            lua_rawgeti(L, 2, i);
-        } else {
-            lua_pushvalue(L, i + 1);
-        }
+        pushAction(L, asTable, i);
         // tolua++ wants absolute indexes.
-        int at = lua_gettop(L);
-        tolua_Error error;
-        if (!tolua_isusertype(L, at, "FiniteTimeAction", 0, &error) || tolua_tousertype(L, at, nullptr) == nullptr) {
+        if (!glue::isLiveObject(L, lua_gettop(L), "FiniteTimeAction")) {
             luaL_error(L, "action #%d of %s:create is not a live finite-time action", i, type);
         }
         lua_pop(L, 1);
@@ -147,14 +144,10 @@ int checkActionList(lua_State* L, const char* type) {
 }
 
 void readActions(lua_State* L, int count, std::vector<FiniteTimeAction*>& actions) {
-    bool asTable = lua_gettop(L) == 2 && lua_istable(L, 2);
+    bool asTable = actionsInTable(L);
     actions.reserve(static_cast<size_t>(count));
     for (int i = 1; i <= count; ++i) {
-        if (asTable) {
-            lua_rawgeti(L, 2, i);
-        } else {
-            lua_pushvalue(L, i + 1);
-        }
+        pushAction(L, asTable, i);
         actions.push_back(static_cast<FiniteTimeAction*>(tolua_tousertype(L, lua_gettop(L), nullptr)));
         lua_pop(L, 1);
     }
@@ -164,15 +157,11 @@ template <typename Combination>
 int createCombination(lua_State* L, const char* type) {
     int count = checkActionList(L, type);
     Combination* action = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::vector<FiniteTimeAction*> actions;
-            readActions(L, count, actions);
-            action = Combination::create(actions);
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        std::vector<FiniteTimeAction*> actions;
+        readActions(L, count, actions);
+        action = Combination::create(actions);
+    });
     pushRef(L, action, type);
     return 1;
 }
@@ -199,16 +188,12 @@ int scheduleOnNode(lua_State* L, bool once) {
         delay = static_cast<float>(luaL_optnumber(L, 5, 0.0));
     }
     int id = 0;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            id = g_nextScheduleId++;
-            node->schedule(scheduleCallback(handler), interval, repeat, delay, scheduleKey(id));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", name, message);
+    runOrRaise(L, name, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        id = g_nextScheduleId++;
+        node->schedule(scheduleCallback(handler), interval, repeat, delay, scheduleKey(id));
+    });
     lua_pushinteger(L, id);
     return 1;
 }
@@ -219,9 +204,7 @@ int nodeScheduleOnce(lua_State* L) { return scheduleOnNode(L, true); }
 int nodeUnschedule(lua_State* L) {
     auto* node = static_cast<Node*>(checkObject(L, 1, "Node", "unschedule"));
     int id = static_cast<int>(luaL_checkinteger(L, 2));
-    Message message;
-    bool ok = guarded([&] { node->unschedule(scheduleKey(id)); }, message);
-    if (!ok) return luaL_error(L, "unschedule: %s", message);
+    runOrRaise(L, "unschedule", [&] { node->unschedule(scheduleKey(id)); });
     return 0;
 }
 
@@ -232,17 +215,13 @@ int schedulerScheduleScriptFunc(lua_State* L) {
     float interval = static_cast<float>(luaL_checknumber(L, 3));
     bool paused = lua_toboolean(L, 4) != 0;
     int id = 0;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            id = g_nextScheduleId++;
-            scheduler->schedule(scheduleCallback(handler), &g_scriptScheduleTarget, interval, paused,
-                                scheduleKey(id));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        id = g_nextScheduleId++;
+        scheduler->schedule(scheduleCallback(handler), &g_scriptScheduleTarget, interval, paused,
+                            scheduleKey(id));
+    });
     lua_pushinteger(L, id);
     return 1;
 }
@@ -251,9 +230,7 @@ int schedulerUnscheduleScriptEntry(lua_State* L) {
     constexpr const char* kName = "unscheduleScriptEntry";
     auto* scheduler = static_cast<Scheduler*>(checkObject(L, 1, "Scheduler", kName));
     int id = static_cast<int>(luaL_checkinteger(L, 2));
-    Message message;
-    bool ok = guarded([&] { scheduler->unschedule(scheduleKey(id), &g_scriptScheduleTarget); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { scheduler->unschedule(scheduleKey(id), &g_scriptScheduleTarget); });
     return 0;
 }
 

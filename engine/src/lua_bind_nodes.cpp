@@ -27,6 +27,7 @@
 #include "engine/draw_node.h"
 #include "engine/lua_stack.h"
 #include "engine/progress_timer.h"
+#include "lua_bind_listener.h"
 #include "lua_bind_support.h"
 #include "lua_glue.h"
 
@@ -36,69 +37,49 @@ namespace lua {
 namespace {
 
 using glue::checkClassTable;
-using glue::checkFunction;
 using glue::checkObject;
 using glue::Constant;
-using glue::guarded;
-using glue::Message;
 using glue::number;
+using glue::runOrRaise;
 using glue::setConstants;
 
 // --- armature events -------------------------------------------------------------
 
 int setMovementEventCallFunc(lua_State* L) {
-    constexpr const char* kName = "setMovementEventCallFunc";
-    auto* animation = static_cast<ArmatureAnimation*>(checkObject(L, 1, "ArmatureAnimation", kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                animation->setMovementEventCallFunc(MovementEventCallback());
-                return;
-            }
-            animation->setMovementEventCallFunc(
-                [handler](Armature* armature, MovementEventType type, const std::string& movementID) {
-                    LuaStack* stack = handler->stack();
-                    if (stack == nullptr) return;
-                    pushRef(stack->getLuaState(), armature, "Armature");
-                    stack->pushInt(number(type));
-                    stack->pushString(movementID.c_str(), movementID.size());
-                    handler->call(3);
-                });
+    return setScriptCallback<ArmatureAnimation, MovementEventCallback>(
+        L, "ArmatureAnimation", "setMovementEventCallFunc",
+        [](ArmatureAnimation* animation, MovementEventCallback callback) {
+            animation->setMovementEventCallFunc(std::move(callback));
         },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
-    return 0;
+        [](std::shared_ptr<LuaHandler> handler) {
+            return [handler](Armature* armature, MovementEventType type, const std::string& movementID) {
+                LuaStack* stack = handler->stack();
+                if (stack == nullptr) return;
+                pushRef(stack->getLuaState(), armature, "Armature");
+                stack->pushInt(number(type));
+                stack->pushString(movementID.c_str(), movementID.size());
+                handler->call(3);
+            };
+        });
 }
 
 int setFrameEventCallFunc(lua_State* L) {
-    constexpr const char* kName = "setFrameEventCallFunc";
-    auto* animation = static_cast<ArmatureAnimation*>(checkObject(L, 1, "ArmatureAnimation", kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                animation->setFrameEventCallFunc(FrameEventCallback());
-                return;
-            }
-            animation->setFrameEventCallFunc(
-                [handler](Bone* bone, const std::string& eventName, int originFrame, int currentFrame) {
-                    LuaStack* stack = handler->stack();
-                    if (stack == nullptr) return;
-                    pushRef(stack->getLuaState(), bone, "Bone");
-                    stack->pushString(eventName.c_str(), eventName.size());
-                    stack->pushInt(originFrame);
-                    stack->pushInt(currentFrame);
-                    handler->call(4);
-                });
+    return setScriptCallback<ArmatureAnimation, FrameEventCallback>(
+        L, "ArmatureAnimation", "setFrameEventCallFunc",
+        [](ArmatureAnimation* animation, FrameEventCallback callback) {
+            animation->setFrameEventCallFunc(std::move(callback));
         },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
-    return 0;
+        [](std::shared_ptr<LuaHandler> handler) {
+            return [handler](Bone* bone, const std::string& eventName, int originFrame, int currentFrame) {
+                LuaStack* stack = handler->stack();
+                if (stack == nullptr) return;
+                pushRef(stack->getLuaState(), bone, "Bone");
+                stack->pushString(eventName.c_str(), eventName.size());
+                stack->pushInt(originFrame);
+                stack->pushInt(currentFrame);
+                handler->call(4);
+            };
+        });
 }
 
 // --- lists -------------------------------------------------------------------------
@@ -111,9 +92,7 @@ int checkList(lua_State* L, int index, const char* type, const char* function) {
     int count = static_cast<int>(lua_objlen(L, index));
     for (int i = 1; i <= count; ++i) {
         lua_rawgeti(L, index, i);
-        int at = lua_gettop(L);
-        tolua_Error error;
-        if (!tolua_isusertype(L, at, type, 0, &error) || tolua_tousertype(L, at, nullptr) == nullptr) {
+        if (!glue::isLiveObject(L, lua_gettop(L), type)) {
             luaL_error(L, "item #%d of the list of '%s' is not a live %s", i, function, type);
         }
         lua_pop(L, 1);
@@ -141,14 +120,10 @@ int animationCreateWithSpriteFrames(lua_State* L) {
     lua_Integer loops = luaL_optinteger(L, 4, 1);
     if (loops < 0) return luaL_error(L, "argument #3 of '%s' must not be negative", kName);
     Animation* animation = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::vector<SpriteFrame*> frames = readList<SpriteFrame>(L, 2, count);
-            animation = Animation::createWithSpriteFrames(frames, delay, static_cast<unsigned int>(loops));
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::vector<SpriteFrame*> frames = readList<SpriteFrame>(L, 2, count);
+        animation = Animation::createWithSpriteFrames(frames, delay, static_cast<unsigned int>(loops));
+    });
     pushRef(L, animation, "Animation");
     return 1;
 }
@@ -160,15 +135,11 @@ int drawNodeDrawPolygon(lua_State* L) {
     Color4F fill = *static_cast<Color4F*>(checkObject(L, 3, "Color4F", kName));
     float borderWidth = static_cast<float>(luaL_checknumber(L, 4));
     Color4F border = *static_cast<Color4F*>(checkObject(L, 5, "Color4F", kName));
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::vector<Vec2> points;
-            for (Vec2* point : readList<Vec2>(L, 2, count)) points.push_back(*point);
-            node->drawPolygon(points, fill, borderWidth, border);
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::vector<Vec2> points;
+        for (Vec2* point : readList<Vec2>(L, 2, count)) points.push_back(*point);
+        node->drawPolygon(points, fill, borderWidth, border);
+    });
     return 0;
 }
 

@@ -29,6 +29,7 @@
 #include "engine/http_request.h"
 #include "engine/http_response.h"
 #include "engine/lua_stack.h"
+#include "lua_bind_listener.h"
 #include "lua_bind_support.h"
 #include "lua_glue.h"
 
@@ -38,12 +39,12 @@ namespace lua {
 namespace {
 
 using glue::checkClassTable;
-using glue::checkFunction;
 using glue::checkObject;
 using glue::Constant;
 using glue::guarded;
 using glue::Message;
 using glue::number;
+using glue::runOrRaise;
 using glue::setConstants;
 using network::HttpClient;
 using network::HttpRequest;
@@ -86,9 +87,7 @@ int fileUtilsGetSearchPaths(lua_State* L) {
     constexpr const char* kName = "getSearchPaths";
     auto* files = static_cast<FileUtils*>(checkObject(L, 1, "FileUtils", kName));
     std::vector<std::string> paths;
-    Message message;
-    bool ok = guarded([&] { paths = files->getSearchPaths(); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { paths = files->getSearchPaths(); });
     lua_createtable(L, static_cast<int>(paths.size()), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
         lua_pushlstring(L, paths[i].data(), paths[i].size());
@@ -101,9 +100,7 @@ int fileUtilsSetSearchPaths(lua_State* L) {
     constexpr const char* kName = "setSearchPaths";
     auto* files = static_cast<FileUtils*>(checkObject(L, 1, "FileUtils", kName));
     int count = checkTextList(L, 2, kName);
-    Message message;
-    bool ok = guarded([&] { files->setSearchPaths(readTextList(L, 2, count)); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { files->setSearchPaths(readTextList(L, 2, count)); });
     return 0;
 }
 
@@ -135,9 +132,7 @@ int fileUtilsWriteStringToFile(lua_State* L) {
     const char* bytes = checkBytes(L, 2, &length);
     const char* path = luaL_checkstring(L, 3);
     bool written = false;
-    Message message;
-    bool ok = guarded([&] { written = files->writeDataToFile(bytes, length, path); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { written = files->writeDataToFile(bytes, length, path); });
     lua_pushboolean(L, written ? 1 : 0);
     return 1;
 }
@@ -147,14 +142,10 @@ int fileUtilsWriteStringToFile(lua_State* L) {
 int httpRequestCreate(lua_State* L) {
     checkClassTable(L, "HttpRequest", "create");
     HttpRequest* request = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            request = new HttpRequest();
-            request->autorelease();
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        request = new HttpRequest();
+        request->autorelease();
+    });
     pushRef(L, request, "HttpRequest");
     return 1;
 }
@@ -164,9 +155,7 @@ int httpRequestSetRequestData(lua_State* L) {
     auto* request = static_cast<HttpRequest*>(checkObject(L, 1, "HttpRequest", kName));
     size_t length = 0;
     const char* bytes = checkBytes(L, 2, &length);
-    Message message;
-    bool ok = guarded([&] { request->setRequestData(bytes, length); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { request->setRequestData(bytes, length); });
     return 0;
 }
 
@@ -180,36 +169,25 @@ int httpRequestSetHeaders(lua_State* L) {
     constexpr const char* kName = "setHeaders";
     auto* request = static_cast<HttpRequest*>(checkObject(L, 1, "HttpRequest", kName));
     int count = checkTextList(L, 2, kName);
-    Message message;
-    bool ok = guarded([&] { request->setHeaders(readTextList(L, 2, count)); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { request->setHeaders(readTextList(L, 2, count)); });
     return 0;
 }
 
 int httpRequestSetResponseScriptCallback(lua_State* L) {
-    constexpr const char* kName = "setResponseScriptCallback";
-    auto* request = static_cast<HttpRequest*>(checkObject(L, 1, "HttpRequest", kName));
-    if (!lua_isnil(L, 2)) checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) {
-                request->setResponseCallback(network::HttpResponseCallback());
-                return;
-            }
-            request->setResponseCallback([handler](HttpClient* client, HttpResponse* response) {
+    using network::HttpResponseCallback;
+    return setScriptCallback<HttpRequest, HttpResponseCallback>(
+        L, "HttpRequest", "setResponseScriptCallback",
+        [](HttpRequest* request, HttpResponseCallback callback) { request->setResponseCallback(std::move(callback)); },
+        [](std::shared_ptr<LuaHandler> handler) {
+            return [handler](HttpClient* client, HttpResponse* response) {
                 LuaStack* stack = handler->stack();
                 if (stack == nullptr) return;
                 lua_State* state = stack->getLuaState();
                 tolua_pushusertype(state, client, "HttpClient");
                 pushRef(state, response, "HttpResponse");
                 handler->call(2);
-            });
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
-    return 0;
+            };
+        });
 }
 
 int httpResponseGetResponseDataString(lua_State* L) {

@@ -67,9 +67,8 @@ using glue::checkFunction;
 using glue::checkObject;
 using glue::checkSize;
 using glue::Constant;
-using glue::guarded;
-using glue::Message;
 using glue::number;
+using glue::runOrRaise;
 using glue::setConstants;
 
 // --- event listeners -------------------------------------------------------------
@@ -208,14 +207,10 @@ int tableViewCreate(lua_State* L) {
     checkClassTable(L, "TableView", "create");
     Size size = checkSize(L, 2, "create");
     ui::TableView* table = nullptr;
-    Message message;
-    bool ok = guarded(
-        [&] {
-            table = ui::TableView::create(nullptr, size);
-            if (table != nullptr) tableSourceOf(table);
-        },
-        message);
-    if (!ok) return luaL_error(L, "create: %s", message);
+    runOrRaise(L, "create", [&] {
+        table = ui::TableView::create(nullptr, size);
+        if (table != nullptr) tableSourceOf(table);
+    });
     pushRef(L, table, "TableView");
     return 1;
 }
@@ -233,9 +228,7 @@ int tableViewRegisterScriptHandler(lua_State* L) {
     auto* table = static_cast<ui::TableView*>(checkObject(L, 1, "TableView", kName));
     checkFunction(L, 2, kName);
     int kind = tableHandlerKind(L, 3, kName);
-    Message message;
-    bool ok = guarded([&] { tableSourceOf(table)->setHandler(kind, LuaHandler::fromStack(L, 2)); }, message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] { tableSourceOf(table)->setHandler(kind, LuaHandler::fromStack(L, 2)); });
     return 0;
 }
 
@@ -243,14 +236,10 @@ int tableViewUnregisterScriptHandler(lua_State* L) {
     constexpr const char* kName = "unregisterScriptHandler";
     auto* table = static_cast<ui::TableView*>(checkObject(L, 1, "TableView", kName));
     int kind = tableHandlerKind(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            auto source = std::static_pointer_cast<LuaTableSource>(attachmentOf(table, kTableSourceSlot));
-            if (source != nullptr) source->setHandler(kind, nullptr);
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        auto source = std::static_pointer_cast<LuaTableSource>(attachmentOf(table, kTableSourceSlot));
+        if (source != nullptr) source->setHandler(kind, nullptr);
+    });
     return 0;
 }
 
@@ -286,33 +275,25 @@ int editBoxRegisterScriptEditBoxHandler(lua_State* L) {
     constexpr const char* kName = "registerScriptEditBoxHandler";
     auto* box = static_cast<ui::EditBox*>(checkObject(L, 1, "EditBox", kName));
     checkFunction(L, 2, kName);
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            auto delegate = std::make_shared<LuaEditBoxDelegate>(handler);
-            box->setDelegate(delegate.get());
-            attachToOwner(box, kEditBoxDelegateSlot, delegate);
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        auto delegate = std::make_shared<LuaEditBoxDelegate>(handler);
+        box->setDelegate(delegate.get());
+        attachToOwner(box, kEditBoxDelegateSlot, delegate);
+    });
     return 0;
 }
 
 int editBoxUnregisterScriptEditBoxHandler(lua_State* L) {
     constexpr const char* kName = "unregisterScriptEditBoxHandler";
     auto* box = static_cast<ui::EditBox*>(checkObject(L, 1, "EditBox", kName));
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<void> current = attachmentOf(box, kEditBoxDelegateSlot);
-            if (current == nullptr) return;
-            if (box->getDelegate() == static_cast<LuaEditBoxDelegate*>(current.get())) box->setDelegate(nullptr);
-            attachToOwner(box, kEditBoxDelegateSlot, nullptr);
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::shared_ptr<void> current = attachmentOf(box, kEditBoxDelegateSlot);
+        if (current == nullptr) return;
+        if (box->getDelegate() == static_cast<LuaEditBoxDelegate*>(current.get())) box->setDelegate(nullptr);
+        attachToOwner(box, kEditBoxDelegateSlot, nullptr);
+    });
     return 0;
 }
 
@@ -334,43 +315,39 @@ int touchListenerRegisterScriptHandler(lua_State* L) {
     if (kind < kTouchBegan || kind > kTouchCancelled) {
         return luaL_error(L, "argument #2 of '%s' is no touch handler kind", kName);
     }
-    Message message;
-    bool ok = guarded(
-        [&] {
-            std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
-            if (handler == nullptr) return;
-            auto notify = [handler](Touch* touch, Event* event) {
-                LuaStack* stack = handler->stack();
-                if (stack == nullptr) return;
-                pushTouchArguments(stack, touch, event);
-                handler->call(2);
-            };
-            switch (kind) {
-                case kTouchBegan:
-                    listener->onTouchBegan = [handler](Touch* touch, Event* event) {
-                        LuaStack* stack = handler->stack();
-                        if (stack == nullptr) return false;
-                        bool claimed = false;
-                        pushTouchArguments(stack, touch, event);
-                        handler->call(2, 1, [&claimed](lua_State* state, int results) {
-                            claimed = results >= 1 && lua_toboolean(state, -results) != 0;
-                        });
-                        return claimed;
-                    };
-                    break;
-                case kTouchMoved:
-                    listener->onTouchMoved = notify;
-                    break;
-                case kTouchEnded:
-                    listener->onTouchEnded = notify;
-                    break;
-                default:
-                    listener->onTouchCancelled = notify;
-                    break;
-            }
-        },
-        message);
-    if (!ok) return luaL_error(L, "%s: %s", kName, message);
+    runOrRaise(L, kName, [&] {
+        std::shared_ptr<LuaHandler> handler = LuaHandler::fromStack(L, 2);
+        if (handler == nullptr) return;
+        auto notify = [handler](Touch* touch, Event* event) {
+            LuaStack* stack = handler->stack();
+            if (stack == nullptr) return;
+            pushTouchArguments(stack, touch, event);
+            handler->call(2);
+        };
+        switch (kind) {
+            case kTouchBegan:
+                listener->onTouchBegan = [handler](Touch* touch, Event* event) {
+                    LuaStack* stack = handler->stack();
+                    if (stack == nullptr) return false;
+                    bool claimed = false;
+                    pushTouchArguments(stack, touch, event);
+                    handler->call(2, 1, [&claimed](lua_State* state, int results) {
+                        claimed = results >= 1 && lua_toboolean(state, -results) != 0;
+                    });
+                    return claimed;
+                };
+                break;
+            case kTouchMoved:
+                listener->onTouchMoved = notify;
+                break;
+            case kTouchEnded:
+                listener->onTouchEnded = notify;
+                break;
+            default:
+                listener->onTouchCancelled = notify;
+                break;
+        }
+    });
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include <tolua++.h>
 
@@ -38,6 +39,14 @@ bool guarded(Work&& work, Message& message) {
     return false;
 }
 
+// Runs `work` as guarded() does; when it threw, raises the Lua error
+// "function: what" once the work is over.
+template <typename Work>
+void runOrRaise(lua_State* L, const char* function, Work&& work) {
+    Message message;
+    if (!guarded(std::forward<Work>(work), message)) luaL_error(L, "%s: %s", function, message);
+}
+
 // The object at `index` as a `type` (checked), or a Lua error naming
 // `function`: the generator's "#ferror in function" for a wrong type,
 // "invalid 'self'" for a destroyed self.
@@ -57,6 +66,13 @@ inline void* checkObject(lua_State* L, int index, const char* type, const char* 
         }
     }
     return object;
+}
+
+// True when the value at the absolute index `index` is a `type` that is not
+// a destroyed object.
+inline bool isLiveObject(lua_State* L, int index, const char* type) {
+    tolua_Error error;
+    return tolua_isusertype(L, index, type, 0, &error) && tolua_tousertype(L, index, nullptr) != nullptr;
 }
 
 // The same for an argument that may be nil (null).

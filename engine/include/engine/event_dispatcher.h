@@ -64,6 +64,9 @@ public:
 private:
     void deliver(const std::vector<EventListener*>& listeners, Event* event);
     void compact();
+    // Empties a slot of listeners_ and drops the listener's registration
+    // and the dispatcher's reference to it.
+    static void unregisterSlot(EventListener*& slot);
     static EventListener::ListenerID listenerIdOf(const Event* event);
 
     std::vector<EventListener*> listeners_;  // each holds one reference
