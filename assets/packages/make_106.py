@@ -11,8 +11,11 @@ python3 assets/packages/make_106.py
 import math
 import os
 import shutil
+import sys
 
-from make_7000 import HERE, disc, rounded_box, write_png
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import disc, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "106")
 SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "106")

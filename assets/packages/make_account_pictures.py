@@ -8,28 +8,12 @@ the files are the project's own and can be drawn again at any time:
 python3 assets/packages/make_account_pictures.py
 """
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "7000", "common")
-
-
-def write_png(path, width, height, rows):
-    """rows: list of height byte strings of width * 4 RGBA bytes."""
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import write_png_rows as write_png  # noqa: E402
 
 
 def box(width, height, fill, border=(90, 50, 20, 255), radius=10, edge=3):

@@ -7,8 +7,12 @@ Plain Python, shapes only, like make_7000.py:
 python3 assets/packages/make_lobby.py
 """
 import os
+import sys
 
-from make_7000 import OUT, captioned, disc, face_frame, rounded_box, write_png
+from make_7000 import OUT, face_frame
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from picture_kit import captioned, disc, rounded_box, write_png  # noqa: E402
 
 ROOM = os.path.join(OUT, "scene_room")
 

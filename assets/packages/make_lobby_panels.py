@@ -12,10 +12,13 @@ python3 assets/packages/make_lobby_panels.py
 import json
 import os
 import shutil
+import sys
 
-from make_7000 import OUT, disc, rounded_box, write_png
+from make_7000 import OUT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import disc, rounded_box, write_png  # noqa: E402
 SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "7000")
 ROOM = "scene_room"
 
