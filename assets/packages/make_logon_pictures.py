@@ -27,7 +27,9 @@ ROOT = os.path.join(HERE, "..", "..")
 COMMON = os.path.join(HERE, "7000")
 APP = os.path.join(HERE, "7107")
 SERVED = os.path.join(ROOT, "devserver", "data", "packages")
-VERSION = 3
+# The served packages' versions: raise one whenever a drawn file of its
+# package changes, so that a writable folder that has it downloads it again.
+VERSIONS = {"7000": 4, "7107": 3}
 
 
 def rounded(w, h, radius, fill, border=None, width=3, mark=None):
@@ -211,8 +213,8 @@ def draw_app():
 def main():
     draw_common()
     draw_app()
-    publish(os.path.join(SERVED, "7000"), COMMON, VERSION)
-    publish(os.path.join(SERVED, "7107"), APP, VERSION)
+    publish(os.path.join(SERVED, "7000"), COMMON, VERSIONS["7000"])
+    publish(os.path.join(SERVED, "7107"), APP, VERSIONS["7107"])
 
 
 if __name__ == "__main__":
