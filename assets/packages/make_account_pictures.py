@@ -17,10 +17,7 @@ from picture_kit import write_png_rows as write_png  # noqa: E402
 
 
 def box(width, height, fill, border=(90, 50, 20, 255), radius=10, edge=3):
-    """A rounded box: rows built span by span (fast enough for panels).
-    A fully clear fill gives a clear picture (the hidden buttons' "kong")."""
-    if fill[3] == 0:
-        return [bytes(4) * width for _ in range(height)]
+    """A rounded box: rows built span by span (fast enough for panels)."""
     clear = bytes(4)
     fill_px = bytes(fill)
     border_px = bytes(border)
@@ -144,7 +141,6 @@ PICTURES = {
     "setting/btn_user_agreement.png": (150, 40, (80, 120, 200, 255)),
     "setting/btn_personal_info.png": (220, 34, (80, 120, 200, 255)),
     "setting/btn_thirdpart_info.png": (220, 34, (80, 120, 200, 255)),
-    "kong.png": (8, 8, (0, 0, 0, 0)),
     "accountdestroy/back.png": (748, 535, PANEL),
     "accountdestroy/title.png": (220, 50, TITLE),
     "accountdestroy/message.png": (620, 280, PICTURE),
