@@ -29,7 +29,7 @@ APP = os.path.join(HERE, "7107")
 SERVED = os.path.join(ROOT, "devserver", "data", "packages")
 # The served packages' versions: raise one whenever a drawn file of its
 # package changes, so that a writable folder that has it downloads it again.
-VERSIONS = {"7000": 4, "7107": 3}
+VERSIONS = {"7000": 5, "7107": 3}
 
 
 def rounded(w, h, radius, fill, border=None, width=3, mark=None):
