@@ -152,14 +152,21 @@ def disc(size, colour, edge):
 
 # ---- text -----------------------------------------------------------------------
 
-def glyph(text, size, colour):
+def glyph(text, size, colour, width=None, align=None):
     """text (one or more lines) drawn by the CJK font at size pixels ->
-    (width, height, rows of RGBA tuples), just as large as the text."""
+    (width, height, rows of RGBA tuples), just as large as the text.
+    width: wrap the lines at that many pixels; align: "left", "center" or
+    "right" for the lines of a text of several."""
+    options = []
+    if width is not None:
+        options += ["--dpi=72", "--width=%d" % width, "--wrap=char"]
+    if align is not None:
+        options.append("--align=" + align)
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "g.png")
         subprocess.run(["pango-view", "-q", "--font=%s %dpx" % (FAMILY, size), "--margin=0",
                         "--background=transparent", "--foreground=#%02x%02x%02x" % colour,
-                        "--hinting=full", "--text=" + text, "-o", out], check=True)
+                        "--hinting=full"] + options + ["--text=" + text, "-o", out], check=True)
         return read_png(out)
 
 
