@@ -268,8 +268,9 @@ TEXTS = {
     "realname/btn_true.png": caption("确定", 36),
     "realname/btn_real_name.png": caption("重新认证", 32),
     "realnamehint/title.png": caption("防沉迷提示", 30),
-    "realnamehint/img_adult.png": [words("18+", 44, (200, 60, 40), centre=(60, 42)),
-                                   words("适龄提示", 20, INK, centre=(60, 80))],
+    # The bottom 10 rows lie under the identity plate.
+    "realnamehint/img_adult.png": [words("18+", 40, (200, 60, 40), centre=(60, 34)),
+                                   words("适龄提示", 20, INK, centre=(60, 70))],
     "realnamehint/hint2.png": [words("根据国家防沉迷规定，未成年人仅可在规定时间内进入游戏。"
                                      "您目前不在可游戏时间内，请注意休息。", 20, INK, width=490, align="center")],
     "realnamehint/btn_exit.png": caption("退出游戏", 32),
