@@ -5,20 +5,19 @@ caption fonts) into assets/launch/files/. The build turns those files into
 byte arrays (src/cmake/launch_assets.cmake).
 
 Plain Python with zlib; text is drawn by pango-view with the installed CJK
-font (through assets/packages/make_fnt.py). Draw them again with:
+font (through assets/picture_kit.py). Draw them again with:
     python3 assets/launch/make_launch_assets.py
 """
 import math
 import os
 import shutil
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "files")
-sys.path.insert(0, os.path.join(HERE, "..", "packages"))
-import make_fnt  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, ".."))
+import picture_kit  # noqa: E402
+from picture_kit import FAMILY, glyph, png_bytes, rounded_box, silent_mp3  # noqa: E402
 
 # Every caption the system puts on a message box's OK or cancel button; both
 # caption fonts carry all of them.
@@ -37,26 +36,8 @@ ANIMATION_FRAMES = 104
 FRAME_RATE = 26  # 104 frames in 4 s
 
 
-def png_bytes(width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in pixel(x, y)))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
-
-
 def write(name, data):
-    path = os.path.join(OUT, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+    picture_kit.write_file(os.path.join(OUT, name), data)
 
 
 def write_png(name, width, height, pixel):
@@ -71,25 +52,9 @@ def over(dst, src):
     return tuple((src[i] * a + dst[i] * dst[3] / 255.0 * (1 - a)) / out_a for i in range(3)) + (out_a * 255,)
 
 
-def rounded_box(w, h, radius, fill, border, border_width):
-    def inside(x, y, inset):
-        cx = min(max(x, radius), w - 1 - radius)
-        cy = min(max(y, radius), h - 1 - radius)
-        return math.hypot(x - cx, y - cy) <= radius - inset
-
-    def pixel(x, y):
-        if not inside(x, y, 0):
-            return (0, 0, 0, 0)
-        if not inside(x, y, border_width):
-            return border
-        return fill
-
-    return pixel
-
-
 def with_text(base, w, h, text, px, colour):
     """base with text drawn centred on it."""
-    tw, th, rows = make_fnt.glyph(text, px, colour)
+    tw, th, rows = glyph(text, px, colour)
     ox, oy = (w - tw) // 2, (h - th) // 2
 
     def pixel(x, y):
@@ -171,11 +136,6 @@ def armature():
              ", ".join(keys), title))
 
 
-def silent_mp3(frames):
-    # Silent MPEG-1 layer III frames, 128 kbit/s at 44.1 kHz (417 bytes each).
-    return (b"\xff\xfb\x90\x64" + bytes(413)) * frames
-
-
 def caption_font(name, colour):
     chars = []
     for caption in CAPTIONS:
@@ -185,12 +145,12 @@ def caption_font(name, colour):
     cols = PAGE[0] // LINE_HEIGHT
     pixels = {}
     lines = ['info face="%s" size=%d bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
-             'padding=0,0,0,0 spacing=0,0' % (make_fnt.FAMILY, FONT_SIZE),
+             'padding=0,0,0,0 spacing=0,0' % (FAMILY, FONT_SIZE),
              "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" %
              (LINE_HEIGHT, 32, PAGE[0], PAGE[1]),
              'page id=0 file="%s.png"' % name, "chars count=%d" % len(chars)]
     for i, ch in enumerate(chars):
-        gw, gh, rows = make_fnt.glyph(ch, GLYPH_PX, colour)
+        gw, gh, rows = glyph(ch, GLYPH_PX, colour)
         gw, gh = min(gw, LINE_HEIGHT), min(gh, LINE_HEIGHT)
         cx, cy = (i % cols) * LINE_HEIGHT, (i // cols) * LINE_HEIGHT
         ox, oy = (LINE_HEIGHT - gw) // 2, (LINE_HEIGHT - gh) // 2

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the pictures of the sample game 106 "比大小" (the card duel of the
 bundled room server) into assets/packages/106/, next to its hand-written
-main.lua, then copies the package into the bundled web server's sample
-packages (devserver/data/packages/106) with its VERSION.
+main.lua, then points the bundled web server's sample package
+(devserver/data/packages/106) at that folder with the package's VERSION
+(the game's "version" in devserver/data/config/0/1.json says the same).
 
 Plain Python, shapes only, like make_7000.py (the card values and the
 button captions are drawn by the script's labels):
@@ -10,13 +11,15 @@ python3 assets/packages/make_106.py
 """
 import math
 import os
-import shutil
+import sys
 
-from make_7000 import HERE, disc, rounded_box, write_png
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import disc, publish, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "106")
 SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "106")
-VERSION = 1
+VERSION = 2
 PICTURES = ("table.png", "card_back.png", "card_face.png", "btn_green.png", "btn_orange.png", "btn_grey.png",
             "seat.png", "gold.png")
 
@@ -93,11 +96,7 @@ def main():
               rounded_box(260, 76, 20, (10, 20, 30, 200), (230, 190, 90, 255), 2))
     write_png(os.path.join(OUT, "gold.png"), 28, 28, disc(28, (245, 200, 40, 255), (170, 120, 20, 255)))
 
-    if os.path.isdir(SERVED):
-        shutil.rmtree(SERVED)
-    shutil.copytree(OUT, SERVED)
-    with open(os.path.join(SERVED, "VERSION"), "w") as f:
-        f.write("%d\n" % VERSION)
+    publish(SERVED, OUT, VERSION)
 
 
 if __name__ == "__main__":

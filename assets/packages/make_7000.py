@@ -9,65 +9,17 @@ at any time: python3 assets/packages/make_7000.py
 import math
 import os
 import shutil
-import struct
-import zlib
+import sys
 
 import make_fnt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import captioned, disc, rounded_box, write_file, write_png  # noqa: E402
+import picture_kit  # noqa: E402
+
 OUT = os.path.join(HERE, "7000")
 FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "armature")
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a), y counted from the top."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in pixel(x, y)))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def rounded_box(w, h, radius, fill, border, border_width):
-    def inside(x, y, inset):
-        cx = min(max(x, radius), w - 1 - radius)
-        cy = min(max(y, radius), h - 1 - radius)
-        return math.hypot(x - cx, y - cy) <= radius - inset
-
-    def pixel(x, y):
-        if not inside(x, y, 0):
-            return (0, 0, 0, 0)
-        if not inside(x, y, border_width):
-            return border
-        return fill
-
-    return pixel
-
-
-def disc(size, colour, edge):
-    r = size / 2.0 - 0.5
-
-    def pixel(x, y):
-        d = math.hypot(x - size / 2.0 + 0.5, y - size / 2.0 + 0.5)
-        if d > r:
-            return (0, 0, 0, 0)
-        if d > r - 2:
-            return edge
-        return colour
-
-    return pixel
 
 
 def close_button(size):
@@ -121,12 +73,7 @@ def atlas(x, y):
 
 
 def silent_mp3(path):
-    # One silent MPEG-1 layer III frame (128 kbit/s, 44.1 kHz): enough for a
-    # file that exists; the engine's audio only records what is played.
-    frame = b"\xff\xfb\x90\x64" + bytes(413)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(frame)
+    write_file(path, picture_kit.silent_mp3())
 
 
 # Captions the message box's buttons carry.
@@ -209,23 +156,6 @@ def glow(size):
             return (0, 0, 0, 0)
         ray = 0.5 + 0.5 * math.cos(8 * math.atan2(y - size / 2.0, x - size / 2.0))
         return (255, 220, 90, 200 * (1 - d) * (0.4 + 0.6 * ray))
-
-    return pixel
-
-
-def captioned(base, w, h, text, size):
-    """A picture with a caption drawn by the CJK font, centred."""
-    gw, gh, rows = make_fnt.glyph(text, size, (255, 255, 255))
-    x0, y0 = (w - gw) // 2, (h - gh) // 2
-
-    def pixel(x, y):
-        c = base(x, y)
-        gx, gy = x - x0, y - y0
-        if 0 <= gx < gw and 0 <= gy < gh:
-            g = rows[gy][gx]
-            a = g[3] / 255.0
-            return tuple(c[i] * (1 - a) + g[i] * a for i in range(3)) + (max(c[3], g[3]),)
-        return c
 
     return pixel
 

@@ -1,71 +1,13 @@
 #!/usr/bin/env python3
 """Makes bitmap fonts (AngelCode text format, one page picture) from the
-installed CJK font: every glyph is drawn by pango-view, then packed row by
-row into the page. Used by make_7000.py; plain Python otherwise (zlib).
+installed CJK font: every glyph is drawn by pango-view (picture_kit.glyph),
+then packed row by row into the page. Used by make_7000.py.
 """
 import os
-import struct
-import subprocess
-import tempfile
-import zlib
+import sys
 
-FAMILY = "WenQuanYi Micro Hei"
-
-
-def read_png(path):
-    """-> (width, height, rows of RGBA tuples) for 8-bit RGBA or RGB PNGs."""
-    data = open(path, "rb").read()
-    pos = 8
-    idat = b""
-    width = height = channels = 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour not in (2, 6):
-                raise ValueError("unsupported PNG %s" % path)
-            channels = 4 if colour == 6 else 3
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows = []
-    prev = bytearray(stride)
-    i = 0
-    for _ in range(height):
-        kind = raw[i]
-        line = bytearray(raw[i + 1:i + 1 + stride])
-        i += 1 + stride
-        for x in range(stride):
-            a = line[x - channels] if x >= channels else 0
-            b = prev[x]
-            c = prev[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[x] = (line[x] + pred) & 255
-        rows.append([tuple(line[x * channels:x * channels + channels]) + ((255,) if channels == 3 else ())
-                     for x in range(width)])
-        prev = line
-    return width, height, rows
-
-
-def glyph(char, size, colour):
-    with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "g.png")
-        subprocess.run(["pango-view", "-q", "--font=%s %dpx" % (FAMILY, size), "--margin=0",
-                        "--background=transparent", "--foreground=#%02x%02x%02x" % colour,
-                        "--hinting=full", "--text=" + char, "-o", out], check=True)
-        return read_png(out)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from picture_kit import FAMILY, glyph, write_png as kit_write_png  # noqa: E402
 
 
 def make_font(fnt_path, chars, size, colour, page_size=None, write_png=None, line_height=None):
@@ -76,6 +18,8 @@ def make_font(fnt_path, chars, size, colour, page_size=None, write_png=None, lin
     for ch in chars:
         if ch not in seen and ch != "\n":
             seen.append(ch)
+    if write_png is None:
+        write_png = kit_write_png
     glyphs = [(ch, glyph(ch, size, colour)) for ch in seen]
     tallest = max([g[1] for _, g in glyphs] + [size])
     if line_height is None:

@@ -7,13 +7,23 @@ Plain Python, shapes only, like make_7000.py:
 python3 assets/packages/make_lobby.py
 """
 import os
+import sys
 
-from make_7000 import OUT, captioned, disc, face_frame, rounded_box, write_png
+from make_7000 import OUT, face_frame
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from picture_kit import captioned, disc, rounded_box, write_png  # noqa: E402
 
 ROOM = os.path.join(OUT, "scene_room")
 
 # Game ids of the bundled login server's hall items and their variants.
-GAMES = {101: (60, 150, 90), 102: (150, 70, 60), 104: (50, 110, 160), 105: (140, 120, 40), 106: (90, 60, 140)}
+GAMES = {101: (60, 150, 90), 102: (150, 70, 60), 103: (40, 140, 150), 104: (50, 110, 160), 105: (140, 120, 40),
+         106: (90, 60, 140)}
+# Their names, as the bundled game list gives them
+# (devserver/data/config/2/gamelist.json): each icon carries its game's name.
+NAMES = {101: "斗地主", 102: "四川麻将", 103: "跑得快", 104: "中国象棋", 105: "五子棋", 106: "比大小"}
+# The character on each icon's disc.
+EMBLEMS = {101: "斗", 102: "麻", 103: "跑", 104: "象", 105: "五", 106: "比"}
 SITES = [101, 102, 103, 104, 105, 106, 107]
 
 
@@ -36,6 +46,27 @@ def plate(w, h, fill, border, mark=None):
             return (255, 250, 230, 255)
         return p
     return pixel
+
+
+def game_icon(w, h, game, disc_y, radius, name_y, name_px):
+    """A game's icon: its plate with a light disc holding the game's
+    emblem character, and the game's name on a darker band below it."""
+    colour = GAMES[game]
+    name = NAMES[game]
+    disc_x = w // 2
+    ring = lambda x, y: (x - disc_x) ** 2 + (y - disc_y) ** 2 < radius ** 2  # noqa: E731
+    base = plate(w, h, colour + (255,), (250, 230, 160, 255), ring)
+    dark = tuple(int(c * 0.55) for c in colour) + (255,)
+    half = int(name_px * 0.8)
+
+    def banded(x, y):
+        p = base(x, y)
+        if p[3] and p[:3] != (250, 230, 160) and abs(y - name_y) <= half and 6 <= x < w - 6:
+            return dark
+        return p
+
+    emblem = captioned(banded, w, h, EMBLEMS[game], int(radius * 1.1), dark[:3], (disc_x, disc_y))
+    return captioned(emblem, w, h, name, name_px, (255, 250, 230), (w // 2, name_y))
 
 
 def bars_and_boxes():
@@ -79,10 +110,9 @@ def buttons():
 
 
 def icons():
-    for game, colour in GAMES.items():
-        ring = lambda x, y: (x - 100) ** 2 + (y - 110) ** 2 < 55 ** 2  # noqa: E731
+    for game in GAMES:
         write_png(os.path.join(ROOM, "icons", "games", "%d.png" % game), 200, 250,
-                  plate(200, 250, colour + (255,), (250, 230, 160, 255), ring))
+                  game_icon(200, 250, game, 110, 55, 200, 34))
     for site in SITES:
         write_png(os.path.join(ROOM, "icons", "sites", "%d.png" % site), 160, 50,
                   rounded_box(160, 50, 12, (240, 220, 150, 255), (120, 70, 20, 255), 3))
@@ -102,14 +132,12 @@ def more_games():
               rounded_box(244, 360, 40, (0, 0, 0, 150), (0, 0, 0, 150), 1))
     write_png(os.path.join(ROOM, "icons", "game", "mask.png"), 216, 180,
               rounded_box(216, 180, 30, (0, 0, 0, 150), (0, 0, 0, 150), 1))
-    for game, colour in sorted(GAMES.items()):
-        dot = lambda x, y: (x - 122) ** 2 + (y - 150) ** 2 < 70 ** 2  # noqa: E731
+    for game in sorted(GAMES):
         # Every group can lead the list (the bundled items start with 106).
         write_png(os.path.join(ROOM, "icons", "game", "%d_first.png" % game), 244, 360,
-                  plate(244, 360, colour + (255,), (250, 230, 160, 255), dot))
-        small = lambda x, y: (x - 108) ** 2 + (y - 80) ** 2 < 45 ** 2  # noqa: E731
+                  game_icon(244, 360, game, 140, 70, 275, 42))
         write_png(os.path.join(ROOM, "icons", "game", "%d.png" % game), 216, 180,
-                  plate(216, 180, colour + (255,), (250, 230, 160, 255), small))
+                  game_icon(216, 180, game, 66, 40, 140, 30))
 
 
 def features():

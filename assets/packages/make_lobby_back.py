@@ -10,8 +10,12 @@ python3 assets/packages/make_lobby_back.py
 import math
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import (DC_LUMA_BITS as DC_L_BITS, DC_LUMA_VALUES as DC_L_VALS, JFIF_HEADER,  # noqa: E402
+                         BitWriter, huffman_codes, jpeg_segment as segment, write_file)
 
 ZIGZAG = [0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6, 7,
           14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46,
@@ -21,8 +25,6 @@ Q_LUMA = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14, 13
           121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99]
 Q_CHROMA = [17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99, 99, 99, 47, 66,
             99, 99, 99, 99, 99, 99] + [99] * 32
-DC_L_BITS = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
-DC_L_VALS = list(range(12))
 DC_C_BITS = [0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0]
 DC_C_VALS = list(range(12))
 AC_L_BITS = [0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d]
@@ -47,41 +49,6 @@ AC_C_VALS = [
     0xa8, 0xa9, 0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8,
     0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9,
     0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa]
-
-
-def huffman_codes(bits, vals):
-    codes = {}
-    code = 0
-    k = 0
-    for length in range(1, 17):
-        for _ in range(bits[length - 1]):
-            codes[vals[k]] = (code, length)
-            code += 1
-            k += 1
-        code <<= 1
-    return codes
-
-
-class BitWriter:
-    def __init__(self):
-        self.out = bytearray()
-        self.acc = 0
-        self.n = 0
-
-    def write(self, value, length):
-        for i in range(length - 1, -1, -1):
-            self.acc = (self.acc << 1) | ((value >> i) & 1)
-            self.n += 1
-            if self.n == 8:
-                self.out.append(self.acc)
-                if self.acc == 0xFF:
-                    self.out.append(0)
-                self.acc = 0
-                self.n = 0
-
-    def flush(self):
-        while self.n != 0:
-            self.write(1, 1)
 
 
 COS = [[math.cos((2 * x + 1) * u * math.pi / 16) for x in range(8)] for u in range(8)]
@@ -170,11 +137,8 @@ def write_jpeg(path, width, height, pixel):
                 prev[c] = encode_block(writer, block, quant, prev[c], dcl if c == 0 else dcc, acl if c == 0 else acc)
     writer.flush()
 
-    def segment(marker, data):
-        return struct.pack(">BBH", 0xFF, marker, len(data) + 2) + data
-
     out = b"\xFF\xD8"
-    out += segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+    out += segment(0xE0, JFIF_HEADER)
     out += segment(0xDB, bytes([0]) + bytes(Q_LUMA[ZIGZAG[i]] for i in range(64)) +
                    bytes([1]) + bytes(Q_CHROMA[ZIGZAG[i]] for i in range(64)))
     out += segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) + bytes([1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1]))
@@ -183,9 +147,7 @@ def write_jpeg(path, width, height, pixel):
         out += segment(0xC4, bytes([cls_id]) + bytes(bits) + bytes(vals))
     out += segment(0xDA, bytes([3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0]))
     out += bytes(writer.out) + b"\xFF\xD9"
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(out)
+    write_file(path, out)
 
 
 def background(w, h, top, bottom, lights):

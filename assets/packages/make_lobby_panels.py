@@ -2,8 +2,8 @@
 """Draws the pictures and armatures of the lobby's game page into the common
 resource package 7000 (assets/packages/7000/): the variant tiles and their
 masks, the site buttons, the page's side buttons, the mascot's two figures
-and their speech bubbles. Then copies the drawn files into the bundled web
-server's copy of the package (devserver/data/packages/7000).
+and their speech bubbles. The bundled web server serves them from this
+folder (devserver/data/packages/7000/SOURCE).
 
 Plain Python, shapes only, like make_7000.py (run it after make_7000.py and
 make_lobby.py, which it does not touch):
@@ -11,12 +11,14 @@ python3 assets/packages/make_lobby_panels.py
 """
 import json
 import os
-import shutil
+import sys
 
-from make_7000 import OUT, disc, rounded_box, write_png
+from make_7000 import OUT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "7000")
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import disc, rounded_box, write_png  # noqa: E402
+
 ROOM = "scene_room"
 
 # Variants of the bundled multi-variant groups: group -> variant ids.
@@ -34,12 +36,9 @@ SITES_BY_TYPE = {1: [100, 200, 300, 400, 500], 2: [100, 200, 400], 3: [100]}
 SITE_COLOURS = {100: (80, 150, 90), 200: (70, 120, 190), 300: (170, 90, 60), 400: (150, 70, 150),
                 500: (120, 120, 120)}
 
-written = []
-
 
 def png(rel, w, h, pixel):
     write_png(os.path.join(OUT, rel), w, h, pixel)
-    written.append(rel)
 
 
 def text_file(rel, text):
@@ -47,7 +46,6 @@ def text_file(rel, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
-    written.append(rel)
 
 
 def tile(w, h, colour, n):
@@ -180,19 +178,11 @@ def mascot():
     ]))
 
 
-def serve():
-    for rel in written:
-        target = os.path.join(SERVED, rel)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy(os.path.join(OUT, rel), target)
-
-
 def main():
     variants()
     sites()
     page_buttons()
     mascot()
-    serve()
 
 
 if __name__ == "__main__":

@@ -16,34 +16,20 @@ python3 assets/packages/make_logon_pictures.py
 import math
 import os
 import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import (DC_LUMA_BITS, DC_LUMA_VALUES, JFIF_HEADER, BitWriter, huffman_codes,  # noqa: E402
+                         jpeg_segment, publish, write_file, write_png)
+
 ROOT = os.path.join(HERE, "..", "..")
 COMMON = os.path.join(HERE, "7000")
 APP = os.path.join(HERE, "7107")
 SERVED = os.path.join(ROOT, "devserver", "data", "packages")
-VERSION = 3
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a), y counted from the top."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in pixel(x, y)))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+# The served packages' versions: raise one whenever a drawn file of its
+# package changes, so that a writable folder that has it downloads it again.
+VERSIONS = {"7000": 5, "7107": 3}
 
 
 def rounded(w, h, radius, fill, border=None, width=3, mark=None):
@@ -102,46 +88,9 @@ def tick_mark(size, ticked):
 
 # ---- a small baseline JPEG writer: one colour per 8 x 8 block ----
 
-DC_BITS = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
-DC_VALUES = list(range(12))
-
-
-def huffman_codes(bits, values):
-    codes, code, k = {}, 0, 0
-    for length in range(1, 17):
-        for _ in range(bits[length - 1]):
-            codes[values[k]] = (code, length)
-            code += 1
-            k += 1
-        code <<= 1
-    return codes
-
-
-class BitWriter:
-    def __init__(self):
-        self.out = bytearray()
-        self.acc = 0
-        self.count = 0
-
-    def put(self, value, length):
-        for i in range(length - 1, -1, -1):
-            self.acc = (self.acc << 1) | ((value >> i) & 1)
-            self.count += 1
-            if self.count == 8:
-                self.out.append(self.acc)
-                if self.acc == 0xFF:
-                    self.out.append(0)
-                self.acc = 0
-                self.count = 0
-
-    def flush(self):
-        while self.count:
-            self.put(1, 1)
-
-
 def write_block_jpeg(path, width, height, colour):
     """colour(bx, by) -> (r, g, b) for the block at block column bx, row by."""
-    dc = huffman_codes(DC_BITS, DC_VALUES)
+    dc = huffman_codes(DC_LUMA_BITS, DC_LUMA_VALUES)
     eob = (0, 1)  # the only AC symbol: end of block, code "0"
     bw, bh = (width + 7) // 8, (height + 7) // 8
     writer = BitWriter()
@@ -159,28 +108,23 @@ def write_block_jpeg(path, width, height, colour):
                 previous[c] = value
                 size = abs(diff).bit_length()
                 code, length = dc[size]
-                writer.put(code, length)
+                writer.write(code, length)
                 if size:
-                    writer.put(diff if diff >= 0 else diff + (1 << size) - 1, size)
-                writer.put(*eob)
+                    writer.write(diff if diff >= 0 else diff + (1 << size) - 1, size)
+                writer.write(*eob)
     writer.flush()
 
-    def segment(marker, body):
-        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
-
     data = bytearray(b"\xff\xd8")
-    data += segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
-    data += segment(0xDB, b"\x00" + bytes([8] * 64))
-    data += segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) +
-                    b"\x01\x11\x00\x02\x11\x00\x03\x11\x00")
-    data += segment(0xC4, b"\x00" + bytes(DC_BITS) + bytes(DC_VALUES))
-    data += segment(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\x00")
-    data += segment(0xDA, b"\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00")
+    data += jpeg_segment(0xE0, JFIF_HEADER)
+    data += jpeg_segment(0xDB, b"\x00" + bytes([8] * 64))
+    data += jpeg_segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) +
+                         b"\x01\x11\x00\x02\x11\x00\x03\x11\x00")
+    data += jpeg_segment(0xC4, b"\x00" + bytes(DC_LUMA_BITS) + bytes(DC_LUMA_VALUES))
+    data += jpeg_segment(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\x00")
+    data += jpeg_segment(0xDA, b"\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00")
     data += writer.out
     data += b"\xff\xd9"
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(bytes(data))
+    write_file(path, bytes(data))
 
 
 def write_armature(path, name, bones, animation_bones, frames):
@@ -266,22 +210,11 @@ def draw_app():
                              {"frame": 120, "x": 300, "opacity": 0}]}, 120)
 
 
-def publish(package, source):
-    """Points the web server's sample package at a drawn package folder and
-    writes its VERSION; the server reads the files from the folder itself."""
-    target = os.path.join(SERVED, package)
-    os.makedirs(target, exist_ok=True)
-    with open(os.path.join(target, "SOURCE"), "w") as f:
-        f.write(os.path.relpath(source, target).replace(os.sep, "/") + "\n")
-    with open(os.path.join(target, "VERSION"), "w") as f:
-        f.write("%d\n" % VERSION)
-
-
 def main():
     draw_common()
     draw_app()
-    publish("7000", COMMON)
-    publish("7107", APP)
+    publish(os.path.join(SERVED, "7000"), COMMON, VERSIONS["7000"])
+    publish(os.path.join(SERVED, "7107"), APP, VERSIONS["7107"])
 
 
 if __name__ == "__main__":

@@ -11,8 +11,12 @@ python3 assets/packages/make_notices.py
 import json
 import os
 import shutil
+import sys
 
-from make_7000 import HERE, captioned, glow, rounded_box, write_png
+from make_7000 import HERE, glow
+
+sys.path.insert(0, os.path.join(HERE, ".."))
+from picture_kit import captioned, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "4107")
 SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "4107")

@@ -64,39 +64,10 @@ bool UIIconCell::init_icon(int id, int index) {
     if (engine::FileUtils::getInstance()->isFileExist(armature)) {
         playTopAnimation(armature, with_id(first ? "%d_first_game_ani" : "%d_game_ani", id), 0);
     }
-    auto* mask = engine::ui::ImageView::create(
-        common_file(first ? "scene_room/icons/game/mask_first.png" : "scene_room/icons/game/mask.png"));
-    mask->setPosition(engine::Vec2(0, 0));
-    mask->setTouchEnabled(false);
-    mask->setVisible(false);
-    addChild(mask, 5);
-    mask_ = mask;
-    progress_ = UIProgressBar::create(common_file("scene_room/download/back.png").c_str(),
-                                      common_file("scene_room/download/progress.png").c_str());
-    if (progress_ != nullptr) {
-        const engine::Size bar = progress_->getContentSize();
-        progress_->setPosition(engine::Vec2(-bar.width / 2, -bar.height / 2));
-        progress_->setPercent(0);
-        progress_->setTouchEnabled(false);
-        progress_->setVisible(false);
-        addChild(progress_, 6);
-    }
-    status_ = engine::ui::Text::create();
-    status_->setFontSize(22);
-    status_->setColor(engine::Color3B(255, 255, 255));
-    status_->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
-    status_->setPosition(engine::Vec2(0, -55));
-    status_->setText("");
-    status_->setTouchEnabled(false);
-    status_->setVisible(false);
-    addChild(status_, 7);
+    // The icon's children are placed from its centre (its anchor).
+    overlay_.build(this, common_file(first ? "scene_room/icons/game/mask_first.png" : "scene_room/icons/game/mask.png"),
+                   engine::Vec2(0, 0));
     return true;
-}
-
-void UIIconCell::show_overlay(bool on) {
-    mask_->setVisible(on);
-    if (progress_ != nullptr) progress_->setVisible(on);
-    status_->setVisible(on);
 }
 
 void UIIconCell::post_command() const {
@@ -111,7 +82,7 @@ void UIIconCell::on_btn_item(engine::Ref*, touch_type type) {
     if (download_id_ != 0) {
         if (*pending_ == id_) *pending_ = 0;
         update->stop_download(download_id_);
-        show_overlay(false);
+        overlay_.show(false);
         download_id_ = 0;
         return;
     }
@@ -120,32 +91,25 @@ void UIIconCell::on_btn_item(engine::Ref*, touch_type type) {
     class_global_data* global = get_share_global_data();
     if (variants_.size() == 1 &&
         global->get_local_game_version(variants_.front()) < global->get_newest_game_version(variants_.front())) {
-        show_overlay(true);
-        if (progress_ != nullptr) progress_->setPercent(0);
+        overlay_.show(true);
+        if (overlay_.progress != nullptr) overlay_.progress->setPercent(0);
         download_id_ = update->download_game(
             variants_.front(), this, static_cast<SEL_DownloadCallFunc>(&UIIconCell::on_update_result), this,
             static_cast<SEL_UpdateProgressFunc>(&UIIconCell::on_update_progress), nullptr);
-        status_->setText(update->select_download(download_id_) == 2 ? "正在下载..." : "正在排队...");
+        overlay_.status->setText(update->select_download(download_id_) == 2 ? "正在下载..." : "正在排队...");
         return;
     }
     *pending_ = 0;
     post_command();
 }
 
-void UIIconCell::on_update_progress(int done, int total) {
-    status_->setText("正在下载...");
-    if (total >= 1 && progress_ != nullptr) {
-        // 64-bit so that packages over 21 MB do not overflow the product.
-        const int64_t percent = static_cast<int64_t>(done) * 100 / static_cast<int64_t>(total);
-        progress_->setPercent(static_cast<float>(percent));
-    }
-}
+void UIIconCell::on_update_progress(int done, int total) { overlay_.show_progress(done, total); }
 
 void UIIconCell::on_update_result(int code, void*) {
     download_id_ = 0;
-    show_overlay(false);
+    overlay_.show(false);
     if (code != 0) {
-        UIHinting::ShowHinting(with_id("下载时发生错误(%d)", code), false);
+        UIHinting::ShowHinting(lobby_download_error(code), false);
         return;
     }
     if (*pending_ == id_) {
@@ -157,7 +121,7 @@ void UIIconCell::on_update_result(int code, void*) {
 void UIIconCell::on_update_stop(engine::Ref*) {
     if (download_id_ == 0) return;
     if (*pending_ == id_) *pending_ = 0;
-    show_overlay(false);
+    overlay_.show(false);
     const int id = download_id_;
     download_id_ = 0;
     get_share_game_update()->stop_download(id);

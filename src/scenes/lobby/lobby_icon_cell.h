@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "engine/ui/text.h"
+#include "scenes/lobby/lobby_download_overlay.h"
 #include "ui/kit/UIButtonEx.h"
-
-class UIProgressBar;
 
 class UIIconCell : public UIButtonEx {
 public:
@@ -44,20 +43,17 @@ public:
     int get_id() const { return id_; }
     int get_download_id() const { return download_id_; }
     const std::vector<int>& get_variants() const { return variants_; }
-    engine::ui::Widget* get_mask() const { return mask_; }
-    UIProgressBar* get_progress() const { return progress_; }
-    engine::ui::Text* get_status() const { return status_; }
+    engine::ui::Widget* get_mask() const { return overlay_.mask; }
+    UIProgressBar* get_progress() const { return overlay_.progress; }
+    engine::ui::Text* get_status() const { return overlay_.status; }
 
 private:
-    void show_overlay(bool on);
     void post_command() const;
 
     int* pending_;
     const char* command_;
     const char* event_;
-    engine::ui::Widget* mask_ = nullptr;
-    UIProgressBar* progress_ = nullptr;
-    engine::ui::Text* status_ = nullptr;
+    lobby_download_overlay overlay_;
     int id_ = 0;
     std::vector<int> variants_;
     int download_id_ = 0;

@@ -20,7 +20,6 @@ using touch_type = engine::ui::Widget::TouchEventType;
 int g_pending_variant = 0;
 
 constexpr int kRunning = 2;  // select_download: the job runs now
-constexpr float kStatusBelowCentre = 55;
 
 std::string common_file(const std::string& name) {
     class_global_data* global = get_share_global_data();
@@ -101,32 +100,7 @@ bool UIRuleItem::initRuleItem(int variant_id, int game_id, int index, int count)
         }
     }
 
-    mask_ = engine::ui::ImageView::create(common_file(format2("scene_room/icons/rule/%d/mask_%d.png", count, n)));
-    mask_->setPosition(centre);
-    mask_->setTouchEnabled(false);
-    mask_->setVisible(false);
-    addChild(mask_, 5);
-
-    progress_ = UIProgressBar::create(common_file("scene_room/download/back.png").c_str(),
-                                      common_file("scene_room/download/progress.png").c_str());
-    if (progress_ != nullptr) {
-        const engine::Size bar = progress_->getContentSize();
-        progress_->setPosition(engine::Vec2(centre.x - bar.width / 2, centre.y - bar.height / 2));
-        progress_->setPercent(0);
-        progress_->setTouchEnabled(false);
-        progress_->setVisible(false);
-        addChild(progress_, 6);
-    }
-
-    status_ = engine::ui::Text::create();
-    status_->setFontSize(22);
-    status_->setColor(engine::Color3B(255, 255, 255));
-    status_->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
-    status_->setPosition(engine::Vec2(centre.x, centre.y - kStatusBelowCentre));
-    status_->setText("");
-    status_->setTouchEnabled(false);
-    status_->setVisible(false);
-    addChild(status_, 7);
+    overlay_.build(this, common_file(format2("scene_room/icons/rule/%d/mask_%d.png", count, n)), centre);
     return true;
 }
 
@@ -137,12 +111,6 @@ std::string UIRuleItem::rule_command() const {
     return "rule:" + std::to_string(code);
 }
 
-void UIRuleItem::show_overlay(bool on) {
-    if (mask_ != nullptr) mask_->setVisible(on);
-    if (progress_ != nullptr) progress_->setVisible(on);
-    if (status_ != nullptr) status_->setVisible(on);
-}
-
 void UIRuleItem::on_btn_item(engine::Ref*, touch_type type) {
     if (type != touch_type::ENDED) return;
     class_game_update* update = get_share_game_update();
@@ -151,7 +119,7 @@ void UIRuleItem::on_btn_item(engine::Ref*, touch_type type) {
         if (g_pending_variant == variant_id_) g_pending_variant = 0;
         const int id = download_id_;
         download_id_ = 0;
-        show_overlay(false);
+        overlay_.show(false);
         update->stop_download(id);
         return;
     }
@@ -160,34 +128,25 @@ void UIRuleItem::on_btn_item(engine::Ref*, touch_type type) {
     class_tools::play_effect(common_file("sound/click.mp3"));
     class_global_data* global = get_share_global_data();
     if (global->get_local_game_version(variant_id_) < global->get_newest_game_version(variant_id_)) {
-        show_overlay(true);
-        if (progress_ != nullptr) progress_->setPercent(0);
+        overlay_.show(true);
+        if (overlay_.progress != nullptr) overlay_.progress->setPercent(0);
         download_id_ = update->download_game(
             variant_id_, this, static_cast<SEL_DownloadCallFunc>(&UIRuleItem::on_update_result), this,
             static_cast<SEL_UpdateProgressFunc>(&UIRuleItem::on_update_progress), nullptr);
-        status_->setText(update->select_download(download_id_) == kRunning ? "正在下载..." : "正在排队...");
+        overlay_.status->setText(update->select_download(download_id_) == kRunning ? "正在下载..." : "正在排队...");
         return;
     }
     g_pending_variant = 0;
     get_share_game_observer()->post("MSG_DO_TASK", engine::String::create(rule_command()));
 }
 
-void UIRuleItem::on_update_progress(int done, int total) {
-    status_->setText("正在下载...");
-    if (total >= 1 && progress_ != nullptr) {
-        // 64-bit so that large packages do not overflow the product.
-        const int64_t percent = static_cast<int64_t>(done) * 100 / static_cast<int64_t>(total);
-        progress_->setPercent(static_cast<float>(percent));
-    }
-}
+void UIRuleItem::on_update_progress(int done, int total) { overlay_.show_progress(done, total); }
 
 void UIRuleItem::on_update_result(int code, void*) {
     download_id_ = 0;
-    show_overlay(false);
+    overlay_.show(false);
     if (code != 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "下载时发生错误(%d)", code);
-        UIHinting::ShowHinting(text, false);
+        UIHinting::ShowHinting(lobby_download_error(code), false);
         return;
     }
     if (g_pending_variant == variant_id_) {
@@ -199,7 +158,7 @@ void UIRuleItem::on_update_result(int code, void*) {
 void UIRuleItem::on_update_stop(engine::Ref*) {
     if (download_id_ == 0) return;
     if (g_pending_variant == variant_id_) g_pending_variant = 0;
-    show_overlay(false);
+    overlay_.show(false);
     const int id = download_id_;
     download_id_ = 0;
     get_share_game_update()->stop_download(id);

@@ -19,10 +19,9 @@
 
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "scenes/lobby/lobby_download_overlay.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "ui/kit/UIButtonEx.h"
-
-class UIProgressBar;
 
 class UIRuleItem : public UIButtonEx {
 public:
@@ -44,18 +43,14 @@ public:
     int get_download_id() const { return download_id_; }
     const std::string& get_armature_file() const { return armature_file_; }
     engine::Node* get_armature() const { return armature_; }
-    engine::ui::ImageView* get_mask() const { return mask_; }
-    UIProgressBar* get_progress() const { return progress_; }
-    engine::ui::Text* get_status() const { return status_; }
+    engine::ui::ImageView* get_mask() const { return overlay_.mask; }
+    UIProgressBar* get_progress() const { return overlay_.progress; }
+    engine::ui::Text* get_status() const { return overlay_.status; }
     // The command that enters the variant: "rule:" + game id x 1000 + variant.
     std::string rule_command() const;
 
 private:
-    void show_overlay(bool on);
-
-    engine::ui::ImageView* mask_ = nullptr;
-    UIProgressBar* progress_ = nullptr;
-    engine::ui::Text* status_ = nullptr;
+    lobby_download_overlay overlay_;
     engine::Node* armature_ = nullptr;
     int variant_id_ = 0;
     int game_id_ = 0;
