@@ -111,24 +111,9 @@ void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchE
 
 void UIChangePassword::on_http_change_password(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
+    static const logon_popup::failure_hints hints = {"修改密码失败...", "修改密码失败...", "解析修改密码失败..."};
     const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting("修改密码失败...", false);
-            return;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting("修改密码失败...(" + std::to_string(reply.status) + ")", false);
-            return;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting("解析修改密码失败...", false);
-            return;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return;
-    }
+    if (!logon_popup::accept_reply(reply, hints)) return;
     // A success without both new values would store an empty password:
     // treated as an unreadable reply, and nothing is stored.
     std::string password;

@@ -20,9 +20,7 @@ using TouchType = engine::ui::Widget::TouchEventType;
 constexpr float kFontSize = 26;
 
 struct reply_texts {
-    const char* no_response;
-    const char* failed;
-    const char* not_json;
+    logon_popup::failure_hints failure;
     const char* done;
 };
 
@@ -43,25 +41,7 @@ void send(const std::string& url, const std::string& phone, engine::Ref* target,
 // the own record took the number).
 bool apply_reply(engine::network::HttpResponse* response, const reply_texts& texts) {
     UILoading::ShowLoading(false, "", true);
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting(texts.no_response, false);
-            return false;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting(std::string(texts.failed) + "(" + std::to_string(reply.status) + ")", false);
-            return false;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting(texts.not_json, false);
-            return false;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return false;
-    }
-    return true;
+    return logon_popup::accept_reply(logon_popup::read_reply(response), texts.failure);
 }
 
 void finish_success(const Json::Value& resdata, const std::string& phone, const char* done) {
@@ -156,7 +136,7 @@ void UIPhoneBind::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIPhoneBind::on_http_bind_phone(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    static const reply_texts texts = {"绑定手机失败...", "绑定手机失败...", "解析绑定手机失败...", "手机绑定成功"};
+    static const reply_texts texts = {{"绑定手机失败...", "绑定手机失败...", "解析绑定手机失败..."}, "手机绑定成功"};
     if (!apply_reply(response, texts)) return;
     if (UIPhoneBind* popup = Instance()) popup->setVisible(false);
     finish_success(resdata_of(response), tag_of(response), texts.done);
@@ -265,7 +245,7 @@ void UIPhoneChange::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIPhoneChange::on_http_change_phone(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    static const reply_texts texts = {"改绑手机失败...", "改绑手机失败...", "改绑手机手机失败...", "手机改绑成功"};
+    static const reply_texts texts = {{"改绑手机失败...", "改绑手机失败...", "改绑手机手机失败..."}, "手机改绑成功"};
     if (!apply_reply(response, texts)) return;
     if (UIPhoneChange* popup = Instance()) popup->setVisible(false);
     finish_success(resdata_of(response), tag_of(response), texts.done);

@@ -72,24 +72,8 @@ void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_t
 
 void UIPhoneCodePopup::on_http_code_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting("获取验证码失败...", false);
-            return;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting("获取手机验证码失败...(" + std::to_string(reply.status) + ")", false);
-            return;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting("获取手机验证码失败...", false);
-            return;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return;
-    }
+    static const logon_popup::failure_hints hints = {"获取验证码失败...", "获取手机验证码失败...", "获取手机验证码失败..."};
+    if (!logon_popup::accept_reply(logon_popup::read_reply(response), hints)) return;
     UIHinting::ShowHinting(code_sent_text(), false);
     action(kResendSeconds);
 }

@@ -157,24 +157,9 @@ void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {
 
 void UIRealName::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
+    static const logon_popup::failure_hints hints = {"实名认证失败...", "实名认证失败...", "解析实名认证失败..."};
     const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting("实名认证失败...", false);
-            return;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting("实名认证失败...(" + std::to_string(reply.status) + ")", false);
-            return;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting("解析实名认证失败...", false);
-            return;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return;
-    }
+    if (!logon_popup::accept_reply(reply, hints)) return;
     const Json::Value& d = reply.resdata;
     if (d.isObject() && d["status"].isInt() && d["status"].asInt() == 1) UIHinting::ShowHinting(reply.resmsg, false);
     const Json::Value award = d.isObject() && d.isMember("geted_award") ? d["geted_award"] : d;

@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/main_queue.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIHinting.h"
 #include "web/scene_update.h"
 
 namespace logon_popup {
@@ -88,6 +89,27 @@ web_reply read_reply(engine::network::HttpResponse* response) {
 
 std::string envelope_text(const web_reply& reply) {
     return reply.resmsg + "(" + std::to_string(reply.rescode) + ")";
+}
+
+bool accept_reply(const web_reply& reply, const failure_hints& hints) {
+    switch (reply.kind) {
+        case reply_kind::no_response:
+            UIHinting::ShowHinting(hints.no_response, false);
+            return false;
+        case reply_kind::failed:
+            UIHinting::ShowHinting(std::string(hints.failed) + "(" + std::to_string(reply.status) + ")", false);
+            return false;
+        case reply_kind::not_json:
+            UIHinting::ShowHinting(hints.not_json, false);
+            return false;
+        case reply_kind::answered:
+            break;
+    }
+    if (reply.rescode != kRescodeSuccess) {
+        UIHinting::ShowHinting(envelope_text(reply), false);
+        return false;
+    }
+    return true;
 }
 
 bool is_valid_phone(const std::string& text) {

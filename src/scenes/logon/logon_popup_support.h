@@ -64,6 +64,19 @@ web_reply read_reply(engine::network::HttpResponse* response);
 // "%s(%d)" of an envelope's message and code.
 std::string envelope_text(const web_reply& reply);
 
+// The hints of a reply that brought no envelope: no response object, a
+// failed transfer (shown as "text(status)"), a body that is not JSON.
+struct failure_hints {
+    const char* no_response;
+    const char* failed;
+    const char* not_json;
+};
+
+// Shows the hint of a reply that is not a success: the failure hint of its
+// kind, or envelope_text of an envelope with another code. True, showing
+// nothing, for a success envelope.
+bool accept_reply(const web_reply& reply, const failure_hints& hints);
+
 // A text with its byte count checked against the 11-digit phone rule and
 // the 6-digit code rule.
 bool is_valid_phone(const std::string& text);
