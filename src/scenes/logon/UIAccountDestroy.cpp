@@ -17,12 +17,8 @@ constexpr float kTextSize = 28;
 
 void send(int url_id, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
     UILoading::ShowLoading(true, "", true);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(get_share_global_data()->make_url(url_id));  // carries the session: never logged
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    // The address carries the session.
+    logon_popup::send_get(get_share_global_data()->make_url(url_id), target, handler);
 }
 
 // Shows the failure toast of a reply; true for a success envelope.

@@ -101,12 +101,8 @@ void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchE
     UILoading::ShowLoading(true, "", true);
     const std::string url = class_tools::string_replace_key(get_share_global_data()->make_url(kChangeUrlId),
                                                             "{NEWPASSWORD}", password);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);  // carries the new password: never logged
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIChangePassword::on_http_change_password));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    // The address carries the new password.
+    logon_popup::send_get(url, this, httpresponse_selector(UIChangePassword::on_http_change_password));
 }
 
 void UIChangePassword::on_http_change_password(engine::network::HttpClient*, engine::network::HttpResponse* response) {

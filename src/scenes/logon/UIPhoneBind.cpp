@@ -28,13 +28,7 @@ struct reply_texts {
 void send(const std::string& url, const std::string& phone, engine::Ref* target,
           engine::network::SEL_HttpResponse handler) {
     UILoading::ShowLoading(true, "", true);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setTag(phone);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    logon_popup::send_get(url, target, handler, phone);
 }
 
 // The reply of a binding or change; true when the popup is to hide (after

@@ -61,13 +61,7 @@ void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_t
     std::string url = get_share_global_data()->make_url(kCodeUrlId);
     url = class_tools::string_replace_key(url, "{PHONE}", phone);
     url = class_tools::string_replace_key(url, "{PHONE_TYPE}", code_type);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    // The request holds the popup until its reply is handled.
-    request->setResponseCallback(this, httpresponse_selector(UIPhoneCodePopup::on_http_code_result));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    logon_popup::send_get(url, this, httpresponse_selector(UIPhoneCodePopup::on_http_code_result));
 }
 
 void UIPhoneCodePopup::on_http_code_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {

@@ -146,12 +146,8 @@ void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {
     std::string url = get_share_global_data()->make_url(kVerifyUrlId);
     url = class_tools::string_replace_key(url, "{NEWIDCARD}", id_number);
     url = class_tools::string_replace_key(url, "{REALNAME}", name);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);  // carries the name and ID number: never logged
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIRealName::on_http_result));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    // The address carries the name and the ID number.
+    logon_popup::send_get(url, this, httpresponse_selector(UIRealName::on_http_result));
     UILoading::ShowLoading(true, "", true);
 }
 
@@ -297,12 +293,8 @@ void UIShowRealName::ShowRealName() {
 
 void UIShowRealName::show() {
     setVisible(true);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(get_share_global_data()->make_url(kQueryUrlId));
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIShowRealName::on_http_query_real_name));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    logon_popup::send_get(get_share_global_data()->make_url(kQueryUrlId), this,
+                          httpresponse_selector(UIShowRealName::on_http_query_real_name));
 }
 
 std::string UIShowRealName::mask_name(const std::string& name) {

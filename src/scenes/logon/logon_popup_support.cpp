@@ -8,6 +8,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "engine/director.h"
+#include "engine/http_client.h"
 #include "engine/main_queue.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
@@ -110,6 +111,17 @@ bool accept_reply(const web_reply& reply, const failure_hints& hints) {
         return false;
     }
     return true;
+}
+
+void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler,
+              const std::string& tag) {
+    auto* request = new engine::network::HttpRequest();
+    request->setUrl(url);
+    request->setTag(tag);
+    request->setRequestType(engine::network::HttpRequest::Type::GET);
+    request->setResponseCallback(target, handler);
+    engine::network::HttpClient::getInstance()->send(request);
+    request->release();
 }
 
 bool is_valid_phone(const std::string& text) {

@@ -1,13 +1,14 @@
 // Internal header of the account popups: the small pieces they all share.
 // Pictures and sounds of the common resource package, widget builders that
-// place a picture or a button on a popup's panel, the web reply envelope,
-// and the deferred return to a new launch scene.
+// place a picture or a button on a popup's panel, the web request and its
+// reply envelope, and the deferred return to a new launch scene.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
 
+#include "engine/http_request.h"
 #include "engine/http_response.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
@@ -76,6 +77,13 @@ struct failure_hints {
 // kind, or envelope_text of an envelope with another code. True, showing
 // nothing, for a success envelope.
 bool accept_reply(const web_reply& reply, const failure_hints& hints);
+
+// Sends a GET request for url; its reply goes to handler on target, which the
+// request holds until then. tag travels with the request and comes back on
+// the response ("" for none). The address is never logged: many carry the
+// session or what the player typed.
+void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler,
+              const std::string& tag = std::string());
 
 // A text with its byte count checked against the 11-digit phone rule and
 // the 6-digit code rule.
