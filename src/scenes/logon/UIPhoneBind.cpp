@@ -67,19 +67,9 @@ UIPhoneBind::~UIPhoneBind() {
 bool UIPhoneBind::init() {
     const std::string folder = "common/phone/bind/";
     if (!init_frame(folder, engine::Vec2(190, -10))) return false;
-    logon_popup::add_picture(this, folder + "label_phone.png", engine::Vec2(-245, 80));
-    logon_popup::add_picture(this, folder + "label_code.png", engine::Vec2(-245, -10));
-    engine::ui::ImageView* phone_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(50, 80));
-    engine::ui::ImageView* code_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(-40, -10));
-    if (phone_back == nullptr || code_back == nullptr) return false;
-    phone_back->setScale9Enabled(true);
-    phone_back->setSize(engine::Size(460, 60));
-    code_back->setScale9Enabled(true);
-    code_back->setSize(engine::Size(280, 60));
-    phone_ = add_box("输入手机号码", engine::Size(400, 60), kFontSize, engine::Vec2(50 - 200, 50));
-    code_ = add_box("输入验证码", engine::Size(250, 60), kFontSize, engine::Vec2(-40 - 125, -40));
+    if (!add_phone_code_rows(folder, 400, 250, kFontSize, phone_, code_)) return false;
     ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
-    if (phone_ == nullptr || code_ == nullptr || ok_ == nullptr) return false;
+    if (ok_ == nullptr) return false;
     code_button_->addTouchEventListener(this, &UIPhoneBind::on_btn_code);
     ok_->addTouchEventListener(this, &UIPhoneBind::on_btn_ok);
     return true;

@@ -14,6 +14,15 @@
 namespace {
 constexpr int kInputFlagClear = 3;
 constexpr float kOneSecond = 1.0f;
+// The number and code rows of the login and binding popups.
+constexpr float kRowLabelX = -245;
+constexpr float kRowHeight = 60;
+constexpr float kPhoneRowY = 80;
+constexpr float kPhoneBackX = 50;
+constexpr float kPhoneBackWidth = 460;
+constexpr float kCodeRowY = -10;
+constexpr float kCodeBackX = -40;
+constexpr float kCodeBackWidth = 280;
 }  // namespace
 
 bool UIPhoneCodePopup::init_frame(const std::string& folder, const engine::Vec2& code_position) {
@@ -54,6 +63,26 @@ UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size
     box->setPosition(lower_left);
     addChild(box);
     return box;
+}
+
+bool UIPhoneCodePopup::add_phone_code_rows(const std::string& folder, float phone_width, float code_width,
+                                           float font_size, UIEditBox*& phone, UIEditBox*& code) {
+    logon_popup::add_picture(this, folder + "label_phone.png", engine::Vec2(kRowLabelX, kPhoneRowY));
+    logon_popup::add_picture(this, folder + "label_code.png", engine::Vec2(kRowLabelX, kCodeRowY));
+    engine::ui::ImageView* phone_back =
+        logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kPhoneBackX, kPhoneRowY));
+    engine::ui::ImageView* code_back =
+        logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kCodeBackX, kCodeRowY));
+    if (phone_back == nullptr || code_back == nullptr) return false;
+    phone_back->setScale9Enabled(true);
+    phone_back->setSize(engine::Size(kPhoneBackWidth, kRowHeight));
+    code_back->setScale9Enabled(true);
+    code_back->setSize(engine::Size(kCodeBackWidth, kRowHeight));
+    phone = add_box("输入手机号码", engine::Size(phone_width, kRowHeight), font_size,
+                    engine::Vec2(kPhoneBackX - phone_width / 2, kPhoneRowY - kRowHeight / 2));
+    code = add_box("输入验证码", engine::Size(code_width, kRowHeight), font_size,
+                   engine::Vec2(kCodeBackX - code_width / 2, kCodeRowY - kRowHeight / 2));
+    return phone != nullptr && code != nullptr;
 }
 
 void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_type) {
