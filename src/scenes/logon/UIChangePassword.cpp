@@ -21,10 +21,7 @@ constexpr float kFontSize = 26;
 constexpr int kInputModeSingleLine = 6;
 constexpr int kInputFlagPassword = 0;
 
-std::string text_of(UIEditBox* box) {
-    const char* text = box->getText();
-    return text != nullptr ? std::string(text) : std::string();
-}
+using logon_popup::text_of;
 
 // A non-empty text member of a reply object.
 bool member_text(const Json::Value& object, const char* key, std::string& out) {

@@ -18,6 +18,7 @@ UIPhoneChange* g_change = nullptr;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 constexpr float kFontSize = 26;
+using logon_popup::text_of;
 
 struct reply_texts {
     logon_popup::failure_hints failure;

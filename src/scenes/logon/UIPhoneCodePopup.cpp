@@ -14,6 +14,7 @@
 namespace {
 constexpr int kInputFlagClear = 3;
 constexpr float kOneSecond = 1.0f;
+using logon_popup::text_of;
 // The number and code rows of the login and binding popups.
 constexpr float kRowLabelX = -245;
 constexpr float kRowHeight = 60;
@@ -46,11 +47,6 @@ void UIPhoneCodePopup::prefill_phone(UIEditBox* box) {
     std::string phone = get_share_global_data()->self_user_data.phone;
     if (phone.empty()) phone = class_tools::get_phone_number();
     box->setText(phone.c_str());
-}
-
-std::string UIPhoneCodePopup::text_of(UIEditBox* box) {
-    const char* text = box != nullptr ? box->getText() : nullptr;
-    return text != nullptr ? std::string(text) : std::string();
 }
 
 UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size& size, float font_size,

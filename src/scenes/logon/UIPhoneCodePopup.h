@@ -49,7 +49,6 @@ protected:
     // Prefill of a number box: its own text, else the own phone, else the
     // device's number.
     static void prefill_phone(UIEditBox* box);
-    static std::string text_of(UIEditBox* box);
     // A box of the phone popups: font "Arial", text shown in clear.
     UIEditBox* add_box(const char* placeholder, const engine::Size& size, float font_size,
                        const engine::Vec2& lower_left);

@@ -10,6 +10,7 @@ namespace {
 UIPhoneLogon* g_instance = nullptr;
 constexpr const char kFolder[] = "common/phone/logon/";
 constexpr float kFontSize = 28;
+using logon_popup::text_of;
 }  // namespace
 
 UIPhoneLogon::~UIPhoneLogon() {

@@ -34,10 +34,7 @@ constexpr size_t kMaskKeepEnd = 2;
 constexpr size_t kMaskMinLength = 7;
 constexpr int kFebruary = 1;  // tm_mon
 
-std::string text_of(UIEditBox* box) {
-    const char* text = box->getText();
-    return text != nullptr ? std::string(text) : std::string();
-}
+using logon_popup::text_of;
 
 // UTF-8 characters of a text, each as its bytes.
 std::vector<std::string> utf8_characters(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "engine/http_client.h"
 #include "engine/main_queue.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "web/scene_update.h"
 
@@ -57,6 +58,11 @@ engine::ui::Text* add_label(engine::Node* parent, const std::string& text, float
     label->setColor(kTextColour);
     parent->addChild(label);
     return label;
+}
+
+std::string text_of(UIEditBox* box) {
+    const char* text = box != nullptr ? box->getText() : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
 }
 
 web_reply read_reply(engine::network::HttpResponse* response) {

@@ -15,6 +15,7 @@
 #include <json/value.h>
 
 class UIButtonEx;
+class UIEditBox;
 
 namespace logon_popup {
 
@@ -38,6 +39,9 @@ UIButtonEx* add_button(engine::Node* parent, const std::string& name, const engi
 
 // A text label of the given font size.
 engine::ui::Text* add_label(engine::Node* parent, const std::string& text, float size, const engine::Vec2& position);
+
+// The text of an edit box, "" for none (or no box).
+std::string text_of(UIEditBox* box);
 
 // The colour of texts on the light panels.
 const engine::Color3B kTextColour(90, 50, 20);
