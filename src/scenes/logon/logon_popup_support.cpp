@@ -138,6 +138,10 @@ bool is_valid_code(const std::string& text) {
     return text.size() == kCodeLength && class_tools::is_number_characters(text);
 }
 
+void open_page(const std::string& address) {
+    if (!address.empty()) class_tools::open_url(address);
+}
+
 void logout_to_launch() {
     get_share_global_data()->set_temp_value("auth_auto", 0);
     // The handler that asked may belong to the scene being replaced: switch

@@ -94,6 +94,9 @@ void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_
 bool is_valid_phone(const std::string& text);
 bool is_valid_code(const std::string& text);
 
+// Opens address in the browser; an empty one (none configured) opens nothing.
+void open_page(const std::string& address);
+
 // Sets the temporary value "auth_auto" to 0 and, once the current touch or
 // reply handler has returned, replaces the running scene by a new launch
 // scene (the player logs in again by hand).
