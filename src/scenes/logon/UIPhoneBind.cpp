@@ -32,8 +32,8 @@ void send(const std::string& url, const std::string& phone, engine::Ref* target,
     logon_popup::send_get(url, target, handler, phone);
 }
 
-// The reply of a binding or change; true when the popup is to hide (after
-// the own record took the number).
+// The reply of a binding or change, its failure hint shown; true for a
+// success (the popup then hides and the own record takes the number).
 bool apply_reply(engine::network::HttpResponse* response, const reply_texts& texts) {
     UILoading::ShowLoading(false, "", true);
     return logon_popup::accept_reply(logon_popup::read_reply(response), texts.failure);

@@ -1,7 +1,8 @@
-// Internal header of the account popups: the small pieces they all share.
-// Pictures and sounds of the common resource package, widget builders that
-// place a picture or a button on a popup's panel, the web request and its
-// reply envelope, and the deferred return to a new launch scene.
+// Internal header of the account popups (and of the login layer): the small
+// pieces they all share. Pictures and sounds of the common resource package,
+// widget builders that place a picture or a button on a popup's panel, the
+// text of an edit box, the web request and its reply envelope, opening a
+// configured page, and the deferred return to a new launch scene.
 //
 // Thread safety: main thread only.
 #pragma once
