@@ -24,18 +24,6 @@ protected:
         g()->prop_map.clear();
         AccountTest::TearDown();
     }
-    UIMessageBox* top_message_box() {
-        UIMessageBox* found = nullptr;
-        std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
-            for (engine::Node* child : node->getChildren()) {
-                auto* box = dynamic_cast<UIMessageBox*>(child);
-                if (box != nullptr && box->isTouchEnabled()) found = box;
-                walk(child);
-            }
-        };
-        walk(root_);
-        return found;
-    }
     bool in_launch_scene() const {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
         return running != nullptr && running->getDescription() == "scene_update";

@@ -1,13 +1,15 @@
 // Shared fixture of the account popup tests: the widget-kit scene (virtual
 // clock, sample package 7000, a main layer), a fresh settings database, a
 // local web server whose routes the tests script per case, the URL templates
-// of the popups pointing at it, and recording listeners.
+// of the popups pointing at it, recording listeners, and finders for what
+// the popups leave on screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "scenes/logon/class_logon_popup_callbacks.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
+#include "ui/kit/UIMessageBox.h"
 #include "ui_kit/kit_fixture.h"
 
 namespace account_test {
@@ -119,6 +122,20 @@ protected:
         const bool hit = engine::testing::tapWidget(widget);
         advance(0.05);
         return hit;
+    }
+
+    // The newest message box still open on the main layer.
+    UIMessageBox* top_message_box() {
+        UIMessageBox* found = nullptr;
+        std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
+            for (engine::Node* child : node->getChildren()) {
+                auto* box = dynamic_cast<UIMessageBox*>(child);
+                if (box != nullptr && box->isTouchEnabled()) found = box;
+                walk(child);
+            }
+        };
+        walk(root_);
+        return found;
     }
 
     // Saves a picture of the screen under build/tests/account/shots/.

@@ -22,19 +22,6 @@ protected:
         g()->set_server_time(t);
         g()->set_account_to_list(account, password, nickname);
     }
-    // The newest message box still open on the main layer.
-    UIMessageBox* top_message_box() {
-        UIMessageBox* found = nullptr;
-        std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
-            for (engine::Node* child : node->getChildren()) {
-                auto* box = dynamic_cast<UIMessageBox*>(child);
-                if (box != nullptr && box->isTouchEnabled()) found = box;
-                walk(child);
-            }
-        };
-        walk(root_);
-        return found;
-    }
     logon_listener listener_;
 };
 

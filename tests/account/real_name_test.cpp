@@ -47,18 +47,6 @@ protected:
         type_into(form->get_id_box(), id);
         ASSERT_TRUE(tap(form->get_ok()));
     }
-    UIMessageBox* top_message_box() {
-        UIMessageBox* found = nullptr;
-        std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
-            for (engine::Node* child : node->getChildren()) {
-                auto* box = dynamic_cast<UIMessageBox*>(child);
-                if (box != nullptr && box->isTouchEnabled()) found = box;
-                walk(child);
-            }
-        };
-        walk(root_);
-        return found;
-    }
     std::string saved_tz_;
     bool had_tz_ = false;
 };

@@ -45,18 +45,6 @@ protected:
         }
         return dir;
     }
-    UIMessageBox* top_message_box() {
-        UIMessageBox* found = nullptr;
-        std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
-            for (engine::Node* child : node->getChildren()) {
-                auto* box = dynamic_cast<UIMessageBox*>(child);
-                if (box != nullptr && box->isTouchEnabled()) found = box;
-                walk(child);
-            }
-        };
-        walk(root_);
-        return found;
-    }
     UISetting* open() {
         UISetting::ShowSetting();
         advance(0.2);

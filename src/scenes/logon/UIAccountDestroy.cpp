@@ -17,34 +17,15 @@ constexpr float kTextSize = 28;
 
 void send(int url_id, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
     UILoading::ShowLoading(true, "", true);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(get_share_global_data()->make_url(url_id));  // carries the session: never logged
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    // The address carries the session.
+    logon_popup::send_get(get_share_global_data()->make_url(url_id), target, handler);
 }
 
 // Shows the failure toast of a reply; true for a success envelope.
 bool succeeded(engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting("接口访问失败...", false);
-            return false;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting("接口访问失败...(" + std::to_string(reply.status) + ")", false);
-            return false;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return false;
-    }
-    return true;
+    static const logon_popup::failure_hints hints = {"接口访问失败...", "接口访问失败...", "接口访问失败..."};
+    return logon_popup::accept_reply(logon_popup::read_reply(response), hints);
 }
 }  // namespace
 

@@ -10,9 +10,7 @@ UIAgreement* g_instance = nullptr;
 constexpr const char kFolder[] = "common/agreement2/";
 using TouchType = engine::ui::Widget::TouchEventType;
 
-void open_page(const std::string& address) {
-    if (!address.empty()) class_tools::open_url(address);
-}
+using logon_popup::open_page;
 }  // namespace
 
 UIAgreement::~UIAgreement() {

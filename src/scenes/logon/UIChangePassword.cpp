@@ -21,10 +21,7 @@ constexpr float kFontSize = 26;
 constexpr int kInputModeSingleLine = 6;
 constexpr int kInputFlagPassword = 0;
 
-std::string text_of(UIEditBox* box) {
-    const char* text = box->getText();
-    return text != nullptr ? std::string(text) : std::string();
-}
+using logon_popup::text_of;
 
 // A non-empty text member of a reply object.
 bool member_text(const Json::Value& object, const char* key, std::string& out) {
@@ -101,34 +98,15 @@ void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchE
     UILoading::ShowLoading(true, "", true);
     const std::string url = class_tools::string_replace_key(get_share_global_data()->make_url(kChangeUrlId),
                                                             "{NEWPASSWORD}", password);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);  // carries the new password: never logged
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIChangePassword::on_http_change_password));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    // The address carries the new password.
+    logon_popup::send_get(url, this, httpresponse_selector(UIChangePassword::on_http_change_password));
 }
 
 void UIChangePassword::on_http_change_password(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
+    static const logon_popup::failure_hints hints = {"修改密码失败...", "修改密码失败...", "解析修改密码失败..."};
     const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting("修改密码失败...", false);
-            return;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting("修改密码失败...(" + std::to_string(reply.status) + ")", false);
-            return;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting("解析修改密码失败...", false);
-            return;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return;
-    }
+    if (!logon_popup::accept_reply(reply, hints)) return;
     // A success without both new values would store an empty password:
     // treated as an unreadable reply, and nothing is stored.
     std::string password;

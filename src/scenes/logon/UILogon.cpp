@@ -111,6 +111,5 @@ void UILogon::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
 void UILogon::on_btn_customer(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
     logon_popup::play_click();
-    const std::string address = get_share_global_data()->get_feedback_address();
-    if (!address.empty()) class_tools::open_url(address);
+    logon_popup::open_page(get_share_global_data()->get_feedback_address());
 }

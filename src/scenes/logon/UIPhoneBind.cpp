@@ -18,11 +18,10 @@ UIPhoneChange* g_change = nullptr;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 constexpr float kFontSize = 26;
+using logon_popup::text_of;
 
 struct reply_texts {
-    const char* no_response;
-    const char* failed;
-    const char* not_json;
+    logon_popup::failure_hints failure;
     const char* done;
 };
 
@@ -30,38 +29,14 @@ struct reply_texts {
 void send(const std::string& url, const std::string& phone, engine::Ref* target,
           engine::network::SEL_HttpResponse handler) {
     UILoading::ShowLoading(true, "", true);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setTag(phone);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    logon_popup::send_get(url, target, handler, phone);
 }
 
-// The reply of a binding or change; true when the popup is to hide (after
-// the own record took the number).
+// The reply of a binding or change, its failure hint shown; true for a
+// success (the popup then hides and the own record takes the number).
 bool apply_reply(engine::network::HttpResponse* response, const reply_texts& texts) {
     UILoading::ShowLoading(false, "", true);
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting(texts.no_response, false);
-            return false;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting(std::string(texts.failed) + "(" + std::to_string(reply.status) + ")", false);
-            return false;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting(texts.not_json, false);
-            return false;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return false;
-    }
-    return true;
+    return logon_popup::accept_reply(logon_popup::read_reply(response), texts.failure);
 }
 
 void finish_success(const Json::Value& resdata, const std::string& phone, const char* done) {
@@ -93,19 +68,9 @@ UIPhoneBind::~UIPhoneBind() {
 bool UIPhoneBind::init() {
     const std::string folder = "common/phone/bind/";
     if (!init_frame(folder, engine::Vec2(190, -10))) return false;
-    logon_popup::add_picture(this, folder + "label_phone.png", engine::Vec2(-245, 80));
-    logon_popup::add_picture(this, folder + "label_code.png", engine::Vec2(-245, -10));
-    engine::ui::ImageView* phone_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(50, 80));
-    engine::ui::ImageView* code_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(-40, -10));
-    if (phone_back == nullptr || code_back == nullptr) return false;
-    phone_back->setScale9Enabled(true);
-    phone_back->setSize(engine::Size(460, 60));
-    code_back->setScale9Enabled(true);
-    code_back->setSize(engine::Size(280, 60));
-    phone_ = add_box("输入手机号码", engine::Size(400, 60), kFontSize, engine::Vec2(50 - 200, 50));
-    code_ = add_box("输入验证码", engine::Size(250, 60), kFontSize, engine::Vec2(-40 - 125, -40));
+    if (!add_phone_code_rows(folder, 400, 250, kFontSize, phone_, code_)) return false;
     ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
-    if (phone_ == nullptr || code_ == nullptr || ok_ == nullptr) return false;
+    if (ok_ == nullptr) return false;
     code_button_->addTouchEventListener(this, &UIPhoneBind::on_btn_code);
     ok_->addTouchEventListener(this, &UIPhoneBind::on_btn_ok);
     return true;
@@ -156,7 +121,7 @@ void UIPhoneBind::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIPhoneBind::on_http_bind_phone(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    static const reply_texts texts = {"绑定手机失败...", "绑定手机失败...", "解析绑定手机失败...", "手机绑定成功"};
+    static const reply_texts texts = {{"绑定手机失败...", "绑定手机失败...", "解析绑定手机失败..."}, "手机绑定成功"};
     if (!apply_reply(response, texts)) return;
     if (UIPhoneBind* popup = Instance()) popup->setVisible(false);
     finish_success(resdata_of(response), tag_of(response), texts.done);
@@ -265,7 +230,7 @@ void UIPhoneChange::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIPhoneChange::on_http_change_phone(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    static const reply_texts texts = {"改绑手机失败...", "改绑手机失败...", "改绑手机手机失败...", "手机改绑成功"};
+    static const reply_texts texts = {{"改绑手机失败...", "改绑手机失败...", "改绑手机手机失败..."}, "手机改绑成功"};
     if (!apply_reply(response, texts)) return;
     if (UIPhoneChange* popup = Instance()) popup->setVisible(false);
     finish_success(resdata_of(response), tag_of(response), texts.done);

@@ -14,6 +14,16 @@
 namespace {
 constexpr int kInputFlagClear = 3;
 constexpr float kOneSecond = 1.0f;
+using logon_popup::text_of;
+// The number and code rows of the login and binding popups.
+constexpr float kRowLabelX = -245;
+constexpr float kRowHeight = 60;
+constexpr float kPhoneRowY = 80;
+constexpr float kPhoneBackX = 50;
+constexpr float kPhoneBackWidth = 460;
+constexpr float kCodeRowY = -10;
+constexpr float kCodeBackX = -40;
+constexpr float kCodeBackWidth = 280;
 }  // namespace
 
 bool UIPhoneCodePopup::init_frame(const std::string& folder, const engine::Vec2& code_position) {
@@ -39,11 +49,6 @@ void UIPhoneCodePopup::prefill_phone(UIEditBox* box) {
     box->setText(phone.c_str());
 }
 
-std::string UIPhoneCodePopup::text_of(UIEditBox* box) {
-    const char* text = box != nullptr ? box->getText() : nullptr;
-    return text != nullptr ? std::string(text) : std::string();
-}
-
 UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size& size, float font_size,
                                      const engine::Vec2& lower_left) {
     UIEditBox* box = UIEditBox::create(placeholder, size, "Arial", font_size);
@@ -56,40 +61,38 @@ UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size
     return box;
 }
 
+bool UIPhoneCodePopup::add_phone_code_rows(const std::string& folder, float phone_width, float code_width,
+                                           float font_size, UIEditBox*& phone, UIEditBox*& code) {
+    logon_popup::add_picture(this, folder + "label_phone.png", engine::Vec2(kRowLabelX, kPhoneRowY));
+    logon_popup::add_picture(this, folder + "label_code.png", engine::Vec2(kRowLabelX, kCodeRowY));
+    engine::ui::ImageView* phone_back =
+        logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kPhoneBackX, kPhoneRowY));
+    engine::ui::ImageView* code_back =
+        logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kCodeBackX, kCodeRowY));
+    if (phone_back == nullptr || code_back == nullptr) return false;
+    phone_back->setScale9Enabled(true);
+    phone_back->setSize(engine::Size(kPhoneBackWidth, kRowHeight));
+    code_back->setScale9Enabled(true);
+    code_back->setSize(engine::Size(kCodeBackWidth, kRowHeight));
+    phone = add_box("输入手机号码", engine::Size(phone_width, kRowHeight), font_size,
+                    engine::Vec2(kPhoneBackX - phone_width / 2, kPhoneRowY - kRowHeight / 2));
+    code = add_box("输入验证码", engine::Size(code_width, kRowHeight), font_size,
+                   engine::Vec2(kCodeBackX - code_width / 2, kCodeRowY - kRowHeight / 2));
+    return phone != nullptr && code != nullptr;
+}
+
 void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_type) {
     UILoading::ShowLoading(true, "", true);
     std::string url = get_share_global_data()->make_url(kCodeUrlId);
     url = class_tools::string_replace_key(url, "{PHONE}", phone);
     url = class_tools::string_replace_key(url, "{PHONE_TYPE}", code_type);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    // The request holds the popup until its reply is handled.
-    request->setResponseCallback(this, httpresponse_selector(UIPhoneCodePopup::on_http_code_result));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    logon_popup::send_get(url, this, httpresponse_selector(UIPhoneCodePopup::on_http_code_result));
 }
 
 void UIPhoneCodePopup::on_http_code_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting("获取验证码失败...", false);
-            return;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting("获取手机验证码失败...(" + std::to_string(reply.status) + ")", false);
-            return;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting("获取手机验证码失败...", false);
-            return;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return;
-    }
+    static const logon_popup::failure_hints hints = {"获取验证码失败...", "获取手机验证码失败...", "获取手机验证码失败..."};
+    if (!logon_popup::accept_reply(logon_popup::read_reply(response), hints)) return;
     UIHinting::ShowHinting(code_sent_text(), false);
     action(kResendSeconds);
 }

@@ -49,10 +49,14 @@ protected:
     // Prefill of a number box: its own text, else the own phone, else the
     // device's number.
     static void prefill_phone(UIEditBox* box);
-    static std::string text_of(UIEditBox* box);
     // A box of the phone popups: font "Arial", text shown in clear.
     UIEditBox* add_box(const char* placeholder, const engine::Size& size, float font_size,
                        const engine::Vec2& lower_left);
+    // The number row and the code row of the login and binding popups: for
+    // each a label and a field back from folder, and a box of the given width
+    // centred on its back. False when a piece cannot be built.
+    bool add_phone_code_rows(const std::string& folder, float phone_width, float code_width, float font_size,
+                             UIEditBox*& phone, UIEditBox*& code);
 
     // "(%d)" in the login popup, "%d" in the others.
     virtual std::string countdown_text(int seconds) const { return std::to_string(seconds); }

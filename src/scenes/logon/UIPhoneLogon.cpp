@@ -10,6 +10,7 @@ namespace {
 UIPhoneLogon* g_instance = nullptr;
 constexpr const char kFolder[] = "common/phone/logon/";
 constexpr float kFontSize = 28;
+using logon_popup::text_of;
 }  // namespace
 
 UIPhoneLogon::~UIPhoneLogon() {
@@ -19,19 +20,9 @@ UIPhoneLogon::~UIPhoneLogon() {
 bool UIPhoneLogon::init() {
     const std::string folder = kFolder;
     if (!init_frame(folder, engine::Vec2(190, -10))) return false;
-    logon_popup::add_picture(this, folder + "label_phone.png", engine::Vec2(-245, 80));
-    logon_popup::add_picture(this, folder + "label_code.png", engine::Vec2(-245, -10));
-    engine::ui::ImageView* phone_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(50, 80));
-    engine::ui::ImageView* code_back = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(-40, -10));
-    if (phone_back == nullptr || code_back == nullptr) return false;
-    phone_back->setScale9Enabled(true);
-    phone_back->setSize(engine::Size(460, 60));
-    code_back->setScale9Enabled(true);
-    code_back->setSize(engine::Size(280, 60));
-    phone_ = add_box("输入手机号码", engine::Size(430, 60), kFontSize, engine::Vec2(50 - 215, 50));
-    code_ = add_box("输入验证码", engine::Size(240, 60), kFontSize, engine::Vec2(-40 - 120, -40));
+    if (!add_phone_code_rows(folder, 430, 240, kFontSize, phone_, code_)) return false;
     ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
-    if (phone_ == nullptr || code_ == nullptr || ok_ == nullptr) return false;
+    if (ok_ == nullptr) return false;
     code_button_->addTouchEventListener(this, &UIPhoneLogon::on_btn_code);
     ok_->addTouchEventListener(this, &UIPhoneLogon::on_btn_ok);
     return true;

@@ -34,10 +34,7 @@ constexpr size_t kMaskKeepEnd = 2;
 constexpr size_t kMaskMinLength = 7;
 constexpr int kFebruary = 1;  // tm_mon
 
-std::string text_of(UIEditBox* box) {
-    const char* text = box->getText();
-    return text != nullptr ? std::string(text) : std::string();
-}
+using logon_popup::text_of;
 
 // UTF-8 characters of a text, each as its bytes.
 std::vector<std::string> utf8_characters(const std::string& text) {
@@ -146,35 +143,16 @@ void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {
     std::string url = get_share_global_data()->make_url(kVerifyUrlId);
     url = class_tools::string_replace_key(url, "{NEWIDCARD}", id_number);
     url = class_tools::string_replace_key(url, "{REALNAME}", name);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);  // carries the name and ID number: never logged
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIRealName::on_http_result));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    // The address carries the name and the ID number.
+    logon_popup::send_get(url, this, httpresponse_selector(UIRealName::on_http_result));
     UILoading::ShowLoading(true, "", true);
 }
 
 void UIRealName::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
+    static const logon_popup::failure_hints hints = {"实名认证失败...", "实名认证失败...", "解析实名认证失败..."};
     const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    switch (reply.kind) {
-        case logon_popup::reply_kind::no_response:
-            UIHinting::ShowHinting("实名认证失败...", false);
-            return;
-        case logon_popup::reply_kind::failed:
-            UIHinting::ShowHinting("实名认证失败...(" + std::to_string(reply.status) + ")", false);
-            return;
-        case logon_popup::reply_kind::not_json:
-            UIHinting::ShowHinting("解析实名认证失败...", false);
-            return;
-        case logon_popup::reply_kind::answered:
-            break;
-    }
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
-        return;
-    }
+    if (!logon_popup::accept_reply(reply, hints)) return;
     const Json::Value& d = reply.resdata;
     if (d.isObject() && d["status"].isInt() && d["status"].asInt() == 1) UIHinting::ShowHinting(reply.resmsg, false);
     const Json::Value award = d.isObject() && d.isMember("geted_award") ? d["geted_award"] : d;
@@ -312,12 +290,8 @@ void UIShowRealName::ShowRealName() {
 
 void UIShowRealName::show() {
     setVisible(true);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(get_share_global_data()->make_url(kQueryUrlId));
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIShowRealName::on_http_query_real_name));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    logon_popup::send_get(get_share_global_data()->make_url(kQueryUrlId), this,
+                          httpresponse_selector(UIShowRealName::on_http_query_real_name));
 }
 
 std::string UIShowRealName::mask_name(const std::string& name) {

@@ -51,9 +51,7 @@ engine::ui::Text* add_version(engine::Node* parent, const engine::Vec2& position
     return label;
 }
 
-void open_page(const std::string& address) {
-    if (!address.empty()) class_tools::open_url(address);
-}
+using logon_popup::open_page;
 
 bool is_tester() { return get_share_global_data()->select_user_right(UISetting::kTesterRight); }
 }  // namespace

@@ -13,6 +13,7 @@
 #include "scenes/logon/UIAccountList.h"
 #include "scenes/logon/UIAgreement.h"
 #include "scenes/logon/UISetting.h"
+#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
@@ -313,12 +314,9 @@ void layer_logon::on_btn_customer(engine::Ref*, engine::ui::Widget::TouchEventTy
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    class_tools::play_effect(common_file("sound/click.mp3"));
+    logon_popup::play_click();
     taps_.clear();
-    const std::string address = g()->get_feedback_address();
-    if (!address.empty()) {
-        class_tools::open_url(address);
-    }
+    logon_popup::open_page(g()->get_feedback_address());
 }
 
 void layer_logon::on_btn_setting(engine::Ref*, engine::ui::Widget::TouchEventType type) {
@@ -332,7 +330,7 @@ void layer_logon::on_btn_history_account(engine::Ref*, engine::ui::Widget::Touch
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    class_tools::play_effect(common_file("sound/click.mp3"));
+    logon_popup::play_click();
     taps_.clear();
     UIAccountList::ShowAccountList(this);
 }
@@ -341,20 +339,14 @@ void layer_logon::on_btn_server(engine::Ref*, engine::ui::Widget::TouchEventType
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    class_tools::play_effect(common_file("sound/click.mp3"));
-    const std::string address = g()->get_server_address();
-    if (!address.empty()) {
-        class_tools::open_url(address);
-    }
+    logon_popup::play_click();
+    logon_popup::open_page(g()->get_server_address());
 }
 
 void layer_logon::on_btn_policy(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    class_tools::play_effect(common_file("sound/click.mp3"));
-    const std::string address = g()->get_policy_address();
-    if (!address.empty()) {
-        class_tools::open_url(address);
-    }
+    logon_popup::play_click();
+    logon_popup::open_page(g()->get_policy_address());
 }

@@ -17,6 +17,7 @@
 #include "scenes/logon/UIPermissions.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/layer_logon.h"
+#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
@@ -33,10 +34,6 @@ class_global_data* g() {
 constexpr const char* kAgreementToast = "请先勾选接受相关协议政策再继续登录";
 constexpr const char* kDirectGameFailed = "游戏登陆异常，请重新登陆后再试...";
 constexpr uint32_t kAuthBits[layer_logon::kButtonCount] = {8, 4, 2, 1, 16};
-
-void click() {
-    class_tools::play_effect(g()->get_common_file(g()->get_resource_id(), "sound/click.mp3"));
-}
 
 bool in_list(int value, std::initializer_list<int> list) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -141,7 +138,7 @@ void layer_logon::start_channel() {
 
 // The checks every login button makes first; false when the press ends here.
 bool layer_logon::login_button_allowed() {
-    click();
+    logon_popup::play_click();
     if (g()->have_local_module2(kAgreementModule2) && check_->getTag() == 0) {
         UIHinting::ShowHinting(kAgreementToast, false);
         action_server_back();
@@ -307,10 +304,7 @@ void layer_logon::on_btn_messagebox_return(int, void*) {
 }
 
 void layer_logon::on_btn_messagebox_update(int, void*) {
-    const std::string address = g()->get_update_address();
-    if (!address.empty()) {
-        class_tools::open_url(address);
-    }
+    logon_popup::open_page(g()->get_update_address());
 }
 
 void layer_logon::on_btn_messagebox_init(int, void*) {
@@ -318,10 +312,7 @@ void layer_logon::on_btn_messagebox_init(int, void*) {
 }
 
 void layer_logon::on_btn_messagebox_customer(int, void*) {
-    const std::string address = g()->get_feedback_address();
-    if (!address.empty()) {
-        class_tools::open_url(address);
-    }
+    logon_popup::open_page(g()->get_feedback_address());
 }
 
 void layer_logon::on_btn_messagebox_auth_show(int, void*) {

@@ -8,8 +8,11 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "engine/director.h"
+#include "engine/http_client.h"
 #include "engine/main_queue.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIEditBox.h"
+#include "ui/kit/UIHinting.h"
 #include "web/scene_update.h"
 
 namespace logon_popup {
@@ -57,6 +60,11 @@ engine::ui::Text* add_label(engine::Node* parent, const std::string& text, float
     return label;
 }
 
+std::string text_of(UIEditBox* box) {
+    const char* text = box != nullptr ? box->getText() : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
 web_reply read_reply(engine::network::HttpResponse* response) {
     web_reply reply;
     if (response == nullptr) return reply;
@@ -90,12 +98,48 @@ std::string envelope_text(const web_reply& reply) {
     return reply.resmsg + "(" + std::to_string(reply.rescode) + ")";
 }
 
+bool accept_reply(const web_reply& reply, const failure_hints& hints) {
+    switch (reply.kind) {
+        case reply_kind::no_response:
+            UIHinting::ShowHinting(hints.no_response, false);
+            return false;
+        case reply_kind::failed:
+            UIHinting::ShowHinting(std::string(hints.failed) + "(" + std::to_string(reply.status) + ")", false);
+            return false;
+        case reply_kind::not_json:
+            UIHinting::ShowHinting(hints.not_json, false);
+            return false;
+        case reply_kind::answered:
+            break;
+    }
+    if (reply.rescode != kRescodeSuccess) {
+        UIHinting::ShowHinting(envelope_text(reply), false);
+        return false;
+    }
+    return true;
+}
+
+void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler,
+              const std::string& tag) {
+    auto* request = new engine::network::HttpRequest();
+    request->setUrl(url);
+    request->setTag(tag);
+    request->setRequestType(engine::network::HttpRequest::Type::GET);
+    request->setResponseCallback(target, handler);
+    engine::network::HttpClient::getInstance()->send(request);
+    request->release();
+}
+
 bool is_valid_phone(const std::string& text) {
     return text.size() == kPhoneLength && class_tools::is_phone_characters(text);
 }
 
 bool is_valid_code(const std::string& text) {
     return text.size() == kCodeLength && class_tools::is_number_characters(text);
+}
+
+void open_page(const std::string& address) {
+    if (!address.empty()) class_tools::open_url(address);
 }
 
 void logout_to_launch() {
