@@ -28,6 +28,9 @@
 #include "engine/texture_cache.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/ui_testing.h"
+#include "kit/engine_scene.h"
+#include "kit/files.h"
+#include "kit/polling.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/layer_logon.h"
 #include "scenes/logon/scene_logon.h"
@@ -39,31 +42,15 @@
 
 namespace logon_test {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using testkit::read_file;
 
 class LogonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::testing::reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AudioEngine::getInstance()->reset();
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            1136, 640, engine::ResolutionPolicy::SHOW_ALL);
-        folder_ = (std::filesystem::temp_directory_path() /
-                   ("logon_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                      .string() +
-                  "/";
-        std::filesystem::remove_all(folder_);
-        for (const char* id : {"7000", "7107"}) {
-            std::filesystem::create_directories(folder_ + "games/" + id);
-            std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages" / id,
-                                  folder_ + "games/" + id, std::filesystem::copy_options::recursive);
-        }
+        testkit::reset_engine(1136, 640);
+        const std::filesystem::path folder = testkit::fresh_test_folder("logon");
+        testkit::install_sample_packages(folder, {"7000", "7107"});
+        folder_ = folder.string() + "/";
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         g()->open_database(folder_ + "database.db");
         set_build(1);
@@ -138,12 +125,7 @@ protected:
         scene_logon* scene = new scene_logon();
         EXPECT_TRUE(scene->init());
         scene->autorelease();
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        testkit::run_scene(scene);
         engine::testing::advanceFrames(1);
         scene_ = scene;
         return scene->get_layer();
@@ -151,13 +133,7 @@ protected:
 
     // Frames of virtual time (one per real millisecond) until done() holds.
     static bool pump(const std::function<bool()>& done, int timeout_ms = 20000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            engine::testing::advanceFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testkit::frames_until(done, timeout_ms);
     }
 
     static std::string running() {
@@ -183,17 +159,7 @@ protected:
     }
 
     // The open message boxes under the current main layer, oldest first.
-    static std::vector<UIMessageBox*> boxes() {
-        std::vector<UIMessageBox*> out;
-        for (UIBaseView* view : UIBaseView::live_views()) {
-            auto* box = dynamic_cast<UIMessageBox*>(view);
-            if (box != nullptr && box->getParent() != nullptr && box->isVisible() &&
-                box->getParent() == UIBaseView::main_root()) {
-                out.push_back(box);
-            }
-        }
-        return out;
-    }
+    static std::vector<UIMessageBox*> boxes() { return testkit::main_root_boxes(); }
     static UIMessageBox* last_box() {
         std::vector<UIMessageBox*> open = boxes();
         return open.empty() ? nullptr : open.back();
