@@ -21,6 +21,8 @@
 #include "features/shop/UISimpleShop.h"
 #include "game/game_test_support.h"
 #include "jni/bridge_test_support.h"
+#include "kit/engine_scene.h"
+#include "kit/java_host.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
@@ -33,17 +35,7 @@ constexpr int kGame = 106;    // the game of the table
 constexpr int kOtherGame = 107;
 constexpr int kSelf = 1001;
 
-// The desktop host, started once per process. ThreadSanitizer cannot run the
-// Java VM: there the host tests are skipped.
-inline bool java_host_running() {
-#if defined(__SANITIZE_THREAD__)
-    return false;
-#else
-    static const bool running =
-        engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) != nullptr;
-    return running;
-#endif
-}
+using testkit::java_host_running;
 
 // The host methods called since the last clear, with their arguments.
 inline std::vector<std::vector<std::string>> host_calls(const std::string& method) {
@@ -201,17 +193,8 @@ protected:
         for (const auto& t : UIHinting::shown()) out += (out.empty() ? "" : ";") + t.text;
         return out;
     }
-    static std::vector<UIMessageBox*> boxes() {
-        std::vector<UIMessageBox*> out;
-        for (UIBaseView* v : UIBaseView::live_views()) {
-            if (auto* box = dynamic_cast<UIMessageBox*>(v)) out.push_back(box);
-        }
-        return out;
-    }
-    static void press_ok(UIMessageBox* box) {
-        box->on_btn_ok(box->get_ok(), engine::ui::Widget::TouchEventType::ENDED);
-        engine::testing::advance(0.3);
-    }
+    static std::vector<UIMessageBox*> boxes() { return testkit::live_boxes(); }
+    static void press_ok(UIMessageBox* box) { testkit::press_ok(box); }
     static void press_cancel(UIMessageBox* box) {
         box->on_btn_cancel(box->get_cancel(), engine::ui::Widget::TouchEventType::ENDED);
         engine::testing::advance(0.3);

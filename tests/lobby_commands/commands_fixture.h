@@ -12,23 +12,14 @@
 #include "features/feature_calls.h"
 #include "features/shop/UISimpleShop.h"
 #include "jni/bridge_test_support.h"
+#include "kit/java_host.h"
 #include "lobby/lobby_fixture.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
 
 namespace lobby_commands_test {
 
-// The host's Java VM, started once with the desktop host. ThreadSanitizer
-// cannot run the VM; the host-call tests then skip.
-inline bool java_host_running() {
-#if defined(__SANITIZE_THREAD__)
-    return false;
-#else
-    static const bool running =
-        engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) != nullptr;
-    return running;
-#endif
-}
+using testkit::java_host_running;
 
 class CommandsTest : public lobby_test::LobbyTest {
 protected:
@@ -82,11 +73,7 @@ protected:
         }
         return out;
     }
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& shown : UIHinting::shown()) out.push_back(shown.text);
-        return out;
-    }
+    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
     // The host methods called, without the bridge-version queries.
     static std::vector<std::vector<std::string>> host_calls() {
         std::vector<std::vector<std::string>> out;
@@ -149,12 +136,6 @@ protected:
         info.id = 1;
         info.value = gold;
         get_share_global_data()->prop_map[1] = info;
-    }
-    static void newest(int game, int version) {
-        struct_version_data v;
-        v.id = game;
-        v.version = version;
-        get_share_global_data()->game_versions[game] = v;
     }
 };
 
