@@ -2,8 +2,9 @@
 // a 1136 x 640 design area, an own writable folder and database with the
 // sample packages 7000 and 7107 installed, build parameters of app 107 (the
 // channel as asked), server feature words with every bit, and the bundled
-// login server on an ephemeral loopback port as the client's host. No Java
-// host runs here: the bridge's calls answer as on a host without them.
+// login server on an ephemeral loopback port as the client's host (its
+// sample configuration's other addresses on a port the test holds closed).
+// No Java host runs here: the bridge's calls answer as on a host without them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@
 #include "kit/engine_scene.h"
 #include "kit/files.h"
 #include "kit/polling.h"
+#include "kit/sample_config.h"
+#include "loopback_ports.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/layer_logon.h"
 #include "scenes/logon/scene_logon.h"
@@ -62,15 +65,21 @@ protected:
         UIBaseView::clearWaitVisible();
         UIHinting::clear_shown();
         layer_logon::set_channel_log_host("");
-        // A fresh launch scene of a test asks an init host where nothing
-        // listens, never a server of another run.
-        layer_update::set_init_host("127.0.0.1:1");
+        // Every address the hall could reach beyond the login server is a
+        // port this test holds closed: a fresh launch scene asks it for the
+        // init reply, and the lobby after a login sends its web requests
+        // there (its push list is empty), never to a server of another run.
+        ASSERT_NE(closed_.port(), 0);
+        const std::string closed_host = "127.0.0.1:" + std::to_string(closed_.port());
+        layer_update::set_init_host(closed_host);
 
         devserver::LoginServerOptions options;
         std::string error;
         ASSERT_TRUE(devserver::LoginServer::bundled_options(std::string(HALL_SOURCE_DIR) + "/devserver/data",
                                                             options, error))
             << error;
+        options.config_folder = folder_ + "config";
+        ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder, closed_host, error)) << error;
         options.port = 0;
         options.keepalive_interval_ms = 0;
         options_ = options;
@@ -170,6 +179,7 @@ protected:
     }
 
     std::string folder_;
+    devserver::RefusingPort closed_;
     std::unique_ptr<devserver::LoginServer> server_;
     devserver::LoginServerOptions options_;
     scene_logon* scene_ = nullptr;
