@@ -18,6 +18,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/main_queue.h"
+#include "kit/closed_port.h"
 #include "kit/files.h"
 #include "kit/polling.h"
 
@@ -83,6 +84,9 @@ protected:
     }
 
     std::string folder_;
+    // A launch scene asks a port held closed for its init reply, never the
+    // built-in init host.
+    testkit::closed_init_host init_host_;
 };
 
 }  // namespace conntest

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_testing.h"
 #include "engine/value.h"
 #include "features/feature_calls.h"
+#include "kit/closed_port.h"
 #include "kit/engine_scene.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/lobby_game_panel.h"
@@ -134,6 +135,9 @@ protected:
         engine::testing::advanceFrames(1);
     }
 
+    // A launch scene (after a log-out) asks a port held closed for its init
+    // reply, never the built-in init host.
+    testkit::closed_init_host init_host_;
     std::filesystem::path folder_;
     scene_room* scene_ = nullptr;
     layer_room* layer_ = nullptr;

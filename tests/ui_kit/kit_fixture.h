@@ -24,6 +24,7 @@
 #include "engine/texture_cache.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/ui_testing.h"
+#include "kit/closed_port.h"
 #include "kit/engine_scene.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIBaseView.h"
@@ -93,6 +94,8 @@ protected:
     }
     std::string writable() const { return folder_.string() + "/"; }
 
+    // A launch scene asks a port held closed for its init reply.
+    testkit::closed_init_host init_host_;
     std::filesystem::path folder_;
     engine::Scene* scene_ = nullptr;
     UIRootLayer* root_ = nullptr;
