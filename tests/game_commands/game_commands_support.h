@@ -21,6 +21,7 @@
 #include "features/shop/UISimpleShop.h"
 #include "game/game_test_support.h"
 #include "jni/bridge_test_support.h"
+#include "kit/closed_port.h"
 #include "kit/engine_scene.h"
 #include "kit/java_host.h"
 #include "ui/kit/UIBaseView.h"
@@ -147,7 +148,7 @@ protected:
         r.roomid = room_id;
         r.gameid = game_id;
         r.address = "127.0.0.1";
-        r.port = 1;
+        r.port = testkit::held_closed_port();
         r.mode = mode;
         r.chaircount = 2;
         r.rule = rule;

@@ -12,6 +12,7 @@
 #include "features/feature_calls.h"
 #include "features/shop/UISimpleShop.h"
 #include "jni/bridge_test_support.h"
+#include "kit/closed_port.h"
 #include "kit/java_host.h"
 #include "lobby/lobby_fixture.h"
 #include "ui/kit/UIHinting.h"
@@ -108,7 +109,7 @@ protected:
     }
     // A room of a game: mode 1 gold rooms, 4 friend rooms, 5 no gold test.
     static void add_room(int game, int room, int mode, int limit = 0, int mingold = 0, int maxgold = 0,
-                         int port = 1, const std::string& rule = "") {
+                         int port = testkit::held_closed_port(), const std::string& rule = "") {
         struct_room_data r;
         r.id = room;
         r.roomid = room;

@@ -277,7 +277,7 @@ protected:
         start_push_server(server_);
         get_share_game_push()->start_server();
         seated_room();
-        get_share_global_data()->room_list[0].port = 1;
+        get_share_global_data()->room_list[0].port = testkit::held_closed_port();
         get_share_global_data()->room_list[0].address = "127.0.0.1";
         get_share_game_room()->start_server(106, 101, "");
         get_share_game_room()->stop_server();
