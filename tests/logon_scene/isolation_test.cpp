@@ -2,21 +2,13 @@
 // sample configuration's fixed servers: the web addresses lead to the port
 // the fixture holds closed and there is no push server to connect to.
 #include "logon_fixture.h"
-#include "scenes/logon/UILogon.h"
-#include "ui/kit/UIEditBox.h"
 
 namespace logon_test {
 namespace {
 
 TEST_F(LogonTest, TheLobbyAfterALoginHoldsOnlyTheTestsOwnAddresses) {
     layer_logon* layer = start_to_buttons();
-    ASSERT_TRUE(engine::testing::tapWidget(layer->get_login_button(layer_logon::kAccount)));
-    engine::testing::advance(0.5);
-    UILogon* popup = UILogon::Instance();
-    ASSERT_TRUE(popup->isVisible());
-    popup->get_account_box()->setText("demo1");
-    popup->get_password_box()->setText("hall-demo-1");
-    ASSERT_TRUE(engine::testing::tapWidget(popup->get_ok()));
+    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(layer, "demo1", "hall-demo-1"));
     ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
 
     const std::string own = "http://127.0.0.1:" + std::to_string(closed_.port());

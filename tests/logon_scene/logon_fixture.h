@@ -36,10 +36,12 @@
 #include "loopback_ports.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/layer_logon.h"
+#include "scenes/logon/UILogon.h"
 #include "scenes/logon/scene_logon.h"
 #include "web/layer_update.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
 
@@ -165,6 +167,18 @@ protected:
         EXPECT_TRUE(pump([&] { return shown(layer->get_login_button(wait_for)); }));
         engine::testing::advance(1.5);
         return layer;
+    }
+
+    // The account button, the account and password typed into its popup,
+    // and the popup's OK.
+    static void log_in_through_the_popup(layer_logon* layer, const char* account, const char* password) {
+        ASSERT_TRUE(engine::testing::tapWidget(layer->get_login_button(layer_logon::kAccount)));
+        engine::testing::advance(0.5);
+        UILogon* popup = UILogon::Instance();
+        ASSERT_TRUE(popup->isVisible());
+        popup->get_account_box()->setText(account);
+        popup->get_password_box()->setText(password);
+        ASSERT_TRUE(engine::testing::tapWidget(popup->get_ok()));
     }
 
     // The open message boxes under the current main layer, oldest first.
