@@ -47,10 +47,7 @@ inline std::vector<std::vector<std::string>> host_calls(const std::string& metho
     return out;
 }
 
-struct Packet {
-    int main, sub;
-    std::vector<unsigned char> data;
-};
+using gametest::Packet;
 
 class CommandScene : public gametest::GameScene {
 protected:
@@ -77,12 +74,7 @@ protected:
         engine::testing::advanceFrames(1);
         ASSERT_EQ(director->getRunningScene(), scene_);
         layer_ = scene_->get_game_layer();
-        layer_->send_hook = [this](int main, int sub, const unsigned char* data, int size) {
-            Packet p{main, sub, {}};
-            if (data != nullptr && size > 0) p.data.assign(data, data + size);
-            sent_.push_back(p);
-            return true;
-        };
+        keep_sent_packets(layer_, sent_);
         seat(2);
         // The own record's gold reached the hall: its update is heard now.
         engine::testing::advance(0.1);
@@ -90,12 +82,7 @@ protected:
     }
     void TearDown() override {
         g()->set_server_words(0, 0, 0, 0);
-        g()->game_list.clear();
-        g()->game_items.clear();
-        g()->room_list.clear();
-        g()->products.clear();
-        g()->broken_guides.clear();
-        g()->game_versions.clear();
+        clear_records();
         engine::Director::getInstance()->removeRunningScene();
         engine::MainQueue::instance().drain();
         GameScene::TearDown();
@@ -109,15 +96,19 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    // Game 106 (type 0, site 100 with a grade rule) and game 107 (type 3),
-    // both offered; the gold products priced 30 and 50; the guide of grade 2.
-    void configure() {
+    // The configuration records the commands read, emptied.
+    static void clear_records() {
         g()->game_list.clear();
         g()->game_items.clear();
         g()->room_list.clear();
         g()->products.clear();
         g()->broken_guides.clear();
         g()->game_versions.clear();
+    }
+    // Game 106 (type 0, site 100 with a grade rule) and game 107 (type 3),
+    // both offered; the gold products priced 30 and 50; the guide of grade 2.
+    void configure() {
+        clear_records();
         struct_game_data game;
         game.id = kGame;
         game.name = "比大小";

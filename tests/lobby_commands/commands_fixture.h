@@ -29,26 +29,26 @@ protected:
         if (java_host_running()) bridge_test::sandbox_reset();
         UIHinting::clear_shown();
         UISimpleShop::calls().clear();
+        clear_records();
         class_global_data* global = get_share_global_data();
-        global->products.clear();
-        global->room_list.clear();
-        global->broken_guides.clear();
-        global->game_versions.clear();
-        global->prop_map.clear();
         global->self_user_data.user_id = 1001;
         global->self_user_data.grade = 0;
         global->self_user_data.guide_fail_times = 0;
         global->self_user_data.user_right = 0;
     }
     void TearDown() override {
+        clear_records();
+        get_share_global_data()->url_map.clear();
+        LobbyTest::TearDown();
+    }
+    // The records the commands read, emptied.
+    static void clear_records() {
         class_global_data* global = get_share_global_data();
         global->products.clear();
         global->room_list.clear();
         global->broken_guides.clear();
         global->game_versions.clear();
         global->prop_map.clear();
-        global->url_map.clear();
-        LobbyTest::TearDown();
     }
 
     // Runs one command in the lobby and lets the frames after it pass.
