@@ -18,6 +18,9 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/main_queue.h"
+#include "kit/closed_port.h"
+#include "kit/files.h"
+#include "kit/polling.h"
 
 namespace conntest {
 
@@ -45,11 +48,8 @@ inline void put_text(std::vector<uint8_t>& b, size_t off, const std::string& tex
 class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hall-conn-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        folder_ = std::string(buf.data()) + "/";
+        folder_ = testkit::make_temp_folder("hall-conn");
+        ASSERT_FALSE(folder_.empty());
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         engine::Clock::instance().setVirtual();
         g()->open_database(folder_ + "database.db");
@@ -77,19 +77,16 @@ protected:
     }
     // Ticks until done() holds or timeout_ms of real time passed.
     static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (true) {
-            tick();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return testkit::step_until(tick, done, timeout_ms);
     }
     static void pump_for(int millis) {
         pump_until([] { return false; }, millis);
     }
 
     std::string folder_;
+    // A launch scene asks a port held closed for its init reply, never the
+    // built-in init host.
+    testkit::closed_init_host init_host_;
 };
 
 }  // namespace conntest

@@ -36,7 +36,8 @@ TEST_F(LaunchScene, StartsAPagePathAndStopsPushAndAuxiliaryClients) {
     get_share_game_push()->send_action(1, 0, 0, 0, 0);
     ASSERT_EQ(get_share_game_push()->waiting(), 1u);
     Silent caller;
-    class_game_lobby::set_login_hosts("127.0.0.1", 1);  // nothing listens on port 2
+    // The auxiliary server's port (the login port + 1) is one held closed.
+    class_game_lobby::set_login_hosts("127.0.0.1", testkit::held_closed_port() - 1);
     get_share_game_auxi()->action(104, 0, "", &caller);
 
     scene_update* scene = new scene_update();

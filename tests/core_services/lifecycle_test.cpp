@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "engine/ui/touch_group.h"
+#include "net/class_game_action.h"
 #include "net/class_game_lobby.h"
 #include "services_test_support.h"
 #include "web/scene_update.h"
@@ -42,8 +43,15 @@ protected:
     // with or without a database).
     int start_once(int64_t epoch, bool with_database = true) {
         const std::string folder = this->folder();
+        const int action_port = action_port_.port();
         int status = services_test::run_in_child([&] {
             engine::testing::reset();
+            // The start's user-action client connects to a port held closed,
+            // not to the bundled action server's fixed one.
+            AppDelegate::set_action_client_starter([action_port] {
+                get_share_global_data()->set_action_address("127.0.0.1", action_port);
+                get_share_game_action()->start_server();
+            });
             engine::Clock::instance().setVirtual(epoch);
             engine::FileUtils::getInstance()->setWritablePath(folder);
             const int runs_before = scene_update::get_run_count();
@@ -64,6 +72,8 @@ protected:
         });
         return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
     }
+
+    testkit::closed_port action_port_;
 };
 
 TEST_F(Startup, TwoStartsCountAndKeepTheFirstStartTime) {
@@ -236,7 +246,7 @@ TEST_F(LaunchScene, TakesDownThePreviousScenesWorkAndHangsItsRootLayer) {
     g->set_curr_scene_param(7, 9);
     g->set_resource_status(false);
     // A login of the previous scene still connecting (nothing listens there).
-    class_game_lobby::set_login_hosts("127.0.0.1", 1);
+    class_game_lobby::set_login_hosts("127.0.0.1", testkit::held_closed_port());
     get_share_game_lobby()->action(class_game_lobby::kKindConfig, "", "", "", nullptr);
     ASSERT_NE(get_share_game_lobby()->get_kind(), 0);
 

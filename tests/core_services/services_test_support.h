@@ -17,6 +17,7 @@
 
 #include "engine/clock.h"
 #include "engine/file_utils.h"
+#include "kit/closed_port.h"
 #include "kit/temp_folder.h"
 
 namespace services_test {
@@ -36,6 +37,9 @@ protected:
     const std::string& folder() const { return folder_.path(); }
 
     temp_folder folder_{"hall-services"};
+    // A launch scene (made at a start or a restart) asks a port held closed
+    // for its init reply, never the built-in init host.
+    testkit::closed_init_host init_host_;
 };
 
 // Every value of column 0 of a query on a database file (a connection of its

@@ -15,10 +15,7 @@ namespace {
 
 using namespace gametest;
 
-struct Packet {
-    int main, sub;
-    std::vector<unsigned char> data;
-};
+using gametest::Packet;
 
 class Actions : public GameScene {
 protected:
@@ -27,12 +24,7 @@ protected:
         scene_ = make_scene();
         ASSERT_NE(scene_, nullptr);
         layer_ = scene_->get_game_layer();
-        layer_->send_hook = [this](int main, int sub, const unsigned char* data, int size) {
-            Packet p{main, sub, {}};
-            if (data != nullptr && size > 0) p.data.assign(data, data + size);
-            sent_.push_back(p);
-            return true;
-        };
+        keep_sent_packets(layer_, sent_);
         // Table info and the own record (user 1001 at chair 0 of 2).
         std::vector<unsigned char> info(24, 0), self(152, 0);
         info[0] = 0xE9, info[1] = 0x03, info[20] = 2;

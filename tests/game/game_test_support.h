@@ -34,6 +34,22 @@ struct Report {
     int a, b, c, d;
 };
 
+// A packet the game layer sent, with its body.
+struct Packet {
+    int main, sub;
+    std::vector<unsigned char> data;
+};
+
+// Every packet the layer sends goes to sent instead of the room.
+inline void keep_sent_packets(layer_game* layer, std::vector<Packet>& sent) {
+    layer->send_hook = [&sent](int main, int sub, const unsigned char* data, int size) {
+        Packet p{main, sub, {}};
+        if (data != nullptr && size > 0) p.data.assign(data, data + size);
+        sent.push_back(p);
+        return true;
+    };
+}
+
 class GameScene : public scripttest::ScriptTest {
 protected:
     void SetUp() override {

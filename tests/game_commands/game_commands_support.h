@@ -21,6 +21,9 @@
 #include "features/shop/UISimpleShop.h"
 #include "game/game_test_support.h"
 #include "jni/bridge_test_support.h"
+#include "kit/closed_port.h"
+#include "kit/engine_scene.h"
+#include "kit/java_host.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
@@ -33,17 +36,7 @@ constexpr int kGame = 106;    // the game of the table
 constexpr int kOtherGame = 107;
 constexpr int kSelf = 1001;
 
-// The desktop host, started once per process. ThreadSanitizer cannot run the
-// Java VM: there the host tests are skipped.
-inline bool java_host_running() {
-#if defined(__SANITIZE_THREAD__)
-    return false;
-#else
-    static const bool running =
-        engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) != nullptr;
-    return running;
-#endif
-}
+using testkit::java_host_running;
 
 // The host methods called since the last clear, with their arguments.
 inline std::vector<std::vector<std::string>> host_calls(const std::string& method) {
@@ -54,10 +47,7 @@ inline std::vector<std::vector<std::string>> host_calls(const std::string& metho
     return out;
 }
 
-struct Packet {
-    int main, sub;
-    std::vector<unsigned char> data;
-};
+using gametest::Packet;
 
 class CommandScene : public gametest::GameScene {
 protected:
@@ -84,12 +74,7 @@ protected:
         engine::testing::advanceFrames(1);
         ASSERT_EQ(director->getRunningScene(), scene_);
         layer_ = scene_->get_game_layer();
-        layer_->send_hook = [this](int main, int sub, const unsigned char* data, int size) {
-            Packet p{main, sub, {}};
-            if (data != nullptr && size > 0) p.data.assign(data, data + size);
-            sent_.push_back(p);
-            return true;
-        };
+        keep_sent_packets(layer_, sent_);
         seat(2);
         // The own record's gold reached the hall: its update is heard now.
         engine::testing::advance(0.1);
@@ -97,12 +82,7 @@ protected:
     }
     void TearDown() override {
         g()->set_server_words(0, 0, 0, 0);
-        g()->game_list.clear();
-        g()->game_items.clear();
-        g()->room_list.clear();
-        g()->products.clear();
-        g()->broken_guides.clear();
-        g()->game_versions.clear();
+        clear_records();
         engine::Director::getInstance()->removeRunningScene();
         engine::MainQueue::instance().drain();
         GameScene::TearDown();
@@ -116,15 +96,19 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    // Game 106 (type 0, site 100 with a grade rule) and game 107 (type 3),
-    // both offered; the gold products priced 30 and 50; the guide of grade 2.
-    void configure() {
+    // The configuration records the commands read, emptied.
+    static void clear_records() {
         g()->game_list.clear();
         g()->game_items.clear();
         g()->room_list.clear();
         g()->products.clear();
         g()->broken_guides.clear();
         g()->game_versions.clear();
+    }
+    // Game 106 (type 0, site 100 with a grade rule) and game 107 (type 3),
+    // both offered; the gold products priced 30 and 50; the guide of grade 2.
+    void configure() {
+        clear_records();
         struct_game_data game;
         game.id = kGame;
         game.name = "比大小";
@@ -155,7 +139,7 @@ protected:
         r.roomid = room_id;
         r.gameid = game_id;
         r.address = "127.0.0.1";
-        r.port = 1;
+        r.port = testkit::held_closed_port();
         r.mode = mode;
         r.chaircount = 2;
         r.rule = rule;
@@ -201,17 +185,8 @@ protected:
         for (const auto& t : UIHinting::shown()) out += (out.empty() ? "" : ";") + t.text;
         return out;
     }
-    static std::vector<UIMessageBox*> boxes() {
-        std::vector<UIMessageBox*> out;
-        for (UIBaseView* v : UIBaseView::live_views()) {
-            if (auto* box = dynamic_cast<UIMessageBox*>(v)) out.push_back(box);
-        }
-        return out;
-    }
-    static void press_ok(UIMessageBox* box) {
-        box->on_btn_ok(box->get_ok(), engine::ui::Widget::TouchEventType::ENDED);
-        engine::testing::advance(0.3);
-    }
+    static std::vector<UIMessageBox*> boxes() { return testkit::live_boxes(); }
+    static void press_ok(UIMessageBox* box) { testkit::press_ok(box); }
     static void press_cancel(UIMessageBox* box) {
         box->on_btn_cancel(box->get_cancel(), engine::ui::Widget::TouchEventType::ENDED);
         engine::testing::advance(0.3);

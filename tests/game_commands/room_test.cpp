@@ -12,9 +12,10 @@
 #include "game/game_commands.h"
 #include "game/layer_game.h"
 #include "game/scene_game.h"
+#include "kit/engine_scene.h"
+#include "kit/polling.h"
 #include "room/room_test_support.h"
 #include "ui/kit/UILoading.h"
-#include "ui/kit/UIRootLayer.h"
 
 namespace {
 
@@ -47,23 +48,10 @@ protected:
         RoomTest::TearDown();
     }
     // A lobby stand-in: its root is the main layer, its tick the driver.
-    static engine::Scene* lobby_scene() {
-        engine::Scene* scene = engine::Scene::create();
-        UIRootLayer* root = UIRootLayer::create();
-        scene->addChild(root);
-        get_share_global_data()->set_main_layer(root);
-        scene->schedule([](float dt) { get_share_global_data()->update(dt); }, 0.02f, "driver");
-        return scene;
-    }
+    static engine::Scene* lobby_scene() { return testkit::make_root_scene().scene; }
     // Runs frames (whose ticks run the driver) until done() holds.
     static bool frames_until(const std::function<bool()>& done, int timeout_ms = 8000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            engine::testing::advanceFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testkit::frames_until(done, timeout_ms);
     }
     static scene_game* running_game() {
         return dynamic_cast<scene_game*>(engine::Director::getInstance()->getRunningScene());

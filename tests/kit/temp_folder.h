@@ -3,24 +3,17 @@
 // when the folder could not be made).
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
+
+#include "kit/files.h"
 
 namespace testkit {
 
 class temp_folder {
 public:
-    explicit temp_folder(const std::string& prefix = "hall-test") {
-        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        char* made = mkdtemp(buf.data());
-        path_ = made != nullptr ? std::string(made) + "/" : std::string();
-    }
+    explicit temp_folder(const std::string& prefix = "hall-test") : path_(make_temp_folder(prefix)) {}
     ~temp_folder() {
         if (path_.empty()) return;
         std::error_code ec;

@@ -32,6 +32,9 @@
 #include "engine/text_renderer.h"
 #include "engine/texture_cache.h"
 #include "engine/touch_dispatcher.h"
+#include "kit/engine_scene.h"
+#include "kit/files.h"
+#include "kit/polling.h"
 #include "scenes/logon/scene_logon.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIMessageBox.h"
@@ -43,15 +46,8 @@
 
 namespace launch_test {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using testkit::read_file;
+using testkit::write_file;
 
 // A reply envelope around resdata.
 inline std::string envelope(const std::string& resdata, int code = 1) {
@@ -68,19 +64,8 @@ inline std::string all_versions(int v) {
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::testing::reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AudioEngine::getInstance()->reset();
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            960, 640, engine::ResolutionPolicy::SHOW_ALL);
-        folder_ = (std::filesystem::temp_directory_path() /
-                   ("launch_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                      .string() +
-                  "/";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        testkit::reset_engine(960, 640);
+        folder_ = testkit::fresh_test_folder("launch").string() + "/";
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         g()->open_database(folder_ + "database.db");
         set_channel(1);
@@ -167,12 +152,7 @@ protected:
         scene_update* scene = new scene_update();
         EXPECT_TRUE(scene->init());
         scene->autorelease();
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        testkit::run_scene(scene);
         scene_ = scene;
         return scene;
     }
@@ -192,13 +172,7 @@ protected:
 
     // Frames of virtual time (one per real millisecond) until done() holds.
     static bool pump_real(const std::function<bool()>& done, int timeout_ms = 15000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            engine::testing::advanceFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testkit::frames_until(done, timeout_ms);
     }
 
     static bool on_login() {
@@ -207,17 +181,7 @@ protected:
     }
 
     // The open message boxes under the current main layer, oldest first.
-    static std::vector<UIMessageBox*> boxes() {
-        std::vector<UIMessageBox*> out;
-        for (UIBaseView* view : UIBaseView::live_views()) {
-            auto* box = dynamic_cast<UIMessageBox*>(view);
-            if (box != nullptr && box->getParent() != nullptr && box->isVisible() &&
-                UIBaseView::main_root() != nullptr && box->getParent() == UIBaseView::main_root()) {
-                out.push_back(box);
-            }
-        }
-        return out;
-    }
+    static std::vector<UIMessageBox*> boxes() { return testkit::main_root_boxes(); }
     static std::string box_text() {
         std::vector<UIMessageBox*> open = boxes();
         return open.empty() ? std::string() : open.back()->get_message_label()->getString();

@@ -1,11 +1,10 @@
 // The launch scene: splash timing, the init request and every ending of its
 // reply, the package updates with their progress and failures, the stop of
 // the updates by a new scene, and the ignored keys.
-#include <openssl/evp.h>
-
 #include "core/class_game_observer.h"
 #include "core/class_tools.h"
 #include "engine/ui/ui_testing.h"
+#include "kit/digest.h"
 #include "launch_fixture.h"
 #include "ui/kit/UIArmature.h"
 #include "game/script_host.h"
@@ -13,17 +12,7 @@
 namespace launch_test {
 namespace {
 
-std::string md5_hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += "0123456789abcdef"[digest[i] >> 4];
-        out += "0123456789abcdef"[digest[i] & 15];
-    }
-    return out;
-}
+using testkit::md5_hex;
 
 TEST_F(LaunchTest, FirstLaunchPlaysTheSplashAndReachesTheLoginNoEarlierThanSixSeconds) {
     launch();

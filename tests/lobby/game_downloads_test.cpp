@@ -46,12 +46,6 @@ protected:
         get_share_global_data()->game_versions.clear();
         LobbyTest::TearDown();
     }
-    static void newest(int game, int version) {
-        struct_version_data v;
-        v.id = game;
-        v.version = version;
-        get_share_global_data()->game_versions[game] = v;
-    }
     // Frames until done() holds (bounded; the transfers are real).
     template <typename F>
     static bool pump(F done) {

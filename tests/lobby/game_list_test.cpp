@@ -15,12 +15,6 @@ protected:
         get_share_global_data()->game_versions.clear();
         LobbyTest::TearDown();
     }
-    static void newest(int game, int version) {
-        struct_version_data v;
-        v.id = game;
-        v.version = version;
-        get_share_global_data()->game_versions[game] = v;
-    }
     void write_notices(const std::string& json) {
         std::filesystem::create_directories(folder_ / "games/4000");
         std::ofstream(folder_ / "games/4000/4000.json") << json;

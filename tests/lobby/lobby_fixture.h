@@ -24,6 +24,8 @@
 #include "engine/ui/ui_testing.h"
 #include "engine/value.h"
 #include "features/feature_calls.h"
+#include "kit/closed_port.h"
+#include "kit/engine_scene.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_panels.h"
@@ -34,31 +36,14 @@
 
 namespace lobby_test {
 
-// Records the texts posted as "MSG_DO_TASK".
-class task_sink : public engine::Ref {
-public:
-    std::vector<std::string> texts;
-    void on_task(engine::Ref* object) {
-        auto* text = dynamic_cast<engine::String*>(object);
-        texts.push_back(text != nullptr ? text->getCString() : "");
-    }
-};
+using testkit::task_sink;
 
 class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::testing::reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AudioEngine::getInstance()->reset();
-        set_size(1280, 720);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lobby_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "games");
-        std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages/7000", folder_ / "games/7000",
-                              std::filesystem::copy_options::recursive);
+        testkit::reset_engine(1280, 720);
+        folder_ = testkit::fresh_test_folder("lobby");
+        testkit::install_sample_packages(folder_, {"7000"});
         engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
         class_action_manager::reset();
         UIBaseView::clearWaitVisible();
@@ -90,10 +75,7 @@ protected:
         std::filesystem::remove_all(folder_, ec);
     }
 
-    static void set_size(float w, float h) {
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            w, h, engine::ResolutionPolicy::SHOW_ALL);
-    }
+    static void set_size(float w, float h) { testkit::set_design_size(w, h); }
 
     // Game items: id -> rule ids; every rule becomes a game record of type 1.
     static void set_items(const std::vector<struct_game_item>& items) {
@@ -112,18 +94,16 @@ protected:
         }
     }
 
+    // The newest version of a game's package, as the configuration gives it.
+    static void newest(int game, int version) { testkit::set_newest_version(game, version); }
+
     // Builds the lobby as arriving from scene last_scene and lets it settle.
     scene_room* open_lobby(int last_scene, double settle = 1.0) {
         get_share_global_data()->set_curr_scene(last_scene);
         scene_room* scene = new scene_room();
         EXPECT_TRUE(scene->init());
         scene->autorelease();
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        testkit::run_scene(scene);
         engine::testing::advanceFrames(1);
         engine::testing::advance(settle);
         scene_ = scene;
@@ -145,13 +125,7 @@ protected:
         return out;
     }
 
-    static std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (const auto& call : engine::AudioEngine::getInstance()->calls()) {
-            if (call.op == "playEffect") out.push_back(std::filesystem::path(call.path).filename().string());
-        }
-        return out;
-    }
+    static std::vector<std::string> sounds() { return testkit::played_effects(); }
 
     static void press(engine::ui::Widget* widget) {
         ASSERT_NE(widget, nullptr);
@@ -161,6 +135,9 @@ protected:
         engine::testing::advanceFrames(1);
     }
 
+    // A launch scene (after a log-out) asks a port held closed for its init
+    // reply, never the built-in init host.
+    testkit::closed_init_host init_host_;
     std::filesystem::path folder_;
     scene_room* scene_ = nullptr;
     layer_room* layer_ = nullptr;

@@ -25,7 +25,7 @@ void enter_room(int entry_id, int game_id, int room_id) {
     room.roomid = room_id;
     room.gameid = game_id;
     room.address = "127.0.0.1";
-    room.port = 1;
+    room.port = testkit::held_closed_port();
     global->room_list.push_back(room);
     get_share_game_room()->start_server(game_id, room_id, "");
     get_share_game_room()->stop_server();

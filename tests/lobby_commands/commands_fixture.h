@@ -12,23 +12,15 @@
 #include "features/feature_calls.h"
 #include "features/shop/UISimpleShop.h"
 #include "jni/bridge_test_support.h"
+#include "kit/closed_port.h"
+#include "kit/java_host.h"
 #include "lobby/lobby_fixture.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
 
 namespace lobby_commands_test {
 
-// The host's Java VM, started once with the desktop host. ThreadSanitizer
-// cannot run the VM; the host-call tests then skip.
-inline bool java_host_running() {
-#if defined(__SANITIZE_THREAD__)
-    return false;
-#else
-    static const bool running =
-        engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) != nullptr;
-    return running;
-#endif
-}
+using testkit::java_host_running;
 
 class CommandsTest : public lobby_test::LobbyTest {
 protected:
@@ -37,26 +29,26 @@ protected:
         if (java_host_running()) bridge_test::sandbox_reset();
         UIHinting::clear_shown();
         UISimpleShop::calls().clear();
+        clear_records();
         class_global_data* global = get_share_global_data();
-        global->products.clear();
-        global->room_list.clear();
-        global->broken_guides.clear();
-        global->game_versions.clear();
-        global->prop_map.clear();
         global->self_user_data.user_id = 1001;
         global->self_user_data.grade = 0;
         global->self_user_data.guide_fail_times = 0;
         global->self_user_data.user_right = 0;
     }
     void TearDown() override {
+        clear_records();
+        get_share_global_data()->url_map.clear();
+        LobbyTest::TearDown();
+    }
+    // The records the commands read, emptied.
+    static void clear_records() {
         class_global_data* global = get_share_global_data();
         global->products.clear();
         global->room_list.clear();
         global->broken_guides.clear();
         global->game_versions.clear();
         global->prop_map.clear();
-        global->url_map.clear();
-        LobbyTest::TearDown();
     }
 
     // Runs one command in the lobby and lets the frames after it pass.
@@ -82,11 +74,7 @@ protected:
         }
         return out;
     }
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& shown : UIHinting::shown()) out.push_back(shown.text);
-        return out;
-    }
+    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
     // The host methods called, without the bridge-version queries.
     static std::vector<std::vector<std::string>> host_calls() {
         std::vector<std::vector<std::string>> out;
@@ -121,7 +109,7 @@ protected:
     }
     // A room of a game: mode 1 gold rooms, 4 friend rooms, 5 no gold test.
     static void add_room(int game, int room, int mode, int limit = 0, int mingold = 0, int maxgold = 0,
-                         int port = 1, const std::string& rule = "") {
+                         int port = testkit::held_closed_port(), const std::string& rule = "") {
         struct_room_data r;
         r.id = room;
         r.roomid = room;
@@ -149,12 +137,6 @@ protected:
         info.id = 1;
         info.value = gold;
         get_share_global_data()->prop_map[1] = info;
-    }
-    static void newest(int game, int version) {
-        struct_version_data v;
-        v.id = game;
-        v.version = version;
-        get_share_global_data()->game_versions[game] = v;
     }
 };
 

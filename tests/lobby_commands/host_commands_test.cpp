@@ -21,8 +21,11 @@ protected:
         global->self_user_data.password = "pw1";
         global->self_user_data.password_md5 = "0123abcd";
         global->self_user_data.session = "SESSION42";
-        global->url_map[146] = "http://127.0.0.1:8080/user/props?id={USERID}";
         open_lobby(3);  // as from another lobby: no hints after a login
+        // The system's own web host of the address checks, set once the
+        // lobby's start sent its user-data request (to no address), so that
+        // nothing goes to the bundled web API's fixed port.
+        global->url_map[146] = "http://127.0.0.1:8080/user/props?id={USERID}";
         bridge_test::sandbox_clear_log();
     }
     void TearDown() override {

@@ -3,16 +3,17 @@
 // what the lobby showed (boxes, toasts, queued popups, seam calls).
 #pragma once
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
+#include <memory>
 
 #include "core/tools_json.h"
 #include "features/feature_seam_view.h"
+#include "kit/polling.h"
 #include "lobby/lobby_fixture.h"
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
+#include "push_server.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"
@@ -86,11 +87,7 @@ protected:
         return names;
     }
 
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& call : UIHinting::shown()) out.push_back(call.text);
-        return out;
-    }
+    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
     static bool called(const std::string& call) {
         for (const std::string& c : feature_calls::log()) {
@@ -120,13 +117,7 @@ protected:
     // Runs frames of the lobby until done() holds, within a bound of real
     // time (network peers answer on their own threads).
     static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            engine::testing::advanceFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testkit::frames_until(done, timeout_ms);
     }
 
     // Builds the lobby as open_lobby does and returns the wait queue as the
@@ -137,12 +128,7 @@ protected:
         EXPECT_TRUE(scene->init());
         scene->autorelease();
         const std::vector<std::string> names = queued();
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        testkit::run_scene(scene);
         engine::testing::advanceFrames(1);
         scene_ = scene;
         layer_ = scene->get_room_layer();
@@ -151,6 +137,18 @@ protected:
 
     static void send(const char* name, engine::Ref* object = nullptr) {
         get_share_game_observer()->send(name, object);
+    }
+
+    // The bundled push server on an ephemeral port as the only push address.
+    static void start_push_server(std::unique_ptr<devserver::PushServer>& server) {
+        devserver::PushServerOptions options;
+        options.keepalive_interval_ms = 0;
+        server = std::make_unique<devserver::PushServer>(options);
+        ASSERT_TRUE(server->start()) << server->error();
+        struct_pushservices_data entry;
+        entry.address = "127.0.0.1";
+        entry.port = server->port();
+        get_share_global_data()->push_services = {entry};
     }
 };
 

@@ -274,17 +274,10 @@ class GameHintsTest : public HintsTest {
 protected:
     void SetUp() override {
         HintsTest::SetUp();
-        devserver::PushServerOptions options;
-        options.keepalive_interval_ms = 0;
-        server_ = std::make_unique<devserver::PushServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        struct_pushservices_data entry;
-        entry.address = "127.0.0.1";
-        entry.port = server_->port();
-        get_share_global_data()->push_services = {entry};
+        start_push_server(server_);
         get_share_game_push()->start_server();
         seated_room();
-        get_share_global_data()->room_list[0].port = 1;
+        get_share_global_data()->room_list[0].port = testkit::held_closed_port();
         get_share_global_data()->room_list[0].address = "127.0.0.1";
         get_share_game_room()->start_server(106, 101, "");
         get_share_game_room()->stop_server();

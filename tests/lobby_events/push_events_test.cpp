@@ -25,14 +25,7 @@ class PushEventsTest : public EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
-        devserver::PushServerOptions options;
-        options.keepalive_interval_ms = 0;
-        server_ = std::make_unique<devserver::PushServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        struct_pushservices_data entry;
-        entry.address = "127.0.0.1";
-        entry.port = server_->port();
-        get_share_global_data()->push_services = {entry};
+        start_push_server(server_);
         // Every push gate open: broadcasts, actions, mail, tasks, bugles, nobles.
         words(0x200000 | 0x8000000 | 0x800 | 0x10000 | 16, 0x40);
     }

@@ -19,7 +19,7 @@ struct_room_data room_record(int game, int room, int mode) {
     r.gameid = game;
     r.mode = mode;
     r.address = "127.0.0.1";
-    r.port = 1;  // nothing listens there: an entry starts and fails quietly
+    r.port = testkit::held_closed_port();  // an entry starts and fails quietly
     return r;
 }
 

@@ -37,6 +37,8 @@
 #include "engine/ui/ui_testing.h"
 #include "engine/value.h"
 #include "features/feature_calls.h"
+#include "kit/engine_scene.h"
+#include "kit/polling.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIRootLayer.h"
@@ -47,34 +49,17 @@
 
 namespace panels_test {
 
-// Records the texts posted as "MSG_DO_TASK".
-class task_sink : public engine::Ref {
-public:
-    std::vector<std::string> texts;
-    void on_task(engine::Ref* object) {
-        auto* text = dynamic_cast<engine::String*>(object);
-        texts.push_back(text != nullptr ? text->getCString() : "");
-    }
-};
+using testkit::task_sink;
 
 class PanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::testing::reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AudioEngine::getInstance()->reset();
         // Clock texts are checked in one fixed zone (UTC+8, no summer time).
         setenv("TZ", "CST-8", 1);
         tzset();
-        set_size(1280, 720);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lobby_panels_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "games");
-        std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages/7000", folder_ / "games/7000",
-                              std::filesystem::copy_options::recursive);
+        testkit::reset_engine(1280, 720);
+        folder_ = testkit::fresh_test_folder("lobby_panels");
+        testkit::install_sample_packages(folder_, {"7000"});
         engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
         engine::network::HttpClient::getInstance()->setSslCaFilename("");
         class_action_manager::reset();
@@ -118,24 +103,14 @@ protected:
         web->task_list.clear();
     }
 
-    static void set_size(float w, float h) {
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            w, h, engine::ResolutionPolicy::SHOW_ALL);
-    }
+    static void set_size(float w, float h) { testkit::set_design_size(w, h); }
 
     // A new running scene whose root layer is the main layer.
     void build_scene() {
-        scene_ = engine::Scene::create();
-        root_ = UIRootLayer::create();
-        scene_->addChild(root_);
-        root_->setContentSize(engine::Director::getInstance()->getVisibleSize());
-        get_share_global_data()->set_main_layer(root_);
-        root_->schedule([](float dt) { get_share_global_data()->update(dt); }, 0.02f, "driver");
-        if (engine::Director::getInstance()->getRunningScene() == nullptr) {
-            engine::Director::getInstance()->runWithScene(scene_);
-        } else {
-            engine::Director::getInstance()->replaceScene(scene_);
-        }
+        const testkit::root_scene made = testkit::make_root_scene();
+        scene_ = made.scene;
+        root_ = made.root;
+        testkit::run_scene(scene_);
         engine::testing::advanceFrames(1);
     }
 
@@ -166,12 +141,7 @@ protected:
         get_share_global_data()->room_list.push_back(room);
     }
 
-    static void newest(int game, int version) {
-        struct_version_data v;
-        v.id = game;
-        v.version = version;
-        get_share_global_data()->game_versions[game] = v;
-    }
+    static void newest(int game, int version) { testkit::set_newest_version(game, version); }
 
     // Adds a panel to the root at a place and lets a frame pass.
     template <typename T>
@@ -190,19 +160,8 @@ protected:
         engine::testing::advanceFrames(2);
     }
 
-    static std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (const auto& call : engine::AudioEngine::getInstance()->calls()) {
-            if (call.op == "playEffect") out.push_back(std::filesystem::path(call.path).filename().string());
-        }
-        return out;
-    }
-
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& call : UIHinting::shown()) out.push_back(call.text);
-        return out;
-    }
+    static std::vector<std::string> sounds() { return testkit::played_effects(); }
+    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
     devserver::WebServer& start_server() {
         devserver::WebServerOptions options;
@@ -225,13 +184,7 @@ protected:
     // Runs frames of virtual time until done() holds or timeout_ms of real
     // time passed (downloads run on worker threads).
     static bool pump_until(const std::function<bool()>& done, int timeout_ms = 10000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (true) {
-            engine::testing::advance(0.02);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return testkit::step_until([] { engine::testing::advance(0.02); }, done, timeout_ms);
     }
 
     // Unix time of a local clock time on 2026-12-28 (the fixed zone).

@@ -1,23 +1,15 @@
 // The "确定" of the old-app removal box: the package named by the setting
 // "partner_packagename" goes to the host's uninstall call, on a host of a
 // bridge version that has it.
-#include "engine/jni_helper.h"
 #include "jni/bridge_test_support.h"
+#include "kit/java_host.h"
 #include "panels_fixture.h"
 #include "scenes/lobby/layer_room.h"
 
 namespace panels_test {
 namespace {
 
-bool java_host() {
-#if defined(__SANITIZE_THREAD__)
-    return false;
-#else
-    static const bool running =
-        engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) != nullptr;
-    return running;
-#endif
-}
+bool java_host() { return testkit::java_host_running(); }
 
 class UninstallTest : public PanelsTest {};
 

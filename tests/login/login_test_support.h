@@ -21,6 +21,9 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "jni/bridge_test_support.h"
+#include "kit/files.h"
+#include "kit/java_host.h"
+#include "kit/polling.h"
 #include "login_server.h"
 #include "net/class_game_lobby.h"
 #include "net/class_logon_callback.h"
@@ -59,10 +62,7 @@ public:
     std::function<void(int kind, int code)> on_result;
 };
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using testkit::read_file;
 
 inline std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -91,17 +91,13 @@ inline const std::string kHostDeviceName = "牌友的手机-0123456789abcdef";
 // process). ThreadSanitizer cannot run the VM: there the tests run without a
 // host, and the requests carry the values for a host that gives none.
 inline bool java_host_running() {
-#if defined(__SANITIZE_THREAD__)
-    return false;
-#else
     static const bool running = [] {
-        if (engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) == nullptr) return false;
+        if (!testkit::java_host_running()) return false;
         bridge_test::sandbox_set("get_device_id", "returns", kHostDeviceId);
         bridge_test::sandbox_set("get_device_name", "returns", kHostDeviceName);
         return true;
     }();
     return running;
-#endif
 }
 
 // What the requests carry: the host's values, or those without a host.
@@ -116,11 +112,8 @@ class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
         java_host_running();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hall-login-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        folder_ = std::string(buf.data()) + "/";
+        folder_ = testkit::make_temp_folder("hall-login");
+        ASSERT_FALSE(folder_.empty());
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         engine::Clock::instance().setVirtual();
         g()->open_database(folder_ + "database.db");
@@ -162,13 +155,7 @@ protected:
     // Runs driver ticks until done() holds or 5 s of real time passed. The
     // virtual clock stands still, so the keep-alive rule never fires here.
     bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (true) {
-            g()->update(0.02f);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return testkit::step_until([] { g()->update(0.02f); }, done, timeout_ms);
     }
     void pump_for(int millis) {
         pump_until([] { return false; }, millis);

@@ -186,13 +186,7 @@ TEST_F(LogonTest, FailureBoxesAndTheirTargets) {
 TEST_F(LogonTest, AccountLoginThroughThePopupOpensTheLobby) {
     layer_logon* layer = start_to_buttons();
     const int before = scene_room::get_run_count();
-    ASSERT_TRUE(engine::testing::tapWidget(layer->get_login_button(layer_logon::kAccount)));
-    engine::testing::advance(0.5);
-    UILogon* popup = UILogon::Instance();
-    ASSERT_TRUE(popup->isVisible());
-    popup->get_account_box()->setText("demo1");
-    popup->get_password_box()->setText("hall-demo-1");
-    ASSERT_TRUE(engine::testing::tapWidget(popup->get_ok()));
+    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(layer, "demo1", "hall-demo-1"));
     ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
     EXPECT_EQ(scene_room::get_run_count(), before + 1);
     EXPECT_EQ(g()->get_curr_scene(), 3);

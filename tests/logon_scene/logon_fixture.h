@@ -2,8 +2,9 @@
 // a 1136 x 640 design area, an own writable folder and database with the
 // sample packages 7000 and 7107 installed, build parameters of app 107 (the
 // channel as asked), server feature words with every bit, and the bundled
-// login server on an ephemeral loopback port as the client's host. No Java
-// host runs here: the bridge's calls answer as on a host without them.
+// login server on an ephemeral loopback port as the client's host (its
+// sample configuration's other addresses on a port the test holds closed).
+// No Java host runs here: the bridge's calls answer as on a host without them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,42 +29,33 @@
 #include "engine/texture_cache.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/ui_testing.h"
+#include "kit/engine_scene.h"
+#include "kit/files.h"
+#include "kit/polling.h"
+#include "kit/sample_config.h"
+#include "loopback_ports.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/layer_logon.h"
+#include "scenes/logon/UILogon.h"
 #include "scenes/logon/scene_logon.h"
 #include "web/layer_update.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
 
 namespace logon_test {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using testkit::read_file;
 
 class LogonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::testing::reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AudioEngine::getInstance()->reset();
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            1136, 640, engine::ResolutionPolicy::SHOW_ALL);
-        folder_ = (std::filesystem::temp_directory_path() /
-                   ("logon_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                      .string() +
-                  "/";
-        std::filesystem::remove_all(folder_);
-        for (const char* id : {"7000", "7107"}) {
-            std::filesystem::create_directories(folder_ + "games/" + id);
-            std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages" / id,
-                                  folder_ + "games/" + id, std::filesystem::copy_options::recursive);
-        }
+        testkit::reset_engine(1136, 640);
+        const std::filesystem::path folder = testkit::fresh_test_folder("logon");
+        testkit::install_sample_packages(folder, {"7000", "7107"});
+        folder_ = folder.string() + "/";
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         g()->open_database(folder_ + "database.db");
         set_build(1);
@@ -75,15 +67,21 @@ protected:
         UIBaseView::clearWaitVisible();
         UIHinting::clear_shown();
         layer_logon::set_channel_log_host("");
-        // A fresh launch scene of a test asks an init host where nothing
-        // listens, never a server of another run.
-        layer_update::set_init_host("127.0.0.1:1");
+        // Every address the hall could reach beyond the login server is a
+        // port this test holds closed: a fresh launch scene asks it for the
+        // init reply, and the lobby after a login sends its web requests
+        // there (its push list is empty), never to a server of another run.
+        ASSERT_NE(closed_.port(), 0);
+        const std::string closed_host = "127.0.0.1:" + std::to_string(closed_.port());
+        layer_update::set_init_host(closed_host);
 
         devserver::LoginServerOptions options;
         std::string error;
         ASSERT_TRUE(devserver::LoginServer::bundled_options(std::string(HALL_SOURCE_DIR) + "/devserver/data",
                                                             options, error))
             << error;
+        options.config_folder = folder_ + "config";
+        ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder, closed_host, error)) << error;
         options.port = 0;
         options.keepalive_interval_ms = 0;
         options_ = options;
@@ -138,12 +136,7 @@ protected:
         scene_logon* scene = new scene_logon();
         EXPECT_TRUE(scene->init());
         scene->autorelease();
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        testkit::run_scene(scene);
         engine::testing::advanceFrames(1);
         scene_ = scene;
         return scene->get_layer();
@@ -151,13 +144,7 @@ protected:
 
     // Frames of virtual time (one per real millisecond) until done() holds.
     static bool pump(const std::function<bool()>& done, int timeout_ms = 20000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            engine::testing::advanceFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testkit::frames_until(done, timeout_ms);
     }
 
     static std::string running() {
@@ -182,18 +169,20 @@ protected:
         return layer;
     }
 
-    // The open message boxes under the current main layer, oldest first.
-    static std::vector<UIMessageBox*> boxes() {
-        std::vector<UIMessageBox*> out;
-        for (UIBaseView* view : UIBaseView::live_views()) {
-            auto* box = dynamic_cast<UIMessageBox*>(view);
-            if (box != nullptr && box->getParent() != nullptr && box->isVisible() &&
-                box->getParent() == UIBaseView::main_root()) {
-                out.push_back(box);
-            }
-        }
-        return out;
+    // The account button, the account and password typed into its popup,
+    // and the popup's OK.
+    static void log_in_through_the_popup(layer_logon* layer, const char* account, const char* password) {
+        ASSERT_TRUE(engine::testing::tapWidget(layer->get_login_button(layer_logon::kAccount)));
+        engine::testing::advance(0.5);
+        UILogon* popup = UILogon::Instance();
+        ASSERT_TRUE(popup->isVisible());
+        popup->get_account_box()->setText(account);
+        popup->get_password_box()->setText(password);
+        ASSERT_TRUE(engine::testing::tapWidget(popup->get_ok()));
     }
+
+    // The open message boxes under the current main layer, oldest first.
+    static std::vector<UIMessageBox*> boxes() { return testkit::main_root_boxes(); }
     static UIMessageBox* last_box() {
         std::vector<UIMessageBox*> open = boxes();
         return open.empty() ? nullptr : open.back();
@@ -204,6 +193,7 @@ protected:
     }
 
     std::string folder_;
+    devserver::RefusingPort closed_;
     std::unique_ptr<devserver::LoginServer> server_;
     devserver::LoginServerOptions options_;
     scene_logon* scene_ = nullptr;

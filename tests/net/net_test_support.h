@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/polling.h"
 #include "net/class_game_socket.h"
 #include "net/class_game_socket_callback.h"
 #include "net/class_socket.h"
@@ -18,13 +19,7 @@ namespace nettest {
 // Calls tick every millisecond until done() holds or timeout_ms of real time
 // passed. True when done() held.
 inline bool pump_until(const std::function<void()>& tick, const std::function<bool()>& done, int timeout_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (true) {
-        tick();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return testkit::step_until(tick, done, timeout_ms);
 }
 
 // Calls tick for a while (to prove that nothing more arrives).

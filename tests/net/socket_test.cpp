@@ -106,6 +106,11 @@ struct Client {
         return socket.socket_connect("127.0.0.1", listener.port()) &&
                pump_until([this, before] { return recorder.count(SocketEvent::connect) > before; });
     }
+    // Connects and accepts the connection: the listener's side, or -1.
+    int connect_peer(RawListener& listener) { return connect_to(listener) ? listener.accept_one() : -1; }
+    bool pump_until_closed() {
+        return pump_until([this] { return recorder.count(SocketEvent::close) > 0; });
+    }
 
     class_socket socket;
     SocketRecorder recorder;
@@ -169,8 +174,7 @@ TEST(ClassSocket, ConnectsInTwoUpdatesAndSendsOnlyWhenActive) {
 TEST(ClassSocket, DeliversDataThenThePeersClose) {
     RawListener listener;
     Client client;
-    ASSERT_TRUE(client.connect_to(listener));
-    int peer = listener.accept_one();
+    int peer = client.connect_peer(listener);
     ASSERT_GE(peer, 0);
     std::string sent;
     for (int i = 0; i < 20; ++i) {
@@ -179,7 +183,7 @@ TEST(ClassSocket, DeliversDataThenThePeersClose) {
         sent += chunk;
     }
     listener.close(peer);
-    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    ASSERT_TRUE(client.pump_until_closed());
     client.pump_for(30);
     EXPECT_EQ(client.recorder.received(), sent);
     EXPECT_EQ(client.recorder.count(SocketEvent::close), 1);
@@ -196,8 +200,7 @@ TEST(ClassSocket, DeliversDataThenThePeersClose) {
 TEST(ClassSocket, CloseSilencesTheOldConnection) {
     RawListener listener;
     Client client;
-    ASSERT_TRUE(client.connect_to(listener));
-    int peer = listener.accept_one();
+    int peer = client.connect_peer(listener);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(write_all(peer, "queued before the close"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -273,12 +276,11 @@ TEST(ClassSocket, TimesOutAgainstABlackHole) {
 TEST(ClassSocket, UrgentDataClosesWith20) {
     RawListener listener;
     Client client;
-    ASSERT_TRUE(client.connect_to(listener));
-    int peer = listener.accept_one();
+    int peer = client.connect_peer(listener);
     ASSERT_GE(peer, 0);
     // One segment: "abc" and the urgent byte "x".
     ASSERT_EQ(::send(peer, "abcx", 4, MSG_OOB | MSG_NOSIGNAL), 4);
-    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    ASSERT_TRUE(client.pump_until_closed());
     client.pump_for(30);
     ASSERT_EQ(client.recorder.events.size(), 2u);
     EXPECT_EQ(client.recorder.events[1].kind, SocketEvent::close);
@@ -293,8 +295,7 @@ TEST(ClassSocket, UrgentDataClosesWith20) {
 TEST(ClassSocket, ReportsOneLossWhenSendingFails) {
     RawListener listener;
     Client client;
-    ASSERT_TRUE(client.connect_to(listener));
-    int peer = listener.accept_one();
+    int peer = client.connect_peer(listener);
     ASSERT_GE(peer, 0);
     listener.reset(peer);
     std::vector<unsigned char> data(4096, 7);
@@ -305,7 +306,7 @@ TEST(ClassSocket, ReportsOneLossWhenSendingFails) {
     }
     ASSERT_LT(result, 0);
     EXPECT_EQ(client.socket.socket_send(data.data(), 10), -1);
-    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    ASSERT_TRUE(client.pump_until_closed());
     client.pump_for(50);
     EXPECT_EQ(client.recorder.count(SocketEvent::close), 1);
     int code = client.recorder.events.back().code;
@@ -321,8 +322,7 @@ TEST(ClassSocket, ReportsOneLossWhenSendingFails) {
 TEST(ClassSocket, FailedSendAloneClosesWith40) {
     RawListener listener;
     Client client;
-    ASSERT_TRUE(client.connect_to(listener));
-    int peer = listener.accept_one();
+    int peer = client.connect_peer(listener);
     ASSERT_GE(peer, 0);
     // The client's descriptor: the socket of this process whose local port is
     // the peer's remote port.
@@ -343,7 +343,7 @@ TEST(ClassSocket, FailedSendAloneClosesWith40) {
     unsigned char data[16] = {1};
     EXPECT_LT(client.socket.socket_send(data, sizeof data), 0);
     EXPECT_EQ(client.socket.socket_send(data, sizeof data), -1) << "no socket after the failure";
-    ASSERT_TRUE(client.pump_until([&] { return client.recorder.count(SocketEvent::close) > 0; }));
+    ASSERT_TRUE(client.pump_until_closed());
     client.pump_for(100);
     ASSERT_EQ(client.recorder.count(SocketEvent::close), 1);
     EXPECT_EQ(client.recorder.events.back().code, 40);

@@ -23,6 +23,8 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/testing.h"
+#include "kit/files.h"
+#include "kit/polling.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
 
@@ -146,11 +148,8 @@ inline std::vector<uint8_t> table_state(uint16_t table, uint8_t playing) {
 class RoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hall-room-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        folder_ = std::string(buf.data()) + "/";
+        folder_ = testkit::make_temp_folder("hall-room");
+        ASSERT_FALSE(folder_.empty());
         engine::testing::reset();
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         g()->open_database(folder_ + "database.db");
@@ -258,13 +257,7 @@ protected:
 
     // Runs driver ticks until done() holds or the time-out of real time passed.
     bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (true) {
-            g()->update(0.02f);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return testkit::step_until([] { g()->update(0.02f); }, done, timeout_ms);
     }
     bool wait_notice(size_t count = 1) { return pump_until([&] { return notices_.notices.size() >= count; }); }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/widget.h"
 #include "game/layer_game.h"
 #include "game/scene_game.h"
+#include "kit/polling.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
 #include "script_api/script_api_test_support.h"
@@ -96,15 +97,7 @@ protected:
     }
 
     // Runs frames until done() holds; false when kWaitMs of real time passed.
-    static bool frames_until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            engine::testing::advanceFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    static bool frames_until(const std::function<bool()>& done) { return testkit::frames_until(done, kWaitMs); }
     static scene_game* game_scene() {
         return dynamic_cast<scene_game*>(engine::Director::getInstance()->getRunningScene());
     }

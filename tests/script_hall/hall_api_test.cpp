@@ -23,6 +23,7 @@
 #include "features/social/UIGameBugle.h"
 #include "features/social/UIScreenshot.h"
 #include "game/script_message_boxes.h"
+#include "kit/engine_scene.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
@@ -60,18 +61,9 @@ protected:
         ScriptTest::TearDown();
     }
     // The message boxes open now, oldest first.
-    static std::vector<UIMessageBox*> boxes() {
-        std::vector<UIMessageBox*> out;
-        for (UIBaseView* v : UIBaseView::live_views()) {
-            if (auto* box = dynamic_cast<UIMessageBox*>(v)) out.push_back(box);
-        }
-        return out;
-    }
+    static std::vector<UIMessageBox*> boxes() { return testkit::live_boxes(); }
     // A press on a box's button, as a finished touch delivers it.
-    static void press_ok(UIMessageBox* box) {
-        box->on_btn_ok(box->get_ok(), engine::ui::Widget::TouchEventType::ENDED);
-        engine::testing::advance(0.3);
-    }
+    static void press_ok(UIMessageBox* box) { testkit::press_ok(box); }
     static std::string answers() { return eval("table.concat(answers, ';')"); }
 
     engine::Scene* scene_ = nullptr;

@@ -24,6 +24,8 @@
 #include "engine/texture_cache.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/ui_testing.h"
+#include "kit/closed_port.h"
+#include "kit/engine_scene.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIRootLayer.h"
@@ -50,19 +52,9 @@ struct top_layer : engine::ui::KeypadDelegate {
 class KitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::testing::reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AudioEngine::getInstance()->reset();
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            960, 640, engine::ResolutionPolicy::SHOW_ALL);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("ui_kit_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "games");
-        std::filesystem::copy(std::filesystem::path(HALL_SOURCE_DIR) / "assets/packages/7000", folder_ / "games/7000",
-                              std::filesystem::copy_options::recursive);
+        testkit::reset_engine(960, 640);
+        folder_ = testkit::fresh_test_folder("ui_kit");
+        testkit::install_sample_packages(folder_, {"7000"});
         engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
         class_action_manager::reset();
         UIBaseView::clearWaitVisible();
@@ -85,18 +77,11 @@ protected:
     // A new running scene with its root layer as the main layer (the old
     // scene, if any, is taken down at the next frame).
     void build_scene() {
-        scene_ = engine::Scene::create();
-        root_ = UIRootLayer::create();
-        scene_->addChild(root_);
-        root_->setContentSize(engine::Director::getInstance()->getVisibleSize());
-        get_share_global_data()->set_main_layer(root_);
+        const testkit::root_scene made = testkit::make_root_scene();
+        scene_ = made.scene;
+        root_ = made.root;
         root_->key_delegate = &top_;
-        root_->schedule([](float dt) { get_share_global_data()->update(dt); }, 0.02f, "driver");
-        if (engine::Director::getInstance()->getRunningScene() == nullptr) {
-            engine::Director::getInstance()->runWithScene(scene_);
-        } else {
-            engine::Director::getInstance()->replaceScene(scene_);
-        }
+        testkit::run_scene(scene_);
         engine::testing::advanceFrames(1);
     }
 
@@ -109,6 +94,8 @@ protected:
     }
     std::string writable() const { return folder_.string() + "/"; }
 
+    // A launch scene asks a port held closed for its init reply.
+    testkit::closed_init_host init_host_;
     std::filesystem::path folder_;
     engine::Scene* scene_ = nullptr;
     UIRootLayer* root_ = nullptr;

@@ -2,9 +2,9 @@
 // files only, stale files, failures, queued and stopped requests, names that
 // would leave the package's folders.
 #include <unistd.h>
-#include <openssl/evp.h>
 #include <zlib.h>
 
+#include "kit/digest.h"
 #include "web_test_support.h"
 
 namespace webtest {
@@ -72,17 +72,7 @@ std::string stored_zip(const std::string& name, const std::string& data) {
 }
 
 // MD5 of all the bytes (class_tools::md5 stops at the first NUL).
-std::string md5_of(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += "0123456789abcdef"[digest[i] >> 4];
-        out += "0123456789abcdef"[digest[i] & 15];
-    }
-    return out;
-}
+std::string md5_of(const std::string& bytes) { return testkit::md5_hex(bytes); }
 
 std::string file_element(const std::string& name, const std::string& zip, const std::string& content) {
     return "<file size=\"" + std::to_string(zip.size()) + "\" src_md5=\"" + md5_of(content) + "\" name=\"" +

@@ -21,21 +21,16 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/ref.h"
+#include "kit/files.h"
+#include "kit/polling.h"
 #include "web/class_game_download.h"
 #include "web/class_game_update.h"
 #include "web_server.h"
 
 namespace webtest {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using testkit::read_file;
+using testkit::write_file;
 
 inline bool exists(const std::string& path) {
     std::error_code ec;
@@ -101,11 +96,8 @@ public:
 class WebTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hall-web-test-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        folder_ = std::string(buf.data()) + "/";
+        folder_ = testkit::make_temp_folder("hall-web-test");
+        ASSERT_FALSE(folder_.empty());
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         engine::Clock::instance().setVirtual();
         g()->url_map.clear();
@@ -142,13 +134,7 @@ protected:
     // Runs driver ticks of 0.02 s until done() holds or timeout_ms of real
     // time passed.
     bool pump_until(const std::function<bool()>& done, int timeout_ms = 10000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (true) {
-            g()->update(0.02f);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return testkit::step_until([] { g()->update(0.02f); }, done, timeout_ms);
     }
     // Waits without ticking (nothing is delivered meanwhile).
     static bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000) {
