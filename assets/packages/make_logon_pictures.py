@@ -198,7 +198,7 @@ def draw_common():
     write_png(os.path.join(s, "nocheck.png"), 40, 40, tick_mark(40, False))
     # The agreement strip: the words beside the tick, then the two links.
     write_png(os.path.join(s, "server_1.png"), 120, 30, link(120, 30, "我已阅读并同意", 16, (255, 255, 255)))
-    write_png(os.path.join(s, "server_2.png"), 110, 30, link(110, 30, "《服务条款》", 16, (110, 190, 255)))
+    write_png(os.path.join(s, "server_2.png"), 110, 30, link(110, 30, "《用户协议》", 16, (110, 190, 255)))
     write_png(os.path.join(s, "server_3.png"), 90, 30, link(90, 30, "《隐私政策》", 14, (110, 190, 255)))
 
     ani = os.path.join(COMMON, "ani", "ani_progress")
