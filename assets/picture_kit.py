@@ -191,6 +191,45 @@ def captioned(base, w, h, text, size, colour=(255, 255, 255), centre=None):
     return pixel
 
 
+def outlined(base, w, h, text, size, colour=(255, 255, 255), edge=(60, 30, 10), centre=None, thickness=2):
+    """base with text drawn over it like captioned, inside an edge of colour
+    edge thickness pixels wide, so that the words stay legible on any fill.
+    The lines of a text of several are centred."""
+    gw, gh, rows = glyph(text, size, colour, align="center" if "\n" in text else None)
+    t = thickness
+    if centre is None:
+        x0, y0 = (w - gw) // 2, (h - gh) // 2
+    else:
+        x0, y0 = centre[0] - gw // 2, centre[1] - gh // 2
+    # The edge's coverage: the glyph's coverage spread over a disc of radius t.
+    spread = [[0] * (gw + 2 * t) for _ in range(gh + 2 * t)]
+    offsets = [(dx, dy) for dy in range(-t, t + 1) for dx in range(-t, t + 1) if dx * dx + dy * dy <= t * t + 1]
+    for gy in range(gh):
+        for gx in range(gw):
+            a = rows[gy][gx][3]
+            if a:
+                for dx, dy in offsets:
+                    cell = spread[gy + t + dy]
+                    if cell[gx + t + dx] < a:
+                        cell[gx + t + dx] = a
+
+    def pixel(x, y):
+        c = base(x, y)
+        ex, ey = x - x0 + t, y - y0 + t
+        if 0 <= ex < gw + 2 * t and 0 <= ey < gh + 2 * t:
+            e = spread[ey][ex] / 255.0
+            if e:
+                c = tuple(c[i] * (1 - e) + edge[i] * e for i in range(3)) + (max(c[3], spread[ey][ex]),)
+            gx, gy = x - x0, y - y0
+            if 0 <= gx < gw and 0 <= gy < gh:
+                g = rows[gy][gx]
+                a = g[3] / 255.0
+                c = tuple(c[i] * (1 - a) + g[i] * a for i in range(3)) + (max(c[3], g[3]),)
+        return c
+
+    return pixel
+
+
 # ---- sound ----------------------------------------------------------------------
 
 def silent_mp3(frames=1):

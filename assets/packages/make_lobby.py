@@ -12,7 +12,7 @@ import sys
 from make_7000 import OUT, face_frame
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from picture_kit import captioned, disc, rounded_box, write_png  # noqa: E402
+from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noqa: E402
 
 ROOM = os.path.join(OUT, "scene_room")
 
@@ -93,20 +93,55 @@ def buttons():
               plate(60, 60, (60, 120, 200, 255), (240, 220, 150, 255), lambda x, y: arrow(60 - x, y)))
     write_png(os.path.join(ROOM, "btn_close.png"), 60, 60,
               plate(60, 60, (190, 60, 60, 255), (240, 220, 150, 255), lambda x, y: 14 < x < 46 and 14 < y < 46 and cross(x, y)))
-    top = {"btn_setting.png": (90, 90, 110), "btn_notice.png": (60, 130, 190), "btn_package.png": (160, 110, 50)}
-    for name, colour in top.items():
-        write_png(os.path.join(ROOM, name), 60, 60, disc(60, colour + (255,), (240, 220, 150, 255)))
+    # The top bar's round buttons carry their word on the disc.
+    top = {"btn_setting.png": ((90, 90, 110), "设置"), "btn_notice.png": ((60, 130, 190), "公告"),
+           "btn_package.png": ((160, 110, 50), "背包")}
+    for name, (colour, words) in top.items():
+        write_png(os.path.join(ROOM, name), 60, 60,
+                  outlined(disc(60, colour + (255,), (240, 220, 150, 255)), 60, 60, words, 20,
+                           (255, 250, 230), darker(colour)))
     write_png(os.path.join(ROOM, "btn_regression.png"), 80, 70,
-              plate(80, 70, (200, 90, 140, 255), (250, 220, 150, 255)))
-    bottom = {"btn_activity.png": (210, 80, 60), "btn_noble.png": (150, 90, 200), "btn_exchange.png": (60, 160, 120),
-              "btn_task.png": (80, 130, 210), "btn_customer.png": (60, 170, 190), "btn_bank.png": (200, 160, 60),
-              "btn_contest.png": (200, 60, 110)}
-    for name, colour in bottom.items():
-        write_png(os.path.join(ROOM, name), 76, 76, plate(76, 76, colour + (255,), (250, 230, 160, 255)))
-    start = {"btn_site_start.png": (240, 150, 30), "btn_rule_start.png": (240, 120, 40),
-             "btn_more_game.png": (90, 170, 60)}
-    for name, colour in start.items():
-        write_png(os.path.join(ROOM, name), 200, 80, plate(200, 80, colour + (255,), (255, 240, 180, 255)))
+              outlined(plate(80, 70, (200, 90, 140, 255), (250, 220, 150, 255)), 80, 70, "回归\n有礼", 22,
+                       (255, 250, 230), darker((200, 90, 140))))
+    # The bottom bar's buttons, like the game icons: an emblem on a light
+    # disc and the button's word on a darker band below it.
+    bottom = {"btn_activity.png": ((210, 80, 60), "活动", "★"), "btn_noble.png": ((150, 90, 200), "贵族", "♛"),
+              "btn_exchange.png": ((60, 160, 120), "兑换", "⇄"), "btn_task.png": ((80, 130, 210), "任务", "✔"),
+              "btn_customer.png": ((60, 170, 190), "客服", "☎"), "btn_bank.png": ((200, 160, 60), "银行", "¥"),
+              "btn_contest.png": ((200, 60, 110), "比赛", "◎")}
+    for name, (colour, words, emblem) in bottom.items():
+        write_png(os.path.join(ROOM, name), 76, 76, bar_button(76, colour, words, emblem))
+    # The start buttons: the rule start's title label sits 20 below its
+    # centre, so its words stand higher.
+    start = {"btn_site_start.png": ((240, 150, 30), "快速开始", 40), "btn_rule_start.png": ((240, 120, 40), "开始游戏", 28),
+             "btn_more_game.png": ((90, 170, 60), "更多游戏", 40)}
+    for name, (colour, words, y) in start.items():
+        write_png(os.path.join(ROOM, name), 200, 80,
+                  outlined(plate(200, 80, colour + (255,), (255, 240, 180, 255)), 200, 80, words, 34,
+                           (255, 252, 235), darker(colour), (100, y), 3))
+
+
+def darker(colour):
+    return tuple(int(c * 0.5) for c in colour)
+
+
+def bar_button(size, colour, words, emblem):
+    """A bottom bar button: its plate, a light disc with the emblem and the
+    word on a darker band, as the game icons show their names."""
+    disc_x, disc_y, radius = size // 2, size * 0.38, size * 0.25
+    ring = lambda x, y: (x - disc_x) ** 2 + (y - disc_y) ** 2 < radius ** 2  # noqa: E731
+    base = plate(size, size, colour + (255,), (250, 230, 160, 255), ring)
+    dark = darker(colour) + (255,)
+    name_y = int(size * 0.78)
+
+    def banded(x, y):
+        p = base(x, y)
+        if p[3] and p[:3] != (250, 230, 160) and abs(y - name_y) <= 10 and 4 <= x < size - 4:
+            return dark
+        return p
+
+    marked = captioned(banded, size, size, emblem, int(radius * 1.3), dark[:3], (disc_x, int(disc_y)))
+    return captioned(marked, size, size, words, 18, (255, 250, 230), (size // 2, name_y))
 
 
 def icons():
@@ -119,7 +154,9 @@ def icons():
 
 
 def game_list():
-    write_png(os.path.join(ROOM, "btn_awardcenter.png"), 84, 84, disc(84, (230, 90, 60, 255), (250, 220, 130, 255)))
+    write_png(os.path.join(ROOM, "btn_awardcenter.png"), 84, 84,
+              outlined(disc(84, (230, 90, 60, 255), (250, 220, 130, 255)), 84, 84, "福利", 28,
+                       (255, 250, 230), darker((230, 90, 60))))
 
 
 def more_games():

@@ -17,7 +17,7 @@ from make_7000 import OUT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import disc, rounded_box, write_png  # noqa: E402
+from picture_kit import disc, outlined, rounded_box, write_png  # noqa: E402
 
 ROOM = "scene_room"
 
@@ -139,10 +139,13 @@ def sites():
 
 
 def page_buttons():
+    # Upright buttons: their words stand one character above the other.
     png("%s/btn_ranking.png" % ROOM, 72, 100,
-        rounded_box(72, 100, 16, (220, 160, 40, 255), (255, 240, 180, 255), 3))
+        outlined(rounded_box(72, 100, 16, (220, 160, 40, 255), (255, 240, 180, 255), 3), 72, 100, "排\n行", 30,
+                 (255, 252, 235), (110, 80, 20)))
     png("%s/btn_record.png" % ROOM, 72, 100,
-        rounded_box(72, 100, 16, (70, 140, 200, 255), (255, 240, 180, 255), 3))
+        outlined(rounded_box(72, 100, 16, (70, 140, 200, 255), (255, 240, 180, 255), 3), 72, 100, "战\n绩", 30,
+                 (255, 252, 235), (35, 70, 100)))
 
 
 def bubble(w, h, fill, edge):

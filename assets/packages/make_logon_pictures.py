@@ -20,8 +20,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import (DC_LUMA_BITS, DC_LUMA_VALUES, JFIF_HEADER, BitWriter, huffman_codes,  # noqa: E402
-                         jpeg_segment, publish, write_file, write_png)
+from picture_kit import (DC_LUMA_BITS, DC_LUMA_VALUES, JFIF_HEADER, BitWriter, glyph, huffman_codes,  # noqa: E402
+                         jpeg_segment, outlined, publish, write_file, write_png)
 
 ROOT = os.path.join(HERE, "..", "..")
 COMMON = os.path.join(HERE, "7000")
@@ -29,7 +29,7 @@ APP = os.path.join(HERE, "7107")
 SERVED = os.path.join(ROOT, "devserver", "data", "packages")
 # The served packages' versions: raise one whenever a drawn file of its
 # package changes, so that a writable folder that has it downloads it again.
-VERSIONS = {"7000": 5, "7107": 3}
+VERSIONS = {"7000": 6, "7107": 3}
 
 
 def rounded(w, h, radius, fill, border=None, width=3, mark=None):
@@ -152,18 +152,43 @@ def glow(size, colour):
     return pixel
 
 
+def link(w, h, text, size, colour):
+    """Words on a clear ground, underlined, as a tappable link reads."""
+    gw, gh, rows = glyph(text, size, colour)
+    x0, y0 = (w - gw) // 2, (h - gh) // 2
+    line = min(h - 2, y0 + gh)
+
+    def pixel(x, y):
+        gx, gy = x - x0, y - y0
+        if 0 <= gx < gw and 0 <= gy < gh and rows[gy][gx][3]:
+            return rows[gy][gx]
+        if colour != (255, 255, 255) and line <= y < line + 2 and x0 <= x < x0 + gw:
+            return colour + (255,)
+        return (0, 0, 0, 0)
+    return pixel
+
+
 def draw_common():
     s = os.path.join(COMMON, "scene_logon")
+    # The login buttons (laid out left to right in this order) and their words.
     buttons = {
-        "btn_wechat.png": (60, 180, 80), "btn_phone.png": (60, 130, 220), "btn_account.png": (230, 150, 40),
-        "btn_register.png": (200, 80, 80), "btn_channel.png": (140, 90, 200),
+        "btn_wechat.png": ((60, 180, 80), "微信登录"), "btn_phone.png": ((60, 130, 220), "手机登录"),
+        "btn_account.png": ((230, 150, 40), "账号登录"), "btn_register.png": ((200, 80, 80), "游客登录"),
+        "btn_channel.png": ((140, 90, 200), "渠道登录"),
     }
-    for name, colour in buttons.items():
+    for name, (colour, words) in buttons.items():
+        edge = tuple(int(c * 0.45) for c in colour)
         write_png(os.path.join(s, name), 240, 96,
-                  rounded(240, 96, 24, colour, (255, 240, 200), 4, bars(240, 96, 3)))
-    for name, colour in {"btn_customer.png": (70, 160, 200), "btn_setting.png": (120, 120, 140),
-                         "btn_history.png": (200, 140, 60)}.items():
-        write_png(os.path.join(s, name), 72, 72, rounded(72, 72, 36, colour, (255, 255, 255), 3, bars(72, 72, 1)))
+                  outlined(rounded(240, 96, 24, colour, (255, 240, 200), 4), 240, 96, words, 40,
+                           (255, 255, 250), edge, thickness=3))
+    # The right column's round buttons: customer service, settings, stored accounts.
+    for name, (colour, words, size) in {"btn_customer.png": ((70, 160, 200), "客服", 24),
+                                        "btn_setting.png": ((120, 120, 140), "设置", 24),
+                                        "btn_history.png": ((200, 140, 60), "历史\n账号", 18)}.items():
+        edge = tuple(int(c * 0.45) for c in colour)
+        write_png(os.path.join(s, name), 72, 72,
+                  outlined(rounded(72, 72, 36, colour, (255, 255, 255), 3), 72, 72, words, size,
+                           (255, 255, 255), edge))
     write_png(os.path.join(s, "back1.png"), 260, 44, rounded(260, 44, 22, (20, 20, 40)))
     write_png(os.path.join(s, "back2.png"), 64, 40, rounded(64, 40, 4, (10, 10, 30)))
     write_png(os.path.join(s, "back3.png"), 520, 50, rounded(520, 50, 25, (20, 20, 50)))
@@ -171,9 +196,10 @@ def draw_common():
     write_png(os.path.join(s, "progress2.png"), 40, 36, rounded(40, 36, 18, (250, 190, 60)))
     write_png(os.path.join(s, "check.png"), 40, 40, tick_mark(40, True))
     write_png(os.path.join(s, "nocheck.png"), 40, 40, tick_mark(40, False))
-    write_png(os.path.join(s, "server_1.png"), 120, 30, rounded(120, 30, 6, (60, 60, 80), None, 0, bars(120, 30, 4)))
-    write_png(os.path.join(s, "server_2.png"), 110, 30, rounded(110, 30, 6, (50, 110, 200), None, 0, bars(110, 30, 4)))
-    write_png(os.path.join(s, "server_3.png"), 90, 30, rounded(90, 30, 6, (50, 110, 200), None, 0, bars(90, 30, 3)))
+    # The agreement strip: the words beside the tick, then the two links.
+    write_png(os.path.join(s, "server_1.png"), 120, 30, link(120, 30, "我已阅读并同意", 16, (255, 255, 255)))
+    write_png(os.path.join(s, "server_2.png"), 110, 30, link(110, 30, "《用户协议》", 16, (110, 190, 255)))
+    write_png(os.path.join(s, "server_3.png"), 90, 30, link(90, 30, "《隐私政策》", 14, (110, 190, 255)))
 
     ani = os.path.join(COMMON, "ani", "ani_progress")
     write_png(os.path.join(ani, "spark.png"), 48, 48, glow(48, (255, 230, 120)))
