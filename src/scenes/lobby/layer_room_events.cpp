@@ -271,14 +271,7 @@ void layer_room::on_switch_account(engine::Ref*) {
     scheduleOnce(&layer_room::on_switch_account_after, 0.0f);
 }
 
-void layer_room::on_switch_account_after(float) {
-    scene_update* scene = scene_update::create();
-    if (scene == nullptr) {
-        engine::log("lobby: the launch scene could not be built");
-        return;
-    }
-    engine::Director::getInstance()->replaceScene(scene);
-}
+void layer_room::on_switch_account_after(float) { scene_update::restart(); }
 
 void layer_room::on_update_prop_has_changed(engine::Ref*) { package_->show_bubble("您有新的道具"); }
 
