@@ -191,7 +191,7 @@ void layer_game::on_channel_message(const GF_COMMAND* head, unsigned char* data,
     received_message message;
     message.head = *head;
     if (size > 0 && data != nullptr) message.data.assign(data, data + size);
-    messages_.push_back(std::move(message));
+    keep(messages_, std::move(message));
     if (message_hook) {
         // A copy: the hook may replace itself.
         auto hook = message_hook;
@@ -536,7 +536,7 @@ bool layer_game::on_frame_message(int sub, const unsigned char* payload, int siz
 }
 
 void layer_game::on_room_notice(int code, std::string text, int game_id, int room_id, std::string room_code) {
-    notices_.push_back({code, text, game_id, room_id, std::move(room_code)});
+    keep(notices_, received_notice{code, text, game_id, room_id, std::move(room_code)});
     if (notice_hook) {
         auto hook = notice_hook;
         hook(notices_.back());

@@ -19,6 +19,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <list>
 #include <string>
@@ -169,10 +170,14 @@ public:
     struct_user_data* get_user_data(int chair) const;
     struct_user_data* get_user_data_by_user_id(int user_id) const;
 
-    const std::vector<received_message>& get_messages() const { return messages_; }
-    const std::vector<received_notice>& get_notices() const { return notices_; }
+    // The latest room messages, notices and bus messages heard, oldest first:
+    // nothing in the hall reads them back, they are there to be looked at, so
+    // only the last kKeptRecords of each are kept for the length of a game.
+    static constexpr size_t kKeptRecords = 64;
+    const std::deque<received_message>& get_messages() const { return messages_; }
+    const std::deque<received_notice>& get_notices() const { return notices_; }
     // The bus messages heard, in order (by name).
-    const std::vector<std::string>& get_bus_log() const { return bus_log_; }
+    const std::deque<std::string>& get_bus_log() const { return bus_log_; }
 
     int get_game_status() const { return game_status_; }
     void set_game_status(int status) { game_status_ = status; }
@@ -195,7 +200,12 @@ private:
     void insert_user_data(const unsigned char* record);
     void call_user(const char* name, const struct_user_data* user, bool looking);
 
-    void log_bus(const char* name) { bus_log_.emplace_back(name); }
+    void log_bus(const char* name) { keep(bus_log_, std::string(name)); }
+    template <typename T>
+    static void keep(std::deque<T>& records, T record) {
+        if (records.size() >= kKeptRecords) records.pop_front();
+        records.push_back(std::move(record));
+    }
 
     int game_status_ = 0;
     int allow_look_ = 0;
@@ -206,7 +216,7 @@ private:
     bool game_running_ = false;
     int game_start_time_ = 0;
 
-    std::vector<received_message> messages_;
-    std::vector<received_notice> notices_;
-    std::vector<std::string> bus_log_;
+    std::deque<received_message> messages_;
+    std::deque<received_notice> notices_;
+    std::deque<std::string> bus_log_;
 };

@@ -5,6 +5,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "engine/ui/touch_group.h"
 #include "net/class_game_auxi.h"
@@ -51,6 +52,18 @@ scene_update::~scene_update() = default;
 
 scene_update* scene_update::create() {
     return engine::createAutoreleased<scene_update>();
+}
+
+bool scene_update::restart() {
+    engine::Director* director = engine::Director::getInstance();
+    director->removeRunningScene();
+    scene_update* scene = create();
+    if (scene == nullptr) {
+        engine::log("launch: the launch scene could not be built");
+        return false;
+    }
+    director->pushScene(scene);
+    return true;
 }
 
 bool scene_update::init() {

@@ -34,6 +34,14 @@ public:
     // How many launch scenes were initialised in this process.
     static int get_run_count();
 
+    // The scene switch back to the launch road (log-out, account switch,
+    // re-login): the running scene is taken down at once, so that its exit
+    // and clean-up have run before the launch scene is built, then a new
+    // launch scene is built and run. False when it could not be built.
+    // Call it from a safe point (a scheduled or queued callback), never from
+    // inside a handler of a node of the running scene that still runs on.
+    static bool restart();
+
     // The page of the page tracker: the scene starts a new page path.
     std::string page_name() override { return "scene_update"; }
     bool page_context(int& id, std::string& text) override {

@@ -68,6 +68,9 @@ protected:
             if (design.width != 1137.0f || design.height != 640.0f) _exit(6);
             if (g->get_saved_search_paths().empty()) _exit(7);
             if (director->getAnimationInterval() != 1.0 / 60.0) _exit(8);
+            // The action client's receive thread is joined before the child
+            // ends, so that no thread outlives the start it served.
+            get_share_game_action()->stop_server();
             _exit(0);
         });
         return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);

@@ -7,6 +7,7 @@
 
 #include "events_fixture.h"
 #include "jni/bridge_test_support.h"
+#include "kit/java_host.h"
 #include "push_server.h"
 #include "scenes/logon/UIRealName.h"
 
@@ -14,12 +15,6 @@ namespace lobby_events_test {
 namespace {
 
 const std::string kToday = "20261205";
-
-bool java_host() {
-    static const bool running =
-        engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY}) != nullptr;
-    return running;
-}
 
 class HintsTest : public EventsTest {
 protected:
@@ -202,7 +197,7 @@ TEST_F(HintsTest, MonthCardExpiryPicksTheCard) {
 }
 
 TEST_F(HintsTest, AnInstalledOldPartnerAppShowsOnlyItsRemovalBox) {
-    if (!java_host()) GTEST_SKIP() << "no Java VM";
+    if (!testkit::java_host_running()) GTEST_SKIP() << "no Java VM in this build";
     class_global_data* global = get_share_global_data();
     ASSERT_TRUE(global->load_build_parameters("<configs><config name=\"channelid\" value=\"21\"/></configs>"));
     global->set_local_module();

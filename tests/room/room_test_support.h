@@ -5,6 +5,8 @@
 // the periodic driver.
 #pragma once
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -263,7 +265,8 @@ protected:
 
     std::string folder_;
     std::unique_ptr<devserver::RoomServer> server_;
-    devserver::ConnId conn_ = 0;
+    // Set by the server's thread in its hook, read by the test's thread.
+    std::atomic<devserver::ConnId> conn_{0};
     NoticeRecorder notices_;
     FrameRecorder frames_;
 };

@@ -279,12 +279,7 @@ void layer_room::on_btn_messagebox_return(int, void*) {
 
 void layer_room::on_return_after_box(float) {
     get_share_global_data()->set_temp_value("auth_auto", 0);
-    scene_update* scene = scene_update::create();
-    if (scene == nullptr) {
-        engine::log("lobby: the launch scene could not be built");
-        return;
-    }
-    engine::Director::getInstance()->replaceScene(scene);
+    scene_update::restart();
 }
 
 void layer_room::on_bus_message(engine::Ref*) {}

@@ -55,6 +55,16 @@ public:
     static constexpr float kTickSeconds = 0.02f;
     static constexpr float kFade = 0.2f;
     static constexpr float kBarHeight = 100;
+    // Sizes of the see-through bar buttons (their animations cover them) and
+    // of the returning-player button.
+    static constexpr engine::Size kPromotionSize{80, 80};
+    static constexpr engine::Size kShopSize{100, 100};
+    static constexpr engine::Size kRegressionSize{80, 70};
+    // Red dots placed away from the usual third of the button.
+    static constexpr float kPromotionTipShift = -5;
+    static constexpr engine::Vec2 kNoticeTip{25, 18};
+    static constexpr engine::Vec2 kPackageTip{18, 18};
+    static constexpr engine::Vec2 kShopTip{39, 39};
 
     // The bus messages the layer listens to, in registration order.
     static const std::vector<std::string>& bus_messages();
@@ -236,6 +246,12 @@ private:
     void build_box(engine::ui::Widget*& box, UILabelEx*& label, const char* icon, bool visible);
     UIButtonEx* make_button(engine::Node* parent, const std::string& name, const std::string& picture,
                             void (layer_room::*handler)(engine::Ref*, touch_type), bool visible);
+    // A see-through button: the clear picture stretched to the size its
+    // animation covers, so that the whole area takes the touch.
+    UIButtonEx* make_clear_button(engine::Node* parent, const std::string& name, engine::Size size,
+                                  void (layer_room::*handler)(engine::Ref*, touch_type), bool visible);
+    // Puts a button's red dot at (width / 3 + dx, height / 3) of the button.
+    static void place_tip(UIButtonEx* button, float dx = 0);
     void show_panel(engine::ui::Widget* panel, float delay);
     void hide_panel(engine::ui::Widget* panel);
     void node_step(int from_game, int to_game);

@@ -74,6 +74,20 @@ UIButtonEx* layer_room::make_button(engine::Node* parent, const std::string& nam
     return button;
 }
 
+UIButtonEx* layer_room::make_clear_button(engine::Node* parent, const std::string& name, engine::Size size,
+                                          void (layer_room::*handler)(engine::Ref*, touch_type), bool visible) {
+    UIButtonEx* button = make_button(parent, name, "common/transparent.png", handler, visible);
+    button->setScale9Enabled(true);
+    button->setSize(size);
+    place_tip(button);
+    return button;
+}
+
+void layer_room::place_tip(UIButtonEx* button, float dx) {
+    const engine::Size size = button->getSize();
+    button->tip->setPosition(engine::Vec2(size.width / 3 + dx, size.height / 3));
+}
+
 UIButtonEx* layer_room::button(const std::string& name) const {
     auto it = named_.find(name);
     return it == named_.end() ? nullptr : dynamic_cast<UIButtonEx*>(it->second);
@@ -146,7 +160,7 @@ void layer_room::build_top_bar() {
     nickname_->setColor(engine::Color3B(255, 255, 255));
     nickname_->setAnchorPoint(engine::Vec2(0, 0.5f));
     lobby_top_->addChild(nickname_);
-    top_noble_ = make_button(lobby_top_, "top_noble", "common/transparent.png", nullptr, global->have_module2(64));
+    top_noble_ = make_clear_button(lobby_top_, "top_noble", kPromotionSize, nullptr, global->have_module2(64));
     top_noble_->setPressedActionEnabled(false);
     top_noble_->addTouchEventListener(this, &layer_room::on_btn_noble);
 
@@ -154,6 +168,9 @@ void layer_room::build_top_bar() {
     rule_title_->setAnchorPoint(engine::Vec2(0, 0.5f));
     rule_top_->addChild(rule_title_);
     rules_ = make_button(rule_top_, "rules", "common/transparent.png", &layer_room::on_btn_rule, true);
+    // The rules button shows its picture through its tip, always visible.
+    rules_->tip->loadTexture(common_file("scene_room/rule.png"));
+    rules_->tip->setVisible(true);
     contest_title_ = engine::ui::ImageView::create(common_file("common/contest/img_title.png"));
     contest_title_->setAnchorPoint(engine::Vec2(0, 0.5f));
     contest_top_->addChild(contest_title_);
@@ -178,13 +195,13 @@ void layer_room::build_top_bar() {
         ingot_box_->setVisible(true);
     }
 
-    shop_first_ = make_button(top_bar_, "shop_first", "common/transparent.png", &layer_room::on_btn_shop_first,
-                              global->have_module(1024) && global->have_module(0x800000) &&
-                                  global->get_group_prop_value_by_id(220001) == 0);
+    shop_first_ = make_clear_button(top_bar_, "shop_first", kPromotionSize, &layer_room::on_btn_shop_first,
+                                    global->have_module(1024) && global->have_module(0x800000) &&
+                                        global->get_group_prop_value_by_id(220001) == 0);
     shop_first_->playTopAnimation(common_file("ani/ani_shop_first/ani_shop_first.json"), "ani_shop_first", 0);
-    cornucopia_ = make_button(top_bar_, "cornucopia", "common/transparent.png", &layer_room::on_btn_cornucopia,
-                              global->have_module2(0x100000) && global->get_group_prop_value_by_id(220001) != 0 &&
-                                  global->have_module(1024) && global->get_group_prop_value_by_id(220015) > 0);
+    cornucopia_ = make_clear_button(top_bar_, "cornucopia", kPromotionSize, &layer_room::on_btn_cornucopia,
+                                    global->have_module2(0x100000) && global->get_group_prop_value_by_id(220001) != 0 &&
+                                        global->have_module(1024) && global->get_group_prop_value_by_id(220015) > 0);
     cornucopia_->playTopAnimation(common_file("ani/ani_cornucopia/hall_jubaopen.json"), "hall_jubaopen", 0);
     const bool cornucopia_tip =
         (global->get_group_prop_value_by_id(220018) > 0 && global->get_group_prop_state_by_id(220016) != 1) ||
@@ -192,15 +209,21 @@ void layer_room::build_top_bar() {
     if (cornucopia_tip) cornucopia_->show_tip(false);
     regression_ = make_button(top_bar_, "regression", "scene_room/btn_regression.png", &layer_room::on_btn_regression,
                               false);
-    newbie_task_ = make_button(top_bar_, "newbie_task", "common/transparent.png", &layer_room::on_btn_newbie_task,
-                               global->have_module2(32) && global->get_group_prop_state_by_id(101022) == 1);
+    regression_->setScale9Enabled(true);
+    regression_->setSize(kRegressionSize);
+    place_tip(regression_, kPromotionTipShift);
+    newbie_task_ = make_clear_button(top_bar_, "newbie_task", kPromotionSize, &layer_room::on_btn_newbie_task,
+                                     global->have_module2(32) && global->get_group_prop_state_by_id(101022) == 1);
+    place_tip(newbie_task_, kPromotionTipShift);
     newbie_task_->playTopAnimation(common_file("ani/ani_newbie_task/ani_newbie_task.json"), "ani_newbie_task", 0);
     setting_ = make_button(top_bar_, "setting", "scene_room/btn_setting.png", &layer_room::on_btn_setting, true);
     notice_ = make_button(top_bar_, "notice", "scene_room/btn_notice.png", &layer_room::on_btn_notice,
                           global->have_module(2048));
     notice_->set_bubble_direction(0);
+    notice_->tip->setPosition(kNoticeTip);
     package_ = make_button(top_bar_, "package", "scene_room/btn_package.png", &layer_room::on_btn_package, true);
     package_->set_bubble_direction(0);
+    package_->tip->setPosition(kPackageTip);
     do_layout_top();
 }
 
@@ -217,12 +240,15 @@ void layer_room::build_bottom_bar() {
     back->setPosition(engine::Vec2(0, 0));
     bottom_bar_->addChild(back, -1);
 
-    shop_ = make_button(bottom_bar_, "shop", "common/transparent.png", &layer_room::on_btn_shop, false);
+    shop_ = make_clear_button(bottom_bar_, "shop", kShopSize, &layer_room::on_btn_shop, false);
+    shop_->tip->setPosition(kShopTip);
     shop_->playTopAnimation(common_file("ani/ani_shop/ani_shop.json"), "ani_shop", 0);
     activity_ = make_button(bottom_bar_, "activity", "scene_room/btn_activity.png", &layer_room::on_btn_activity, false);
     bottom_noble_ = make_button(bottom_bar_, "bottom_noble", "scene_room/btn_noble.png", &layer_room::on_btn_noble, false);
     exchange_ = make_button(bottom_bar_, "exchange", "scene_room/btn_exchange.png", &layer_room::on_btn_exchange, false);
+    place_tip(exchange_);
     task_ = make_button(bottom_bar_, "task", "scene_room/btn_task.png", &layer_room::on_btn_task, false);
+    place_tip(task_);
     task_->set_bubble_direction(1);
     customer_ = make_button(bottom_bar_, "customer", "scene_room/btn_customer.png", &layer_room::on_btn_customer, false);
     customer_->set_bubble_direction(1);
@@ -268,6 +294,8 @@ void layer_room::build_bottom_bar() {
             }
         }
     }
+    // After the seasonal picture, which may change the button's size.
+    place_tip(activity_);
     do_layout_bottom();
 }
 

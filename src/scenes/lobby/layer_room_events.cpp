@@ -40,18 +40,12 @@
 namespace {
 
 // Feature bits of the observers and pushes.
-constexpr uint32_t kModuleExchange = 256;
-constexpr uint32_t kModuleShop = 1024;
 constexpr uint32_t kModuleNotice = 2048;
-constexpr uint32_t kModuleActivity = 8192;
 constexpr uint32_t kModuleTask = 0x10000;
 constexpr uint32_t kModuleBugle = 16;
 constexpr uint32_t kModuleMessage = 0x200000;
 
 // Group props.
-constexpr uint32_t kMonthCardFirst = 101007;
-constexpr uint32_t kMonthAwardFirst = 111007;
-constexpr uint32_t kMonthCards = 4;
 constexpr uint32_t kNewbiePeriod = 101022;
 constexpr uint32_t kReturningPlayer = 101023;
 
@@ -145,7 +139,7 @@ void layer_room::on_update_task_data(engine::Ref*) {
     const std::vector<struct_task_data> tasks = get_share_global_web_data()->task_list;
     for (const struct_task_data& task : tasks) {
         if (task.label <= kMaxTaskLabel && task.status == kTaskClaimable) {
-            task_->show_tip(false);
+            task_->show_tip(true);
             task_->show_bubble("您有奖励待领取");
             break;
         }
@@ -154,7 +148,7 @@ void layer_room::on_update_task_data(engine::Ref*) {
     newbie_task_->hide_tip();
     for (const struct_task_data& task : tasks) {
         if (task.label >= 1 && task.label <= 4 && task.status == kTaskClaimable) {
-            newbie_task_->show_tip(false);
+            newbie_task_->show_tip(true);
             if (global->get_last_scene() == kSceneGame && task_updates_ == 1) {
                 UIBaseView::insertWaitVisible(UINewbieTaskEx::Instance());
             }
@@ -163,25 +157,9 @@ void layer_room::on_update_task_data(engine::Ref*) {
     }
 }
 
-void layer_room::on_update_tip_shop(engine::Ref*) {
-    class_global_data* global = get_share_global_data();
-    if (!global->have_module(kModuleShop)) return;
-    shop_->hide_tip();
-    bool open_award = false;
-    for (uint32_t i = 0; i < kMonthCards; ++i) {
-        if (global->get_group_prop_state_by_id(kMonthCardFirst + i) == 1 &&
-            global->get_group_prop_state_by_id(kMonthAwardFirst + i) != 1) {
-            open_award = true;
-        }
-    }
-    if (open_award || get_share_global_web_data()->can_draw) shop_->show_tip(false);
-}
+void layer_room::on_update_tip_shop(engine::Ref*) { update_shop_dot(); }
 
-void layer_room::on_update_tip_exchange(engine::Ref*) {
-    if (!get_share_global_data()->have_module(kModuleExchange)) return;
-    exchange_->hide_tip();
-    if (get_share_global_web_data()->have_exhange_data_tips()) exchange_->show_tip(false);
-}
+void layer_room::on_update_tip_exchange(engine::Ref*) { update_exchange_dot(); }
 
 void layer_room::on_update_notice_data(engine::Ref*) {
     --notice_waits_;
@@ -210,14 +188,14 @@ void layer_room::on_update_regression_data(engine::Ref*) {
     if (get_share_global_data()->get_group_prop_state_by_id(kReturningPlayer) != 1) return;
     regression_->hide_tip();
     const class_global_web_data* web = get_share_global_web_data();
-    if (web->sign_times <= kMaxSignTimes && !web->sign_signed) regression_->show_tip(false);
+    if (web->sign_times <= kMaxSignTimes && !web->sign_signed) regression_->show_tip(true);
 }
 
 void layer_room::on_update_tip_notice(engine::Ref*) {
     if (!get_share_global_data()->have_module(kModuleNotice)) return;
     notice_->hide_tip();
     class_global_web_data* web = get_share_global_web_data();
-    if (web->have_notice_data_tips() || web->get_mail_data_tips_status() != 0) notice_->show_tip(false);
+    if (web->have_notice_data_tips() || web->get_mail_data_tips_status() != 0) notice_->show_tip(true);
 }
 
 void layer_room::on_update_tip_mail(engine::Ref* object) {
@@ -232,22 +210,14 @@ void layer_room::on_update_tip_mail(engine::Ref* object) {
     }
 }
 
-void layer_room::on_update_tip_active(engine::Ref*) {
-    class_global_data* global = get_share_global_data();
-    if (!global->have_module(kModuleActivity)) return;
-    struct_version_data version;
-    int package = 3000 + global->get_app_id();
-    if (!global->get_newest_game_version(package, version)) package = 3000;
-    activity_->hide_tip();
-    if (global->get_local_game_version(package) < global->get_newest_game_version(package)) activity_->show_tip(false);
-}
+void layer_room::on_update_tip_active(engine::Ref*) { update_activity_dot(); }
 
 void layer_room::on_update_tip_package(engine::Ref*) {
     class_global_data* global = get_share_global_data();
     package_->hide_tip();
     if (global->get_config_value(user_key("qndata_show_prop_"), 0LL) == 1 ||
         global->get_config_value(user_key("qndata_show_dress_"), 0LL) == 1) {
-        package_->show_tip(false);
+        package_->show_tip(true);
     }
 }
 
@@ -271,14 +241,7 @@ void layer_room::on_switch_account(engine::Ref*) {
     scheduleOnce(&layer_room::on_switch_account_after, 0.0f);
 }
 
-void layer_room::on_switch_account_after(float) {
-    scene_update* scene = scene_update::create();
-    if (scene == nullptr) {
-        engine::log("lobby: the launch scene could not be built");
-        return;
-    }
-    engine::Director::getInstance()->replaceScene(scene);
-}
+void layer_room::on_switch_account_after(float) { scene_update::restart(); }
 
 void layer_room::on_update_prop_has_changed(engine::Ref*) { package_->show_bubble("您有新的道具"); }
 

@@ -64,6 +64,8 @@ struct feature_row {
     int ani_index;
     const char* event;
 };
+// The award centre's red dot; the others sit at a third of the button.
+constexpr engine::Vec2 kAwardTip{30, 30};
 const feature_row kFeatureRows[UIGamePanel::kFeatures] = {
     {"scene_room/btn_awardcenter.png", 0, 0, nullptr, nullptr, 0, "BtnLobbyWelfareCenter"},
     {"common/transparent.png", 80, 80, "ani/ani_invite/ani_invite.json", "ani_invite", 0, "BtnLobbyInvite"},
@@ -123,6 +125,9 @@ void UIGamePanel::build_features() {
             button->setSize(engine::Size(row.w, row.h));
         }
         if (row.ani_file != nullptr) button->playTopAnimation(common_file(row.ani_file), row.ani_name, row.ani_index);
+        // The red dot, measured from the button's centre.
+        const engine::Size size = button->getSize();
+        button->tip->setPosition(i == kAward ? kAwardTip : engine::Vec2(size.width / 3, size.height / 3));
         button->setPressedActionEnabled(true);
         button->setTag(i);
         button->addTouchEventListener(this, &UIGamePanel::on_btn_feature);

@@ -146,16 +146,7 @@ void logout_to_launch() {
     get_share_global_data()->set_temp_value("auth_auto", 0);
     // The handler that asked may belong to the scene being replaced: switch
     // once it has returned.
-    engine::MainQueue::instance().post([] {
-        scene_update* scene = scene_update::create();
-        if (scene == nullptr) return;
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
-    });
+    engine::MainQueue::instance().post([] { scene_update::restart(); });
 }
 
 }  // namespace logon_popup
