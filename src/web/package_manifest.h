@@ -15,9 +15,15 @@
 #include <string>
 #include <vector>
 
+// Elements nest at most this deep (the root is level 1). The XML parser and
+// every walk of a manifest recurse once per level, so a deeper document is
+// refused as not well-formed before it is parsed; real packages nest a few
+// folders deep.
+constexpr int kMaxManifestDepth = 64;
+
 // A parsed manifest. Parsing never throws: a text that is not well-formed
-// XML leaves root() null. Bytes before the first "<" (a byte-order mark, for
-// example) are skipped.
+// XML, or nested deeper than kMaxManifestDepth, leaves root() null. Bytes
+// before the first "<" (a byte-order mark, for example) are skipped.
 class package_manifest {
 public:
     bool parse(const std::string& bytes);
@@ -31,6 +37,13 @@ private:
     std::unique_ptr<rapidxml::xml_document<char>> doc_;
     rapidxml::xml_node<char>* root_ = nullptr;
 };
+
+// True when no element of the XML text (NUL-terminated) lies deeper than
+// max_depth levels, counted the way the parser reads the text: comments,
+// CDATA sections, processing instructions and declarations hold no
+// elements, quoted attribute values hold no markup, "/>" closes at once.
+// Never recurses.
+bool xml_depth_within(const char* text, int max_depth);
 
 // The value of an attribute found by exact name, or null.
 const char* manifest_attribute(const rapidxml::xml_node<char>* node, const char* name);
