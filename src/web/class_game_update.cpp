@@ -212,8 +212,8 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
     for (auto* n = node->first_node(); n != nullptr; n = n->next_sibling()) {
         if (manifest_element_is(n, "dir")) {
             const char* name_attr = manifest_attribute(n, "name");
-            const std::string name = name_attr != nullptr ? name_attr : "";
-            if (!manifest_name_is_safe(name, false)) {
+            std::string name = name_attr != nullptr ? name_attr : "";
+            if (!manifest_clean_name(name, false, name)) {
                 struct_download_unit bad;
                 bad.url = server_folder + name;
                 bad.extra = install_folder + name;
@@ -226,7 +226,8 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
             const char* name_attr = manifest_attribute(n, "name");
             const char* md5 = manifest_attribute(n, "md5");
             const char* src_md5 = manifest_attribute(n, "src_md5");
-            const std::string name = name_attr != nullptr ? name_attr : "";
+            std::string name = name_attr != nullptr ? name_attr : "";
+            const bool clean = manifest_clean_name(name, true, name);
             struct_download_unit unit;
             unit.tag = src_md5 != nullptr ? src_md5 : "";
             unit.url = server_folder + name;
@@ -238,9 +239,13 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
             const int size = manifest_size(manifest_attribute(n, "size"));
             unit.max_bytes = static_cast<uint32_t>(size);
             // A top-level archive named like the manifest would overwrite
-            // the fetched manifest before it is installed.
-            const bool replaces_manifest = download_folder == download_root && name == kListName;
-            if (!manifest_name_is_safe(name, true) || replaces_manifest ||
+            // the fetched manifest before it is installed, and one that
+            // unpacks to "list.xml" the installed manifest, which only the
+            // updater writes, last.
+            const bool replaces_manifest =
+                (download_folder == download_root && name == kListName) ||
+                (install_folder == install_root && manifest_unpacked_name(name) == kListName);
+            if (!clean || replaces_manifest ||
                 !path_stays_inside(download_root, relative_to(unit.file_path, download_root)) ||
                 !path_stays_inside(install_root, relative_to(unit.extra, install_root))) {
                 file_failed(unit);
@@ -320,10 +325,10 @@ void class_game_update::make_file_list(rapidxml::xml_node<char>* node, const std
     for (auto* n = node->first_node(); n != nullptr; n = n->next_sibling()) {
         const char* name_attr = manifest_attribute(n, "name");
         if (name_attr == nullptr) continue;
-        const std::string name = name_attr;
-        if (manifest_element_is(n, "dir") && manifest_name_is_safe(name, false)) {
+        std::string name;
+        if (manifest_element_is(n, "dir") && manifest_clean_name(name_attr, false, name)) {
             make_file_list(n, install_folder + "/" + name, out);
-        } else if (manifest_element_is(n, "file") && manifest_name_is_safe(name, true)) {
+        } else if (manifest_element_is(n, "file") && manifest_clean_name(name_attr, true, name)) {
             out.push_back(install_folder + "/" + manifest_unpacked_name(name));
         }
     }

@@ -144,11 +144,23 @@ bool manifest_is_complete(const rapidxml::xml_node<char>* node) {
     return true;
 }
 
-bool manifest_name_is_safe(const std::string& name, bool is_file) {
-    if (name.empty() || name[0] == '/') return false;
-    if (name.find("..") != std::string::npos || name.find('\\') != std::string::npos) return false;
-    if (name.find('\0') != std::string::npos) return false;
-    if (is_file && name.find('/') != std::string::npos) return false;
+bool manifest_clean_name(const std::string& name, bool is_file, std::string& out) {
+    if (name.find('\0') != std::string::npos || name.find("..") != std::string::npos) return false;
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    std::string clean;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        const std::string level = name.substr(start, end - start);
+        if (!level.empty() && level != ".") {
+            if (!clean.empty()) clean += '/';
+            clean += level;
+        }
+        start = end + 1;
+    }
+    if (clean.empty() || (is_file && clean.find('/') != std::string::npos)) return false;
+    out = clean;
     return true;
 }
 

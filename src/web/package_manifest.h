@@ -4,7 +4,8 @@
 // "dir" elements (attribute "name") hold further elements and "file" elements
 // carry "name", "md5", "src_md5" and "size", found by exact name in any
 // order. Names become paths below a package's download and install folders,
-// so every name is checked before use: see manifest_name_is_safe.
+// so every name is put in one form and checked before use: see
+// manifest_clean_name.
 //
 // Thread safety: no shared state; any thread.
 #pragma once
@@ -54,10 +55,13 @@ bool manifest_element_is(const rapidxml::xml_node<char>* node, const char* name)
 // its "name", at every depth.
 bool manifest_is_complete(const rapidxml::xml_node<char>* node);
 
-// A name may stand for one path level of a package ("dir" may also hold
-// inner "/" separators): not empty, not absolute, no "..", no "\\", and for
-// a file no "/".
-bool manifest_name_is_safe(const std::string& name, bool is_file);
+// The one form of a name that the update, the unpacking and the sweep of
+// unlisted files all compare: every "\\" becomes "/", and empty and "."
+// levels are dropped ("sub/", "a//b" and "./a\\b" are "sub", "a/b" and
+// "a/b"). False, with `out` untouched, for a name that is empty in that
+// form, absolute, holds ".." or a NUL, or, for a file, names a folder too
+// (a "dir" may hold inner "/" separators).
+bool manifest_clean_name(const std::string& name, bool is_file, std::string& out);
 
 // True when no existing level of base + relative below base is a symbolic
 // link, so that writing or deleting there stays inside base.

@@ -297,6 +297,84 @@ TEST_F(HostileServerTest, AZipBombFailsItsFileAndLeavesNothing) {
     EXPECT_EQ(g()->get_local_game_version(4204), 4);
 }
 
+// An archive that would unpack a "list.xml" at the package root is refused
+// however it is spelled: the installed manifest is written by the updater
+// alone, last, so a failed update keeps the old version.
+TEST_F(HostileServerTest, AnArchiveNeverUnpacksOverTheInstalledManifest) {
+    const std::string a = deflated_zip("a", "a1");
+    const std::string fake = deflated_zip("l", "<list version=\"99\"/>");
+    const std::string bad = deflated_zip("b", "bad");
+    const std::string base = games(4301);
+    hostile_.serve(base + "a.txt.zip", a, "application/octet-stream");
+    hostile_.serve(base + "list.xml.zip", fake, "application/octet-stream");
+    hostile_.serve(base + "bad.txt.zip", bad, "application/octet-stream");
+    hostile_.serve(base + "list.xml", "<list version=\"1\">" + file_element("a.txt.zip", a, a.size(), "a1") + "</list>",
+                   "application/octet-stream");
+    ASSERT_EQ(update(4301), 0);
+    ASSERT_EQ(g()->get_local_game_version(4301), 1);
+    const std::string installed_manifest = read_file(installed(4301) + "list.xml");
+
+    const std::string fake_entry = file_element("list.xml.zip", fake, fake.size(), "<list version=\"99\"/>");
+    const std::string bad_entry = "<file name=\"bad.txt.zip\" md5=\"" + md5_of(bad) +
+                                  "\" src_md5=\"00000000000000000000000000000000\" size=\"" +
+                                  std::to_string(bad.size()) + "\"/>";
+    struct Case {
+        const char* name;
+        std::string entries;
+    };
+    const Case cases[] = {
+        {"at the root", fake_entry},
+        {"spelled ./list.xml.zip",
+         file_element("./list.xml.zip", fake, fake.size(), "<list version=\"99\"/>")},
+        {"in a folder that is the root", "<dir name=\"./\">" + fake_entry + "</dir>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostile_.serve(base + "list.xml", "<list version=\"2\">" + file_element("a.txt.zip", a, a.size(), "a1") +
+                                              c.entries + bad_entry + "</list>",
+                       "application/octet-stream");
+        EXPECT_EQ(update(4301), 2) << "the manifest archive and the bad file fail";
+        EXPECT_EQ(g()->get_local_game_version(4301), 1);
+        EXPECT_EQ(read_file(installed(4301) + "list.xml"), installed_manifest);
+    }
+}
+
+// Names that spell one path in another way are put in one form before the
+// name check, the download, the unpacking and the sweep of unlisted files:
+// the file stays installed and a second update fetches nothing.
+TEST_F(HostileServerTest, NamesInAnotherSpellingInstallOnceAndStay) {
+    const std::string zip = deflated_zip("c", "c1");
+    struct Case {
+        const char* name;
+        std::string entries;  // of the manifest, around the file c.txt.zip
+        std::string path;     // where the file lands below the install folder
+        std::string served;   // where the server has the archive
+    };
+    const std::string c = file_element("c.txt.zip", zip, zip.size(), "c1");
+    const Case cases[] = {
+        {"a trailing slash", "<dir name=\"sub/\">" + c + "</dir>", "sub/c.txt", "sub/c.txt.zip"},
+        {"a doubled slash", "<dir name=\"a//b\">" + c + "</dir>", "a/b/c.txt", "a/b/c.txt.zip"},
+        {"a dot level", "<dir name=\"./x\">" + c + "</dir>", "x/c.txt", "x/c.txt.zip"},
+        {"a back-slash", "<dir name=\"x\\y\">" + c + "</dir>", "x/y/c.txt", "x/y/c.txt.zip"},
+        {"a dot before a file", file_element("./c.txt.zip", zip, zip.size(), "c1"), "c.txt", "c.txt.zip"},
+    };
+    int id = 4310;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ++id;
+        hostile_.serve(games(id) + k.served, zip, "application/octet-stream");
+        hostile_.serve(games(id) + "list.xml", "<list version=\"1\">" + k.entries + "</list>", "application/octet-stream");
+        EXPECT_EQ(update(id), 0);
+        EXPECT_EQ(read_file(installed(id) + k.path), "c1");
+        EXPECT_EQ(g()->get_local_game_version(id), 1);
+        const size_t hits = hostile_.hits(games(id) + k.served);
+        EXPECT_EQ(hits, 1u);
+        EXPECT_EQ(update(id), 0);
+        EXPECT_EQ(hostile_.hits(games(id) + k.served), hits) << "fetched again";
+        EXPECT_EQ(read_file(installed(id) + k.path), "c1");
+    }
+}
+
 // The depth is counted as the parser reads the text: markup inside
 // comments, CDATA, declarations and quoted values does not nest, "/>"
 // closes at once, and nothing hides a level from the count.
