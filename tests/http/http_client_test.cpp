@@ -616,7 +616,7 @@ TEST_F(HttpClientTest, RepliesPastTheBodyBoundFailWithTheirError) {
         {"a gzip reply that decodes to twice the default bound", "/bomb", 0},
         {"a body without end", "/endless", 0},
         {"an announced length past the request's bound", "/two-kb", 1024},
-        {"a body past the request's bound", "/two-kb-trickle", 1024},
+        {"a body in pieces past the request's bound", "/two-kb-trickle", 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

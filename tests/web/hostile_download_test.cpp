@@ -164,7 +164,7 @@ TEST_F(HostileServerTest, ADownloadStopsOnceItPassesItsBound) {
         {"endless body, the service's bound", "/endless", 0, 256 * 1024, class_game_download::kTooLarge},
         {"announced length past the bound", "/two-kb", 1024, 0, class_game_download::kTooLarge},
         {"exactly the bound", "/two-kb", 2048, 0, 0},
-        {"received past the bound", "/two-kb-in-pieces", 2047, 0, class_game_download::kTooLarge},
+        {"one byte past the bound", "/two-kb-in-pieces", 2047, 0, class_game_download::kTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
