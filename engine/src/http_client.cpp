@@ -153,6 +153,9 @@ void HttpClient::send(HttpRequest* request) {
     transfer->connectTimeoutSeconds = connectTimeoutSeconds_;
     transfer->readTimeoutSeconds = readTimeoutSeconds_;
     transfer->caFile = sslCaFilename_;
+    transfer->maxResponseBytes = request->getMaxResponseSize();
+    transfer->maxHeaderBytes = kMaxResponseHeaderBytes;
+    transfer->minBytesPerSecond = kMinBytesPerSecond;
     thread_->submit(std::move(transfer));
 }
 

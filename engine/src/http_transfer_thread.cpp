@@ -4,19 +4,29 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 namespace engine {
 namespace network {
 
 namespace {
 
-// Read time-out: a transfer that moves less than this many bytes per second
-// for the read time-out's length is aborted as stalled.
-constexpr long kStallBytesPerSecond = 1;
+// The only schemes a transfer speaks, for its own address and for any
+// redirect.
+constexpr const char* kAllowedProtocols = "http,https";
+// Redirects are not followed (a 3xx is the reply); the bound holds should a
+// transfer ever follow them.
+constexpr long kMaxRedirects = 5;
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<HttpTransfer*>(user);
     const size_t bytes = size * count;
+    // Decoded bytes: a small compressed reply that inflates past the bound
+    // is cut here, before it is kept.
+    if (bytes > transfer->maxResponseBytes - transfer->responseData.size()) {
+        transfer->refused = "the reply body exceeds " + std::to_string(transfer->maxResponseBytes) + " bytes";
+        return 0;
+    }
     try {
         transfer->responseData.insert(transfer->responseData.end(), data, data + bytes);
     } catch (...) {
@@ -33,6 +43,10 @@ size_t writeHeader(char* data, size_t size, size_t count, void* user) {
         // ("100 Continue") starts with its own status line.
         if (bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
             transfer->responseHeader.clear();
+        }
+        if (bytes > transfer->maxHeaderBytes - transfer->responseHeader.size()) {
+            transfer->refused = "the reply header exceeds " + std::to_string(transfer->maxHeaderBytes) + " bytes";
+            return 0;
         }
         transfer->responseHeader.insert(transfer->responseHeader.end(), data, data + bytes);
     } catch (...) {
@@ -62,6 +76,14 @@ bool configure(HttpTransfer& t) {
     auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
 
     set(curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str()));
+    // file://, gopher:// and the rest never run: set before anything else,
+    // and a failure to set them fails the transfer.
+    set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols));
+    set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols));
+    set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L));
+    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects));
+    // A reply that announces a longer body fails before it is read.
+    set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxResponseBytes)));
     set(curl_easy_setopt(easy, CURLOPT_PRIVATE, &t));
     set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer));
     set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
@@ -70,7 +92,7 @@ bool configure(HttpTransfer& t) {
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, writeHeader));
     set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t));
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, t.connectTimeoutSeconds));
-    set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond));
+    set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, t.minBytesPerSecond));
     set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, t.readTimeoutSeconds));
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
@@ -233,7 +255,10 @@ void HttpTransferThread::finish(CURL* easy, CURLcode result) {
     long code = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     done.responseCode = code;
-    if (result != CURLE_OK) {
+    if (!t.refused.empty()) {
+        done.error = t.refused;
+        t.responseData.clear();
+    } else if (result != CURLE_OK) {
         done.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
     } else if (code < 200 || code > 299) {
         done.error = "HTTP response code " + std::to_string(code);

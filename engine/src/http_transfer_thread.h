@@ -34,6 +34,9 @@ struct HttpTransfer {
     long connectTimeoutSeconds = 0;
     long readTimeoutSeconds = 0;
     std::string caFile;
+    size_t maxResponseBytes = 0;
+    size_t maxHeaderBytes = 0;
+    long minBytesPerSecond = 0;
 
     // Owned by the transfer thread while the transfer runs.
     CURL* easy = nullptr;
@@ -41,6 +44,9 @@ struct HttpTransfer {
     size_t bodyOffset = 0;
     std::vector<char> responseData;
     std::vector<char> responseHeader;
+    // Set by the write callbacks when a bound was passed: the reason the
+    // transfer was cut, reported instead of libcurl's write error.
+    std::string refused;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 

@@ -43,7 +43,7 @@ public:
     // (bool(const uint8_t*, size_t)); true only when the data inflated, its
     // length matches the header and its CRC checks.
     template <typename Sink>
-    bool readCurrent(Sink&& sink, std::string* name, uint64_t* announcedSize) {
+    bool readCurrent(Sink&& sink, std::string* name, uint64_t* announcedSize, uint64_t maxBytes) {
         unz_file_info64 info{};
         char nameBuffer[1024];
         if (unzGetCurrentFileInfo64(handle_, &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) !=
@@ -53,6 +53,8 @@ public:
         nameBuffer[sizeof nameBuffer - 1] = '\0';
         if (name != nullptr) *name = nameBuffer;
         if (announcedSize != nullptr) *announcedSize = info.uncompressed_size;
+        // Reading stops at the announced length, so this bounds the whole.
+        if (info.uncompressed_size > maxBytes) return false;
         if (unzOpenCurrentFile(handle_) != UNZ_OK) return false;
         entryOpen_ = true;
         uint8_t chunk[kReadChunkBytes];
@@ -82,7 +84,7 @@ private:
     bool entryOpen_ = false;
 };
 
-bool readCurrentInto(Archive& archive, std::vector<uint8_t>& out, std::string* name) {
+bool readCurrentInto(Archive& archive, std::vector<uint8_t>& out, std::string* name, uint64_t maxBytes) {
     uint64_t announced = 0;
     bool reserved = false;
     bool good = archive.readCurrent(
@@ -94,7 +96,7 @@ bool readCurrentInto(Archive& archive, std::vector<uint8_t>& out, std::string* n
             out.insert(out.end(), data, data + size);
             return true;
         },
-        name, &announced);
+        name, &announced, maxBytes);
     if (!good) {
         out.clear();
         out.shrink_to_fit();
@@ -104,29 +106,39 @@ bool readCurrentInto(Archive& archive, std::vector<uint8_t>& out, std::string* n
 
 }  // namespace
 
-bool readEntry(const std::string& archivePath, const std::string& entryName, std::vector<uint8_t>& out) {
+bool readEntry(const std::string& archivePath, const std::string& entryName, std::vector<uint8_t>& out,
+               uint64_t maxBytes) {
     out.clear();
     if (entryName.empty()) return false;
     Archive archive(archivePath);
     if (!archive.isOpen() || !archive.locate(entryName)) return false;
-    return readCurrentInto(archive, out, nullptr);
+    return readCurrentInto(archive, out, nullptr, maxBytes);
 }
 
-bool readFirstEntry(const std::string& archivePath, std::vector<uint8_t>& out, std::string* entryName) {
+bool readFirstEntry(const std::string& archivePath, std::vector<uint8_t>& out, std::string* entryName,
+                    uint64_t maxBytes) {
     out.clear();
     Archive archive(archivePath);
     if (!archive.isOpen() || !archive.first()) return false;
-    return readCurrentInto(archive, out, entryName);
+    return readCurrentInto(archive, out, entryName, maxBytes);
 }
 
-bool unpackFirstEntry(const std::string& archivePath, const std::string& destPath) {
+bool streamFirstEntry(const std::string& archivePath, uint64_t maxBytes, const ChunkSink& sink,
+                      std::string* entryName) {
+    if (!sink) return false;
+    Archive archive(archivePath);
+    if (!archive.isOpen() || !archive.first()) return false;
+    return archive.readCurrent(sink, entryName, nullptr, maxBytes);
+}
+
+bool unpackFirstEntry(const std::string& archivePath, const std::string& destPath, uint64_t maxBytes) {
     if (destPath.empty()) return false;
     Archive archive(archivePath);
     if (!archive.isOpen() || !archive.first()) return false;
     AtomicFileWriter writer(destPath);
     if (!writer.ok()) return false;
     bool good = archive.readCurrent(
-        [&](const uint8_t* data, size_t size) { return writer.write(data, size); }, nullptr, nullptr);
+        [&](const uint8_t* data, size_t size) { return writer.write(data, size); }, nullptr, nullptr, maxBytes);
     // Without commit() the writer removes its temporary file and destPath
     // keeps its old content.
     return good && writer.commit();

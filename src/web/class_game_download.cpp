@@ -36,9 +36,8 @@ constexpr int kMaxDownloadAttempts = 3;
 constexpr float kProgressInterval = 0.1f;  // seconds between progress passes
 constexpr long kDownloadConnectTimeout = 15;
 constexpr long kUploadConnectTimeout = 10;
-constexpr long kLowSpeedLimit = 1;  // bytes per second ...
-constexpr long kDownloadLowSpeedTime = 5;  // ... for this many seconds ends a download
-constexpr long kUploadLowSpeedTime = 10;
+constexpr long kUploadLowSpeedLimit = 1;  // bytes per second ...
+constexpr long kUploadLowSpeedTime = 10;  // ... for this many seconds ends an upload
 constexpr const char* kTempFolder = "temp/";
 constexpr const char* kTempPattern = "temp/temp-%d.temp";
 // The login client's old log files go up with this service and are deleted
@@ -59,6 +58,8 @@ struct transfer_job {
     uint32_t moved_bytes = 0;
     int32_t attempts = 0;
     std::string ca_file;  // CA bundle of this job, empty: the system's
+    uint32_t max_bytes = 0;  // download: most bytes one attempt may write
+    long low_speed_time = 0;  // download: seconds of stall that end it
     // Digest of the bytes written in this attempt, taken by the worker while
     // they arrive when the unit names an MD5: the main thread compares it
     // instead of reading the finished file again (the move keeps the bytes).
@@ -94,6 +95,9 @@ struct job_lists {
     int32_t workers = 0;
     float progress_clock = 0.0f;
 };
+
+std::atomic<uint32_t> g_max_download_bytes{class_game_download::kDefaultMaxDownloadBytes};
+std::atomic<long> g_low_speed_time{class_game_download::kDefaultLowSpeedTime};
 
 class_game_download::finish_listener& listener() {
     static class_game_download::finish_listener l;
@@ -144,6 +148,11 @@ size_t write_callback(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<transfer_job*>(user);
     if (job->status.load() < 0 || job->file == nullptr) return 0;
     const size_t bytes = size * count;
+    if (bytes > job->max_bytes - job->moved_bytes) {
+        // An archive longer than its manifest says (or endless) stops here.
+        finish_status(job, class_game_download::kTooLarge);
+        return 0;
+    }
     const size_t written = std::fwrite(data, 1, bytes, job->file);
     job->moved_bytes += static_cast<uint32_t>(written);
     if (!job->down.md5.empty()) job->digest.add(data, written);
@@ -223,7 +232,8 @@ CURLSH* connection_share() {
     return shared->handle();
 }
 
-void set_common_options(CURL* curl, transfer_job* job, long connect_timeout, long low_speed_time) {
+void set_common_options(CURL* curl, transfer_job* job, long connect_timeout, long low_speed_limit,
+                        long low_speed_time) {
     if (connection_share() != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, connection_share());
     curl_easy_setopt(curl, CURLOPT_URL, job->url().c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -234,9 +244,10 @@ void set_common_options(CURL* curl, transfer_job* job, long connect_timeout, lon
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!job->ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, job->ca_file.c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(class_game_download::kMaxRedirects));
     set_protocols(curl, job->url());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, low_speed_limit);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_time);
 }
 
@@ -370,6 +381,8 @@ int class_game_download_impl::queue(job_lists& lists, transfer_job* job, engine:
     job->moved_bytes = 0;
     job->attempts = 0;
     job->ca_file = engine::network::HttpClient::getInstance()->getSslCaFilename();
+    job->max_bytes = job->down.max_bytes != 0 ? job->down.max_bytes : get_max_download_bytes();
+    job->low_speed_time = get_low_speed_time();
     job->target = target;
     job->result = result;
     job->progress_target = progress_target;
@@ -455,6 +468,15 @@ int class_game_download_impl::stop(job_lists& lists, int id) {
 int class_game_download_impl::stop_download(int id) { return stop(downloads_, id); }
 
 int class_game_download_impl::stop_upload(int id) { return stop(uploads_, id); }
+
+static_assert(class_game_download::kTooLarge == CURLE_FILESIZE_EXCEEDED, "the size bound's code is libcurl's");
+
+void class_game_download::set_max_download_bytes(uint32_t bytes) {
+    g_max_download_bytes.store(bytes == 0 ? kDefaultMaxDownloadBytes : bytes);
+}
+uint32_t class_game_download::get_max_download_bytes() { return g_max_download_bytes.load(); }
+void class_game_download::set_low_speed_time(long seconds) { g_low_speed_time.store(seconds < 1 ? 1 : seconds); }
+long class_game_download::get_low_speed_time() { return g_low_speed_time.load(); }
 
 std::vector<struct_transfer_snapshot> class_game_download_impl::running_jobs() {
     std::vector<struct_transfer_snapshot> out;
@@ -641,7 +663,9 @@ void class_game_download_impl::run_download(transfer_job* job) {
     if (job->file == nullptr || curl == nullptr) {
         finish_status(job, kTempFileFailed);
     } else {
-        set_common_options(curl, job, kDownloadConnectTimeout, kDownloadLowSpeedTime);
+        set_common_options(curl, job, kDownloadConnectTimeout, kDownloadMinBytesPerSecond, job->low_speed_time);
+        // A length announced past the bound fails before a byte is written.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->max_bytes));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_callback);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, job);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, download_progress);
@@ -669,7 +693,7 @@ void class_game_download_impl::run_upload(transfer_job* job) {
     if (job->file == nullptr || size < 0 || curl == nullptr) {
         finish_status(job, kLocalFileFailed);
     } else {
-        set_common_options(curl, job, kUploadConnectTimeout, kUploadLowSpeedTime);
+        set_common_options(curl, job, kUploadConnectTimeout, kUploadLowSpeedLimit, kUploadLowSpeedTime);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, read_callback);
         curl_easy_setopt(curl, CURLOPT_READDATA, job);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard_callback);

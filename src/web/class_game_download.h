@@ -15,7 +15,15 @@
 // TLS: peer and host verification are always on. The trusted CA bundle is the
 // one of the engine's HTTP client (HttpClient::setSslCaFilename; the system
 // store when empty), read when a job is queued. Only http and https are
-// fetched; a redirect from an https address never leads to plain http.
+// fetched; a redirect from an https address never leads to plain http, and
+// at most kMaxRedirects redirects are followed.
+//
+// Bounds of a download: it brings at most the unit's `max_bytes` (the
+// service's get_max_download_bytes() when 0); one byte more stops the
+// transfer and fails it with kTooLarge. A transfer slower than
+// kDownloadMinBytesPerSecond for get_low_speed_time() seconds in a row fails
+// as stalled (libcurl's CURLE_OPERATION_TIMEDOUT). There is no overall time
+// limit: a transfer that keeps moving is never cut.
 //
 // Thread safety: every operation is for the main thread; the workers touch
 // only their own job records and the lists under the service's mutexes.
@@ -40,6 +48,7 @@ struct struct_download_unit {
     std::string file_path;  // where the finished file ends up
     std::string extra;      // caller's text, carried unchanged
     std::string md5;        // expected MD5 (32 lower-case hex digits); empty: no check
+    uint32_t max_bytes = 0;  // most bytes the file may have; 0: the service's bound
     int32_t id = 0;
     uint32_t total_bytes = 0;  // size as libcurl reports it (0 until known)
     uint32_t done_bytes = 0;   // bytes received so far
@@ -76,6 +85,25 @@ public:
     static constexpr int kNoBytes = 1002;            // HTTP 200 without a byte moved
     static constexpr int kMoveFailed = 1003;         // download: temporary file not moved
     static constexpr int kMd5Mismatch = 1004;        // download: MD5 differs
+    // libcurl's CURLE_FILESIZE_EXCEEDED: the download passed its size bound
+    // (announced or received).
+    static constexpr int kTooLarge = 63;
+
+    static constexpr int kMaxRedirects = 5;
+    // The bound of a download whose unit names none.
+    static constexpr uint32_t kDefaultMaxDownloadBytes = 256u * 1024 * 1024;
+    // A download moving fewer bytes a second than this ...
+    static constexpr long kDownloadMinBytesPerSecond = 100;
+    // ... for this many seconds in a row fails as stalled.
+    static constexpr long kDefaultLowSpeedTime = 5;
+
+    // Settings read when a job is queued (a change applies to later jobs).
+    // A bound of 0 is taken as kDefaultMaxDownloadBytes; a time below 1 s as
+    // 1 s.
+    static void set_max_download_bytes(uint32_t bytes);
+    static uint32_t get_max_download_bytes();
+    static void set_low_speed_time(long seconds);
+    static long get_low_speed_time();
 
     virtual int download_to_file(struct_download_unit unit, engine::Ref* target, SEL_DownloadCallFunc result,
                                  engine::Ref* progress_target, SEL_DownloadCallFunc progress) = 0;

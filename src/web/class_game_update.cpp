@@ -34,18 +34,15 @@ bool is_regular_file(const std::string& path) {
     return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
 }
 
-// Writes the archive's first entry to path under a temporary name, then
-// renames it over path; path keeps its old content on any failure. Unlike the
-// engine's unpacking it does not force every file to the disk (fsync), like
-// the hall's other file writes: a package of 500 files of 20 kB took 3.9 s
-// with a flush per file, 0.5 s without.
+// Streams the archive's first entry to path under a temporary name, then
+// renames it over path; path keeps its old content on any failure, including
+// an entry that unpacks past max_bytes (a zip bomb stops there, having cost
+// one chunk of memory and at most max_bytes of disk, removed again). Unlike
+// the engine's unpacking it does not force every file to the disk (fsync),
+// like the hall's other file writes: a package of 500 files of 20 kB took
+// 3.9 s with a flush per file, 0.5 s without.
 // `md5` receives the digest of the bytes written.
-bool unpack_archive(const std::string& archive, const std::string& path, std::string& md5) {
-    std::vector<uint8_t> bytes;
-    if (!engine::zip::readFirstEntry(archive, bytes)) return false;
-    md5_hex digest;
-    digest.add(bytes.data(), bytes.size());
-    md5 = digest.finish();
+bool unpack_archive(const std::string& archive, const std::string& path, uint64_t max_bytes, std::string& md5) {
     const std::string temp = path + ".part";
     // Never through a link planted under the temporary name.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -54,7 +51,12 @@ bool unpack_archive(const std::string& archive, const std::string& path, std::st
         if (fd >= 0) ::close(fd);
         return false;
     }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    md5_hex digest;
+    bool ok = engine::zip::streamFirstEntry(archive, max_bytes, [&](const uint8_t* data, size_t size) {
+        digest.add(data, size);
+        return std::fwrite(data, 1, size, out) == size;
+    });
+    md5 = digest.finish();
     ok = std::fflush(out) == 0 && ok;
     ok = std::fclose(out) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
@@ -63,6 +65,10 @@ bool unpack_archive(const std::string& archive, const std::string& path, std::st
 }
 
 }  // namespace
+
+void class_game_update::set_max_unpacked_bytes(uint64_t bytes) {
+    max_unpacked_bytes_ = bytes == 0 ? kDefaultMaxUnpackedBytes : bytes;
+}
 
 class_game_update* get_share_game_update() {
     static class_game_update* updater = new class_game_update();
@@ -143,6 +149,7 @@ void class_game_update::start_next() {
     unit.tag = kListTag;
     unit.url = g->get_game_download_url(current_.game_id) + kListName;
     unit.file_path = g->get_game_download_path(current_.game_id) + kListName;
+    unit.max_bytes = kMaxManifestBytes;
     list_path_ = unit.file_path;
     list_job_id_ = get_share_game_download()->download_to_file(
         unit, this, static_cast<SEL_DownloadCallFunc>(&class_game_update::on_list_update_return), nullptr, nullptr);
@@ -205,8 +212,8 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
     for (auto* n = node->first_node(); n != nullptr; n = n->next_sibling()) {
         if (manifest_element_is(n, "dir")) {
             const char* name_attr = manifest_attribute(n, "name");
-            const std::string name = name_attr != nullptr ? name_attr : "";
-            if (!manifest_name_is_safe(name, false)) {
+            std::string name = name_attr != nullptr ? name_attr : "";
+            if (!manifest_clean_name(name, false, name)) {
                 struct_download_unit bad;
                 bad.url = server_folder + name;
                 bad.extra = install_folder + name;
@@ -219,17 +226,26 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
             const char* name_attr = manifest_attribute(n, "name");
             const char* md5 = manifest_attribute(n, "md5");
             const char* src_md5 = manifest_attribute(n, "src_md5");
-            const std::string name = name_attr != nullptr ? name_attr : "";
+            std::string name = name_attr != nullptr ? name_attr : "";
+            const bool clean = manifest_clean_name(name, true, name);
             struct_download_unit unit;
             unit.tag = src_md5 != nullptr ? src_md5 : "";
             unit.url = server_folder + name;
             unit.file_path = download_folder + name;
             unit.extra = install_folder + manifest_unpacked_name(name);
             unit.md5 = md5 != nullptr ? md5 : "";
+            // The archive may be no longer than the manifest says; without a
+            // usable size the download service's bound holds.
+            const int size = manifest_size(manifest_attribute(n, "size"));
+            unit.max_bytes = static_cast<uint32_t>(size);
             // A top-level archive named like the manifest would overwrite
-            // the fetched manifest before it is installed.
-            const bool replaces_manifest = download_folder == download_root && name == kListName;
-            if (!manifest_name_is_safe(name, true) || replaces_manifest ||
+            // the fetched manifest before it is installed, and one that
+            // unpacks to "list.xml" the installed manifest, which only the
+            // updater writes, last.
+            const bool replaces_manifest =
+                (download_folder == download_root && name == kListName) ||
+                (install_folder == install_root && manifest_unpacked_name(name) == kListName);
+            if (!clean || replaces_manifest ||
                 !path_stays_inside(download_root, relative_to(unit.file_path, download_root)) ||
                 !path_stays_inside(install_root, relative_to(unit.extra, install_root))) {
                 file_failed(unit);
@@ -241,7 +257,7 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
                 static_cast<SEL_DownloadCallFunc>(&class_game_update::on_file_update_progress));
             unit.id = id;
             file_jobs_[id] = unit;
-            total += manifest_size(manifest_attribute(n, "size"));
+            total += size;
         }
     }
     return total;
@@ -261,7 +277,7 @@ void class_game_update::on_file_update_return(int code, void* unit) {
         bool ok = path_stays_inside(install_root, relative_to(u->extra, install_root));
         if (ok && !folder.empty()) ok = class_tools::create_directory(folder);
         std::string md5;
-        ok = ok && unpack_archive(u->file_path, u->extra, md5);
+        ok = ok && unpack_archive(u->file_path, u->extra, max_unpacked_bytes_, md5);
         if (!ok || md5 != u->tag) file_failed(*u);
     }
     if (!file_jobs_.empty()) return;
@@ -309,10 +325,10 @@ void class_game_update::make_file_list(rapidxml::xml_node<char>* node, const std
     for (auto* n = node->first_node(); n != nullptr; n = n->next_sibling()) {
         const char* name_attr = manifest_attribute(n, "name");
         if (name_attr == nullptr) continue;
-        const std::string name = name_attr;
-        if (manifest_element_is(n, "dir") && manifest_name_is_safe(name, false)) {
+        std::string name;
+        if (manifest_element_is(n, "dir") && manifest_clean_name(name_attr, false, name)) {
             make_file_list(n, install_folder + "/" + name, out);
-        } else if (manifest_element_is(n, "file") && manifest_name_is_safe(name, true)) {
+        } else if (manifest_element_is(n, "file") && manifest_clean_name(name_attr, true, name)) {
             out.push_back(install_folder + "/" + manifest_unpacked_name(name));
         }
     }

@@ -7,6 +7,12 @@
 // installed "list.xml" always describes a complete package; a failed update
 // keeps the old one, and the next update fetches only what is missing.
 //
+// Bounds: the manifest download brings at most kMaxManifestBytes, an
+// archive at most the "size" its manifest entry gives (the download
+// service's bound without one), and an archive unpacks to at most
+// get_max_unpacked_bytes(), streamed to disk; past a bound the file fails.
+// Manifests nested deeper than kMaxManifestDepth are not well-formed.
+//
 // Requests are queued and run one at a time. Result codes: 0 success; the
 // download service's code when the manifest could not be fetched; 1 when the
 // manifest is not a well-formed document with complete elements; otherwise
@@ -36,6 +42,13 @@ using SEL_UpdateProgressFunc = void (engine::Ref::*)(int, int);
 class class_game_update : public engine::Ref {
 public:
     static constexpr int kFirstRequestId = 10001;
+    static constexpr uint32_t kMaxManifestBytes = 8u * 1024 * 1024;
+    static constexpr uint64_t kDefaultMaxUnpackedBytes = 256u * 1024 * 1024;
+
+    // The most bytes one archive may unpack to (0: the default); for
+    // packages that need more, and for tests.
+    void set_max_unpacked_bytes(uint64_t bytes);
+    uint64_t get_max_unpacked_bytes() const { return max_unpacked_bytes_; }
 
     int download_game(int game_id, engine::Ref* target, SEL_DownloadCallFunc result, engine::Ref* progress_target,
                       SEL_UpdateProgressFunc progress, void* user);
@@ -93,6 +106,7 @@ private:
     std::vector<struct_download_unit> failed_files_;
     // Where the fetched manifest lies while files download.
     std::string list_path_;
+    uint64_t max_unpacked_bytes_ = kDefaultMaxUnpackedBytes;
 };
 
 class_game_update* get_share_game_update();

@@ -49,8 +49,8 @@ void class_global_data::install_list_node(rapidxml::xml_node<char>* node, std::s
         const bool is_file = manifest_element_is(n, "file");
         if (!is_file && !manifest_element_is(n, "dir")) continue;
         const char* name_attr = manifest_attribute(n, "name");
-        const std::string name = name_attr != nullptr ? name_attr : "";
-        if (!manifest_name_is_safe(name, is_file)) {
+        std::string name = name_attr != nullptr ? name_attr : "";
+        if (!manifest_clean_name(name, is_file, name)) {
             if (refused != nullptr) ++*refused;
             continue;
         }

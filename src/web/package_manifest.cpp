@@ -13,6 +13,7 @@ bool package_manifest::parse(const std::string& bytes) {
     if (start == std::string::npos) return false;
     buffer_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
     buffer_.push_back('\0');
+    if (!xml_depth_within(buffer_.data(), kMaxManifestDepth)) return false;
     doc_ = std::make_unique<rapidxml::xml_document<char>>();
     try {
         doc_->parse<rapidxml::parse_default>(buffer_.data());
@@ -35,6 +36,84 @@ bool package_manifest::parse_file(const std::string& path) {
         return false;
     }
     return parse(bytes);
+}
+
+namespace {
+
+// The parser's own white space (not the C library's, which has more).
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool starts_with(const char* p, const char* prefix) { return std::strncmp(p, prefix, std::strlen(prefix)) == 0; }
+
+// The position after the first `end` at or after p, or null when the text
+// ends first.
+const char* after(const char* p, const char* end) {
+    const char* found = std::strstr(p, end);
+    return found != nullptr ? found + std::strlen(end) : nullptr;
+}
+
+// The position after the '>' that ends a document type declaration, whose
+// bracketed internal subset may hold '>', or null.
+const char* after_doctype(const char* p) {
+    int brackets = 0;
+    for (; *p != '\0'; ++p) {
+        if (*p == '[') {
+            ++brackets;
+        } else if (*p == ']') {
+            if (brackets > 0) --brackets;
+        } else if (*p == '>' && brackets == 0) {
+            return p + 1;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool xml_depth_within(const char* text, int max_depth) {
+    int depth = 0;
+    const char* p = text;
+    while (p != nullptr && *p != '\0') {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        if (starts_with(p, "<!--")) {
+            p = after(p + 4, "-->");
+        } else if (starts_with(p, "<![CDATA[")) {
+            p = after(p + 9, "]]>");
+        } else if (starts_with(p, "<?")) {
+            p = after(p + 2, "?>");
+        } else if (starts_with(p, "<!DOCTYPE") && is_xml_space(p[9])) {
+            p = after_doctype(p + 9);
+        } else if (starts_with(p, "<!")) {
+            p = after(p + 2, ">");  // any other declaration ends at its first '>'
+        } else if (p[1] == '/') {
+            --depth;
+            p = after(p + 2, ">");
+        } else {
+            // An element's tag: quoted values may hold '>' and "/>".
+            ++p;
+            while (*p != '\0') {
+                if (*p == '"' || *p == '\'') {
+                    const char* close = std::strchr(p + 1, *p);
+                    if (close == nullptr) return true;  // unterminated: the parser refuses it
+                    p = close + 1;
+                } else if (*p == '/' && p[1] == '>') {
+                    p += 2;
+                    break;
+                } else if (*p == '>') {
+                    if (++depth > max_depth) return false;
+                    ++p;
+                    break;
+                } else {
+                    ++p;
+                }
+            }
+        }
+    }
+    // A text that ends inside markup is refused by the parser itself.
+    return true;
 }
 
 const char* manifest_attribute(const rapidxml::xml_node<char>* node, const char* name) {
@@ -65,11 +144,23 @@ bool manifest_is_complete(const rapidxml::xml_node<char>* node) {
     return true;
 }
 
-bool manifest_name_is_safe(const std::string& name, bool is_file) {
-    if (name.empty() || name[0] == '/') return false;
-    if (name.find("..") != std::string::npos || name.find('\\') != std::string::npos) return false;
-    if (name.find('\0') != std::string::npos) return false;
-    if (is_file && name.find('/') != std::string::npos) return false;
+bool manifest_clean_name(const std::string& name, bool is_file, std::string& out) {
+    if (name.find('\0') != std::string::npos || name.find("..") != std::string::npos) return false;
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    std::string clean;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        const std::string level = name.substr(start, end - start);
+        if (!level.empty() && level != ".") {
+            if (!clean.empty()) clean += '/';
+            clean += level;
+        }
+        start = end + 1;
+    }
+    if (clean.empty() || (is_file && clean.find('/') != std::string::npos)) return false;
+    out = clean;
     return true;
 }
 

@@ -4,7 +4,8 @@
 // "dir" elements (attribute "name") hold further elements and "file" elements
 // carry "name", "md5", "src_md5" and "size", found by exact name in any
 // order. Names become paths below a package's download and install folders,
-// so every name is checked before use: see manifest_name_is_safe.
+// so every name is put in one form and checked before use: see
+// manifest_clean_name.
 //
 // Thread safety: no shared state; any thread.
 #pragma once
@@ -15,9 +16,15 @@
 #include <string>
 #include <vector>
 
+// Elements nest at most this deep (the root is level 1). The XML parser and
+// every walk of a manifest recurse once per level, so a deeper document is
+// refused as not well-formed before it is parsed; real packages nest a few
+// folders deep.
+constexpr int kMaxManifestDepth = 64;
+
 // A parsed manifest. Parsing never throws: a text that is not well-formed
-// XML leaves root() null. Bytes before the first "<" (a byte-order mark, for
-// example) are skipped.
+// XML, or nested deeper than kMaxManifestDepth, leaves root() null. Bytes
+// before the first "<" (a byte-order mark, for example) are skipped.
 class package_manifest {
 public:
     bool parse(const std::string& bytes);
@@ -32,6 +39,13 @@ private:
     rapidxml::xml_node<char>* root_ = nullptr;
 };
 
+// True when no element of the XML text (NUL-terminated) lies deeper than
+// max_depth levels, counted the way the parser reads the text: comments,
+// CDATA sections, processing instructions and declarations hold no
+// elements, quoted attribute values hold no markup, "/>" closes at once.
+// Never recurses.
+bool xml_depth_within(const char* text, int max_depth);
+
 // The value of an attribute found by exact name, or null.
 const char* manifest_attribute(const rapidxml::xml_node<char>* node, const char* name);
 // True for an element named exactly `name`.
@@ -41,10 +55,13 @@ bool manifest_element_is(const rapidxml::xml_node<char>* node, const char* name)
 // its "name", at every depth.
 bool manifest_is_complete(const rapidxml::xml_node<char>* node);
 
-// A name may stand for one path level of a package ("dir" may also hold
-// inner "/" separators): not empty, not absolute, no "..", no "\\", and for
-// a file no "/".
-bool manifest_name_is_safe(const std::string& name, bool is_file);
+// The one form of a name that the update, the unpacking and the sweep of
+// unlisted files all compare: every "\\" becomes "/", and empty and "."
+// levels are dropped ("sub/", "a//b" and "./a\\b" are "sub", "a/b" and
+// "a/b"). False, with `out` untouched, for a name that is empty in that
+// form, absolute, holds ".." or a NUL, or, for a file, names a folder too
+// (a "dir" may hold inner "/" separators).
+bool manifest_clean_name(const std::string& name, bool is_file, std::string& out);
 
 // True when no existing level of base + relative below base is a symbolic
 // link, so that writing or deleting there stays inside base.

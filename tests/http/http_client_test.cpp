@@ -3,12 +3,14 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -563,6 +565,148 @@ TEST_F(HttpClientTest, ShutdownWithTransfersUnderWayIsClean) {
     client_ = HttpClient::getInstance();
     const Reply reply = get(server.url("/done"));
     EXPECT_TRUE(reply.succeeded) << reply.error;
+}
+
+
+// A gzip stream of `size` zero bytes: a few kilobytes on the wire.
+std::string gzipOfZeros(size_t size) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string zeros(64 * 1024, '\0');
+    std::string out;
+    char buffer[16 * 1024];
+    size_t left = size;
+    int flush = Z_NO_FLUSH;
+    do {
+        const size_t n = std::min(left, zeros.size());
+        left -= n;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// Hostile replies: each is cut at its bound and fails with an error text and
+// no body, while a body of exactly the bound still arrives.
+TEST_F(HttpClientTest, RepliesPastTheBodyBoundFailWithTheirError) {
+    testkit::HttpTestServer server;
+    ASSERT_TRUE(server.started()) << server.error();
+    const size_t defaultBound = HttpRequest::kDefaultMaxResponseBytes;
+    const std::string bomb = gzipOfZeros(2 * defaultBound);
+    ASSERT_LT(bomb.size(), defaultBound / 100) << "not a bomb";
+    server.serveEncoded("/bomb", bomb);
+    server.serveEndless("/endless", std::string(64 * 1024, 'e'));
+    server.serve("/two-kb", std::string(2048, 'k'), "application/octet-stream");
+    server.serveTrickle("/two-kb-trickle", std::string(2048, 't'), 512, std::chrono::milliseconds(1));
+
+    struct Case {
+        const char* name;
+        std::string path;
+        size_t bound;  // 0: the default
+    };
+    const Case cases[] = {
+        {"a gzip reply that decodes to twice the default bound", "/bomb", 0},
+        {"a body without end", "/endless", 0},
+        {"an announced length past the request's bound", "/two-kb", 1024},
+        {"a body in pieces past the request's bound", "/two-kb-trickle", 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply reply;
+        auto* request = new HttpRequest();
+        request->setRequestType(HttpRequest::Type::GET);
+        request->setUrl(server.url(c.path));
+        request->setMaxResponseSize(c.bound);
+        request->setResponseCallback([&reply](HttpClient*, HttpResponse* response) { record(reply, response); });
+        client_->send(request);
+        request->release();
+        ASSERT_TRUE(drainUntil([&] { return reply.delivered; }, std::chrono::seconds(20)));
+        EXPECT_FALSE(reply.succeeded);
+        EXPECT_NE(reply.error, "");
+        EXPECT_TRUE(reply.body.empty()) << reply.body.size() << " bytes kept";
+    }
+
+    Reply exact;
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setUrl(server.url("/two-kb"));
+    request->setMaxResponseSize(2048);
+    request->setResponseCallback([&exact](HttpClient*, HttpResponse* response) { record(exact, response); });
+    client_->send(request);
+    request->release();
+    ASSERT_TRUE(drainUntil([&] { return exact.delivered; }));
+    EXPECT_TRUE(exact.succeeded) << exact.error;
+    EXPECT_EQ(exact.body, std::string(2048, 'k'));
+}
+
+// Addresses of other schemes never run: no local file is read and no byte
+// goes to a local port. Redirects are replies, never followed, whatever
+// their target.
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpokenAndRedirectsAreNotFollowed) {
+    testkit::HttpTestServer server;
+    ASSERT_TRUE(server.started()) << server.error();
+    const std::string secret = "root:x:0:0 secret of the device";
+    const std::string path = ::testing::TempDir() + "http_client_secret.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << secret;
+    }
+    const std::string port = std::to_string(server.port());
+    const std::string schemes[] = {
+        "file://" + path,
+        "gopher://127.0.0.1:" + port + "/_GET%20/gopher%20HTTP/1.0%0D%0A%0D%0A",
+        "dict://127.0.0.1:" + port + "/d:word",
+        "ftp://127.0.0.1:" + port + "/x",
+        "telnet://127.0.0.1:" + port,
+    };
+    for (const std::string& url : schemes) {
+        SCOPED_TRACE(url);
+        const Reply reply = get(url);
+        EXPECT_FALSE(reply.succeeded);
+        EXPECT_EQ(reply.code, 0);
+        EXPECT_NE(reply.error, "");
+        EXPECT_EQ(reply.body.find("secret"), std::string::npos);
+    }
+    EXPECT_TRUE(server.requests().empty()) << "a foreign scheme reached the server";
+
+    server.serveRedirect("/to-file", "file://" + path);
+    server.serveRedirect("/to-gopher", "gopher://127.0.0.1:" + port + "/_x");
+    server.serveRedirect("/loop", "/loop");
+    for (const char* route : {"/to-file", "/to-gopher", "/loop"}) {
+        SCOPED_TRACE(route);
+        const Reply reply = get(server.url(route));
+        EXPECT_EQ(reply.code, 302);
+        EXPECT_FALSE(reply.succeeded);
+        EXPECT_EQ(reply.body.find("secret"), std::string::npos);
+        EXPECT_EQ(server.hits(route), 1u);
+    }
+    std::remove(path.c_str());
+}
+
+// A server that drips a few bytes now and then keeps no transfer alive: it
+// fails after the read time-out like a silent one. The drip alone would take
+// 10 s to finish the body.
+TEST_F(HttpClientTest, ADrippingServerHitsTheReadTimeOut) {
+    testkit::HttpTestServer server;
+    ASSERT_TRUE(server.started()) << server.error();
+    ASSERT_LT(40, HttpClient::kMinBytesPerSecond);
+    server.serveTrickle("/drip", std::string(400, 'd'), 4, std::chrono::milliseconds(100));
+    client_->setTimeoutForRead(1);
+
+    Reply reply;
+    send(reply, HttpRequest::Type::GET, server.url("/drip"));
+    ASSERT_TRUE(drainUntil([&] { return reply.delivered; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(reply.succeeded);
+    EXPECT_EQ(reply.code, 200) << "the answer began";
+    EXPECT_NE(reply.error, "");
 }
 
 }  // namespace

@@ -193,6 +193,57 @@ HttpTestServer& HttpTestServer::serveDelayed(const std::string& pattern,
                  });
 }
 
+HttpTestServer& HttpTestServer::serveEndless(const std::string& pattern, const std::string& chunk) {
+    return route("GET", pattern, [this, chunk](const httplib::Request&, httplib::Response& response) {
+        const auto until = std::chrono::steady_clock::now() + kMaxStall;
+        response.status = 200;
+        response.set_chunked_content_provider(
+            "application/octet-stream", [this, chunk, until](size_t, httplib::DataSink& sink) {
+                if (waitForStop(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() >= until) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(chunk.data(), chunk.size());
+            });
+    });
+}
+
+HttpTestServer& HttpTestServer::serveTrickle(const std::string& pattern, const std::string& body,
+                                             size_t step, std::chrono::milliseconds interval) {
+    const size_t piece = step == 0 ? 1 : step;
+    return route("GET", pattern,
+                 [this, body, piece, interval](const httplib::Request&, httplib::Response& response) {
+                     response.status = 200;
+                     response.set_content_provider(
+                         body.size(), "application/octet-stream",
+                         [this, body, piece, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                             if (offset > 0 && waitForStop(interval)) return false;
+                             const size_t n = std::min(piece, body.size() - offset);
+                             return sink.write(body.data() + offset, n);
+                         });
+                 });
+}
+
+HttpTestServer& HttpTestServer::serveEncoded(const std::string& pattern, const std::string& encoded,
+                                             const std::string& encoding) {
+    return route("GET", pattern,
+                 [encoded, encoding](const httplib::Request&, httplib::Response& response) {
+                     response.status = 200;
+                     // Not a compressible type: the server sends the bytes as given.
+                     response.set_header("Content-Encoding", encoding);
+                     response.set_content(encoded, "application/octet-stream");
+                 });
+}
+
+HttpTestServer& HttpTestServer::serveRedirect(const std::string& pattern, const std::string& location,
+                                              int status) {
+    return route("GET", pattern,
+                 [location, status](const httplib::Request&, httplib::Response& response) {
+                     response.status = status;
+                     response.set_header("Location", location);
+                 });
+}
+
 HttpTestServer& HttpTestServer::receivePut(const std::string& pattern, int status,
                                            const std::string& body) {
     // The request is recorded by dispatch() like every other.

@@ -117,6 +117,21 @@ public:
     // GET answers 200 with a body after a delay (shorter if the server stops).
     HttpTestServer& serveDelayed(const std::string& pattern, std::chrono::milliseconds delay,
                                  const std::string& body);
+    // Hostile and slow peers. Each ends early when the server stops.
+    // GET answers 200 with `chunk` repeated without end (chunked, no length
+    // announced) until the client goes, the server stops or kMaxStall passed.
+    HttpTestServer& serveEndless(const std::string& pattern, const std::string& chunk);
+    // GET answers 200 with `body` (its length announced) in pieces of `step`
+    // bytes, one every `interval`.
+    HttpTestServer& serveTrickle(const std::string& pattern, const std::string& body, size_t step,
+                                 std::chrono::milliseconds interval);
+    // GET answers 200 with bytes that are already compressed, sent as they
+    // are with "Content-Encoding: <encoding>" (a gzip bomb, for example).
+    HttpTestServer& serveEncoded(const std::string& pattern, const std::string& encoded,
+                                 const std::string& encoding = "gzip");
+    // GET answers `status` with "Location: <location>".
+    HttpTestServer& serveRedirect(const std::string& pattern, const std::string& location,
+                                  int status = 302);
     // PUT is stored (see requests()) and answered with a status and body.
     HttpTestServer& receivePut(const std::string& pattern, int status = 200,
                                const std::string& body = "");

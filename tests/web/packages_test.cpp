@@ -37,6 +37,23 @@ protected:
     std::string packaged_;
 };
 
+// A packaged copy whose manifest names its folders with back-slashes, or in
+// another spelling of the same path, installs at the one form of the path.
+TEST_F(PackagesTest, FolderNamesInAnotherSpellingInstall) {
+    write_file(packaged(4400) + "a/b/x.lua", "return 1");
+    write_file(packaged(4400) + "c/y.lua", "return 2");
+    const std::string x = "<file name=\"x.lua.zip\" md5=\"-\" src_md5=\"" + class_tools::md5("return 1") +
+                          "\" size=\"1\"/>";
+    const std::string y = "<file name=\"y.lua.zip\" md5=\"-\" src_md5=\"" + class_tools::md5("return 2") +
+                          "\" size=\"1\"/>";
+    write_file(packaged(4400) + "list.xml", "<list version=\"3\"><dir name=\"a\\b\">" + x +
+                                                "</dir><dir name=\"./c/\">" + y + "</dir></list>");
+    EXPECT_EQ(g()->install(4400), 1);
+    EXPECT_EQ(read_file(installed(4400) + "a/b/x.lua"), "return 1");
+    EXPECT_EQ(read_file(installed(4400) + "c/y.lua"), "return 2");
+    EXPECT_EQ(g()->get_local_game_version(4400), 3);
+}
+
 TEST_F(PackagesTest, TheLocalVersionIsTheInstalledManifestsVersion) {
     struct Case {
         const char* name;

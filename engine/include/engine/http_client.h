@@ -12,11 +12,18 @@
 // trust their own test CA that way). Compressed replies (gzip, deflate, ...)
 // are accepted and decoded. Redirects are not followed: a 3xx is a reply.
 //
+// Bounds: only http and https addresses are fetched (any other scheme fails
+// the request before a byte is sent); a reply body is held to the request's
+// getMaxResponseSize() after decoding and its header block to
+// kMaxResponseHeaderBytes, past which the request fails with an error text.
+//
 // Time-outs, read when a request is sent (a change applies to later sends):
 // - connect: the longest wait for the connection (TCP and TLS) to be set up;
-// - read: the longest time without any byte moving in either direction once
-//   connected. A slow but steady transfer never hits it; a silent server
-//   fails after that many seconds.
+// - read: once connected, a transfer that moves fewer than
+//   kMinBytesPerSecond bytes a second for that many seconds in a row fails
+//   as stalled: a silent server, or one that drips a few bytes now and then
+//   to keep the connection alive, fails after that many seconds. There is no
+//   overall time limit: a transfer that keeps moving is never cut.
 //
 // destroyInstance() aborts all transfers under way, joins the transfer thread
 // at once and drops every undelivered reply: no handler runs after it, and
@@ -42,6 +49,10 @@ class HttpClient {
 public:
     static constexpr int kDefaultConnectTimeoutSeconds = 30;
     static constexpr int kDefaultReadTimeoutSeconds = 60;
+    // Below this rate for the read time-out's length a transfer is stalled.
+    static constexpr long kMinBytesPerSecond = 100;
+    // The header block of one reply (all its header lines) at most.
+    static constexpr size_t kMaxResponseHeaderBytes = 256u * 1024;
 
     // The shared client, created at the first call (after a destroyInstance()
     // a new one with default settings).

@@ -68,6 +68,14 @@ public:
     void setUserData(void* userData) { userData_ = userData; }
     void* getUserData() const { return userData_; }
 
+    // The most bytes of reply body the request accepts, counted after
+    // decoding (a compressed reply is held to its decoded size). A longer
+    // body fails the request with an error text and no body. Defaults to
+    // kDefaultMaxResponseBytes; 0 is taken as the default.
+    static constexpr size_t kDefaultMaxResponseBytes = 16u * 1024 * 1024;
+    void setMaxResponseSize(size_t bytes) { maxResponseBytes_ = bytes == 0 ? kDefaultMaxResponseBytes : bytes; }
+    size_t getMaxResponseSize() const { return maxResponseBytes_; }
+
     // Extra header lines, each "Name: value".
     void setHeaders(const std::vector<std::string>& headers) { headers_ = headers; }
     const std::vector<std::string>& getHeaders() const { return headers_; }
@@ -93,6 +101,7 @@ private:
     std::string tag_;
     void* userData_ = nullptr;
     std::vector<std::string> headers_;
+    size_t maxResponseBytes_ = kDefaultMaxResponseBytes;
     Ref* target_ = nullptr;
     SEL_HttpResponse selector_ = nullptr;
     HttpResponseCallback callback_;

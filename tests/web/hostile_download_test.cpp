@@ -1,0 +1,427 @@
+// Downloads and package updates against hostile servers of the test kit:
+// endless and overlong bodies, dripping transfers, redirects to other
+// schemes and without end, manifests nested without end, zip bombs.
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "kit/digest.h"
+#include "kit/http_test_server.h"
+#include "web/package_manifest.h"
+#include "web_test_support.h"
+
+namespace webtest {
+namespace {
+
+void put16(std::string& out, unsigned v) {
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>((v >> 8) & 0xff);
+}
+void put32(std::string& out, unsigned long v) {
+    put16(out, static_cast<unsigned>(v & 0xffff));
+    put16(out, static_cast<unsigned>((v >> 16) & 0xffff));
+}
+
+// Raw deflate (no header) of data.
+std::string deflate_raw(const std::string& data) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A zip of one deflated entry whose headers tell the truth.
+std::string deflated_zip(const std::string& name, const std::string& data) {
+    const unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    const std::string packed = deflate_raw(data);
+    std::string out;
+    put32(out, 0x04034b50);
+    put16(out, 20);
+    put16(out, 0);
+    put16(out, 8);  // deflated
+    put16(out, 0);
+    put16(out, 0x21);
+    put32(out, crc);
+    put32(out, packed.size());
+    put32(out, data.size());
+    put16(out, static_cast<unsigned>(name.size()));
+    put16(out, 0);
+    out += name;
+    out += packed;
+    const size_t central = out.size();
+    put32(out, 0x02014b50);
+    put16(out, 20);
+    put16(out, 20);
+    put16(out, 0);
+    put16(out, 8);
+    put16(out, 0);
+    put16(out, 0x21);
+    put32(out, crc);
+    put32(out, packed.size());
+    put32(out, data.size());
+    put16(out, static_cast<unsigned>(name.size()));
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    out += name;
+    const size_t central_size = out.size() - central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 1);
+    put32(out, central_size);
+    put32(out, central);
+    put16(out, 0);
+    return out;
+}
+
+std::string md5_of(const std::string& bytes) { return testkit::md5_hex(bytes); }
+
+// A "file" element whose archive MD5 is that of `served` and whose size is
+// `size`: the server may serve more than the manifest says.
+std::string file_element(const std::string& name, const std::string& served, size_t size,
+                         const std::string& content) {
+    return "<file name=\"" + name + "\" md5=\"" + md5_of(served) + "\" src_md5=\"" + md5_of(content) +
+           "\" size=\"" + std::to_string(size) + "\"/>";
+}
+
+class HostileServerTest : public WebTest {
+protected:
+    void SetUp() override {
+        WebTest::SetUp();
+        ASSERT_TRUE(hostile_.started()) << hostile_.error();
+        g()->set_game_download_url(hostile_.url(""));
+    }
+    void TearDown() override {
+        hostile_.stop();
+        EXPECT_TRUE(pump_until([this] { return get_share_game_update()->select_download(last_) == 0; }));
+        class_game_download::set_max_download_bytes(0);
+        class_game_download::set_low_speed_time(class_game_download::kDefaultLowSpeedTime);
+        get_share_game_update()->set_max_unpacked_bytes(0);
+        WebTest::TearDown();
+    }
+
+    struct_download_unit unit(const std::string& path, uint32_t max_bytes = 0) {
+        struct_download_unit u;
+        u.url = hostile_.url(path);
+        u.file_path = folder_ + "out" + path;
+        u.max_bytes = max_bytes;
+        return u;
+    }
+    // Downloads and waits for the one result; -1000 when none came.
+    int fetch(const struct_download_unit& u, int timeout_ms = 20000) {
+        Recorder r;
+        service()->download_to_file(u, &r, Recorder::download(), nullptr, nullptr);
+        if (!pump_until([&] { return !r.results.empty(); }, timeout_ms)) return -1000;
+        return r.results[0].code;
+    }
+    std::string installed(int id) const { return folder_ + "games/" + std::to_string(id) + "/"; }
+    static std::string games(int id) { return "/games/" + std::to_string(id) + "/"; }
+    int update(int id) {
+        UpdateRecorder r;
+        last_ = get_share_game_update()->download_game(id, &r, UpdateRecorder::result(), nullptr, nullptr, nullptr);
+        if (!pump_until([&] { return !r.codes.empty(); }, 30000)) return -1000;
+        return r.codes[0];
+    }
+    // Files left below the download service's temporary folder.
+    size_t temp_files() const {
+        std::vector<std::string> files;
+        class_tools::get_files(folder_ + "cache/temp/", files);
+        return files.size();
+    }
+
+    testkit::HttpTestServer hostile_;
+    int last_ = 0;
+};
+
+// A download brings at most its bound: the unit's, else the service's. Past
+// it the transfer stops and fails (three attempts), and no file is left.
+TEST_F(HostileServerTest, ADownloadStopsOnceItPassesItsBound) {
+    hostile_.serveEndless("/endless", std::string(64 * 1024, 'e'));
+    hostile_.serve("/two-kb", std::string(2048, 'k'), "application/octet-stream");
+    hostile_.serveTrickle("/two-kb-in-pieces", std::string(2048, 'p'), 512, std::chrono::milliseconds(1));
+    struct Case {
+        const char* name;
+        std::string path;
+        uint32_t unit_bound;
+        uint32_t service_bound;  // 0: the default
+        int code;
+    };
+    const Case cases[] = {
+        {"endless body, the unit's bound", "/endless", 256 * 1024, 0, class_game_download::kTooLarge},
+        {"endless body, the service's bound", "/endless", 0, 256 * 1024, class_game_download::kTooLarge},
+        {"announced length past the bound", "/two-kb", 1024, 0, class_game_download::kTooLarge},
+        {"exactly the bound", "/two-kb", 2048, 0, 0},
+        {"one byte past the bound", "/two-kb-in-pieces", 2047, 0, class_game_download::kTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        class_game_download::set_max_download_bytes(c.service_bound);
+        const size_t hits = hostile_.hits(c.path);
+        const struct_download_unit u = unit(c.path, c.unit_bound);
+        EXPECT_EQ(fetch(u), c.code);
+        EXPECT_EQ(exists(u.file_path), c.code == 0);
+        if (c.code != 0) {
+            EXPECT_EQ(hostile_.hits(c.path) - hits, 3u);
+        }
+        EXPECT_EQ(temp_files(), 0u);
+    }
+}
+
+// A transfer that moves a few bytes now and then fails as stalled once the
+// low-speed window passes; alone it would take 10 s for its 400 bytes.
+TEST_F(HostileServerTest, ADrippingDownloadFailsAsStalled) {
+    ASSERT_LT(40, class_game_download::kDownloadMinBytesPerSecond);
+    hostile_.serveTrickle("/drip", std::string(400, 'd'), 4, std::chrono::milliseconds(100));
+    class_game_download::set_low_speed_time(1);
+    const struct_download_unit u = unit("/drip");
+    EXPECT_EQ(fetch(u, 30000), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_FALSE(exists(u.file_path));
+}
+
+// Redirects lead only to http or https, at most kMaxRedirects times.
+TEST_F(HostileServerTest, RedirectsLeadOnlyToHttpAndEndAfterABound) {
+    const std::string secret_path = folder_ + "secret.txt";
+    write_file(secret_path, "the device's secret");
+    hostile_.serveRedirect("/to-file", "file://" + secret_path);
+    hostile_.serveRedirect("/to-gopher", "gopher://127.0.0.1:" + std::to_string(hostile_.port()) + "/_x");
+    hostile_.serveRedirect("/loop", "/loop");
+    const int bound = class_game_download::kMaxRedirects;
+    for (int i = 0; i <= bound; ++i) {
+        hostile_.serveRedirect("/chain/" + std::to_string(i), "/chain/" + std::to_string(i + 1));
+    }
+    hostile_.serve("/chain/" + std::to_string(bound + 1), "arrived", "application/octet-stream");
+    struct Case {
+        std::string path;
+        int code;
+    };
+    const Case cases[] = {
+        {"/to-file", CURLE_UNSUPPORTED_PROTOCOL},
+        {"/to-gopher", CURLE_UNSUPPORTED_PROTOCOL},
+        {"/loop", CURLE_TOO_MANY_REDIRECTS},
+        {"/chain/0", CURLE_TOO_MANY_REDIRECTS},  // one more than the bound
+        {"/chain/1", 0},                         // exactly the bound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const struct_download_unit u = unit(c.path);
+        EXPECT_EQ(fetch(u), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(read_file(u.file_path), "arrived");
+        } else {
+            EXPECT_FALSE(exists(u.file_path));
+        }
+    }
+    EXPECT_LE(hostile_.hits("/loop"), static_cast<size_t>(3 * (bound + 1)));
+}
+
+// An archive longer than its manifest entry says fails its file, though its
+// MD5 would match; the installed version stays.
+TEST_F(HostileServerTest, AnArchiveLongerThanItsManifestSaysFails) {
+    const std::string zip = deflated_zip("a", "return 1");
+    hostile_.serve(games(4201) + "a.lua.zip", zip, "application/octet-stream");
+    hostile_.serve(games(4201) + "list.xml",
+                   "<list version=\"2\">" + file_element("a.lua.zip", zip, zip.size() - 1, "return 1") + "</list>",
+                   "application/octet-stream");
+    hostile_.serve(games(4202) + "list.xml",
+                   "<list version=\"2\">" + file_element("endless.lua.zip", zip, zip.size(), "return 1") + "</list>",
+                   "application/octet-stream");
+    hostile_.serveEndless(games(4202) + "endless.lua.zip", std::string(64 * 1024, 'z'));
+    for (int id : {4201, 4202}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(update(id), 1);
+        EXPECT_EQ(g()->get_local_game_version(id), 0);
+        EXPECT_FALSE(exists(installed(id) + "a.lua"));
+        EXPECT_FALSE(exists(installed(id) + "endless.lua"));
+        EXPECT_FALSE(exists(folder_ + "cache/download/" + std::to_string(id)));
+        EXPECT_EQ(temp_files(), 0u);
+    }
+}
+
+// A manifest endlessly nested is broken XML: refused before it is parsed or
+// walked, with the broken-manifest result.
+TEST_F(HostileServerTest, AManifestTenThousandFoldersDeepIsBroken) {
+    std::string deep = "<list version=\"3\">";
+    for (int i = 0; i < 10000; ++i) deep += "<dir name=\"d\">";
+    deep += "<file name=\"a.zip\" md5=\"x\" src_md5=\"y\" size=\"1\"/>";
+    for (int i = 0; i < 10000; ++i) deep += "</dir>";
+    deep += "</list>";
+    hostile_.serve(games(4203) + "list.xml", deep, "application/octet-stream");
+    EXPECT_EQ(update(4203), 1);
+    EXPECT_EQ(log_lines("download game xml fail => gameid(4203) step(2)"), 1);
+    EXPECT_FALSE(exists(installed(4203) + "list.xml"));
+
+    // Installed, it reads as no version and is never walked.
+    write_file(installed(4203) + "list.xml", deep);
+    EXPECT_EQ(g()->get_local_game_version(4203), 0);
+    g()->verification(4203);
+    EXPECT_TRUE(exists(installed(4203) + "list.xml"));
+}
+
+// An archive that unpacks past the bound fails its file and leaves nothing
+// on the disk; the other file of the package still arrives.
+TEST_F(HostileServerTest, AZipBombFailsItsFileAndLeavesNothing) {
+    const std::string content(4 * 1024 * 1024, '\0');
+    const std::string bomb = deflated_zip("b", content);
+    ASSERT_LT(bomb.size(), 16u * 1024) << "not a bomb";
+    const std::string fine = deflated_zip("f", "fine");
+    get_share_game_update()->set_max_unpacked_bytes(1024 * 1024);
+    hostile_.serve(games(4204) + "bomb.bin.zip", bomb, "application/octet-stream");
+    hostile_.serve(games(4204) + "fine.txt.zip", fine, "application/octet-stream");
+    hostile_.serve(games(4204) + "list.xml",
+                   "<list version=\"4\">" + file_element("bomb.bin.zip", bomb, bomb.size(), content) +
+                       file_element("fine.txt.zip", fine, fine.size(), "fine") + "</list>",
+                   "application/octet-stream");
+    EXPECT_EQ(update(4204), 1);
+    EXPECT_FALSE(exists(installed(4204) + "bomb.bin"));
+    EXPECT_FALSE(exists(installed(4204) + "bomb.bin.part"));
+    EXPECT_EQ(read_file(installed(4204) + "fine.txt"), "fine");
+    EXPECT_EQ(g()->get_local_game_version(4204), 0);
+
+    // Within the bound the same archive installs.
+    get_share_game_update()->set_max_unpacked_bytes(content.size());
+    EXPECT_EQ(update(4204), 0);
+    EXPECT_EQ(read_file(installed(4204) + "bomb.bin").size(), content.size());
+    EXPECT_EQ(g()->get_local_game_version(4204), 4);
+}
+
+// An archive that would unpack a "list.xml" at the package root is refused
+// however it is spelled: the installed manifest is written by the updater
+// alone, last, so a failed update keeps the old version.
+TEST_F(HostileServerTest, AnArchiveNeverUnpacksOverTheInstalledManifest) {
+    const std::string a = deflated_zip("a", "a1");
+    const std::string fake = deflated_zip("l", "<list version=\"99\"/>");
+    const std::string bad = deflated_zip("b", "bad");
+    const std::string base = games(4301);
+    hostile_.serve(base + "a.txt.zip", a, "application/octet-stream");
+    hostile_.serve(base + "list.xml.zip", fake, "application/octet-stream");
+    hostile_.serve(base + "bad.txt.zip", bad, "application/octet-stream");
+    hostile_.serve(base + "list.xml", "<list version=\"1\">" + file_element("a.txt.zip", a, a.size(), "a1") + "</list>",
+                   "application/octet-stream");
+    ASSERT_EQ(update(4301), 0);
+    ASSERT_EQ(g()->get_local_game_version(4301), 1);
+    const std::string installed_manifest = read_file(installed(4301) + "list.xml");
+
+    const std::string fake_entry = file_element("list.xml.zip", fake, fake.size(), "<list version=\"99\"/>");
+    const std::string bad_entry = "<file name=\"bad.txt.zip\" md5=\"" + md5_of(bad) +
+                                  "\" src_md5=\"00000000000000000000000000000000\" size=\"" +
+                                  std::to_string(bad.size()) + "\"/>";
+    struct Case {
+        const char* name;
+        std::string entries;
+    };
+    const Case cases[] = {
+        {"at the root", fake_entry},
+        {"spelled ./list.xml.zip",
+         file_element("./list.xml.zip", fake, fake.size(), "<list version=\"99\"/>")},
+        {"in a folder that is the root", "<dir name=\"./\">" + fake_entry + "</dir>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostile_.serve(base + "list.xml", "<list version=\"2\">" + file_element("a.txt.zip", a, a.size(), "a1") +
+                                              c.entries + bad_entry + "</list>",
+                       "application/octet-stream");
+        EXPECT_EQ(update(4301), 2) << "the manifest archive and the bad file fail";
+        EXPECT_EQ(g()->get_local_game_version(4301), 1);
+        EXPECT_EQ(read_file(installed(4301) + "list.xml"), installed_manifest);
+    }
+}
+
+// Names that spell one path in another way are put in one form before the
+// name check, the download, the unpacking and the sweep of unlisted files:
+// the file stays installed and a second update fetches nothing.
+TEST_F(HostileServerTest, NamesInAnotherSpellingInstallOnceAndStay) {
+    const std::string zip = deflated_zip("c", "c1");
+    struct Case {
+        const char* name;
+        std::string entries;  // of the manifest, around the file c.txt.zip
+        std::string path;     // where the file lands below the install folder
+        std::string served;   // where the server has the archive
+    };
+    const std::string c = file_element("c.txt.zip", zip, zip.size(), "c1");
+    const Case cases[] = {
+        {"a trailing slash", "<dir name=\"sub/\">" + c + "</dir>", "sub/c.txt", "sub/c.txt.zip"},
+        {"a doubled slash", "<dir name=\"a//b\">" + c + "</dir>", "a/b/c.txt", "a/b/c.txt.zip"},
+        {"a dot level", "<dir name=\"./x\">" + c + "</dir>", "x/c.txt", "x/c.txt.zip"},
+        {"a back-slash", "<dir name=\"x\\y\">" + c + "</dir>", "x/y/c.txt", "x/y/c.txt.zip"},
+        {"a dot before a file", file_element("./c.txt.zip", zip, zip.size(), "c1"), "c.txt", "c.txt.zip"},
+    };
+    int id = 4310;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ++id;
+        hostile_.serve(games(id) + k.served, zip, "application/octet-stream");
+        hostile_.serve(games(id) + "list.xml", "<list version=\"1\">" + k.entries + "</list>", "application/octet-stream");
+        EXPECT_EQ(update(id), 0);
+        EXPECT_EQ(read_file(installed(id) + k.path), "c1");
+        EXPECT_EQ(g()->get_local_game_version(id), 1);
+        const size_t hits = hostile_.hits(games(id) + k.served);
+        EXPECT_EQ(hits, 1u);
+        EXPECT_EQ(update(id), 0);
+        EXPECT_EQ(hostile_.hits(games(id) + k.served), hits) << "fetched again";
+        EXPECT_EQ(read_file(installed(id) + k.path), "c1");
+    }
+}
+
+// The depth is counted as the parser reads the text: markup inside
+// comments, CDATA, declarations and quoted values does not nest, "/>"
+// closes at once, and nothing hides a level from the count.
+TEST(ManifestDepth, IsCountedAsTheParserReadsTheText) {
+    auto nested = [](int levels, const std::string& inner = "") {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += "<d>";
+        text += inner;
+        for (int i = 0; i < levels; ++i) text += "</d>";
+        return text;
+    };
+    const int max = kMaxManifestDepth;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool within;
+    };
+    const Case cases[] = {
+        {"exactly the bound", nested(max), true},
+        {"one level more", nested(max + 1), false},
+        {"siblings do not nest", "<list>" + std::string(10000, ' ') + nested(1, "<f/><f/><f a=\"/\"/>") + "</list>",
+         true},
+        {"self-closed at the bound", nested(max - 1, "<f/>"), true},
+        {"open at the bound's end", nested(max - 1, "<f>x</f>"), true},
+        {"one more behind a self-closed sibling", nested(max, "<f/><g></g>"), false},
+        {"markup in a comment", "<r><!--" + nested(max) + "--></r>", true},
+        {"markup in CDATA", "<r><![CDATA[" + nested(max) + "]]></r>", true},
+        {"markup in a processing instruction", "<?xml version=\"1.0\"?><?p " + nested(max) + "?><r/>", true},
+        {"markup in an attribute", "<r a=\"" + nested(max) + "\" b='/>'/>", true},
+        {"a '>' inside a quoted value is no end of the tag", nested(max, "<f a=\">\"></f>"), false},
+        {"a \"/>\" inside a quoted value does not close", nested(max, "<f a=\"/>\"></f>"), false},
+        {"a doctype subset holds no elements", "<!DOCTYPE r [<!ENTITY e \"" + nested(max) + "\">]>" + nested(2), true},
+        {"another declaration ends at its first '>'", "<!X [>" + nested(max + 1) + "]>", false},
+        {"a comment does not close a level", nested(max, "<!-- </d> --><e></e>"), false},
+        {"closing tags end levels", nested(max) + nested(max), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(xml_depth_within(c.text.c_str(), max), c.within);
+        package_manifest manifest;
+        if (!c.within) {
+            EXPECT_FALSE(manifest.parse(c.text));
+        }
+    }
+    package_manifest manifest;
+    EXPECT_TRUE(manifest.parse(nested(max))) << "the bound itself parses";
+}
+
+}  // namespace
+}  // namespace webtest
