@@ -4,7 +4,10 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/own_hosts.h"
+#include "core/reserved_settings.h"
 #include "game/bind_support.h"
+#include "engine/log.h"
 #include "web/class_global_web_data.h"
 
 using namespace hall_bind;
@@ -21,12 +24,19 @@ uint32_t status_id(long long id) { return static_cast<uint32_t>(id < 100000 ? id
 int bind_to_get_config_value(lua_State* L) {
     const std::string key = check_text(L, 1);
     const std::string fallback = check_text(L, 2);
+    // The stored accounts are not the script's to read: it gets its default.
+    if (hall_settings::is_secret_setting(key)) return push_text(L, fallback);
     return push_text(L, g()->get_config_value(key, fallback));
 }
 
 int bind_to_set_config_value(lua_State* L) {
     const std::string key = check_text(L, 1);
     const std::string value = check_text(L, 2);
+    // The settings a task command may not write, a script may not either.
+    if (hall_settings::is_reserved_setting(key)) {
+        engine::log("script: a game script may not change the setting %s", key.c_str());
+        return 0;
+    }
     g()->set_config_value(key, value);
     return 0;
 }
@@ -66,7 +76,8 @@ int bind_to_get_webpay_address(lua_State* L) { return push_text(L, std::string()
 
 int bind_to_make_url(lua_State* L) {
     const std::string text = check_text(L, 1);
-    return push_text(L, g()->make_url(text));
+    // The account, password and session only for the system's own hosts.
+    return push_text(L, hall_own::fill_address(text));
 }
 
 int bind_to_get_url_data(lua_State* L) {

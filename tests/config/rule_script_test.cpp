@@ -263,8 +263,10 @@ TEST_F(rule_fixture, TheNarrowedStateKeepsWhatScriptsNeed) {
     EXPECT_EQ(class_tools::get_rule_value_int("v = coroutine.wrap(function() coroutine.yield(9) end)()", "v", ""), 9);
 
     class_tools::get_rule_value_int("execute_sql('CREATE TABLE from_rule (a)')", "x", "");
+    // The statement runs on the scripts' own database beside the hall's.
+    const std::string script_db = db_path().substr(0, db_path().rfind('/') + 1) + "script_data.db";
     const std::vector<std::string> tables =
-        services_test::query_column(db_path(), "SELECT name FROM sqlite_master WHERE type='table'");
+        services_test::query_column(script_db, "SELECT name FROM sqlite_master WHERE type='table'");
     EXPECT_NE(std::find(tables.begin(), tables.end(), "from_rule"), tables.end());
     engine::FileUtils::getInstance()->removeSearchPath(scripts);
 }
