@@ -115,7 +115,7 @@ int bind_to_get_current_time(lua_State* L) {
     record["minute"] = minute;
     record["second"] = second;
     record["millisecond"] = Json::Int64(class_tools::get_current_time());
-    return push_text(L, styled(record));
+    return push_text(L, styled(record, {"year", "month", "day", "week", "hour", "minute", "second", "millisecond"}));
 }
 
 int bind_to_string_replace_key(lua_State* L) {
