@@ -248,8 +248,9 @@ public:
     void execute_sql(const std::string& statement);
     // execute_sql for game scripts: the statement runs on the scripts' own
     // database beside the hall's (script_database.h), never on the hall's;
-    // no result either way.
-    void execute_script_sql(const std::string& statement);
+    // no result either way. owner numbers the calling script engine: a
+    // transaction that another engine left open is rolled back first.
+    void execute_script_sql(const std::string& statement, long long owner);
 
     // ---- Periodic driver and scene bookkeeping ----------------------------------
     // The driver: one tick of every service, in a fixed order.

@@ -294,6 +294,6 @@ void class_global_data::execute_sql(const std::string& statement) {
     settings_.execute(statement);
 }
 
-void class_global_data::execute_script_sql(const std::string& statement) {
-    script_sql_.execute(statement);
+void class_global_data::execute_script_sql(const std::string& statement, long long owner) {
+    script_sql_.execute(statement, owner);
 }

@@ -61,8 +61,15 @@ bool script_database::open() {
     return true;
 }
 
-bool script_database::execute(const std::string& statement) {
+bool script_database::execute(const std::string& statement, long long owner) {
     if (statement.empty() || !open()) return false;
+    if (owner != owner_) {
+        if (sqlite3_get_autocommit(db_) == 0) {
+            engine::logWithPrefix("a transaction a stopped script left open is rolled back");
+            hall_sql::exec(db_, "ROLLBACK;");
+        }
+        owner_ = owner;
+    }
     // Only the first statement of the text is prepared and run.
     hall_sql::statement s(db_, statement.c_str());
     const int rc = s.step();

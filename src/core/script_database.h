@@ -7,7 +7,9 @@
 // leaves open holds only its own database. The file is opened on the first
 // statement. On that connection ATTACH and DETACH are refused (no statement
 // reaches another file, the hall's above all), PRAGMA takes no values, and
-// the schema cannot be written by hand.
+// the schema cannot be written by hand. A transaction is the script
+// engine's that began it: the first statement of another engine rolls back
+// one left open, so no script inherits another's.
 //
 // Thread safety: main thread only (one connection, no locks).
 #pragma once
@@ -30,9 +32,10 @@ public:
     const std::string& path() const { return path_; }
     void close();
 
-    // Runs the first statement of the text once; false (logged) when it
-    // failed or was refused. Busy is waited for as on the hall's database.
-    bool execute(const std::string& statement);
+    // Runs the first statement of the text once for the script engine
+    // numbered owner; false (logged) when it failed or was refused. Busy
+    // is waited for as on the hall's database.
+    bool execute(const std::string& statement, long long owner);
 
 private:
     bool open();
@@ -40,4 +43,6 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_;
     bool placed_ = false;
+    // The engine of the last statement.
+    long long owner_ = 0;
 };

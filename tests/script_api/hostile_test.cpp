@@ -136,6 +136,13 @@ TEST_F(HostileTest, ATransactionLeftOpenHoldsNoHallWrite) {
     g()->set_config_value("after_stop", "1");
     EXPECT_EQ(stored("after_stop"), (std::vector<std::string>{"1"}));
     expect_hall_intact();
+
+    // The next script does not inherit the transaction: it is rolled back
+    // before that script's first statement, which commits on its own.
+    ASSERT_GT(g()->start_script_engine(kRecorder, layout_, ""), 0);
+    ASSERT_TRUE(run("execute_sql('create table later(x)')"));
+    EXPECT_EQ(column(script_db(), "select name from sqlite_master where type='table' order by name"),
+              (std::vector<std::string>{"later"}));
 }
 
 TEST_F(HostileTest, AGamesOwnTablesLiveInTheScriptsDatabase) {
