@@ -18,9 +18,19 @@
 namespace hall_settings {
 
 inline constexpr const char* kReservedSettings[] = {
-    "agreement",          "policy_version",   "hwrealname",          "customer_url",   "serverterms_url",
-    "ip",                 "action_address",   "action_port",         "bool_channel_login",
-    "qnFirstStartTime",   "partner_packagename", "qn_accountlist",   "qnudid",
+    "agreement",
+    "policy_version",
+    "hwrealname",
+    "customer_url",
+    "serverterms_url",
+    "ip",
+    "action_address",
+    "action_port",
+    "bool_channel_login",
+    "qnFirstStartTime",
+    "partner_packagename",
+    "qn_accountlist",
+    "qnudid",
     hall_own::kOwnProgramsKey,
 };
 

@@ -26,29 +26,29 @@ int push_minus_one(lua_State* L) {
 
 layer_game* frame() { return get_share_global_data()->get_game_frame(); }
 
-// A table user's record; the nickname in GBK. "guidefailtimes" (the own
-// account's counter, whoever the record belongs to) only where asked.
 // Members of the records, in the order scripts read them.
 const std::vector<const char*> kUserMembers = {
-    "face_id",    "sex",        "member",     "user_id",    "pay_count", "user_right",  "master_right",
-    "nickname",   "gold",       "socre",      "win_count",  "lose_count", "draw_count", "flee_count",
-    "exp",        "table_id",   "chair_id",   "delay",      "user_status", "game_time", "praise",
+    "face_id",    "sex",        "member",      "user_id",    "pay_count",  "user_right", "master_right",
+    "nickname",   "gold",       "socre",       "win_count",  "lose_count", "draw_count", "flee_count",
+    "exp",        "table_id",   "chair_id",    "delay",      "user_status", "game_time", "praise",
     "charm",      "guidefailtimes",
 };
 const std::vector<const char*> kOwnValueMembers = {
-    "face_id", "sex", "member", "user_id", "user_right", "master_right", "nickname",
-    "gold",    "exp", "pay",    "praise",  "charm",      "vipexperience", "guidefailtimes",
+    "face_id", "sex",    "member", "user_id", "user_right", "master_right",  "nickname",
+    "gold",    "exp",    "pay",    "praise",  "charm",      "vipexperience", "guidefailtimes",
 };
 const std::vector<const char*> kRoomMembers = {
-    "room_id",   "room_name", "online_count", "address",   "port",       "game_id",     "room_mode",
-    "room_kind", "limit_mask", "min_score",   "max_score", "min_gold",   "max_gold",    "min_charm",
-    "max_charm", "rule",       "game_genre",  "table_count", "chair_count", "game_version",
+    "room_id",   "room_name",  "online_count", "address",     "port",        "game_id",  "room_mode",
+    "room_kind", "limit_mask", "min_score",    "max_score",   "min_gold",    "max_gold", "min_charm",
+    "max_charm", "rule",       "game_genre",   "table_count", "chair_count", "game_version",
 };
 const std::vector<const char*> kAccountMembers = {
-    "user_id", "account", "nickname", "right",   "gold",     "ingot", "charm",        "vipid",
-    "logon_count", "pay_count", "exp", "face_id", "face_sex", "phone", "vipexperience",
+    "user_id",     "account",   "nickname", "right",   "gold",     "ingot", "charm", "vipid",
+    "logon_count", "pay_count", "exp",      "face_id", "face_sex", "phone", "vipexperience",
 };
 
+// A table user's record; the nickname in GBK. "guidefailtimes" (the own
+// account's counter, whoever the record belongs to) only where asked.
 Json::Value user_record(const struct_user_data& user, bool with_guide) {
     // The stored nickname is terminated inside its field.
     const char* nick = user.nickname;
