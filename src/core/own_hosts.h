@@ -18,7 +18,7 @@
 namespace hall_own {
 
 // Setting that lists the system's own mini programs, separated by commas.
-constexpr const char kOwnProgramsKey[] = "own_wechat_programs";
+inline constexpr char kOwnProgramsKey[] = "own_wechat_programs";
 
 // True when the text is an http or https address whose host and port are
 // those of one of the system's own hosts. An authority with user
