@@ -55,6 +55,7 @@ class_global_data::class_global_data() = default;
 // database and the engine's script engine (whose scripts read it) with it.
 class_global_data::~class_global_data() {
     settings_.close();
+    script_sql_.close();
     engine::ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 

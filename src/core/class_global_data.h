@@ -29,6 +29,7 @@
 #include "core/config_records.h"
 #include "core/feature_words.h"
 #include "core/own_props.h"
+#include "core/script_database.h"
 #include "core/settings_store.h"
 #include "core/struct_config_records.h"
 #include "core/struct_own_values.h"
@@ -245,9 +246,11 @@ public:
 
     // Runs one statement of a game script; no result.
     void execute_sql(const std::string& statement);
-    // execute_sql for game scripts (game/script_sql.cpp): the stored accounts,
-    // ATTACH, DETACH and PRAGMA writes are refused; no result either way.
-    void execute_script_sql(const std::string& statement);
+    // execute_sql for game scripts: the statement runs on the scripts' own
+    // database beside the hall's (script_database.h), never on the hall's;
+    // no result either way. owner numbers the calling script engine: a
+    // transaction that another engine left open is rolled back first.
+    void execute_script_sql(const std::string& statement, long long owner);
 
     // ---- Periodic driver and scene bookkeeping ----------------------------------
     // The driver: one tick of every service, in a fixed order.
@@ -400,6 +403,8 @@ private:
 
     // The database connection, the settings cache and the transactions.
     settings_store settings_;
+    // The game scripts' own database, beside the hall's.
+    script_database script_sql_;
 
     int32_t server_time_at_login_ = 0;
     int32_t device_time_at_login_ = 0;

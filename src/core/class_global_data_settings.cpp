@@ -63,6 +63,8 @@ void class_global_data::init_sql() {
 
 void class_global_data::open_database(const std::string& path) {
     settings_.open(path);
+    const size_t slash = path.rfind('/');
+    script_sql_.place_in(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
 }
 
 bool class_global_data::has_database() const {
@@ -290,4 +292,8 @@ void class_global_data::set_setting_data(const struct_setting_data& data) {
 void class_global_data::execute_sql(const std::string& statement) {
     // A game script's statement; its result is not returned.
     settings_.execute(statement);
+}
+
+void class_global_data::execute_script_sql(const std::string& statement, long long owner) {
+    script_sql_.execute(statement, owner);
 }

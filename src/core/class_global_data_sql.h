@@ -68,10 +68,8 @@ int exec(sqlite3* db, const char* sql);
 
 // A write transaction that rolls back unless committed. Outside a
 // transaction it is BEGIN IMMEDIATE (the write lock first, so the statements
-// inside cannot meet a second writer half-way). Inside one that a game
-// script left open it is a savepoint: the write then commits with the
-// script's transaction instead of failing on "cannot start a transaction
-// within a transaction".
+// inside cannot meet a second writer half-way). Inside an open one it is a
+// savepoint, released into the enclosing transaction.
 class transaction {
 public:
     explicit transaction(sqlite3* db);

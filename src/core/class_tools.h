@@ -122,8 +122,9 @@ public:
     static int get_rule_value(std::string rule, std::string key, int fallback);
     // Set the string and number members of the JSON object values as
     // globals (texts first, then numbers, each in byte order of the names),
-    // run the rule and read the key, which is not reset before: its truth
-    // value; its text, or empty; its leading decimal integer, or -1.
+    // run the rule and read the key, which is cleared before (a rule that
+    // fails or sets no key gives no answer): its truth value; its text, or
+    // empty; its leading decimal integer, or -1.
     static bool get_rule_value_bool(std::string rule, std::string key, std::string values);
     static std::string get_rule_value_string(std::string rule, std::string key, std::string values);
     static int get_rule_value_int(std::string rule, std::string key, std::string values);

@@ -4,8 +4,8 @@
 // one), creates the three tables in one transaction, keeps the cache of the
 // named settings (table `config`: each key read from the database at most
 // once per process, a default included), and writes every replacement as a
-// delete and an insert in one transaction, or in a savepoint when a game
-// script left a transaction open. Busy is waited for within
+// delete and an insert in one transaction (a savepoint inside one already
+// open). Game scripts never reach this connection (script_database.h). Busy is waited for within
 // hall_sql::kBusyBoundMs per statement; every failure is logged with
 // SQLite's own reason and reported to the caller.
 //
@@ -50,8 +50,8 @@ public:
     // False with SQLite's reason in error.
     bool replace_rows(const char* delete_sql, const char* insert_sql, const std::string& first,
                       const std::string& second, std::string& error);
-    // Runs the first statement of a script's text once; false (logged) when
-    // it failed.
+    // Runs the first statement of the text once; false (logged) when it
+    // failed.
     bool execute(const std::string& statement);
 
 private:

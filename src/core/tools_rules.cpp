@@ -213,13 +213,18 @@ void set_inputs(lua_State* L, const std::string& values) {
 
 enum class read_as { truth, text };
 
-// Sets the inputs, runs the rule and reads the key. For truth, out is "1"
+// Clears the key, sets the inputs, runs the rule and reads the key. For truth, out is "1"
 // when the key holds a true value; for text, the key's text.
 bool evaluate_with_values(const std::string& rule, const std::string& key, const std::string& values, read_as mode,
                           std::string& out) {
     lua_State* L = rule_state();
     if (L == nullptr || !lua_checkstack(L, kStackSlots)) return false;
     stack_guard guard(L);
+    // The key is cleared first: a rule that does not compile, raises before
+    // it sets the key or never sets it gives no answer, rather than one an
+    // earlier rule or script left in the shared globals.
+    lua_pushnil(L);
+    set_global(L, key);
     set_inputs(L, values);
     run_rule_text(L, rule, "=rule");
     push_key(L, key);

@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -27,6 +28,13 @@ inline std::string raw_styled(const Json::Value& value) {
     builder["emitUTF8"] = true;
     return Json::writeString(builder, value) + "\n";
 }
+
+// styled() and raw_styled() with the members of every object in the given
+// order (a record's members as the script API lists them; an array's
+// records share the order). Members not named follow in the library's own
+// order. The JSON library itself would sort them by name.
+std::string styled(const Json::Value& value, const std::vector<const char*>& order);
+std::string raw_styled(const Json::Value& value, const std::vector<const char*>& order);
 
 // A text with its length (zero bytes included).
 inline int push_text(lua_State* L, const std::string& text) {

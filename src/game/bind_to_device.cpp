@@ -143,10 +143,10 @@ int bind_to_share_wechat_program(lua_State* L) {
     std::string card = check_text(L, 4);
     const std::string page = check_text(L, 5);
     const int scene = static_cast<int>(luaL_checkinteger(L, 6));
-    // An empty link is the configured share address with its placeholders
-    // filled, as the scene form of share_wechat shares it: a raw template
-    // would hand the player a link with "{...}" keys in it.
-    if (link.empty()) link = g()->make_url(g()->get_share_address());
+    // An empty link is the configured share address as it stands, its
+    // placeholders unfilled: the page it names fills them for whoever opens
+    // it, and the own user's values do not go out with the share.
+    if (link.empty()) link = g()->get_share_address();
     if (card.empty()) card = share_picture();
     class_bind_assistant* a = global_bind_assistant;
     a->set_handler(a->share_handler, L, 7);
@@ -183,6 +183,9 @@ int bind_to_screenshot_for_share(lua_State* L) {
 }
 
 int bind_to_show_ads_kit(lua_State* L) {
+    // Both arguments are required, though neither is used.
+    luaL_checkinteger(L, 1);
+    check_text(L, 2);
     class_bind_assistant* a = global_bind_assistant;
     if (lua_type(L, 3) == LUA_TFUNCTION) a->set_handler(a->ads_handler, L, 3);
     class_tools::start_ads_kit(a, java_result_selector(&class_bind_assistant::on_show_ads_kit));

@@ -4,7 +4,10 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/own_hosts.h"
+#include "core/reserved_settings.h"
 #include "game/bind_support.h"
+#include "engine/log.h"
 #include "web/class_global_web_data.h"
 
 using namespace hall_bind;
@@ -16,17 +19,34 @@ class_global_data* g() { return get_share_global_data(); }
 // Timed rights: an id below 100000 names the right of that prop.
 uint32_t status_id(long long id) { return static_cast<uint32_t>(id < 100000 ? id + 100000 : id); }
 
+// Members of the records, in the order scripts read them.
+const std::vector<const char*> kLevelMembers = {"level", "level_name", "next_level_gold"};
+const std::vector<const char*> kPropMembers = {"id", "type", "name", "caption", "can_sale", "can_use"};
+const std::vector<const char*> kStatusMembers = {"id", "name", "caption"};
+const std::vector<const char*> kMapEntryMembers = {"id", "value", "starttime", "endtime"};
+const std::vector<const char*> kSingleEntryMembers = {"propid", "value", "starttime", "endtime"};
+const std::vector<const char*> kGameListMembers = {"id", "list"};
+const std::vector<const char*> kGameRecordMembers = {"id", "name", "desc", "type"};
+const std::vector<const char*> kProductMembers = {"id", "iid", "name", "desc", "price", "gain", "type"};
+
 }  // namespace
 
 int bind_to_get_config_value(lua_State* L) {
     const std::string key = check_text(L, 1);
     const std::string fallback = check_text(L, 2);
+    // The stored accounts are not the script's to read: it gets its default.
+    if (hall_settings::is_secret_setting(key)) return push_text(L, fallback);
     return push_text(L, g()->get_config_value(key, fallback));
 }
 
 int bind_to_set_config_value(lua_State* L) {
     const std::string key = check_text(L, 1);
     const std::string value = check_text(L, 2);
+    // The settings a task command may not write, a script may not either.
+    if (hall_settings::is_reserved_setting(key)) {
+        engine::log("script: a game script may not change the setting %s", key.c_str());
+        return 0;
+    }
     g()->set_config_value(key, value);
     return 0;
 }
@@ -66,7 +86,8 @@ int bind_to_get_webpay_address(lua_State* L) { return push_text(L, std::string()
 
 int bind_to_make_url(lua_State* L) {
     const std::string text = check_text(L, 1);
-    return push_text(L, g()->make_url(text));
+    // The account, password and session only for the system's own hosts.
+    return push_text(L, hall_own::fill_address(text));
 }
 
 int bind_to_get_url_data(lua_State* L) {
@@ -141,7 +162,7 @@ int bind_to_get_level_data(lua_State* L) {
     record["level"] = level.level;
     record["level_name"] = level.level_name;
     record["next_level_gold"] = Json::Int64(level.next_level_gold);
-    return push_text(L, styled(record));
+    return push_text(L, styled(record, kLevelMembers));
 }
 
 int bind_to_get_prop_data_by_id(lua_State* L) {
@@ -155,7 +176,7 @@ int bind_to_get_prop_data_by_id(lua_State* L) {
     record["caption"] = describe.desc;
     record["can_sale"] = describe.sale;
     record["can_use"] = describe.use;
-    return push_text(L, styled(record));
+    return push_text(L, styled(record, kPropMembers));
 }
 
 int bind_to_get_prop_count_by_id(lua_State* L) {
@@ -180,7 +201,7 @@ int bind_to_get_status_data_by_id(lua_State* L) {
     record["id"] = timed ? describe.id - 100000 : describe.id;
     record["name"] = describe.name;
     record["caption"] = describe.desc;
-    return push_text(L, styled(record));
+    return push_text(L, styled(record, kStatusMembers));
 }
 
 int bind_to_get_status_time_by_id(lua_State* L) {
@@ -218,7 +239,7 @@ int bind_to_get_user_prop_data(lua_State* L) {
         entry["endtime"] = Json::Int64(item.second.end_time);
         list.append(entry);
     }
-    return push_text(L, styled(list));
+    return push_text(L, styled(list, kMapEntryMembers));
 }
 
 int bind_to_get_user_prop_data_by_id(lua_State* L) {
@@ -230,7 +251,7 @@ int bind_to_get_user_prop_data_by_id(lua_State* L) {
     entry["value"] = Json::Int64(found->second.value);
     entry["starttime"] = Json::Int64(found->second.start_time);
     entry["endtime"] = Json::Int64(found->second.end_time);
-    return push_text(L, styled(entry));
+    return push_text(L, styled(entry, kSingleEntryMembers));
 }
 
 int bind_to_set_user_prop_data(lua_State* L) {
@@ -268,7 +289,7 @@ int bind_to_get_game_list(lua_State* L) {
         entry["list"] = ids;
         lists.append(entry);
     }
-    return push_text(L, styled(lists));
+    return push_text(L, styled(lists, kGameListMembers));
 }
 
 int bind_to_get_game_list_data(lua_State* L) {
@@ -282,7 +303,7 @@ int bind_to_get_game_list_data(lua_State* L) {
         games.append(entry);
     }
     // The names and descriptions are GBK: written byte for byte.
-    return push_text(L, raw_styled(games));
+    return push_text(L, raw_styled(games, kGameRecordMembers));
 }
 
 int bind_to_get_products(lua_State* L) {
@@ -299,5 +320,5 @@ int bind_to_get_products(lua_State* L) {
         entry["type"] = product.type;
         products.append(entry);
     }
-    return push_text(L, styled(products));
+    return push_text(L, styled(products, kProductMembers));
 }

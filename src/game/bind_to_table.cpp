@@ -26,6 +26,27 @@ int push_minus_one(lua_State* L) {
 
 layer_game* frame() { return get_share_global_data()->get_game_frame(); }
 
+// Members of the records, in the order scripts read them.
+const std::vector<const char*> kUserMembers = {
+    "face_id",    "sex",        "member",      "user_id",    "pay_count",  "user_right", "master_right",
+    "nickname",   "gold",       "socre",       "win_count",  "lose_count", "draw_count", "flee_count",
+    "exp",        "table_id",   "chair_id",    "delay",      "user_status", "game_time", "praise",
+    "charm",      "guidefailtimes",
+};
+const std::vector<const char*> kOwnValueMembers = {
+    "face_id", "sex",    "member", "user_id", "user_right", "master_right",  "nickname",
+    "gold",    "exp",    "pay",    "praise",  "charm",      "vipexperience", "guidefailtimes",
+};
+const std::vector<const char*> kRoomMembers = {
+    "room_id",   "room_name",  "online_count", "address",     "port",        "game_id",  "room_mode",
+    "room_kind", "limit_mask", "min_score",    "max_score",   "min_gold",    "max_gold", "min_charm",
+    "max_charm", "rule",       "game_genre",   "table_count", "chair_count", "game_version",
+};
+const std::vector<const char*> kAccountMembers = {
+    "user_id",     "account",   "nickname", "right",   "gold",     "ingot", "charm", "vipid",
+    "logon_count", "pay_count", "exp",      "face_id", "face_sex", "phone", "vipexperience",
+};
+
 // A table user's record; the nickname in GBK. "guidefailtimes" (the own
 // account's counter, whoever the record belongs to) only where asked.
 Json::Value user_record(const struct_user_data& user, bool with_guide) {
@@ -234,7 +255,7 @@ int bind_to_get_self_table_id(lua_State* L) {
 int bind_to_get_self_user_data(lua_State* L) {
     layer_game* layer = frame();
     if (const struct_user_data* self = layer != nullptr ? layer->get_self_user_data() : nullptr) {
-        return push_text(L, raw_styled(user_record(*self, true)));
+        return push_text(L, raw_styled(user_record(*self, true), kUserMembers));
     }
     class_global_data* g = get_share_global_data();
     const struct_global_user_data& own = g->self_user_data;
@@ -253,21 +274,21 @@ int bind_to_get_self_user_data(lua_State* L) {
     record["charm"] = static_cast<int32_t>(g->get_self_charm());
     record["vipexperience"] = Json::Int64(g->get_user_data_value(12));
     record["guidefailtimes"] = own.guide_fail_times;
-    return push_text(L, raw_styled(record));
+    return push_text(L, raw_styled(record, kOwnValueMembers));
 }
 
 int bind_to_get_user_data(lua_State* L) {
     const int chair = static_cast<int>(luaL_checkinteger(L, 1));
     layer_game* layer = frame();
     const struct_user_data* user = layer != nullptr ? layer->get_user_data(chair) : nullptr;
-    return push_text(L, user != nullptr ? raw_styled(user_record(*user, true)) : std::string());
+    return push_text(L, user != nullptr ? raw_styled(user_record(*user, true), kUserMembers) : std::string());
 }
 
 int bind_to_get_user_data_by_user_id(lua_State* L) {
     const int user_id = static_cast<int>(luaL_checkinteger(L, 1));
     layer_game* layer = frame();
     const struct_user_data* user = layer != nullptr ? layer->get_user_data_by_user_id(user_id) : nullptr;
-    return push_text(L, user != nullptr ? raw_styled(user_record(*user, false)) : std::string());
+    return push_text(L, user != nullptr ? raw_styled(user_record(*user, false), kUserMembers) : std::string());
 }
 
 int bind_to_get_game_data(lua_State* L) {
@@ -276,13 +297,13 @@ int bind_to_get_game_data(lua_State* L) {
     Json::Value record(Json::objectValue);
     record["game_id"] = game.id;
     record["game_name"] = game.name;
-    return push_text(L, styled(record));
+    return push_text(L, styled(record, {"game_id", "game_name"}));
 }
 
 int bind_to_get_room_data(lua_State* L) {
     struct_room_data room;
     if (frame() != nullptr) room = get_share_game_room()->get_room_data();
-    return push_text(L, styled(room_record(room)));
+    return push_text(L, styled(room_record(room), kRoomMembers));
 }
 
 int bind_to_get_game_status(lua_State* L) {
@@ -318,5 +339,5 @@ int bind_to_get_self_global_user_data(lua_State* L) {
     record["face_sex"] = self.face_sex;
     record["phone"] = self.phone;
     record["vipexperience"] = Json::Int64(g->get_user_data_value(12));
-    return push_text(L, raw_styled(record));
+    return push_text(L, raw_styled(record, kAccountMembers));
 }

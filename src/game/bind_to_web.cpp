@@ -34,9 +34,32 @@ int bind_to_http_request_post(lua_State* L) {
     return 0;
 }
 
+namespace {
+
+// Registry key under which a script engine keeps its number as a user of
+// the scripts' database.
+constexpr const char kSqlEngineKey[] = "hall.script_sql_engine";
+
+// The number of the calling script engine, given on its first statement
+// (a fresh engine has none, even where its state reuses an old address).
+long long sql_engine_number(lua_State* L) {
+    static long long next = 0;
+    lua_getfield(L, LUA_REGISTRYINDEX, kSqlEngineKey);
+    long long number = lua_isnumber(L, -1) ? static_cast<long long>(lua_tonumber(L, -1)) : 0;
+    lua_pop(L, 1);
+    if (number == 0) {
+        number = ++next;
+        lua_pushnumber(L, static_cast<lua_Number>(number));
+        lua_setfield(L, LUA_REGISTRYINDEX, kSqlEngineKey);
+    }
+    return number;
+}
+
+}  // namespace
+
 int bind_to_execute_sql(lua_State* L) {
     const std::string statement = check_c_text(L, 1);
-    get_share_global_data()->execute_script_sql(statement);
+    get_share_global_data()->execute_script_sql(statement, sql_engine_number(L));
     return 0;
 }
 
@@ -115,7 +138,7 @@ int bind_to_get_current_time(lua_State* L) {
     record["minute"] = minute;
     record["second"] = second;
     record["millisecond"] = Json::Int64(class_tools::get_current_time());
-    return push_text(L, styled(record));
+    return push_text(L, styled(record, {"year", "month", "day", "week", "hour", "minute", "second", "millisecond"}));
 }
 
 int bind_to_string_replace_key(lua_State* L) {

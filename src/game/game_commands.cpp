@@ -11,6 +11,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/own_hosts.h"
 #include "core/tools_number.h"
 #include "engine/actions.h"
 #include "engine/value.h"
@@ -285,7 +286,7 @@ void send_sms(const std::string& arguments) {
     const std::vector<std::string> parts = pieces(arguments);
     if (parts.size() != 2) return;
     const std::string& number = parts[0];
-    const std::string text = g()->make_url(parts[1]);
+    const std::string text = hall_own::fill_public_placeholders(parts[1]);
     if (number.empty() || text.empty()) return;
     sms_questions::instance()->ask(number, text);
 }
@@ -315,7 +316,7 @@ void run(layer_game* layer, const std::string& command) {
     } else if (verb == "sendsms") {
         send_sms(arguments);
     } else if (verb == "openurl" || verb == "showurl") {
-        if (starts_with_http(arguments)) class_tools::open_url(g()->make_url(arguments));
+        if (starts_with_http(arguments)) class_tools::open_url(hall_own::fill_address(arguments));
     }
 }
 

@@ -116,22 +116,37 @@ TEST_F(rule_fixture, ValueFormsSetTheInputsAndReadTheKey) {
     EXPECT_EQ(class_tools::get_rule_value_string("v = 'ran' .. tostring(gold2)", "v", "{not json"), "rannil");
 }
 
-TEST_F(rule_fixture, TheKeyKeepsItsValueBetweenEvaluations) {
-    ASSERT_TRUE(class_tools::get_rule_value_bool("guide_ok = true", "guide_ok", ""));
-    EXPECT_TRUE(class_tools::get_rule_value_bool("local unrelated = 1", "guide_ok", ""));
+// The key of the value forms is cleared before each rule: a rule that does
+// not compile, raises before it sets the key or never sets it gives no
+// answer, whatever an earlier rule or script left under that name.
+TEST_F(rule_fixture, TheKeyIsClearedBeforeEachEvaluation) {
+    struct row {
+        const char* rule;
+        bool result;
+    };
+    const row rows[] = {
+        {"local unrelated = 1", false},
+        {"result = = true", false},
+        {"error('stop'); result = true", false},
+        {"result = true; error('stop')", true},  // what was assigned before the error stays
+        {"", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.rule);
+        ASSERT_TRUE(class_tools::get_rule_value_bool("result = true", "result", ""));
+        EXPECT_EQ(class_tools::get_rule_value_bool(r.rule, "result", "{\"gold\": 1}"), r.result);
+        EXPECT_EQ(class_tools::get_rule_value_string("result = 'left'", "result", ""), "left");
+        EXPECT_EQ(class_tools::get_rule_value_string(r.rule, "result", ""), "");
+        ASSERT_EQ(class_tools::get_rule_value_int("result = 4", "result", ""), 4);
+        EXPECT_EQ(class_tools::get_rule_value_int(r.rule, "result", ""), -1);
+    }
     EXPECT_FALSE(class_tools::get_rule_value_bool("", "never_set", ""));
-
-    // A rule with a syntax error leaves the key as it was and returns normally.
-    EXPECT_EQ(class_tools::get_rule_value_int("level = 4", "level", ""), 4);
-    EXPECT_EQ(class_tools::get_rule_value_int("level = = 9", "level", ""), 4);
-    // A run-time error after the assignment keeps what was assigned.
-    EXPECT_EQ(class_tools::get_rule_value_int("level = 5; error('stop')", "level", ""), 5);
 
     // Globals the hall's scripts left in the state are readable; a rule's
     // own globals shadow them.
     script("hall_flag = 41");
     EXPECT_EQ(class_tools::get_rule_value_int("v = hall_flag + 1", "v", ""), 42);
-    EXPECT_EQ(class_tools::get_rule_value_int("", "hall_flag", ""), 41);
+    EXPECT_EQ(class_tools::get_rule_value_int("", "hall_flag", ""), -1) << "the key is cleared";
 
     // A fresh engine starts without the rule's globals.
     class_tools::reset_script_engine();
@@ -263,8 +278,10 @@ TEST_F(rule_fixture, TheNarrowedStateKeepsWhatScriptsNeed) {
     EXPECT_EQ(class_tools::get_rule_value_int("v = coroutine.wrap(function() coroutine.yield(9) end)()", "v", ""), 9);
 
     class_tools::get_rule_value_int("execute_sql('CREATE TABLE from_rule (a)')", "x", "");
+    // The statement runs on the scripts' own database beside the hall's.
+    const std::string script_db = db_path().substr(0, db_path().rfind('/') + 1) + "script_data.db";
     const std::vector<std::string> tables =
-        services_test::query_column(db_path(), "SELECT name FROM sqlite_master WHERE type='table'");
+        services_test::query_column(script_db, "SELECT name FROM sqlite_master WHERE type='table'");
     EXPECT_NE(std::find(tables.begin(), tables.end(), "from_rule"), tables.end());
     engine::FileUtils::getInstance()->removeSearchPath(scripts);
 }

@@ -77,9 +77,9 @@ TEST_F(HostApi, RunUrlWithoutAHandlerClearsTheWaitingOne) {
     EXPECT_EQ(host_calls("run_url").size(), 3u);
 }
 
-// An empty link shares the configured address with its keys filled, as the
-// scene form of share_wechat does.
-TEST_F(HostApi, TheProgramShareOfAnEmptyLinkFillsTheConfiguredAddress) {
+// An empty link shares the configured address as it stands, its keys
+// unfilled.
+TEST_F(HostApi, TheProgramShareOfAnEmptyLinkSharesTheConfiguredAddressUnfilled) {
     struct_share_data record;
     record.id = g()->get_app_id();
     record.username = "gh_program";
@@ -91,10 +91,20 @@ TEST_F(HostApi, TheProgramShareOfAnEmptyLinkFillsTheConfiguredAddress) {
     const auto shared = host_calls("share_wechat_program");
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(shared[0], (std::vector<std::string>{"share_wechat_program", "t", "m",
-                                                   "http://127.0.0.1/share?app=" + std::to_string(g()->get_app_id()),
-                                                   card, "gh_program", "pages/a", "1"}));
+                                                   "http://127.0.0.1/share?app={APPID}", card, "gh_program",
+                                                   "pages/a", "1"}));
     g()->share_list.clear();
     g()->share_address.clear();
+}
+
+// The ads kit needs its two arguments, though it uses neither.
+TEST_F(HostApi, TheAdsKitChecksItsTwoArguments) {
+    for (const char* call : {"show_ads_kit()", "show_ads_kit(1)", "show_ads_kit('x', 'y')", "show_ads_kit(1, {})"}) {
+        SCOPED_TRACE(call);
+        EXPECT_FALSE(run(call));
+    }
+    EXPECT_TRUE(run("show_ads_kit(1, 'x')"));
+    EXPECT_TRUE(run("show_ads_kit(1, 'x', function() end)"));
 }
 
 }  // namespace

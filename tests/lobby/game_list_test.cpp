@@ -3,6 +3,7 @@
 // the icons' downloads with the shared pending group.
 #include <fstream>
 
+#include "core/class_tools.h"
 #include "lobby_fixture.h"
 #include "ui/kit/UIProgressBar.h"
 
@@ -95,6 +96,27 @@ TEST_F(GameListTest, NoticesFilteredAndTurned) {
     panel()->on_btn_notice(panel()->get_notices()[0], engine::ui::Widget::TouchEventType::ENDED);
     engine::testing::advanceFrames(2);
     EXPECT_EQ(tasks_->texts, std::vector<std::string>{"open:1"});
+}
+
+// A mask is compared whole, and a rule that gives no answer of its own
+// skips its notice even when an earlier rule left "result" true.
+TEST_F(GameListTest, NoticeMasksAreWholeAndRulesStartWithoutAResult) {
+    set_items({{101, {101}}});
+    get_share_global_data()->set_server_words(0, 0x20, 0, 0);
+    write_notices(R"js({"notice": [
+        {"name": "n1.png", "text": "open:1", "modulemask1": 32},
+        {"name": "n2.png", "text": "open:2", "modulemask1": 4294967328},
+        {"name": "n3.png", "text": "open:3", "luaresult": "local unrelated = 1"},
+        {"name": "n4.png", "text": "open:4", "luaresult": "result = = true"},
+        {"name": "n5.png", "text": "open:5", "luaresult": "error(&quot;stop&quot;)"},
+        {"name": "n6.png", "text": "open:6", "luaresult": "result = true"},
+        {"name": "n7.png", "text": "open:7", "luaresult": ""}
+    ]})js");
+    ASSERT_TRUE(class_tools::get_rule_value_bool("result = true", "result", ""));
+    open_lobby(2, 0.1);
+    std::vector<std::string> shown;
+    for (auto* notice : panel()->get_notices()) shown.push_back(notice->getData());
+    EXPECT_EQ(shown, (std::vector<std::string>{"open:1", "open:6"}));
 }
 
 TEST_F(GameListTest, BadNoticeFilesLeaveThePagesEmpty) {

@@ -122,6 +122,36 @@ TEST_F(HostCommandsTest, MiniProgramNeedsTwoFilledPieces) {
     }
 }
 
+TEST_F(HostCommandsTest, MiniProgramsGetSecretsOnlyWhenTheyAreTheSystemsOwn) {
+    class_global_data* global = get_share_global_data();
+    struct row {
+        const char* own;
+        const char* command;
+        std::vector<host_call> calls;
+    };
+    const std::vector<row> rows = {
+        // None is own by default: the account, password and session stay.
+        {"", "miniprogram:gh_0123|pages/x?s={SESSION}&p={PASSWORD}&a={ACCOUNT}&u={USERID}",
+         {{"launch_wechat_program", "gh_0123", "pages/x?s={SESSION}&p={PASSWORD}&a={ACCOUNT}&u=1001"}}},
+        {"gh_own", "miniprogram:gh_0123|pages/x?s={SESSION}&p={PASSWORDMD5}",
+         {{"launch_wechat_program", "gh_0123", "pages/x?s={SESSION}&p={PASSWORDMD5}"}}},
+        {"gh_own,gh_0123", "miniprogram:gh_0123|pages/x?s={SESSION}&p={PASSWORD}&a={ACCOUNT}",
+         {{"launch_wechat_program", "gh_0123", "pages/x?s=SESSION42&p=pw1&a=demo1"}}},
+        // A program named by a placeholder is compared as it is filled.
+        {"gh_own", "miniprogram:gh_own{SESSION}|pages/x?s={SESSION}",
+         {{"launch_wechat_program", "gh_own{SESSION}", "pages/x?s={SESSION}"}}},
+        {"gh_own", "miniprogram:gh_ow|pages/x?s={SESSION}", {{"launch_wechat_program", "gh_ow", "pages/x?s={SESSION}"}}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.own) + " " + r.command);
+        global->set_config_value("own_wechat_programs", r.own);
+        EXPECT_EQ(host_after(r.command), r.calls);
+    }
+    global->set_config_value("own_wechat_programs", "");
+    run("setconfig:own_wechat_programs|gh_evil");
+    EXPECT_EQ(global->get_config_value("own_wechat_programs", std::string()), "") << "not a command's to write";
+}
+
 TEST_F(HostCommandsTest, SetconfigStoresFreeKeysAndRefusesReservedOnes) {
     class_global_data* global = get_share_global_data();
     global->set_config_value("agreement", "1");

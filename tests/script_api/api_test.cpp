@@ -273,13 +273,16 @@ TEST_F(ApiTest, ScriptSqlKeepsItsOwnTablesButNotTheStoredAccount) {
     EXPECT_EQ(account, "player");
     EXPECT_EQ(password, "secret");
 
+    // The script's tables live in the scripts' own database.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder_ + "database.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((folder_ + "script_data.db").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "select count(*) from script_scores", -1, &s, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(s, 0), 2) << "the script's own table works";
     sqlite3_finalize(s);
+    sqlite3_close(db);
+    ASSERT_EQ(sqlite3_open((folder_ + "database.db").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_prepare_v2(db, "select count(*) from sqlite_master where name in ('copy', 'stolen')",
                                  -1, &s, nullptr),
               SQLITE_OK);

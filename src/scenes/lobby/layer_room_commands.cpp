@@ -9,13 +9,11 @@
 // integer reader (leading digits with a sign, clamped to 32 bits), a text
 // message is only sent after the player confirmed it in a box, the account,
 // password and session placeholders are filled only into addresses of the
-// system's own hosts, and "setconfig" cannot overwrite the settings that
-// hold consent, real name, service addresses, the log host, the login mode,
-// the first start, the partner package or the stored accounts.
+// system's own hosts and into its own mini programs (core/own_hosts.h), and
+// "setconfig" cannot overwrite the reserved settings
+// (core/reserved_settings.h), the same ones game scripts cannot.
 //
 // Thread safety: main thread only.
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +21,8 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/own_hosts.h"
+#include "core/reserved_settings.h"
 #include "core/tools_number.h"
 #include "engine/log.h"
 #include "engine/value.h"
@@ -92,20 +92,6 @@ const char kOk[] = "确定";
 const char kCancel[] = "取消";
 const char kCopied[] = "复制成功";
 
-// Settings that a command may not write: they decide consent, real name,
-// the page and service addresses (which also decide what counts as an own
-// host), the log host, the login mode, the first start, the partner
-// package, the device identity and the stored accounts.
-const char* const kReservedSettings[] = {
-    "agreement",       "policy_version", "hwrealname",     "customer_url",
-    "serverterms_url", "ip",             "action_address", "action_port",
-    "bool_channel_login", "qnFirstStartTime", "partner_packagename", "qn_accountlist",
-    "qnudid",
-};
-
-// Placeholders that carry the account, the password or the session.
-const char* const kSecretPlaceholders[] = {"{ACCOUNTS}", "{ACCOUNT}", "{PASSWORD}", "{PASSWORDMD5}", "{SESSION}"};
-
 class_global_data* g() { return get_share_global_data(); }
 
 void post_task(const std::string& text) {
@@ -125,101 +111,6 @@ std::vector<std::string> pieces(const std::string& arguments) {
 // of any length.
 std::string code_command(const char* verb, int game, int id) {
     return std::string(verb) + std::to_string(static_cast<long long>(game) * 1000 + id);
-}
-
-// make_url with the account, password and session placeholders left as
-// they are. The text is cut around those placeholders and each other piece
-// is filled on its own, marked as an address (or not) like the whole text,
-// so that values are encoded exactly as make_url would encode them.
-std::string fill_public_placeholders(const std::string& text) {
-    const bool address = text.compare(0, 7, "http://") == 0 || text.compare(0, 8, "https://") == 0;
-    const std::string mark = address ? "http://" : " ";
-    auto fill = [&](const std::string& piece) {
-        if (piece.empty()) return piece;
-        return g()->make_url(mark + piece).substr(mark.size());
-    };
-    std::string out;
-    size_t from = 0;
-    while (true) {
-        size_t at = std::string::npos;
-        size_t length = 0;
-        for (const char* secret : kSecretPlaceholders) {
-            const size_t found = text.find(secret, from);
-            if (found < at) {
-                at = found;
-                length = std::char_traits<char>::length(secret);
-            }
-        }
-        if (at == std::string::npos) {
-            out += fill(text.substr(from));
-            return out;
-        }
-        out += fill(text.substr(from, at - from));
-        out += text.substr(at, length);
-        from = at + length;
-    }
-}
-
-// "host:port" of an http or https address in lower case, the default port
-// filled in; empty when the text is no such address or its authority holds
-// user information or a backslash (either can make a browser go elsewhere
-// than the host written first).
-std::string address_authority(const std::string& text) {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::string port;
-    size_t start = 0;
-    if (lower.compare(0, 7, "http://") == 0) {
-        start = 7;
-        port = "80";
-    } else if (lower.compare(0, 8, "https://") == 0) {
-        start = 8;
-        port = "443";
-    } else {
-        return std::string();
-    }
-    const size_t end = lower.find_first_of("/?#", start);
-    const std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (authority.empty() || authority.find_first_of("@\\") != std::string::npos) return std::string();
-    const size_t colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
-        if (colon == 0) return std::string();
-        if (colon + 1 == authority.size()) return authority.substr(0, colon) + ":" + port;
-        return authority;
-    }
-    return authority + ":" + port;
-}
-
-// Whether the address points at one of the system's own hosts: a web API
-// template, the package download address of the init reply, or the
-// customer, service-terms or policy page.
-bool is_own_address(const std::string& address) {
-    const std::string authority = address_authority(address);
-    if (authority.empty()) return false;
-    class_global_data* global = g();
-    std::vector<std::string> own;
-    for (const auto& entry : global->url_map) own.push_back(entry.second);
-    own.push_back(global->get_game_download_url(0));
-    own.push_back(global->get_feedback_address());
-    own.push_back(global->get_server_address());
-    own.push_back(global->get_policy_address());
-    for (const std::string& candidate : own) {
-        if (!candidate.empty() && address_authority(candidate) == authority) return true;
-    }
-    return false;
-}
-
-// An address of a command: every placeholder filled for an own host, the
-// account, password and session ones left out for any other.
-std::string fill_address(const std::string& address) {
-    return is_own_address(address) ? g()->make_url(address) : fill_public_placeholders(address);
-}
-
-bool reserved_setting(const std::string& key) {
-    for (const char* reserved : kReservedSettings) {
-        if (key == reserved) return true;
-    }
-    return false;
 }
 
 // The text message a command asked for; sent only when the player presses
@@ -493,7 +384,7 @@ void sms_step(const std::string& arguments) {
     const std::vector<std::string> list = pieces(arguments);
     if (list.size() != 2) return;
     const std::string& to = list[0];
-    const std::string text = fill_public_placeholders(list[1]);
+    const std::string text = hall_own::fill_public_placeholders(list[1]);
     if (to.empty() || text.empty()) return;
     auto* request = new sms_request(to, text);
     UIMessageBox::ShowMessageBox("是否向" + to + "发送短信？\n" + text, kTitle, 1, kOk, kCancel, request,
@@ -504,10 +395,10 @@ void sms_step(const std::string& arguments) {
 void setconfig_step(const std::string& arguments) {
     const std::vector<std::string> list = pieces(arguments);
     if (list.size() != 2) return;
-    const std::string key = fill_public_placeholders(list[0]);
-    const std::string value = fill_public_placeholders(list[1]);
+    const std::string key = hall_own::fill_public_placeholders(list[0]);
+    const std::string value = hall_own::fill_public_placeholders(list[1]);
     if (key.empty() || value.empty()) return;
-    if (reserved_setting(key)) {
+    if (hall_settings::is_reserved_setting(key)) {
         engine::log("lobby: a task command may not change the setting %s", key.c_str());
         return;
     }
@@ -517,8 +408,11 @@ void setconfig_step(const std::string& arguments) {
 void miniprogram_step(const std::string& arguments) {
     const std::vector<std::string> list = pieces(arguments);
     if (list.size() != 2) return;
-    const std::string program = g()->make_url(list[0]);
-    const std::string path = g()->make_url(list[1]);
+    // The account, password and session go only to the system's own mini
+    // programs.
+    const std::string program = hall_own::fill_public_placeholders(list[0]);
+    const std::string path =
+        hall_own::is_own_program(program) ? g()->make_url(list[1]) : hall_own::fill_public_placeholders(list[1]);
     if (program.empty() || path.empty()) return;
     class_tools::launch_wechat_program(program, path, nullptr, nullptr);
 }
@@ -670,7 +564,7 @@ void layer_room::do_task(const std::string& command) {
         sms_step(arguments);
     } else if (verb == "openurl" || verb == "showurl") {
         if (!class_tools::string_start_with(arguments, "http")) return;
-        const std::string address = fill_address(arguments);
+        const std::string address = hall_own::fill_address(arguments);
         if (verb == "openurl") {
             class_tools::open_url(address);
         } else {

@@ -172,16 +172,17 @@ bool UIGamePanel::notice_passes(const Json::Value& element) const {
     for (const auto& m : masks) {
         const Json::Value& v = element[m.name];
         // Another type, or an integer beyond 64 bits, reads as absent (the
-        // checks keep jsoncpp's conversions from throwing).
-        uint32_t bits = 0;
+        // checks keep jsoncpp's conversions from throwing). The integer is
+        // compared whole: a bit above the 32 of the word is one it lacks.
+        uint64_t bits = 0;
         if (v.isInt64()) {
-            bits = static_cast<uint32_t>(v.asInt64());
+            bits = static_cast<uint64_t>(v.asInt64());
         } else if (v.isUInt64()) {
-            bits = static_cast<uint32_t>(v.asUInt64());
+            bits = v.asUInt64();
         } else {
             continue;
         }
-        if ((bits & ~m.word) != 0) return false;
+        if ((bits & ~static_cast<uint64_t>(m.word)) != 0) return false;
     }
     const Json::Value& games = element["games"];
     if (games.isArray()) {

@@ -304,7 +304,7 @@ void UIPetsPanel::play_pet() {
     // The rule state keeps its globals between rules: a rule that sets no
     // "result" must not read the one an earlier rule left.
     const std::string result =
-        class_tools::get_rule_value_string("result=nil\n" + node_.petrule, "result", input.toStyledString());
+        class_tools::get_rule_value_string(node_.petrule, "result", input.toStyledString());
     Json::Value answer;
     if (!result.empty() && parse_json_text(result, answer) && answer.isObject()) {
         const Json::Value& message = answer["message"];
