@@ -9,9 +9,9 @@
 // devserver/data below the current folder, for a run from the source tree's
 // root). The port defaults to 9002, the port of the client's built-in login
 // hosts. It serves until interrupted, or for n seconds. A connection that
-// sends nothing (keep-alive answers included) for 30 s is closed; more than
-// --max-connections open ones (default 1024) make the one quiet longest give
-// way, or are refused; the server keeps only its newest log entries and
+// sends nothing (keep-alive answers included) for 30 s is closed; beyond
+// --max-connections open ones (default 1024), one idle for 2 s gives way to
+// the new one, else the new one is refused; the server keeps only its newest log entries and
 // bounds each connection's output and packet rate, so it can be left
 // running.
 #include <cstdio>

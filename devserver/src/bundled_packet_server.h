@@ -46,8 +46,9 @@ struct PacketServerLimits {
     int idle_timeout_ms = kDefaultIdleTimeoutMs;
     // Open connections at most; 0: no cap.
     size_t max_connections = kDefaultMaxConnections;
-    // At the cap, the connection quiet longest gives way to a new one when
-    // it has been quiet this long; below 0: the new one is refused.
+    // At the cap, a connection quiet this long gives way to a new one (one
+    // that never sent a packet first, else the one quiet longest); below 0:
+    // the new one is refused.
     int evict_idle_after_ms = kDefaultEvictIdleAfterMs;
     // Entries of the packet and close logs kept (the newest), and of each
     // record list a server keeps for its users; 0 keeps all.

@@ -358,12 +358,14 @@ void LoginServer::send_zips(ConnId conn, const std::vector<uint8_t>& body) {
     // A client asks once per login and reads the answer before it goes on:
     // one that asks again while the zips are still being written, or over
     // and over, is closed rather than served every zip each time.
+    bool too_many = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
-        if (++config_requests_[conn] > kMaxConfigRequests || peer_.queued_bytes(conn) > 0) {
-            peer_.close(conn);
-            return;
-        }
+        too_many = ++config_requests_[conn] > kMaxConfigRequests;
+    }
+    if (too_many || peer_.queued_bytes(conn) > 0) {
+        peer_.close(conn);
+        return;
     }
     for (size_t i = 0; i < options_.zips.size(); ++i) {
         const std::vector<uint8_t>& bytes = options_.zips[i];

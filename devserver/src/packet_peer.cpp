@@ -168,8 +168,7 @@ struct PacketServer::Impl {
     // Accepts what waits on the listener; connections closed to make room
     // go to evicted_now.
     void accept_all(std::vector<ConnId>& accepted_now, std::vector<ConnId>& evicted_now);
-    // Under mu: the connection quiet longest when it may make room for a new
-    // one, else null.
+    // Under mu: the connection that may make room for a new one, else null.
     Conn* evictable_locked(steady::time_point now);
     // Reads what is there, at most kMaxReadPerTurn bytes; deciphered
     // packets go to deliver. False when the connection ended.
@@ -399,15 +398,17 @@ bool PacketServer::wait_closed(size_t count, int timeout_ms) const {
 
 Conn* PacketServer::Impl::evictable_locked(steady::time_point now) {
     if (evict_idle_after_ms < 0) return nullptr;
-    Conn* quietest = nullptr;
+    // Among those quiet long enough: one that never sent a packet before one
+    // that did, then the one quiet longest.
+    auto rank = [](const Conn& c) { return std::make_pair(c.cipher.packets_received() > 0, c.last_packet); };
+    const auto quiet_enough = std::chrono::milliseconds(evict_idle_after_ms);
+    Conn* chosen = nullptr;
     for (auto& entry : conns) {
         Conn& c = *entry.second;
-        if (quietest == nullptr || c.last_packet < quietest->last_packet) quietest = &c;
+        if (now - c.last_packet < quiet_enough) continue;
+        if (chosen == nullptr || rank(c) < rank(*chosen)) chosen = &c;
     }
-    if (quietest == nullptr || now - quietest->last_packet < std::chrono::milliseconds(evict_idle_after_ms)) {
-        return nullptr;
-    }
-    return quietest;
+    return chosen;
 }
 
 void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now, std::vector<ConnId>& evicted_now) {

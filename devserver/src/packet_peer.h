@@ -11,7 +11,7 @@
 //
 // Bounds (each off by default, for tests; the bundled servers switch them
 // on, see bundled_packet_server.h): an idle time-out, a connection cap at
-// which the connection quiet longest may make room for a new one, a bound
+// which an idle connection may make room for a new one, a bound
 // on each connection's unwritten output (a reader too slow for it is
 // closed), a packet rate per connection (a flooding client is closed) and a
 // bound on the packet and close logs. Whatever the options, one connection
@@ -70,8 +70,8 @@ public:
 
     // Codes of ConnClosed::reason.
     // slow_reader: its unwritten output passed the bound; flooded: it sent
-    // packets faster than the rate allows; evicted: it was the connection
-    // quiet longest when a new one arrived at the cap.
+    // packets faster than the rate allows; evicted: it was the
+    // idle one that made room for a new one at the cap.
     enum class CloseReason {
         peer_closed,
         server_closed,
@@ -110,11 +110,11 @@ public:
     // Connections beyond this many open ones are closed as soon as they are
     // accepted (ending as server_closed); 0: no limit (the default).
     void set_max_connections(size_t count);
-    // At the connection cap, the open connection that has been quiet the
-    // longest (no complete packet since it was accepted or since its last
-    // one) is closed to make room for the new one when it has been quiet at
-    // least this long (ending as evicted); below 0: never, the new one is
-    // refused (the default).
+    // At the connection cap, an open connection that has been quiet (no
+    // complete packet since it was accepted or since its last one) at least
+    // this long is closed to make room for the new one (ending as evicted):
+    // one that never sent a packet first, else the one quiet longest. Below
+    // 0: never, the new one is refused (the default).
     void set_evict_idle_after_ms(int quiet_ms);
     // Keeps only the newest entries of packets() and closed(), at most about
     // this many of each; 0: everything (the default, for tests).

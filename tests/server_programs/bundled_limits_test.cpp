@@ -196,9 +196,9 @@ size_t rss_kib() {
     return 0;
 }
 
-// At the cap the connection quiet longest makes room: every new client is
-// served while the idle ones go, first come first gone, and the clients
-// that spoke stay.
+// At the cap an idle connection makes room: every new client is served
+// while the idle ones go, first come first gone, and a client that spoke
+// stays even when it has been quiet longer than they.
 TEST(BundledLimits, IdleConnectionsGiveWayToNewClients) {
     constexpr size_t kCap = 8;
     for (const KindRow& row : kKinds) {
@@ -208,23 +208,27 @@ TEST(BundledLimits, IdleConnectionsGiveWayToNewClients) {
         limits.evict_idle_after_ms = 0;  // quiet at all is quiet enough here
         AnyServer server(row.kind);
         ASSERT_TRUE(server.start(limits));
+        PacketClient talker;
+        ASSERT_TRUE(talker.connect(server.port()));
+        ASSERT_TRUE(server.serves(talker));
         std::vector<std::unique_ptr<PacketClient>> idle;
-        for (size_t i = 0; i < kCap; ++i) {
+        for (size_t i = 0; i + 1 < kCap; ++i) {
             idle.push_back(std::make_unique<PacketClient>());
             ASSERT_TRUE(idle.back()->connect(server.port()));
-            ASSERT_TRUE(server.peer().wait_accepted(i + 1, kWaitMs));
+            ASSERT_TRUE(server.peer().wait_accepted(i + 2, kWaitMs));
         }
         std::vector<std::unique_ptr<PacketClient>> served;
-        for (size_t i = 0; i < kCap; ++i) {
+        for (size_t i = 0; i < idle.size(); ++i) {
             served.push_back(std::make_unique<PacketClient>());
             ASSERT_TRUE(served.back()->connect(server.port()));
             EXPECT_TRUE(server.serves(*served.back())) << "new client " << i;
             EXPECT_TRUE(idle[i]->ended_by_server(kWaitMs)) << "idle client " << i;
             EXPECT_LE(server.peer().stats().connections, kCap);
         }
-        EXPECT_EQ(closes_of(server.peer(), PacketServer::CloseReason::evicted), kCap);
+        EXPECT_EQ(closes_of(server.peer(), PacketServer::CloseReason::evicted), idle.size());
         EXPECT_EQ(server.peer().stats().connections, kCap);
-        for (size_t i = 0; i < kCap; ++i) EXPECT_TRUE(server.serves(*served[i])) << "served client " << i;
+        EXPECT_TRUE(server.serves(talker)) << "the client that spoke first";
+        for (size_t i = 0; i < served.size(); ++i) EXPECT_TRUE(server.serves(*served[i])) << "served client " << i;
     }
 }
 
