@@ -9,9 +9,11 @@
 // devserver/data below the current folder, for a run from the source tree's
 // root). The port defaults to 9002, the port of the client's built-in login
 // hosts. It serves until interrupted, or for n seconds. A connection that
-// sends nothing (keep-alive answers included) for 30 s is closed; more than
-// --max-connections open ones (default 1024) are refused; the server keeps
-// only its newest log entries, so it can be left running.
+// sends nothing (keep-alive answers included) for 30 s is closed; beyond
+// --max-connections open ones (default 1024), one idle for 2 s gives way to
+// the new one, else the new one is refused; the server keeps only its newest log entries and
+// bounds each connection's output and packet rate, so it can be left
+// running.
 #include <cstdio>
 #include <string>
 
@@ -37,9 +39,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.port = static_cast<uint16_t>(port);
-    options.max_connections = static_cast<size_t>(max_connections);
-    // Left running for days: only the newest log entries are kept.
-    options.log_limit = 1024;
+    options.limits.max_connections = static_cast<size_t>(max_connections);
     devserver::LoginServer server(options);
     if (!server.start()) {
         std::fprintf(stderr, "login_server: %s\n", server.error().c_str());

@@ -7,7 +7,9 @@
 // room ports (9101..9106 in the sample) each get a listener (default:
 // devserver/data below the current folder). --port serves the first room's
 // game on that one port instead. It serves until interrupted, or for n
-// seconds.
+// seconds. Run apart from the login server, it cannot check the login
+// tokens that server issues: it seats only the users of accounts.json and
+// refuses any other logon as a user it does not know.
 #include <cstdio>
 #include <string>
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "room_server: %s\n", error.c_str());
         return 1;
     }
+    options.known_users_only = true;
     if (port >= 0 && !options.listeners.empty()) {
         options.listeners.resize(1);
         options.listeners[0].port = static_cast<uint16_t>(port);

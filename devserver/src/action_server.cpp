@@ -23,7 +23,7 @@ ActionServer::ActionServer(ActionServerOptions options) : options_(std::move(opt
 
 ActionServer::~ActionServer() { stop(); }
 
-bool ActionServer::start() { return listen(options_.port, options_.keepalive_interval_ms); }
+bool ActionServer::start() { return listen(options_.port, options_.keepalive_interval_ms, options_.limits); }
 
 std::vector<ActionEvent> ActionServer::events() const {
     std::lock_guard<std::mutex> lock(mu_);
@@ -106,7 +106,7 @@ void ActionServer::on_packet(ConnId conn, int main, int sub, const std::vector<u
     event.conn = conn;
     if (options_.on_event) options_.on_event(event);
     std::lock_guard<std::mutex> lock(mu_);
-    events_.push_back(std::move(event));
+    keep_newest(events_, std::move(event), options_.limits.log_limit);
 }
 
 }  // namespace devserver

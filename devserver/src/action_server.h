@@ -38,6 +38,8 @@ struct ActionEvent {
 struct ActionServerOptions {
     uint16_t port = 0;  // 0: an ephemeral port
     int keepalive_interval_ms = 10000;
+    // The bounds; limits.log_limit also bounds the events kept.
+    PacketServerLimits limits;
     // Called on the server thread for each accepted connection and each kept
     // event (set before start).
     std::function<void(ConnId)> on_accept;
@@ -63,7 +65,8 @@ public:
 
     bool start();
 
-    // Events kept so far, in arrival order; packets refused (not 1260 bytes
+    // The newest events kept (about limits.log_limit), in arrival order;
+    // packets refused (not 1260 bytes
     // when unpacked), with the reason of the last one.
     std::vector<ActionEvent> events() const;
     size_t refused() const;

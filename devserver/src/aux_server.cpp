@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "config_zips.h"
 #include "server_bytes.h"
@@ -45,18 +44,21 @@ std::string to_gbk(const std::string& text) {
     return out;
 }
 
-// The game a create request's text names: {"gameid": n} or a decimal number.
-int32_t game_of(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    Json::Value root;
-    std::string errors;
-    std::istringstream in(text);
-    if (Json::parseFromStream(builder, in, &root, &errors)) {
-        if (root.isObject() && root["gameid"].isInt()) return root["gameid"].asInt();
-        if (root.isInt()) return root.asInt();
-    }
-    return 0;
-}
+// The create request behind the base information (56 bytes):
+//   56  int32     the creator's user id
+//   60  char[33]  the creator's login token
+//   93  char[33]  the device id
+//   126 int32     the game id         (the hall's value / 100)
+//   130 int32     the option          (value % 10)
+//   134 int32     the variant kind    ((value % 100) / 10)
+//   138 text, zero-terminated, at most 255 bytes (empty from the hall)
+constexpr size_t kCreateUser = 56;
+constexpr size_t kCreateToken = 60;
+constexpr size_t kCreateGame = 126;
+constexpr size_t kCreateOption = 130;
+constexpr size_t kCreateKind = 134;
+constexpr size_t kCreateText = 138;
+constexpr size_t kCreateTextMax = 256;
 
 }  // namespace
 
@@ -68,7 +70,7 @@ AuxServer::AuxServer(AuxServerOptions options) : options_(std::move(options)) {
 
 AuxServer::~AuxServer() { stop(); }
 
-bool AuxServer::start() { return listen(options_.port, options_.keepalive_interval_ms); }
+bool AuxServer::start() { return listen(options_.port, options_.keepalive_interval_ms, options_.limits); }
 
 std::vector<AuxRoom> AuxServer::rooms() const {
     std::lock_guard<std::mutex> lock(mu_);
@@ -86,6 +88,16 @@ void AuxServer::refuse(ConnId conn, int sub, int32_t code, const std::string& te
     peer_.send(conn, kMain, sub, refusal_body(code, text));
 }
 
+void AuxServer::forget_oldest_room() {
+    auto oldest = created_.begin();
+    for (auto it = created_.begin(); it != created_.end(); ++it) {
+        if (it->second < oldest->second) oldest = it;
+    }
+    if (oldest == created_.end()) return;
+    rooms_.erase(oldest->first);
+    created_.erase(oldest);
+}
+
 std::string AuxServer::new_number() {
     std::uniform_int_distribution<int> pick(100000, 999999);
     for (;;) {
@@ -99,12 +111,13 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
     case kSubCreate: {
         if (body.size() < kCreateFixed) return refuse(conn, kSubCreateRefused, kCodeBadRequest, kTextBadRequest);
         AuxRoom room;
-        room.creator = rd32(body, 56);
-        room.token = fixed_text(body, 60, 33);
-        for (int i = 0; i < 3; ++i) room.rules[i] = rd32(body, 126 + 4 * i);
-        room.tallykind = static_cast<uint32_t>(room.rules[0]);
-        room.text = fixed_text(body, 138, 256);
-        const int32_t game = game_of(room.text);
+        room.creator = rd32(body, kCreateUser);
+        room.token = fixed_text(body, kCreateToken, 33);
+        for (int i = 0; i < 3; ++i) room.rules[i] = rd32(body, kCreateGame + 4 * i);
+        room.option = rd32(body, kCreateOption);
+        room.tallykind = static_cast<uint32_t>(rd32(body, kCreateKind));
+        room.text = fixed_text(body, kCreateText, kCreateTextMax);
+        const int32_t game = rd32(body, kCreateGame);
         const AuxFriendGame* found = nullptr;
         for (const AuxFriendGame& g : options_.games) {
             if (g.gameid == game) found = &g;
@@ -115,8 +128,10 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
         std::vector<uint8_t> reply(8 + 12, 0);
         {
             std::lock_guard<std::mutex> lock(mu_);
+            if (rooms_.size() >= kMaxRooms) forget_oldest_room();
             room.number = new_number();
             rooms_[room.number] = room;
+            created_[room.number] = next_serial_++;
         }
         put_u32(reply, 0, static_cast<uint32_t>(room.gameid));
         put_u32(reply, 4, static_cast<uint32_t>(room.roomid));
@@ -150,6 +165,7 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
         if (it->second.creator != rd32(body, 56) || it->second.token != fixed_text(body, 60, 33)) {
             return refuse(conn, kSubDismissRefused, kCodeNotCreator, kTextNotCreator);
         }
+        created_.erase(it->first);
         rooms_.erase(it);
         peer_.send(conn, kMain, kSubDismissed);
         break;

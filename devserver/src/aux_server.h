@@ -6,11 +6,13 @@
 //   10002 dismiss -> 10013, or 10014 when the caller is not the creator
 //   10004 list    -> 10017 rows of 68 bytes (the caller's rooms), or 10018
 //
-// Rooms live in memory. The create request's text names the game: a JSON
-// object {"gameid": n} or a decimal number; the game must be one of the
-// configured friend games, whose friend room id the reply carries. A room
-// keeps its creator's user id and login token: only the same pair may
-// dismiss it or list it. Refusals carry a code and a GBK text.
+// Rooms live in memory, kMaxRooms at most. A create request carries the
+// game, the option and the variant kind as three int32 (the hall packs them
+// from game id x 100 + kind x 10 + option, see aux_server.cpp); the game must
+// be one of the configured friend games, whose friend room id the reply
+// carries, and the kind is the room's tally kind. A room keeps its
+// creator's user id and login token: only the same pair may dismiss it or
+// list it. Refusals carry a code and a GBK text.
 //
 // Tests see every request first through a hook that may answer, delay, drop
 // or close instead of the server (answer() gives the server's own reply).
@@ -39,8 +41,9 @@ struct AuxRoom {
     std::string number;  // six digits
     int32_t gameid = 0;
     int32_t roomid = 0;
-    uint32_t tallykind = 0;  // the first (hundreds) choice of the rules
-    int32_t rules[3] = {0, 0, 0};  // the three choices as the request carried them
+    uint32_t tallykind = 0;  // the variant kind chosen at creation
+    int32_t option = 0;      // the creation option chosen
+    int32_t rules[3] = {0, 0, 0};  // the three int32 as the request carried them
     int32_t creator = 0;
     std::string token;
     std::string text;
@@ -49,6 +52,7 @@ struct AuxRoom {
 struct AuxServerOptions {
     uint16_t port = 0;  // 0: an ephemeral port
     int keepalive_interval_ms = 10000;
+    PacketServerLimits limits;
     std::vector<AuxFriendGame> games;
 };
 
@@ -64,6 +68,8 @@ public:
     static constexpr const char* kTextNoGame = "该游戏暂不支持好友房";
     static constexpr const char* kTextNoRoom = "房间不存在";
     static constexpr const char* kTextNotCreator = "只有房主可以解散房间";
+    // Rooms kept at most; a new room beyond them replaces the oldest.
+    static constexpr size_t kMaxRooms = 4096;
 
     explicit AuxServer(AuxServerOptions options = {});
     ~AuxServer();
@@ -86,11 +92,16 @@ public:
 private:
     void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
     void refuse(ConnId conn, int sub, int32_t code, const std::string& text);
+    // Under mu_: a six-digit number no room has (kMaxRooms leaves most free).
     std::string new_number();
+    // Under mu_: forgets the room created first.
+    void forget_oldest_room();
 
     AuxServerOptions options_;
     mutable std::mutex mu_;
     std::map<std::string, AuxRoom> rooms_;  // by number
+    std::map<std::string, uint64_t> created_;  // by number: order of creation
+    uint64_t next_serial_ = 0;
     std::mt19937 random_{std::random_device{}()};
 };
 

@@ -6,8 +6,26 @@
 
 namespace devserver {
 
-bool listen_on(PacketServer& peer, uint16_t port, int keepalive_interval_ms, std::string& error) {
+PacketServerLimits PacketServerLimits::none() {
+    PacketServerLimits limits;
+    limits.idle_timeout_ms = 0;
+    limits.max_connections = 0;
+    limits.evict_idle_after_ms = -1;
+    limits.log_limit = 0;
+    limits.max_queued_bytes = 0;
+    limits.packets_per_second = 0;
+    return limits;
+}
+
+bool listen_on(PacketServer& peer, uint16_t port, int keepalive_interval_ms, const PacketServerLimits& limits,
+               std::string& error) {
     peer.set_keepalive_interval_ms(keepalive_interval_ms);
+    peer.set_idle_timeout_ms(limits.idle_timeout_ms);
+    peer.set_max_connections(limits.max_connections);
+    peer.set_evict_idle_after_ms(limits.evict_idle_after_ms);
+    peer.set_log_limit(limits.log_limit);
+    peer.set_max_queued_bytes(limits.max_queued_bytes);
+    peer.set_packet_rate(limits.packets_per_second, limits.packet_burst);
     if (!peer.start(port)) {
         error = "port " + std::to_string(port) + " cannot be bound";
         return false;

@@ -2,8 +2,12 @@
 // listener, the hook through which tests see every request first, and (for
 // the servers with one listener) the members that hold them.
 //
-//   listen_on            keep-alive interval, then the port; the reason when
-//                        the port cannot be bound
+//   PacketServerLimits   the bounds of a server meant to be left running:
+//                        on by default, tests may switch them off
+//   listen_on            the bounds, the keep-alive interval, then the port;
+//                        the reason when the port cannot be bound
+//   keep_newest          appends to a record list the server keeps for its
+//                        users, holding only the newest entries
 //   refusal_body         a code and a GBK text, as the servers refuse requests
 //   ServerHook<Fn>       the hook: set from any thread, run on the server's
 //                        thread without any lock held
@@ -24,9 +28,54 @@
 
 namespace devserver {
 
-// Sets the keep-alive interval and listens on 127.0.0.1:port (0: an
-// ephemeral port). False with "port <n> cannot be bound" in error.
-bool listen_on(PacketServer& peer, uint16_t port, int keepalive_interval_ms, std::string& error);
+// The bounds of a bundled server (PacketServer's options of the same names).
+// The defaults hold any number of clients of the hall answering the
+// keep-alives (one packet every 10 s), while idle connections, floods and
+// readers that never read cost a bounded amount of memory.
+struct PacketServerLimits {
+    static constexpr int kDefaultIdleTimeoutMs = 30000;
+    static constexpr size_t kDefaultMaxConnections = 1024;
+    static constexpr int kDefaultEvictIdleAfterMs = 2000;
+    static constexpr size_t kDefaultLogLimit = 1024;
+    static constexpr size_t kDefaultMaxQueuedBytes = 1024 * 1024;
+    static constexpr int kDefaultPacketsPerSecond = 500;
+    static constexpr int kDefaultPacketBurst = 1000;
+
+    // A connection that sends no complete packet (keep-alive answers
+    // included) for this long is closed; 0: never.
+    int idle_timeout_ms = kDefaultIdleTimeoutMs;
+    // Open connections at most; 0: no cap.
+    size_t max_connections = kDefaultMaxConnections;
+    // At the cap, a connection quiet this long gives way to a new one (one
+    // that never sent a packet first, else the one quiet longest); below 0:
+    // the new one is refused.
+    int evict_idle_after_ms = kDefaultEvictIdleAfterMs;
+    // Entries of the packet and close logs kept (the newest), and of each
+    // record list a server keeps for its users; 0 keeps all.
+    size_t log_limit = kDefaultLogLimit;
+    // Unwritten output of one connection at most; 0: no bound.
+    size_t max_queued_bytes = kDefaultMaxQueuedBytes;
+    // Packets one connection may send per second and at once; 0: no limit.
+    int packets_per_second = kDefaultPacketsPerSecond;
+    int packet_burst = kDefaultPacketBurst;
+
+    // No bound at all, for tests that hold connections or logs for long.
+    static PacketServerLimits none();
+};
+
+// Applies the limits and the keep-alive interval and listens on
+// 127.0.0.1:port (0: an ephemeral port). False with "port <n> cannot be
+// bound" in error.
+bool listen_on(PacketServer& peer, uint16_t port, int keepalive_interval_ms, const PacketServerLimits& limits,
+               std::string& error);
+
+// Appends entry to list and, with a limit, drops the oldest entries once the
+// list holds twice that many (so that trimming costs little per entry).
+template <class T>
+void keep_newest(std::vector<T>& list, T entry, size_t limit) {
+    list.push_back(std::move(entry));
+    if (limit > 0 && list.size() > 2 * limit) list.erase(list.begin(), list.begin() + (list.size() - limit));
+}
 
 // The body of a refusal: the int32 code (little-endian), then the text in
 // GBK (converted from UTF-8) with its terminating zero.
@@ -82,8 +131,8 @@ protected:
     BundledPacketServer() = default;
     ~BundledPacketServer() = default;
 
-    bool listen(uint16_t port, int keepalive_interval_ms) {
-        return listen_on(peer_, port, keepalive_interval_ms, error_);
+    bool listen(uint16_t port, int keepalive_interval_ms, const PacketServerLimits& limits) {
+        return listen_on(peer_, port, keepalive_interval_ms, limits, error_);
     }
     // Gives a packet to the hook first; true when the hook dealt with it.
     template <class... Args>

@@ -38,6 +38,9 @@ constexpr size_t kPropRow = 28;
 constexpr size_t kMaxBody = static_cast<size_t>(net::kPacketMaxBody);
 constexpr size_t kZipChunk = kMaxBody - 8;
 constexpr size_t kSaltBytes = 16;
+// Output a connection may hold beyond one whole transfer of the zips (the
+// other answers and the keep-alives).
+constexpr size_t kQueueHeadroom = 64 * 1024;
 constexpr size_t kHashBytes = 32;
 
 std::string hex(const unsigned char* p, size_t n) {
@@ -233,6 +236,7 @@ LoginServer::LoginServer(LoginServerOptions options) : options_(std::move(option
     peer_.set_close_handler([this](PacketServer&, ConnId conn) {
         std::lock_guard<std::mutex> lock(mu_);
         sessions_.erase(conn);
+        config_requests_.erase(conn);
     });
 }
 
@@ -253,10 +257,18 @@ bool LoginServer::start() {
         error_ = "the login award does not fit behind the login record";
         return false;
     }
-    peer_.set_idle_timeout_ms(options_.idle_timeout_ms);
-    peer_.set_max_connections(options_.max_connections);
-    peer_.set_log_limit(options_.log_limit);
-    return listen(options_.port, options_.keepalive_interval_ms);
+    PacketServerLimits limits = options_.limits;
+    if (limits.max_queued_bytes > 0) {
+        // One whole transfer of the zips always fits: each piece of
+        // kZipChunk bytes goes out with its index, its size and a header.
+        size_t transfer = 0;
+        for (const auto& bytes : options_.zips) {
+            const size_t pieces = (bytes.size() + kZipChunk - 1) / kZipChunk + 2;
+            transfer += bytes.size() + pieces * (8 + net::kPacketHeaderSize);
+        }
+        limits.max_queued_bytes = std::max(limits.max_queued_bytes, transfer + kQueueHeadroom);
+    }
+    return listen(options_.port, options_.keepalive_interval_ms, limits);
 }
 
 std::vector<uint8_t> LoginServer::zip(int index) const {
@@ -343,6 +355,18 @@ void LoginServer::send_word(ConnId conn, int sub, uint32_t word) { peer_.send(co
 // Sends every zip whose MD5 differs from the one in the request (MD5s at 56,
 // 89 and 122, 33 bytes each), in pieces of at most 2032 bytes, then 9104.
 void LoginServer::send_zips(ConnId conn, const std::vector<uint8_t>& body) {
+    // A client asks once per login and reads the answer before it goes on:
+    // one that asks again while the zips are still being written, or over
+    // and over, is closed rather than served every zip each time.
+    bool too_many = false;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        too_many = ++config_requests_[conn] > kMaxConfigRequests;
+    }
+    if (too_many || peer_.queued_bytes(conn) > 0) {
+        peer_.close(conn);
+        return;
+    }
     for (size_t i = 0; i < options_.zips.size(); ++i) {
         const std::vector<uint8_t>& bytes = options_.zips[i];
         if (bytes.empty()) continue;

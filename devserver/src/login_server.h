@@ -13,6 +13,11 @@
 //   9005                       ->  9205 game items, 9206 route list, 9213
 //   9020                       ->  9214 (tag 123), 9215 prop rows, 9216 (tag 123)
 //
+// The zips are the largest answer: a configuration request that arrives
+// while the connection still has output to write, or beyond
+// kMaxConfigRequests on one connection, closes the connection instead of
+// queueing the zips again.
+//
 // Accounts keep only a salted PBKDF2-HMAC-SHA256 digest of their password;
 // a wrong password is refused with 9302, code kCodeWrongPassword and
 // kTextWrongPassword (sent as GBK). Visitor, WeChat and phone logins get an
@@ -90,14 +95,10 @@ struct LoginServerOptions {
     // Behind the login record (texts in GBK); "{}" when there is no award,
     // empty sends nothing behind the record.
     std::string award_json = "{}";
-    // A connection that sends no complete packet (keep-alive answers
-    // included) for this long is closed; 0: never.
-    int idle_timeout_ms = 30000;
-    // Connections beyond this many open ones are refused (closed at once).
-    size_t max_connections = 1024;
-    // Entries of the packet log and of the closed-connection log kept (the
-    // newest); 0 keeps all (tests read them).
-    size_t log_limit = 0;
+    // Idle time-out, connection cap, log bound, output bound and packet
+    // rate (see bundled_packet_server.h). The output bound is raised at
+    // start to hold one whole transfer of the zips.
+    PacketServerLimits limits;
     std::vector<LoginAccount> accounts;
     // Verification codes of the phone login by phone number.
     std::map<std::string, std::string> phone_codes;
@@ -115,6 +116,8 @@ public:
     static constexpr int32_t kCodeBadRequest = 4;
     static constexpr const char* kTextBadRequest = "请求无效";
     static constexpr int kPbkdf2Iterations = 10000;
+    // Configuration requests one connection may make (a login makes one).
+    static constexpr int kMaxConfigRequests = 4;
 
     explicit LoginServer(LoginServerOptions options = {});
     ~LoginServer();
@@ -197,6 +200,7 @@ private:
     std::map<uint32_t, std::string> issued_tokens_;  // user id -> last login token
     std::vector<LoginAccount> accounts_;
     std::map<ConnId, Session> sessions_;
+    std::map<ConnId, int> config_requests_;  // per open connection
     uint32_t next_user_id_ = 900000;
     size_t zips_sent_ = 0;
 };

@@ -63,8 +63,13 @@ struct Conn {
     std::deque<OutItem> out;
     ConnOptions options;
     bool closing = false;  // a close is queued; nothing more may be queued
+    bool overflowed = false;  // its output passed the bound: to be dropped
+    size_t queued = 0;  // unwritten bytes of out
     steady::time_point next_keepalive;
     steady::time_point last_packet;  // when accepted, then of each complete packet
+    // The packet rate: packets it may still send now, refilled since then.
+    double tokens = 0;
+    steady::time_point refilled;
 };
 
 struct PacketServer::Impl {
@@ -79,7 +84,11 @@ struct PacketServer::Impl {
     ConnOptions defaults;
     int idle_timeout_ms = 0;
     size_t max_connections = 0;
+    int evict_idle_after_ms = -1;
     size_t log_limit = 0;
+    size_t max_queued = 0;
+    int rate_per_second = 0;
+    int rate_burst = 0;
     steady::time_point accept_resume;  // the listener rests until then
 
     int listen_fd = -1;
@@ -92,6 +101,7 @@ struct PacketServer::Impl {
 
     ConnId next_id = 1;
     size_t accepted = 0;
+    size_t received = 0;
     std::vector<ReceivedPacket> log;
     std::vector<ConnClosed> closed_log;
 
@@ -115,8 +125,19 @@ struct PacketServer::Impl {
         return packet;
     }
 
-    // Under mu.
-    void queue_locked(Conn& c, std::vector<uint8_t> bytes, bool close_after) {
+    // Under mu. False when the bytes would take the connection's output over
+    // the bound: the connection is then marked to be dropped as a slow
+    // reader and its output let go at once.
+    bool queue_locked(Conn& c, std::vector<uint8_t> bytes, bool close_after) {
+        if (c.overflowed) return false;
+        if (max_queued > 0 && c.queued + bytes.size() > max_queued) {
+            c.overflowed = true;
+            c.closing = true;
+            c.out.clear();
+            c.queued = 0;
+            return false;
+        }
+        c.queued += bytes.size();
         OutItem item;
         item.bytes = std::move(bytes);
         item.not_before = steady::now() + std::chrono::milliseconds(c.options.delay_ms);
@@ -124,6 +145,7 @@ struct PacketServer::Impl {
         item.split_gap_ms = c.options.split_gap_ms;
         item.close_after = close_after;
         c.out.push_back(std::move(item));
+        return true;
     }
 
     Conn* find_locked(ConnId id) {
@@ -143,9 +165,13 @@ struct PacketServer::Impl {
     }
 
     void run();
-    void accept_all(std::vector<ConnId>& accepted_now);
-    // Reads what is there; deciphered packets go to deliver. False when the
-    // connection ended.
+    // Accepts what waits on the listener; connections closed to make room
+    // go to evicted_now.
+    void accept_all(std::vector<ConnId>& accepted_now, std::vector<ConnId>& evicted_now);
+    // Under mu: the connection that may make room for a new one, else null.
+    Conn* evictable_locked(steady::time_point now);
+    // Reads what is there, at most kMaxReadPerTurn bytes; deciphered
+    // packets go to deliver. False when the connection ended.
     bool read_conn(Conn& c, std::vector<ReceivedPacket>& deliver, CloseReason& reason);
     // Writes what is due. False when the connection ended.
     bool write_conn(Conn& c, steady::time_point now, CloseReason& reason);
@@ -177,6 +203,22 @@ void PacketServer::set_idle_timeout_ms(int timeout_ms) {
 void PacketServer::set_max_connections(size_t count) {
     std::lock_guard<std::mutex> guard(impl_->mu);
     impl_->max_connections = count;
+}
+
+void PacketServer::set_evict_idle_after_ms(int quiet_ms) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->evict_idle_after_ms = quiet_ms;
+}
+
+void PacketServer::set_max_queued_bytes(size_t bytes) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->max_queued = bytes;
+}
+
+void PacketServer::set_packet_rate(int per_second, int burst) {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    impl_->rate_per_second = std::max(0, per_second);
+    impl_->rate_burst = std::max(1, burst);
 }
 
 void PacketServer::set_log_limit(size_t entries) {
@@ -240,6 +282,7 @@ uint16_t PacketServer::port() const { return impl_->port; }
 
 bool PacketServer::send(ConnId conn, int main, int sub, const void* body, size_t len) {
     Impl& m = *impl_;
+    bool queued = false;
     {
         std::lock_guard<std::mutex> guard(m.mu);
         Conn* c = m.find_locked(conn);
@@ -247,10 +290,10 @@ bool PacketServer::send(ConnId conn, int main, int sub, const void* body, size_t
         std::vector<uint8_t> bytes = m.seal_locked(*c, main, sub, body, len);
         if (bytes.empty()) return false;
         if (c->options.garble_last_byte) bytes.back() ^= 0x5A;
-        m.queue_locked(*c, std::move(bytes), false);
+        queued = m.queue_locked(*c, std::move(bytes), false);
     }
     m.wake();
-    return true;
+    return queued;
 }
 
 std::vector<uint8_t> PacketServer::seal(ConnId conn, int main, int sub, const void* body, size_t len) {
@@ -263,14 +306,15 @@ std::vector<uint8_t> PacketServer::seal(ConnId conn, int main, int sub, const vo
 
 bool PacketServer::send_raw(ConnId conn, std::vector<uint8_t> bytes) {
     Impl& m = *impl_;
+    bool queued = false;
     {
         std::lock_guard<std::mutex> guard(m.mu);
         Conn* c = m.find_locked(conn);
         if (c == nullptr || c->closing || bytes.empty()) return false;
-        m.queue_locked(*c, std::move(bytes), false);
+        queued = m.queue_locked(*c, std::move(bytes), false);
     }
     m.wake();
-    return true;
+    return queued;
 }
 
 void PacketServer::close(ConnId conn) {
@@ -296,6 +340,23 @@ std::vector<ConnId> PacketServer::connections() const {
     std::vector<ConnId> ids;
     for (const auto& entry : impl_->conns) ids.push_back(entry.first);
     return ids;
+}
+
+PacketServer::Stats PacketServer::stats() const {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    Stats s;
+    s.connections = impl_->conns.size();
+    s.received = impl_->received;
+    s.kept_packets = impl_->log.size();
+    s.kept_closes = impl_->closed_log.size();
+    for (const auto& entry : impl_->conns) s.queued_bytes += entry.second->queued;
+    return s;
+}
+
+size_t PacketServer::queued_bytes(ConnId conn) const {
+    std::lock_guard<std::mutex> guard(impl_->mu);
+    Conn* c = impl_->find_locked(conn);
+    return c == nullptr ? 0 : c->queued;
 }
 
 size_t PacketServer::accepted_count() const {
@@ -335,7 +396,22 @@ bool PacketServer::wait_closed(size_t count, int timeout_ms) const {
     return wait_until([&] { return closed().size() >= count; }, timeout_ms);
 }
 
-void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now) {
+Conn* PacketServer::Impl::evictable_locked(steady::time_point now) {
+    if (evict_idle_after_ms < 0) return nullptr;
+    // Among those quiet long enough: one that never sent a packet before one
+    // that did, then the one quiet longest.
+    auto rank = [](const Conn& c) { return std::make_pair(c.cipher.packets_received() > 0, c.last_packet); };
+    const auto quiet_enough = std::chrono::milliseconds(evict_idle_after_ms);
+    Conn* chosen = nullptr;
+    for (auto& entry : conns) {
+        Conn& c = *entry.second;
+        if (now - c.last_packet < quiet_enough) continue;
+        if (chosen == nullptr || rank(c) < rank(*chosen)) chosen = &c;
+    }
+    return chosen;
+}
+
+void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now, std::vector<ConnId>& evicted_now) {
     while (true) {
         int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -347,6 +423,13 @@ void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now) {
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::lock_guard<std::mutex> guard(mu);
+        const auto now = steady::now();
+        if (max_connections > 0 && conns.size() >= max_connections) {
+            if (Conn* quiet = evictable_locked(now)) {
+                evicted_now.push_back(quiet->id);
+                drop_locked(quiet->id, CloseReason::evicted);
+            }
+        }
         if (max_connections > 0 && conns.size() >= max_connections) {
             // Refused: closed at once, counted and logged like any other.
             ::close(fd);
@@ -361,7 +444,9 @@ void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now) {
         c->id = next_id++;
         c->fd = fd;
         c->options = defaults;
-        c->last_packet = steady::now();
+        c->last_packet = now;
+        c->tokens = rate_burst;
+        c->refilled = now;
         accepted_now.push_back(c->id);
         conns.emplace(c->id, std::move(c));
         ++accepted;
@@ -371,15 +456,31 @@ void PacketServer::Impl::accept_all(std::vector<ConnId>& accepted_now) {
 
 bool PacketServer::Impl::read_conn(Conn& c, std::vector<ReceivedPacket>& deliver, CloseReason& reason) {
     uint8_t chunk[kReadChunk];
-    while (true) {
-        ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+    const auto now = steady::now();
+    if (rate_per_second > 0) {
+        const double seconds = std::chrono::duration<double>(now - c.refilled).count();
+        c.tokens = std::min<double>(rate_burst, c.tokens + seconds * rate_per_second);
+        c.refilled = now;
+    }
+    bool flooded = false;
+    // What is left waits in the socket for the next turn.
+    for (size_t taken = 0; taken < kMaxReadPerTurn;) {
+        ssize_t n = ::recv(c.fd, chunk, std::min(sizeof chunk, kMaxReadPerTurn - taken), 0);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             reason = n == 0 ? CloseReason::peer_closed : CloseReason::io_error;
             return false;
         }
+        taken += static_cast<size_t>(n);
         auto on_packet = [&](int main_cmd, int sub_cmd, uint8_t* body, int body_size) {
+            if (rate_per_second > 0) {
+                if (c.tokens < 1) {
+                    flooded = true;
+                    return false;
+                }
+                c.tokens -= 1;
+            }
             // The cipher has already counted this packet.
             const bool first = c.cipher.packets_received() == 1;
             ReceivedPacket packet;
@@ -389,18 +490,17 @@ bool PacketServer::Impl::read_conn(Conn& c, std::vector<ReceivedPacket>& deliver
             packet.body.assign(body, body + body_size);
             packet.wire_size = body_size + net::kPacketHeaderSize + (first ? net::kPacketKeySize : 0);
             packet.carried_key = first;
-            c.last_packet = steady::now();
-            if (first && keepalive_ms > 0) {
-                c.next_keepalive = steady::now() + std::chrono::milliseconds(keepalive_ms);
-            }
+            c.last_packet = now;
+            if (first && keepalive_ms > 0) c.next_keepalive = now + std::chrono::milliseconds(keepalive_ms);
             deliver.push_back(std::move(packet));
             return true;
         };
         if (c.receiver.feed(chunk, static_cast<int>(n), on_packet) != net::packet_receiver::result::ok) {
-            reason = CloseReason::protocol_error;
+            reason = flooded ? CloseReason::flooded : CloseReason::protocol_error;
             return false;
         }
     }
+    return true;
 }
 
 bool PacketServer::Impl::write_conn(Conn& c, steady::time_point now, CloseReason& reason) {
@@ -420,6 +520,7 @@ bool PacketServer::Impl::write_conn(Conn& c, steady::time_point now, CloseReason
             return false;
         }
         item.offset += static_cast<size_t>(n);
+        c.queued -= static_cast<size_t>(n);
         if (item.offset >= item.bytes.size()) {
             c.out.pop_front();
             continue;
@@ -474,7 +575,15 @@ void PacketServer::Impl::run() {
             }
         }
         std::vector<ConnId> accepted_now;
-        if (fds[0].revents & POLLIN) accept_all(accepted_now);
+        std::vector<ConnId> evicted_now;
+        if (fds[0].revents & POLLIN) accept_all(accepted_now, evicted_now);
+        for (ConnId id : evicted_now) {
+            if (!on_close) break;
+            try {
+                on_close(*owner, id);
+            } catch (...) {
+            }
+        }
         for (ConnId id : accepted_now) {
             if (!on_accept) break;
             try {
@@ -495,10 +604,15 @@ void PacketServer::Impl::run() {
                 if (c == nullptr) continue;
                 CloseReason reason = CloseReason::peer_closed;
                 bool alive = true;
-                if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
+                if (c->overflowed) {
+                    alive = false;
+                    reason = CloseReason::slow_reader;
+                }
+                if (alive && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) {
                     size_t before = deliver.size();
                     alive = read_conn(*c, deliver, reason);
                     for (size_t k = before; k < deliver.size(); ++k) log.push_back(deliver[k]);
+                    received += deliver.size() - before;
                     trim_log(log, log_limit);
                     if (deliver.size() > before) changed.notify_all();
                 }

@@ -9,6 +9,16 @@
 // split or garble what is written. Every packet received is also kept in a
 // log that tests can wait on.
 //
+// Bounds (each off by default, for tests; the bundled servers switch them
+// on, see bundled_packet_server.h): an idle time-out, a connection cap at
+// which an idle connection may make room for a new one, a bound
+// on each connection's unwritten output (a reader too slow for it is
+// closed), a packet rate per connection (a flooding client is closed) and a
+// bound on the packet and close logs. Whatever the options, one connection
+// is read at most kMaxReadPerTurn bytes per turn of the server thread, so
+// that a fast sender neither starves the others nor piles up packets
+// waiting for the handler.
+//
 // Send nothing on a connection before the client's first packet has arrived
 // (the keep-alives wait for it): the client switches both of its keys to the
 // initial key when it sends that packet, so a packet the server enciphered
@@ -59,7 +69,20 @@ public:
     using ConnHandler = std::function<void(PacketServer&, ConnId)>;
 
     // Codes of ConnClosed::reason.
-    enum class CloseReason { peer_closed, server_closed, protocol_error, io_error, handler_error, stopped };
+    // slow_reader: its unwritten output passed the bound; flooded: it sent
+    // packets faster than the rate allows; evicted: it was the
+    // idle one that made room for a new one at the cap.
+    enum class CloseReason {
+        peer_closed,
+        server_closed,
+        protocol_error,
+        io_error,
+        handler_error,
+        stopped,
+        slow_reader,
+        flooded,
+        evicted
+    };
     struct ConnClosed {
         ConnId conn = 0;
         CloseReason reason = CloseReason::peer_closed;
@@ -87,9 +110,38 @@ public:
     // Connections beyond this many open ones are closed as soon as they are
     // accepted (ending as server_closed); 0: no limit (the default).
     void set_max_connections(size_t count);
+    // At the connection cap, an open connection that has been quiet (no
+    // complete packet since it was accepted or since its last one) at least
+    // this long is closed to make room for the new one (ending as evicted):
+    // one that never sent a packet first, else the one quiet longest. Below
+    // 0: never, the new one is refused (the default).
+    void set_evict_idle_after_ms(int quiet_ms);
     // Keeps only the newest entries of packets() and closed(), at most about
     // this many of each; 0: everything (the default, for tests).
     void set_log_limit(size_t entries);
+    // A connection whose unwritten output would pass this many bytes is
+    // closed at once, its output dropped (ending as slow_reader; the send
+    // that passed it returns false); 0: no bound (the default).
+    void set_max_queued_bytes(size_t bytes);
+    // Complete packets a connection may send: burst at once, refilled at
+    // per_second; the packet beyond closes it (ending as flooded, the
+    // packets before it still handled). 0: no limit (the default).
+    void set_packet_rate(int per_second, int burst);
+
+    // Bytes one connection is read per turn of the server thread.
+    static constexpr size_t kMaxReadPerTurn = 64 * 1024;
+
+    // The server's own bookkeeping, for tests and logs.
+    struct Stats {
+        size_t connections = 0;    // open now
+        size_t received = 0;       // complete packets received since start
+        size_t kept_packets = 0;   // entries of packets()
+        size_t kept_closes = 0;    // entries of closed()
+        size_t queued_bytes = 0;   // unwritten output over all connections
+    };
+    Stats stats() const;
+    // Unwritten output of one connection; 0 for an unknown one.
+    size_t queued_bytes(ConnId conn) const;
 
     // Listens on 127.0.0.1:port (0 = ephemeral) and starts the thread. False
     // when already running or the port cannot be bound.

@@ -57,7 +57,7 @@ PushServer::PushServer(PushServerOptions options) : options_(std::move(options))
 
 PushServer::~PushServer() { stop(); }
 
-bool PushServer::start() { return listen(options_.port, options_.keepalive_interval_ms); }
+bool PushServer::start() { return listen(options_.port, options_.keepalive_interval_ms, options_.limits); }
 
 bool PushServer::push(ConnId conn, int sub, const std::vector<uint8_t>& body) {
     return peer_.send(conn, kMain, sub, body);
@@ -99,7 +99,7 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
                            rd32(body, 16), rd32(body, 20), rd32(body, 24)};
         {
             std::lock_guard<std::mutex> lock(mu_);
-            registrations_.push_back(r);
+            keep_newest(registrations_, r, options_.limits.log_limit);
         }
         push(conn, kSubRegistered);
         for (const std::string& text : options_.broadcasts) push(conn, kSubBroadcast, text_body(text));
@@ -109,7 +109,7 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
     case kSubLocation: {
         if (body.size() < kLocationSize) return;
         std::lock_guard<std::mutex> lock(mu_);
-        locations_.push_back({conn, rd32(body, 0), rd32(body, 4), rd32(body, 8)});
+        keep_newest(locations_, PushLocation{conn, rd32(body, 0), rd32(body, 4), rd32(body, 8)}, options_.limits.log_limit);
         break;
     }
     case kSubActionReport: {
@@ -124,7 +124,7 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
         r.d = rd32(body, 96);
         r.bytes = body;
         std::lock_guard<std::mutex> lock(mu_);
-        reports_.push_back(std::move(r));
+        keep_newest(reports_, std::move(r), options_.limits.log_limit);
         break;
     }
     case kSubRedpacket: {

@@ -56,6 +56,8 @@ struct PushSample {
 struct PushServerOptions {
     uint16_t port = 0;  // 0: an ephemeral port
     int keepalive_interval_ms = 10000;
+    // The bounds; limits.log_limit also bounds each record list below.
+    PacketServerLimits limits;
     // UTF-8 texts sent as GBK broadcasts (sub 102) after each registration.
     std::vector<std::string> broadcasts;
     // The text of the 1009 answer to a red-packet request (UTF-8).
@@ -82,6 +84,7 @@ public:
     // A GBK text body (UTF-8 given), zero-terminated, behind fixed bytes.
     static std::vector<uint8_t> text_body(const std::string& utf8, std::vector<uint8_t> head = {});
 
+    // The newest records received (about limits.log_limit of each).
     std::vector<PushRegistration> registrations() const;
     std::vector<PushLocation> locations() const;
     std::vector<PushActionReport> reports() const;

@@ -100,7 +100,7 @@ bool RoomServer::start() {
             std::lock_guard<std::mutex> lock(mu_);
             sessions_.erase(Key{i, conn});
         });
-        if (!listen_on(*peer, options_.listeners[i].port, options_.keepalive_interval_ms, error_)) {
+        if (!listen_on(*peer, options_.listeners[i].port, options_.keepalive_interval_ms, options_.limits, error_)) {
             stop();
             return false;
         }
@@ -232,6 +232,12 @@ void RoomServer::on_logon(size_t listener, ConnId conn, const std::vector<uint8_
     const std::string token = fixed_text(body, 45, 33);
     if (options_.token_check && !options_.token_check(user_id, token)) {
         refuse(peer, conn, kCodeBadToken, kTextBadToken);
+        return;
+    }
+    const bool known = std::any_of(options_.accounts.begin(), options_.accounts.end(),
+                                   [&](const LoginAccount& a) { return a.user_id == user_id; });
+    if (options_.known_users_only && !known) {
+        refuse(peer, conn, kCodeUnknownUser, kTextUnknownUser);
         return;
     }
     RoomPlayer self;

@@ -28,8 +28,9 @@
 //                                   robot's answer (GBK)
 //   101/620 leave               ->  nothing; the session ends with the close
 //
-// The logon is checked for its size, a user id other than 0 and, when a
-// token check is set (the login server that issued the tokens), the token.
+// The logon is checked for its size, a user id other than 0, when a token
+// check is set (the login server that issued the tokens) the token, and when
+// known_users_only is set that the user is one of the accounts.
 //
 // Tests script any exchange with a hook that sees every packet first and may
 // answer, delay, drop or close instead of the server (answer() gives the
@@ -80,12 +81,18 @@ struct RoomServerOptions {
     std::vector<RoomListener> listeners;
     // Keep-alive interval to every connection; 0 sends none.
     int keepalive_interval_ms = 10000;
+    // The bounds of every listener.
+    PacketServerLimits limits;
     // Known users: nicknames and own props (prop 1 is the gold).
     std::vector<LoginAccount> accounts;
     // Users standing in every room; the first ones fill a table.
     std::vector<RoomPlayer> players;
     // Checks a logon's user id and token; empty accepts any token.
     std::function<bool(uint32_t user_id, const std::string& token)> token_check;
+    // Refuses a logon whose user id is not among the accounts (with
+    // kCodeUnknownUser), for a server run without the login server that
+    // issued the tokens.
+    bool known_users_only = false;
     // Game messages (main 100) of a round.
     int round_messages = 3;
     // Gold an unknown user gets.

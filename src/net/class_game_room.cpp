@@ -669,12 +669,13 @@ void class_game_room::on_seat_granted() {
 }
 
 // Table state, 8 bytes at least: 0 uint16 table; 2 uint8 playing; the rest
-// belongs to the game.
+// belongs to the game. The table is compared as the number it is: 65535 is
+// a table of its own, not the -1 of a user at no table.
 void class_game_room::on_table_state(const unsigned char* data, int size) {
-    const int16_t table = static_cast<int16_t>(u16_at(data, 0));
+    const int table = u16_at(data, 0);
     const uint8_t playing = data[2];
     struct_user_data* self = select_user_data(self_user_id_);
-    if (self == nullptr || table != self->table_id) return;
+    if (self == nullptr || table != static_cast<int>(self->table_id)) return;
     if (playing != 0) {
         self_status = kStatusPlaying;
         if (playing != table_playing_) {

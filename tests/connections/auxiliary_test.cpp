@@ -90,8 +90,9 @@ protected:
 TEST_F(Auxiliary, RequestRecordsPerKind) {
     start_server();
     capture();
-    ASSERT_EQ(run(101, 312, "{\"gameid\":102}").code, 0);
-    const Result created = run(101, 312, "{\"gameid\":102}");
+    // Game 102, variant kind 3, option 1.
+    ASSERT_EQ(run(101, 10231, "{\"gameid\":102}").code, 0);
+    const Result created = run(101, 10231, "{\"gameid\":102}");
     const int number = parse(created.text)["code"].asInt();
     run(102, number, "");
     run(103, number, "");
@@ -106,9 +107,9 @@ TEST_F(Auxiliary, RequestRecordsPerKind) {
     EXPECT_TRUE(std::equal(base.begin(), base.end(), create.begin()));
     EXPECT_EQ(le32(create, 56), 5001);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&create[60])), "tok-5001");
-    EXPECT_EQ(le32(create, 126), 3);  // hundreds
-    EXPECT_EQ(le32(create, 130), 2);  // units
-    EXPECT_EQ(le32(create, 134), 1);  // tens
+    EXPECT_EQ(le32(create, 126), 102);  // hundreds
+    EXPECT_EQ(le32(create, 130), 1);    // units
+    EXPECT_EQ(le32(create, 134), 3);    // tens
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&create[138])), "{\"gameid\":102}");
     EXPECT_EQ(create.back(), 0);
 
@@ -133,7 +134,7 @@ TEST_F(Auxiliary, ALongCreateTextIsCutTo255Bytes) {
 
 TEST_F(Auxiliary, FriendRoomRoadAgainstTheServer) {
     start_server();
-    const Result created = run(101, 312, "102");
+    const Result created = run(101, 10231, "");
     ASSERT_EQ(created.code, 0) << created.text;
     const Json::Value room = parse(created.text);
     EXPECT_EQ(room["gameid"].asInt(), 102);
@@ -167,7 +168,7 @@ TEST_F(Auxiliary, FriendRoomRoadAgainstTheServer) {
     EXPECT_EQ(run(103, number, "").code, 0);
     EXPECT_EQ(run(102, number, "").code, devserver::AuxServer::kCodeNoRoom);
     EXPECT_EQ(parse(run(104, 0, "").text).size(), 0u);
-    EXPECT_EQ(run(101, 111, "105").text, devserver::AuxServer::kTextNoGame);
+    EXPECT_EQ(run(101, 10511, "").text, devserver::AuxServer::kTextNoGame);
 }
 
 TEST_F(Auxiliary, ASecondCallerWhileOneWaitsIsToldBusy) {

@@ -190,7 +190,8 @@ TEST_F(RoomEventsTest, FriendRoomLookUpAgainstTheAuxiliaryServer) {
             done = true;
         }
     } made;
-    get_share_game_auxi()->action(101, 100, "{\"gameid\":106}", &made);
+    // Game 106, variant kind 1, option 1, as the creation popup packs them.
+    get_share_game_auxi()->action(101, 10611, "", &made);
     ASSERT_TRUE(pump_until([&] { return made.done; }));
     Json::Value room;
     ASSERT_TRUE(parse_json_text(made.text, room));

@@ -50,8 +50,8 @@ class DevServerTest : public LoginTest {};
 TEST_F(DevServerTest, BundledServerSendsTheSampleAwardAndAnEmptyOneOtherwise) {
     devserver::LoginServerOptions defaults;
     EXPECT_EQ(defaults.award_json, "{}");
-    EXPECT_EQ(defaults.idle_timeout_ms, 30000);
-    EXPECT_EQ(defaults.max_connections, 1024u);
+    EXPECT_EQ(defaults.limits.idle_timeout_ms, 30000);
+    EXPECT_EQ(defaults.limits.max_connections, 1024u);
 
     devserver::LoginServerOptions options;
     std::string error;
@@ -83,7 +83,7 @@ TEST_F(DevServerTest, BundledServerSendsTheSampleAwardAndAnEmptyOneOtherwise) {
 // stays.
 TEST_F(DevServerTest, QuietConnectionsAreClosed) {
     devserver::LoginServerOptions options;
-    options.idle_timeout_ms = 300;
+    options.limits.idle_timeout_ms = 300;
     options.keepalive_interval_ms = 60;
     server_ = std::make_unique<devserver::LoginServer>(options);
     ASSERT_TRUE(server_->start()) << server_->error();
@@ -136,7 +136,7 @@ TEST_F(DevServerTest, QuietConnectionsAreClosed) {
 
 TEST_F(DevServerTest, ConnectionsBeyondTheCapAreRefused) {
     devserver::LoginServerOptions options;
-    options.max_connections = 2;
+    options.limits.max_connections = 2;
     start_server(options);
     const int first = raw_connect(server_->port());
     const int second = raw_connect(server_->port());
@@ -190,7 +190,7 @@ TEST_F(DevServerTest, ListenerOutOfDescriptorsRestsAndRecovers) {
 // The long-running program keeps only its newest log entries.
 TEST_F(DevServerTest, LogsAreBoundedWhenALimitIsSet) {
     devserver::LoginServerOptions options;
-    options.log_limit = 3;
+    options.limits.log_limit = 3;
     start_server(options);
     for (int i = 0; i < 12; ++i) {
         const int fd = raw_connect(server_->port());

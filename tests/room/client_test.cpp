@@ -388,6 +388,20 @@ TEST_F(RoomTest, TableStateOfTheOwnTable) {
     EXPECT_EQ(room()->self_status, 0);
 }
 
+// Unseated (table -1), the own user is at no table: a table state for table
+// 65535 is another table's, and changes nothing.
+TEST_F(RoomTest, TableStateOfTable65535IsNotTheUnseatedUsersTable) {
+    logon();
+    seat_self(-1, -1);
+    ASSERT_EQ(room()->select_user_data(kSelf)->table_id, -1);
+    frames_.messages.clear();
+    const int status_before = room()->self_status;
+    push(4, 101, table_state(0xFFFF, 1));
+    sync();
+    EXPECT_TRUE(frames_.messages.empty());
+    EXPECT_EQ(room()->self_status, status_before);
+}
+
 TEST_F(RoomTest, SeatGrantedLeavesOnlyTheOwnRecord) {
     logon();
     push(2, 100, user_come(kSelf, -1, -1, 2));
