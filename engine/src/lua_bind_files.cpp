@@ -39,11 +39,19 @@ using glue::runOrRaise;
 
 constexpr const char* kType = "FileUtils";
 
-// A name argument with every byte (a NUL byte in it is refused later).
-std::string checkName(lua_State* L, int index) {
-    size_t length = 0;
-    const char* text = luaL_checklstring(L, index, &length);
-    return std::string(text, length);
+// A name argument, checked before any C++ object of the function exists
+// (so that a failed check unwinds nothing); every byte is kept, and a NUL
+// byte in it is refused later.
+struct Name {
+    const char* text;
+    size_t size;
+    std::string str() const { return std::string(text, size); }
+};
+
+Name checkName(lua_State* L, int index) {
+    Name name{nullptr, 0};
+    name.text = luaL_checklstring(L, index, &name.size);
+    return name;
 }
 
 // The real path of `name` for the access; false when it is refused (logged)
@@ -87,8 +95,9 @@ int getWritablePath(lua_State* L) {
 int fullPathForFilename(lua_State* L) {
     constexpr const char* kName = "fullPathForFilename";
     checkObject(L, 1, kType, kName);
+    const Name name = checkName(L, 2);
     std::string path;
-    if (!resolve(L, kName, checkName(L, 2), ScriptFileAccess::Read, path)) path.clear();
+    if (!resolve(L, kName, name.str(), ScriptFileAccess::Read, path)) path.clear();
     lua_pushlstring(L, path.data(), path.size());
     return 1;
 }
@@ -96,8 +105,9 @@ int fullPathForFilename(lua_State* L) {
 int isFileExist(lua_State* L) {
     constexpr const char* kName = "isFileExist";
     checkObject(L, 1, kType, kName);
+    const Name name = checkName(L, 2);
     std::string path;
-    const bool found = resolve(L, kName, checkName(L, 2), ScriptFileAccess::Read, path) && isKind(path, S_IFREG);
+    const bool found = resolve(L, kName, name.str(), ScriptFileAccess::Read, path) && isKind(path, S_IFREG);
     lua_pushboolean(L, found ? 1 : 0);
     return 1;
 }
@@ -105,8 +115,9 @@ int isFileExist(lua_State* L) {
 int isDirectoryExist(lua_State* L) {
     constexpr const char* kName = "isDirectoryExist";
     checkObject(L, 1, kType, kName);
+    const Name name = checkName(L, 2);
     std::string path;
-    const bool found = resolve(L, kName, checkName(L, 2), ScriptFileAccess::Read, path) && isKind(path, S_IFDIR);
+    const bool found = resolve(L, kName, name.str(), ScriptFileAccess::Read, path) && isKind(path, S_IFDIR);
     lua_pushboolean(L, found ? 1 : 0);
     return 1;
 }
@@ -114,9 +125,10 @@ int isDirectoryExist(lua_State* L) {
 int getFileSize(lua_State* L) {
     constexpr const char* kName = "getFileSize";
     checkObject(L, 1, kType, kName);
+    const Name name = checkName(L, 2);
     std::string path;
     int64_t size = -1;
-    if (resolve(L, kName, checkName(L, 2), ScriptFileAccess::Read, path) && isKind(path, S_IFREG)) {
+    if (resolve(L, kName, name.str(), ScriptFileAccess::Read, path) && isKind(path, S_IFREG)) {
         runOrRaise(L, kName, [&] { size = FileUtils::getInstance()->getFileSize(path); });
     }
     lua_pushnumber(L, static_cast<lua_Number>(size));
@@ -126,9 +138,16 @@ int getFileSize(lua_State* L) {
 int getStringFromFile(lua_State* L) {
     constexpr const char* kName = "getStringFromFile";
     checkObject(L, 1, kType, kName);
+    const Name name = checkName(L, 2);
     std::string path;
     std::vector<uint8_t> bytes;
-    if (resolve(L, kName, checkName(L, 2), ScriptFileAccess::Read, path) && isKind(path, S_IFREG)) {
+    bool readable = resolve(L, kName, name.str(), ScriptFileAccess::Read, path) && isKind(path, S_IFREG);
+    if (readable && FileUtils::getInstance()->getFileSize(path) > static_cast<int64_t>(LuaStack::kMemoryCeiling)) {
+        // It could never become a string of the state.
+        if (LuaStack* stack = stackOf(L)) stack->reportFileRefusal(kName, name.str(), "larger than a script may hold");
+        readable = false;
+    }
+    if (readable) {
         runOrRaise(L, kName, [&] {
             if (!FileUtils::getInstance()->readData(path, bytes)) bytes.clear();
         });
@@ -142,9 +161,10 @@ int writeStringToFile(lua_State* L) {
     checkObject(L, 1, kType, kName);
     size_t length = 0;
     const char* bytes = luaL_checklstring(L, 2, &length);
+    const Name name = checkName(L, 3);
     std::string path;
     bool written = false;
-    if (resolve(L, kName, checkName(L, 3), ScriptFileAccess::Write, path)) {
+    if (resolve(L, kName, name.str(), ScriptFileAccess::Write, path)) {
         runOrRaise(L, kName, [&] { written = FileUtils::getInstance()->writeDataToFile(bytes, length, path); });
     }
     lua_pushboolean(L, written ? 1 : 0);
@@ -156,9 +176,10 @@ int writeStringToFile(lua_State* L) {
 template <bool (FileUtils::*Change)(const std::string&)>
 int changeOnePath(lua_State* L, const char* function) {
     checkObject(L, 1, kType, function);
+    const Name name = checkName(L, 2);
     std::string path;
     bool done = false;
-    if (resolve(L, function, checkName(L, 2), ScriptFileAccess::Write, path)) {
+    if (resolve(L, function, name.str(), ScriptFileAccess::Write, path)) {
         runOrRaise(L, function, [&] { done = (FileUtils::getInstance()->*Change)(path); });
     }
     lua_pushboolean(L, done ? 1 : 0);
@@ -172,15 +193,14 @@ int removeFile(lua_State* L) { return changeOnePath<&FileUtils::removeFile>(L, "
 int renameFile(lua_State* L) {
     constexpr const char* kName = "renameFile";
     checkObject(L, 1, kType, kName);
+    const Name fromName = checkName(L, 2);
+    const Name toName = checkName(L, 3);
     std::string from;
     std::string to;
     bool done = false;
-    if (resolve(L, kName, checkName(L, 2), ScriptFileAccess::Write, from) &&
-        resolve(L, kName, checkName(L, 3), ScriptFileAccess::Write, to)) {
-        runOrRaise(L, kName, [&] {
-            done = FileUtils::getInstance()->renameFile(static_cast<const std::string&>(from),
-                                                        static_cast<const std::string&>(to));
-        });
+    if (resolve(L, kName, fromName.str(), ScriptFileAccess::Write, from) &&
+        resolve(L, kName, toName.str(), ScriptFileAccess::Write, to)) {
+        runOrRaise(L, kName, [&] { done = FileUtils::getInstance()->renameFile(from, to); });
     }
     lua_pushboolean(L, done ? 1 : 0);
     return 1;
