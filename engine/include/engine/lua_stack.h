@@ -29,16 +29,17 @@
 // call nested in it shares its bound) runs on an instruction budget
 // (kInstructionBudget, counted by a count hook every kHookInterval
 // instructions, with the JIT compiler off for the whole state, since
-// compiled code would not count). A __gc finalizer runs with hooks off, so
-// a narrowed state gives scripts no way to make one (no newproxy). The state's memory has a ceiling
-// (kMemoryCeiling): its allocator refuses what would pass it while a call
-// runs, and allows kHostHeadroom more between calls, for the arguments the
-// host pushes. A call over either fails as a call with a run-time error
-// does, with one log line that gives the reason; once the budget is used
-// up every further instruction of the call raises again, so a script that
-// catches the error cannot go on. Where the Lua build gives no custom
-// allocator (LuaJIT without 64-bit GC references), the count hook checks
-// the collector's count against the ceiling instead.
+// compiled code would not count). A __gc finalizer runs with hooks off,
+// which is why the hall's narrowed state has no newproxy. The state's
+// memory has a ceiling (kMemoryCeiling): its allocator (lua_newstate)
+// refuses what would pass it while a call runs, and allows kHostHeadroom
+// more between calls, for the arguments the host pushes. A call over
+// either fails as a call with a run-time error does, with one log line that
+// gives the reason; once the budget is used up every further instruction of
+// the call raises again, so a script that catches the error cannot go on.
+// Where the Lua build gives no custom allocator (LuaJIT without 64-bit GC
+// references), the count hook checks the collector's count against the
+// ceiling instead.
 //
 // Files: confineFiles() switches the state's Lua-facing file functions over
 // to a ScriptFileScope (engine/lua_file_scope.h); a state never confined has
@@ -66,9 +67,8 @@ namespace engine {
 
 class LuaStack {
 public:
-    // Virtual-machine instructions one call may run (about half a second
-    // in the interpreter with the hook on; the sample game's main chunk and
-    // init take well under a million).
+    // Virtual-machine instructions one call may run: measured at about half
+    // a second of `while true do end` in the interpreter with the hook on.
     static constexpr int64_t kInstructionBudget = 200000000;
     static constexpr int kHookInterval = 10000;
     // Bytes the state may hold while a call runs, and the extra allowed
