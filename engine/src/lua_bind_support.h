@@ -58,6 +58,10 @@ void openNodeFunctions(lua_State* L);
 // The services' lists, byte strings and HTTP reply handlers
 // (lua_bind_services.cpp).
 void openServiceFunctions(lua_State* L);
+// Replaces the Lua-facing file functions of FileUtils by ones held to the
+// state's ScriptFileScope (lua_bind_files.cpp); LuaStack::confineFiles runs
+// it once per state.
+void confineFileFunctions(lua_State* L);
 
 // Pushes an engine object onto `L`: nil for null, otherwise as a user type
 // of its most specific bound script type that derives from `typeName` (or

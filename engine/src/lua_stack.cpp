@@ -8,6 +8,10 @@
 
 #include <tolua++.h>
 
+extern "C" {
+#include <luajit.h>
+}
+
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "lua_bind_support.h"
@@ -183,8 +187,93 @@ LuaStack::~LuaStack() {
     if (state_ != nullptr) lua_close(state_);
 }
 
+// --- bounds -------------------------------------------------------------------
+
+void* LuaStack::allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
+    auto* account = static_cast<MemoryAccount*>(ud);
+    const size_t old = ptr != nullptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        account->used -= old;
+        return nullptr;
+    }
+    if (nsize > old) {
+        const size_t limit = account->inCall ? kMemoryCeiling : kMemoryCeiling + kHostHeadroom;
+        const size_t growth = nsize - old;
+        if (account->used > limit || growth > limit - account->used) {
+            account->refused = true;
+            return nullptr;
+        }
+    }
+    void* block = std::realloc(ptr, nsize);
+    if (block == nullptr) return nullptr;
+    account->used = account->used - old + nsize;
+    return block;
+}
+
+void LuaStack::countHook(lua_State* L, lua_Debug*) {
+    LuaStack* stack = lua::stackOf(L);
+    if (stack != nullptr) stack->onCount(L);
+}
+
+void LuaStack::onCount(lua_State* L) {
+    if (stopReason_ == nullptr) {
+        instructionsLeft_ -= kHookInterval;
+        if (instructionsLeft_ > 0) {
+            if (ownAllocator_) return;
+            // No allocator of ours: the collector's count stands in for it.
+            const size_t used = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024;
+            if (used <= kMemoryCeiling) return;
+            stopReason_ = kMemoryMessage;
+        } else {
+            stopReason_ = kBudgetMessage;
+        }
+        // From now on every instruction of this call raises, so that a
+        // script that catches the error cannot run on.
+        lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+    }
+    luaL_error(L, "%s", stopReason_);
+}
+
+LuaStack::CallScope::CallScope(LuaStack* stack) : stack_(stack) {
+    if (stack_->callDepth_++ > 0) return;
+    stack_->instructionsLeft_ = kInstructionBudget;
+    stack_->stopReason_ = nullptr;
+    stack_->stopLogged_ = false;
+    stack_->memory_.inCall = true;
+    stack_->memory_.refused = false;
+    lua_sethook(stack_->state_, countHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+LuaStack::CallScope::~CallScope() {
+    if (--stack_->callDepth_ > 0) return;
+    lua_sethook(stack_->state_, nullptr, 0, 0);
+    stack_->memory_.inCall = false;
+}
+
+// --- files --------------------------------------------------------------------
+
+void LuaStack::confineFiles(ScriptFileScope scope) {
+    if (!scope.ownFolder.empty()) FileUtils::getInstance()->createDirectory(scope.ownFolder);
+    fileScope_ = std::move(scope);
+    if (!filesConfined_) {
+        filesConfined_ = true;
+        lua::confineFileFunctions(state_);
+    }
+}
+
+void LuaStack::reportFileRefusal(const char* function, const std::string& name, const std::string& reason) {
+    if (fileRefusals_ >= kLoggedFileRefusals) return;
+    ++fileRefusals_;
+    log("[LUA ERROR] %s('%s') refused: %s", function, name.c_str(), reason.c_str());
+}
+
+// --- the state ----------------------------------------------------------------
+
 bool LuaStack::init() {
-    state_ = luaL_newstate();
+    state_ = lua_newstate(allocate, &memory_);
+    ownAllocator_ = state_ != nullptr;
+    if (state_ == nullptr) state_ = luaL_newstate();
     if (state_ == nullptr) {
         log("[LUA ERROR] cannot create a Lua state");
         return false;
@@ -204,6 +293,10 @@ bool LuaStack::init() {
         reportError("opening the Lua state");
         return false;
     }
+    // The interpreter counts instructions for the budget; compiled traces
+    // would not. (Opening the jit library switches the compiler on, so this
+    // comes after it.)
+    luaJIT_setmode(state_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     lua_settop(state_, 0);
     return true;
 }
@@ -226,9 +319,20 @@ void LuaStack::addSearchPath(const char* path) {
     lua_settop(state_, top);
 }
 
-void LuaStack::reportError(const char* what) {
+void LuaStack::reportError(const char* what, int status) {
     const char* message = lua_tostring(state_, -1);
     lastError_ = message != nullptr ? message : "(error object is not a string)";
+    // `status` is the result of a call (0 for a chunk that did not load).
+    if (status != 0 && stopReason_ == nullptr && status == LUA_ERRMEM && memory_.refused) {
+        stopReason_ = kMemoryMessage;
+    }
+    if (status != 0 && stopReason_ != nullptr) {
+        // A stopped call fails at every level it went through; one line
+        // says why.
+        if (stopLogged_) return;
+        stopLogged_ = true;
+        if (lastError_.find(stopReason_) == std::string::npos) lastError_ = std::string(stopReason_) + ": " + lastError_;
+    }
     log("[LUA ERROR] %s: %s", what, lastError_.c_str());
 }
 
@@ -239,11 +343,13 @@ bool LuaStack::callProtected(int numArgs, int numResults, const char* what) {
     int functionIndex = lua_gettop(state_) - numArgs;
     lua_pushcfunction(state_, traceback);
     lua_insert(state_, functionIndex);  // the handler goes beneath the function
-    ++callDepth_;
-    int rc = lua_pcall(state_, numArgs, numResults, functionIndex);
-    --callDepth_;
+    int rc = 0;
+    {
+        CallScope scope(this);
+        rc = lua_pcall(state_, numArgs, numResults, functionIndex);
+    }
     if (rc != 0) {
-        reportError(what);
+        reportError(what, rc);
         lua_settop(state_, functionIndex - 1);
         return false;
     }
@@ -298,11 +404,13 @@ bool LuaStack::executeGlobalFunction(const char* functionName, int numArgs, int 
     }
     lua_pushcfunction(state_, getGlobalProtected);
     lua_pushstring(state_, functionName);
-    ++callDepth_;
-    int rc = lua_pcall(state_, 1, 1, 0);
-    --callDepth_;
+    int rc = 0;
+    {
+        CallScope scope(this);
+        rc = lua_pcall(state_, 1, 1, 0);
+    }
     if (rc != 0) {
-        reportError(functionName);
+        reportError(functionName, rc);
         lua_settop(state_, base);
         return false;
     }

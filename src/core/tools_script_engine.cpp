@@ -33,4 +33,7 @@ void class_tools::reset_script_engine() {
     // Game packages and rule scripts come from the network: the state gives
     // them no files, processes, native code or bytecode.
     hall_script::narrow_state(L);
+    // Its file functions reach nothing until a start gives the state its
+    // package's scope.
+    lua->getLuaStack()->confineFiles(engine::ScriptFileScope());
 }

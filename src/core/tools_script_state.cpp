@@ -1,7 +1,9 @@
 // The narrowed Lua state of the hall's script engine (see the header).
 #include "core/tools_script_state.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@ namespace hall_script {
 
 namespace {
 
-// Libraries and modules a script may not reach.
-const char* const kRemovedGlobals[] = {"io", "debug", "jit", "ffi"};
+// Libraries and modules a script may not reach. newproxy goes too: the
+// finalizer of a proxy runs inside the collector, where no hook counts its
+// instructions, so a script could loop there beyond its budget.
+const char* const kRemovedGlobals[] = {"io", "debug", "jit", "ffi", "newproxy"};
 const char* const kRemovedModules[] = {"io",        "debug",        "jit",       "ffi",       "jit.opt",
                                        "jit.util",  "jit.profile",  "jit.vmdef", "jit.bcsave", "jit.dump",
                                        "jit.v",     "jit.p",        "jit.zone",  "os"};
@@ -87,24 +91,43 @@ bool has_parent_step(const std::string& path) {
     return false;
 }
 
-// The full path of a script file when it lies below one of the engine's
-// search paths (the packaged resources and the installed packages); empty
-// otherwise.
-std::string allowed_script_path(const std::string& name) {
-    if (name.empty() || has_parent_step(name)) return std::string();
+// The real path (every link followed) of `path`; "" when it does not
+// resolve.
+std::string real_path(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer) == nullptr) return std::string();
+    return buffer;
+}
+
+// The real path of a file when it really lies below one of the engine's
+// search paths (the packaged resources and the running package), links
+// followed; empty otherwise.
+std::string below_search_path(const std::string& full) {
+    if (full.empty() || has_parent_step(full)) return std::string();
+    const std::string real = real_path(full);
+    if (real.empty()) return std::string();
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string full = files->fullPathForFilename(name);
-    if (full.empty() || has_parent_step(full) || !files->isFileExist(full)) return std::string();
     std::vector<std::string> roots = files->getSearchPaths();
     roots.push_back(files->getDefaultResourceRootPath());
     for (std::string root : roots) {
         if (root.empty()) continue;
         if (!engine::FileUtils::isAbsolutePath(root)) root = files->fullPathForFilename(root);
+        root = real_path(root);
         if (root.empty()) continue;
         if (root.back() != '/') root.push_back('/');
-        if (full.compare(0, root.size(), root) == 0) return full;
+        if (real.compare(0, root.size(), root) == 0) return real;
     }
     return std::string();
+}
+
+// The full path of a script file found through the search paths when it
+// lies below one of them; empty otherwise.
+std::string allowed_script_path(const std::string& name) {
+    if (name.empty() || has_parent_step(name) || name.find('\0') != std::string::npos) return std::string();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(name);
+    if (full.empty() || !files->isFileExist(full)) return std::string();
+    return below_search_path(full);
 }
 
 // Loads a script file as Lua text; 0 with the function pushed, else an
@@ -156,7 +179,10 @@ int lua_file_searcher(lua_State* L) {
         for (size_t q = candidate.find('?'); q != std::string::npos; q = candidate.find('?', q + module.size())) {
             candidate.replace(q, 1, module);
         }
-        std::FILE* f = std::fopen(candidate.c_str(), "rb");
+        // package.path is the script's to set: a candidate is read only when
+        // it really lies below a search path.
+        const std::string real = below_search_path(candidate);
+        std::FILE* f = real.empty() ? nullptr : std::fopen(real.c_str(), "rb");
         if (f == nullptr) {
             tried += "\n\tno file '" + candidate + "'";
             continue;

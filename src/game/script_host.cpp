@@ -15,6 +15,9 @@
 
 namespace {
 
+// Folder of the scripts' own files, below the writable folder.
+constexpr const char kScriptFilesFolder[] = "script_files/";
+
 struct host_state {
     int game_id = 0;
     int handle = 0;
@@ -119,6 +122,13 @@ void do_start(int handle, int game_id, engine::ui::Layout* host, const std::stri
 
     engine::LuaStack* stack = current_stack();
     if (stack == nullptr) return;
+    // The package's scripts read their package and read and write their
+    // own folder; nothing else of the writable folder (the key, the
+    // database, the logs, other packages) and no search path change.
+    engine::ScriptFileScope scope;
+    scope.readFolders.push_back(game_path);
+    scope.ownFolder = hall_script_host::script_files_path(game_id);
+    stack->confineFiles(std::move(scope));
     lua_State* L = stack->getLuaState();
     lua_getglobal(L, "package");
     if (lua_istable(L, -1)) {
@@ -156,6 +166,10 @@ call_guard::call_guard() { ++state().guard_depth; }
 
 call_guard::~call_guard() {
     if (--state().guard_depth == 0) schedule_flush();
+}
+
+std::string script_files_path(int game_id) {
+    return class_tools::get_document_path() + kScriptFilesFolder + std::to_string(game_id);
 }
 
 std::string clean_game_path(const std::string& install_path) {

@@ -42,6 +42,10 @@ public:
 // Starts or stops that were put off and are still waiting.
 size_t deferred_count();
 
+// The folder of a package's scripts' own files in the writable folder
+// ("script_files/<id>", no trailing "/"): the one place its scripts write.
+std::string script_files_path(int game_id);
+
 // The game path of an install folder: back-slashes turned into "/", one
 // trailing "/" dropped.
 std::string clean_game_path(const std::string& install_path);

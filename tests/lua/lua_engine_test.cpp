@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -359,6 +360,71 @@ TEST_F(LuaEngineTest, BytecodeChunksAreRefused) {
     EXPECT_EQ(lua_gettop(L_), 0);
     EXPECT_EQ(engine_->executeString("marker = 'text'"), 0);
     EXPECT_EQ(globalString("marker"), "text");
+}
+
+// The stack whose C function `call_spin` calls back into Lua.
+LuaStack* g_callbackStack = nullptr;
+
+int callSpin(lua_State*) {
+    g_callbackStack->executeGlobalFunction("spin", 0);
+    return 0;
+}
+
+TEST_F(LuaEngineTest, EveryWayIntoLuaRunsOnTheBudgetAndTheMemoryCeiling) {
+    g_callbackStack = stack_;
+    lua_register(L_, "call_spin", callSpin);
+    ASSERT_EQ(engine_->executeString("function spin() while true do end end\n"
+                                     "function outer() call_spin() after_inner = true end"),
+              0);
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a chunk", [&] { EXPECT_EQ(engine_->executeString("while true do end"), -1); }, LuaStack::kBudgetMessage},
+        {"a global", [&] { EXPECT_EQ(engine_->executeGlobalFunction("spin", 0), 0); }, LuaStack::kBudgetMessage},
+        {"the globals' __index",
+         [&] {
+             ASSERT_EQ(engine_->executeString("setmetatable(_G, {__index = function() while true do end end})"), 0);
+             EXPECT_EQ(engine_->executeGlobalFunction("not_there", 0), 0);
+             ASSERT_EQ(engine_->executeString("setmetatable(_G, nil)"), 0);
+         },
+         LuaStack::kBudgetMessage},
+        {"a coroutine that catches the stop",
+         [&] {
+             EXPECT_EQ(engine_->executeString("coroutine.wrap(function() while true do pcall(spin) end end)()"), -1);
+         },
+         LuaStack::kBudgetMessage},
+        {"a call nested in a call (one budget, one line)",
+         [&] {
+             EXPECT_EQ(engine_->executeGlobalFunction("outer", 0), 0);
+             EXPECT_EQ(globalString("after_inner"), "<nil>");
+         },
+         LuaStack::kBudgetMessage},
+        {"one huge string", [&] { EXPECT_EQ(engine_->executeString("huge = string.rep('x', 2 ^ 30)"), -1); },
+         LuaStack::kMemoryMessage},
+        {"a growing table",
+         [&] {
+             EXPECT_EQ(engine_->executeString("local t = {} for i = 1, 1e9 do t[i] = string.rep('y', 65536) .. i end"),
+                       -1);
+         },
+         LuaStack::kMemoryMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        c.enter();
+        EXPECT_EQ(log.count(c.reason), 1) << log.joined();
+        EXPECT_LE(stack_->memoryInUse(), LuaStack::kMemoryCeiling);
+        // The next call has a budget of its own, and the host still pushes.
+        lua_gc(L_, LUA_GCCOLLECT, 0);
+        stack_->pushString(std::string(1 << 20, 'z').c_str());
+        lua_pop(L_, 1);
+        EXPECT_EQ(engine_->executeString("ok_after = 1"), 0);
+        EXPECT_EQ(lua_gettop(L_), 0);
+    }
+    g_callbackStack = nullptr;
 }
 
 }  // namespace

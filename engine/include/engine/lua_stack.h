@@ -25,13 +25,37 @@
 // it turn into null objects (their methods then raise "invalid 'self'")
 // instead of pointing at freed memory.
 //
+// Bounds. Each call into Lua from outside (a chunk, a global, a handler; a
+// call nested in it shares its bound) runs on an instruction budget
+// (kInstructionBudget, counted by a count hook every kHookInterval
+// instructions, with the JIT compiler off for the whole state, since
+// compiled code would not count). A __gc finalizer runs with hooks off,
+// which is why the hall's narrowed state has no newproxy. The state's
+// memory has a ceiling (kMemoryCeiling): its allocator (lua_newstate)
+// refuses what would pass it while a call runs, and allows kHostHeadroom
+// more between calls, for the arguments the host pushes. A call over
+// either fails as a call with a run-time error does, with one log line that
+// gives the reason; once the budget is used up every further instruction of
+// the call raises again, so a script that catches the error cannot go on.
+// Where the Lua build gives no custom allocator (LuaJIT without 64-bit GC
+// references), the count hook checks the collector's count against the
+// ceiling instead.
+//
+// Files: confineFiles() switches the state's Lua-facing file functions over
+// to a ScriptFileScope (engine/lua_file_scope.h); a state never confined has
+// the whole of FileUtils.
+//
 // Thread safety: main thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "engine/lua_file_scope.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -43,6 +67,20 @@ namespace engine {
 
 class LuaStack {
 public:
+    // Virtual-machine instructions one call may run: measured at about half
+    // a second of `while true do end` in the interpreter with the hook on.
+    static constexpr int64_t kInstructionBudget = 200000000;
+    static constexpr int kHookInterval = 10000;
+    // Bytes the state may hold while a call runs, and the extra allowed
+    // between calls.
+    static constexpr size_t kMemoryCeiling = size_t{256} << 20;
+    static constexpr size_t kHostHeadroom = size_t{64} << 20;
+    // Refusals of file access logged per state (the rest are only refused).
+    static constexpr int kLoggedFileRefusals = 32;
+
+    static constexpr const char* kBudgetMessage = "script stopped: instruction budget used up";
+    static constexpr const char* kMemoryMessage = "script stopped: memory ceiling reached";
+
     // A new state with the standard libraries, tolua++, the function
     // reference table and the engine's bindings opened; package.path is
     // extended by the file search paths. Null if the state cannot be made.
@@ -128,15 +166,60 @@ public:
     // The message (with traceback) of the last failed call; "" before any.
     const std::string& lastError() const { return lastError_; }
 
+    // --- bounds ----------------------------------------------------------------
+    // Bytes the state holds now (0 where the allocator is not the stack's).
+    size_t memoryInUse() const { return memory_.used; }
+
+    // --- files -------------------------------------------------------------------
+    // From now on the Lua-facing file functions reach only what `scope`
+    // allows (its own folder is created); calling it again replaces the
+    // scope.
+    void confineFiles(ScriptFileScope scope);
+    // The scope, or null when the state is not confined.
+    const ScriptFileScope* fileScope() const { return filesConfined_ ? &fileScope_ : nullptr; }
+    // Logs a refused file access (the first kLoggedFileRefusals of the state).
+    void reportFileRefusal(const char* function, const std::string& name, const std::string& reason);
+
 private:
+    // The allocator's account of the state's memory.
+    struct MemoryAccount {
+        size_t used = 0;
+        bool inCall = false;
+        bool refused = false;  // an allocation was refused in this call
+    };
+    // Held around every call from outside; the outermost one sets the
+    // budget up and takes it down again.
+    class CallScope {
+    public:
+        explicit CallScope(LuaStack* stack);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        LuaStack* stack_;
+    };
+
     LuaStack() = default;
     bool init();
     bool callProtected(int numArgs, int numResults, const char* what);
-    void reportError(const char* what);
+    // `status`: the failed call's result; 0 for a chunk that did not load.
+    void reportError(const char* what, int status = 0);
+    static void* allocate(void* ud, void* ptr, size_t osize, size_t nsize);
+    static void countHook(lua_State* L, lua_Debug* ar);
+    void onCount(lua_State* L);
 
     lua_State* state_ = nullptr;
     std::string lastError_;
     int callDepth_ = 0;
+    MemoryAccount memory_;
+    bool ownAllocator_ = false;
+    int64_t instructionsLeft_ = 0;
+    const char* stopReason_ = nullptr;  // set once a bound stopped the call
+    bool stopLogged_ = false;
+    bool filesConfined_ = false;
+    ScriptFileScope fileScope_;
+    int fileRefusals_ = 0;
     // Objects pushed into this state, with the script types they were
     // pushed under (tolua++ keeps one lookup table per class family).
     std::unordered_map<void*, std::unordered_set<std::string>> pushedObjects_;
