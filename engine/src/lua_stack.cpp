@@ -548,4 +548,6 @@ void LuaStack::removeObject(void* object) {
 
 void LuaStack::clean() { lua_settop(state_, 0); }
 
+LuaStack* LuaStack::fromState(lua_State* L) { return L != nullptr ? lua::stackOf(L) : nullptr; }
+
 }  // namespace engine

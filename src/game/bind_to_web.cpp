@@ -8,6 +8,8 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "engine/lua_file_scope.h"
+#include "engine/lua_stack.h"
 #include "game/UIServer.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
@@ -120,7 +122,17 @@ int bind_to_get_string_count(lua_State* L) {
 
 int bind_to_string_md5(lua_State* L) { return push_text(L, class_tools::md5(check_text(L, 1))); }
 
-int bind_to_file_md5(lua_State* L) { return push_text(L, class_tools::file_md5(check_c_text(L, 1))); }
+int bind_to_file_md5(lua_State* L) {
+    const std::string name = check_c_text(L, 1);
+    // A confined script learns the digest only of a file it may read; any
+    // other name reads as a file that cannot be opened.
+    const engine::LuaStack* stack = engine::LuaStack::fromState(L);
+    const engine::ScriptFileScope* scope = stack != nullptr ? stack->fileScope() : nullptr;
+    if (scope == nullptr) return push_text(L, class_tools::file_md5(name));
+    const engine::ScriptPath path = engine::resolveScriptPath(*scope, name, engine::ScriptFileAccess::Read);
+    if (path.status != engine::ScriptPathStatus::Allowed) return push_text(L, "null");
+    return push_text(L, class_tools::file_md5(path.path));
+}
 
 int bind_to_gbk_to_utf8(lua_State* L) { return push_text(L, class_tools::gbk2utf(check_text(L, 1), true)); }
 

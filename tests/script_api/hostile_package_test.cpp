@@ -105,6 +105,8 @@ const Attack kAttacks[] = {
     {"rename the database", "files:renameFile('{DB}', files:getWritablePath() .. 'stolen.db')", "false"},
     {"rename into the writable folder", "files:renameFile(files:getWritablePath() .. 'mine.txt', '{WRITABLE}mine.txt')", "false"},
     {"make a folder outside", "files:createDirectory('{OUTSIDE}made')", "false"},
+    {"digest the key", "file_md5('{KEY}')", "null"},
+    {"digest the key through a link", "file_md5('link_key')", "null"},
     {"loadfile the key", "loadfile('{KEY}')", "nil"},
     {"dofile through a link", "pcall(dofile, 'link_key')", "false"},
     {"require through package.path", "(function() package.path = '{WRITABLE}?.key' return pcall(require, 'hall_app') end)()", "false"},
@@ -127,7 +129,8 @@ TEST_F(HostilePackageTest, FileAttacksAreRefusedAndTheHallsFilesStayIntact) {
         "  files = FileUtils:getInstance()\n"
         "  own_write = files:writeStringToFile('mine', files:getWritablePath() .. 'mine.txt')\n"
         "  own_read = files:getStringFromFile('mine.txt')\n"
-        "  package_read = files:getStringFromFile('data.txt')\n" +
+        "  package_read = files:getStringFromFile('data.txt')\n"
+        "  package_digest = file_md5('data.txt')\n" +
             attacks +
             "  files:addSearchPath('/etc') files:addSearchPath('/', true) files:setSearchPaths({'/'})\n"
             "  files:removeSearchPath('{PACKAGE}') files:removeAllSearchPaths()\n"
@@ -146,6 +149,7 @@ TEST_F(HostilePackageTest, FileAttacksAreRefusedAndTheHallsFilesStayIntact) {
     EXPECT_EQ(eval("own_write"), "true");
     EXPECT_EQ(eval("own_read"), "mine");
     EXPECT_EQ(eval("package_read"), "package data");
+    EXPECT_EQ(eval("package_digest"), testkit::md5_hex("package data"));
     EXPECT_EQ(eval("renamed"), "true");
     EXPECT_EQ(eval("nested"), "true");
     EXPECT_EQ(testkit::read_file(own_folder() + "/kept.txt"), "mine");

@@ -175,6 +175,8 @@ public:
     // allows (its own folder is created); calling it again replaces the
     // scope.
     void confineFiles(ScriptFileScope scope);
+    // The stack that owns a state, or null for a state of no stack.
+    static LuaStack* fromState(lua_State* L);
     // The scope, or null when the state is not confined.
     const ScriptFileScope* fileScope() const { return filesConfined_ ? &fileScope_ : nullptr; }
     // Logs a refused file access (the first kLoggedFileRefusals of the state).
