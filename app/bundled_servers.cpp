@@ -52,17 +52,7 @@ void BundledServers::start_web(const std::string& data_folder, const std::string
     auto server = std::make_unique<devserver::WebServer>(options);
     // A password change on the web API reaches the accounts the login
     // server checks, for the user whose login session the request carries.
-    if (login_) {
-        devserver::LoginServer* login = login_.get();
-        devserver::WebAccounts accounts;
-        accounts.check_session = [login](uint32_t user_id, const std::string& session) {
-            return login->check_token(user_id, session);
-        };
-        accounts.set_password = [login](uint32_t user_id, const std::string& password) {
-            return login->set_password(user_id, password);
-        };
-        server->set_accounts(std::move(accounts));
-    }
+    if (login_) devserver::connect_login_accounts(*server, *login_);
     if (!server->start()) {
         std::fprintf(stderr, "hall_runner: web server left out: %s\n", server->error().c_str());
         return;

@@ -93,6 +93,7 @@ uint32_t request_user(const httplib::Request& request) {
 std::string json_text(const Json::Value& value) {
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
+    writer["emitUTF8"] = true;  // the texts stay as the sample files write them
     return Json::writeString(writer, value);
 }
 

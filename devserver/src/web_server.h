@@ -53,6 +53,7 @@ struct Response;
 namespace devserver {
 
 class WebState;
+class LoginServer;
 
 struct WebServerOptions {
     std::string data_folder;   // sample packages in data_folder/packages/<id>/
@@ -235,5 +236,11 @@ private:
     std::unique_ptr<WebState> state_;
     WebAccounts accounts_;
 };
+
+// Wires a login server's accounts to the web server in the same process: a
+// password change for the user whose login session the request carries
+// reaches the account the login server checks. login must outlive web's
+// listeners.
+void connect_login_accounts(WebServer& web, LoginServer& login);
 
 }  // namespace devserver
