@@ -28,6 +28,7 @@
 #include "web_server_tls.h"
 #include "web_api_routes.h"
 #include "web_server_state.h"
+#include "web_server_watch.h"
 
 namespace devserver {
 
@@ -304,6 +305,8 @@ std::vector<WebUpload> WebServer::uploads() const {
     return out;
 }
 
+size_t WebServer::connections_cut_off() const { return watch_ ? watch_->cut_off() : 0; }
+
 size_t WebServer::uploads_refused() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return uploads_refused_;
@@ -449,6 +452,7 @@ void WebServer::receive_put(const httplib::Request& request, httplib::Response& 
 void WebServer::install_routes(httplib::Server& server, bool packages, bool api) {
     auto dispatch = [this, packages, api](const std::string& method, const httplib::Request& request,
                                           httplib::Response& response) {
+        WebConnectionWatch::handling();
         count(request.path);
         if (packages && method == "GET" && request.path.compare(0, 7, kGamesPrefix) == 0) {
             serve_get(request, response);
@@ -478,6 +482,7 @@ void WebServer::install_routes(httplib::Server& server, bool packages, bool api)
     // any other PUT is read whole within the API's cap.
     server.Put(any, [this, dispatch, packages](const httplib::Request& q, httplib::Response& r,
                                                 const httplib::ContentReader& content) {
+        WebConnectionWatch::handling();
         auto read_body = [&content](const std::function<bool(const char*, size_t)>& receive) {
             return content([&receive](const char* data, size_t length) { return receive(data, length); });
         };
@@ -506,8 +511,7 @@ void WebServer::install_routes(httplib::Server& server, bool packages, bool api)
     server.set_read_timeout(read_ms / 1000, (read_ms % 1000) * 1000);
     server.set_payload_max_length(packages ? std::max(options_.max_upload_bytes, options_.max_api_body_bytes)
                                            : options_.max_api_body_bytes);
-    const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server.set_logger([](const httplib::Request&, const httplib::Response&) { WebConnectionWatch::answered(); });
 }
 
 bool WebServer::start_listener(httplib::Server& server, const std::string& name, int wanted, int& port) {
@@ -533,6 +537,9 @@ bool WebServer::start_listener(httplib::Server& server, const std::string& name,
         return false;
     }
     if (listening->load() >= 0) ::listen(listening->load(), kListenBacklog);
+    const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
+    WebConnectionWatch* watch = watch_.get();
+    server.new_task_queue = [watch, threads, port] { return watch->make_queue(threads, port); };
     threads_.emplace_back([&server] { server.listen_after_bind(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
     while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
@@ -605,6 +612,7 @@ bool WebServer::start() {
         cert_file_ = tls.cert_file;
         key_file_ = tls.key_file;
     }
+    watch_ = std::make_unique<WebConnectionWatch>(options_.request_timeout_ms);
     bool ok = true;
     if (options_.api_port >= 0) {
         api_ = std::make_unique<httplib::Server>();
@@ -650,6 +658,7 @@ void WebServer::stop() {
     api_.reset();
     packages_.reset();
     https_.reset();
+    watch_.reset();
     api_port_ = package_port_ = https_port_ = 0;
     if (own_state_folder_) {
         std::error_code ec;

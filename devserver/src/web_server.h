@@ -53,6 +53,7 @@ struct Response;
 namespace devserver {
 
 class WebState;
+class WebConnectionWatch;
 class LoginServer;
 
 struct WebServerOptions {
@@ -72,6 +73,10 @@ struct WebServerOptions {
     // A client that sends nothing of its request's header or body for this
     // long is dropped, so that slow clients cannot hold the workers.
     int read_timeout_ms = 5000;
+    // A request's header (and a web API request's body) must have arrived
+    // this long after the connection was taken up or its previous answer
+    // went out, however slowly it trickles in; else the connection is cut.
+    int request_timeout_ms = 10000;
     // An upload whose body has not fully arrived this long after its header
     // is refused and its connection closed.
     int upload_timeout_ms = 30000;
@@ -175,6 +180,8 @@ public:
     std::vector<WebUpload> uploads() const;
     // Uploads refused for their size or their slowness.
     size_t uploads_refused() const;
+    // Connections cut off for a request that did not arrive in time.
+    size_t connections_cut_off() const;
 
     // Reads data_folder/packages/<id>/ into files; false with a reason.
     static bool load_sample_package(const std::string& folder, int& version,
@@ -234,6 +241,7 @@ private:
     };
     std::vector<ApiRoute> api_routes_;
     std::unique_ptr<WebState> state_;
+    std::unique_ptr<WebConnectionWatch> watch_;
     WebAccounts accounts_;
 };
 

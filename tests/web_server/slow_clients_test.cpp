@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kReadTimeoutMs = 200;
 constexpr int kUploadTimeoutMs = 300;
+constexpr int kRequestTimeoutMs = 300;
 constexpr size_t kUploadCap = 1000;
 // Far above the time-outs above, far below the library's own default (5 s).
 constexpr int kClientWaitSeconds = 2;
@@ -48,6 +49,7 @@ protected:
         options.threads = 2;
         options.read_timeout_ms = kReadTimeoutMs;
         options.upload_timeout_ms = kUploadTimeoutMs;
+        options.request_timeout_ms = kRequestTimeoutMs;
         options.max_upload_bytes = kUploadCap;
         options.package_port = 0;
         start(sample_data(), options);
@@ -80,6 +82,25 @@ TEST_F(SlowClientsTest, ClientsThatStopMidHeaderAreDroppedAndTheApiStillAnswers)
     ASSERT_TRUE(reply) << "the slow clients held every worker";
     EXPECT_EQ(reply->status, 200);
     for (int fd : slow) EXPECT_TRUE(ended_by_server(fd, kEndWaitMs));
+}
+
+TEST_F(SlowClientsTest, AClientTricklingItsHeaderIsCutOff) {
+    const int fd = open_connection(static_cast<uint16_t>(server_->api_port()));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(send_text(fd, "GET /mobile/task.php?userid=10001 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+    // A byte at a time, each well within the read time-out, until the
+    // server ends the connection (for at most twice the request's time).
+    pollfd wait{fd, POLLIN, 0};
+    const int kSteps = 2 * kRequestTimeoutMs / (kReadTimeoutMs / 2);
+    int sent = 0;
+    for (; sent < kSteps && ::poll(&wait, 1, kReadTimeoutMs / 2) == 0; ++sent) ASSERT_TRUE(send_text(fd, "a"));
+    EXPECT_LT(sent, kSteps) << "the server still reads the header";
+    std::string reply;
+    EXPECT_TRUE(ended_by_server(fd, kEndWaitMs, &reply));
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(server_->connections_cut_off(), 1u);
+    // A request sent at once is answered as ever.
+    EXPECT_EQ(get("/mobile/task.php?userid=10001")["rescode"].asInt(), 1);
 }
 
 TEST_F(SlowClientsTest, AnUploadWhoseBodyStopsIsDroppedAndNotKept) {
