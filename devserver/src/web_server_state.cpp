@@ -2,6 +2,7 @@
 #include "web_server_state.h"
 
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,9 @@ constexpr const char* kTaskLists[] = {"resdata", "week_tasks", "forever_tasks"};
 constexpr int kTaskClaimable = 2;
 constexpr int kTaskClaimed = 3;
 constexpr const char* kStartMark = "\"{START";
+constexpr const char* kTextMark = ":text";
+constexpr const char* kTextFormat = "%Y-%m-%d %H:%M:%S";
+constexpr size_t kTextSize = 32;
 
 bool read_text(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -30,6 +34,18 @@ bool parse(const std::string& text, Json::Value& out, std::string& error) {
     std::istringstream in(text);
     return Json::parseFromStream(reader, in, &out, &error);
 }
+
+}  // namespace
+
+std::string WebState::time_text(int64_t seconds) {
+    const time_t t = static_cast<time_t>(seconds);
+    tm local{};
+    char text[kTextSize];
+    if (localtime_r(&t, &local) == nullptr || std::strftime(text, sizeof text, kTextFormat, &local) == 0) return "";
+    return text;
+}
+
+namespace {
 
 Json::Value reply(int rescode, const std::string& resmsg) {
     Json::Value out(Json::objectValue);
@@ -100,8 +116,10 @@ std::string WebState::fill_times(const std::string& text, int64_t start_time) {
             ok = ok && offset <= kMaxOffsetSeconds;
             if (minus) offset = -offset;
         }
+        const bool as_text = ok && text.compare(i, std::char_traits<char>::length(kTextMark), kTextMark) == 0;
+        if (as_text) i += std::char_traits<char>::length(kTextMark);
         if (ok && text.compare(i, 2, "}\"") == 0) {
-            out += std::to_string(start_time + offset);
+            out += as_text ? "\"" + time_text(start_time + offset) + "\"" : std::to_string(start_time + offset);
             at = i + 2;
         } else {
             out += '"';

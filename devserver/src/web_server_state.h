@@ -12,7 +12,9 @@
 // "{START}", "{START+<n>}" or "{START-<n>}" stands for the number of
 // seconds since 1970 of the start plus or minus n, where n is a count of
 // seconds, or of minutes, hours or days with the suffix m, h or d
-// ("{START+2h}"). reset() keeps the start.
+// ("{START+2h}"). With ":text" before the brace ("{START-3d:text}") it
+// stands for the text "YYYY-MM-DD HH:MM:SS" of that time in the server's
+// local time instead. reset() keeps the start.
 //
 // The rule table (<web folder>/rules.json) is read at start:
 //   {"rules": [{"propid", "type", "name",
@@ -82,6 +84,8 @@ public:
 
     // The sample text with its relative times filled in.
     static std::string fill_times(const std::string& text, int64_t start_time);
+    // "YYYY-MM-DD HH:MM:SS" of a time in the local time zone.
+    static std::string time_text(int64_t seconds);
 
 private:
     using Key = std::pair<uint32_t, std::string>;

@@ -3,6 +3,7 @@
 // goes back to the sample files; the rule table comes from its data file;
 // sample times stand relative to the server's start.
 #include <chrono>
+#include <ctime>
 
 #include "kit/files.h"
 #include "kit/temp_folder.h"
@@ -163,6 +164,9 @@ TEST_F(WebServerTest, SampleTimesStandRelativeToTheServersStart) {
     const Json::Value matches = get("/mobile/dailymatch.php?gameid=0&userid=10001");
     EXPECT_EQ(matches["resdata"]["lists"][0]["start_time"].asInt64(), start + 3600);
     EXPECT_EQ(matches["resdata"]["lists"][0]["show_end_time"].asInt64(), start + 22 * 3600);
+    // Mails sent days before the start.
+    const Json::Value mails = get("/mobile/mail.php?userid=10001");
+    EXPECT_EQ(mails["resdata"]["mails"][0]["logtime"].asString(), devserver::WebState::time_text(start - 3 * 86400));
     // A timed right of demo1 that runs for most of a year from now.
     const Json::Value props = get("/mobile/userprops.php?userid=10001");
     EXPECT_EQ(props["resdata"]["lists"][4]["endtime"].asInt64(), start + 335 * 86400);
@@ -186,11 +190,22 @@ TEST(SampleTimes, RelativeTimesAreFilledAndAnythingElseStays) {
         {R"({"t":"{START+99999999999999999999d}"})", R"({"t":"{START+99999999999999999999d}"})"},
         {R"({"t":"{START)", R"({"t":"{START)"},
         {"no times", "no times"},
+        {R"({"t":"{START:texts}"})", R"({"t":"{START:texts}"})"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(devserver::WebState::fill_times(r.text, kStart), r.filled);
     }
+    // The text form: the local date and time.
+    const time_t start = kStart;
+    tm local{};
+    ASSERT_NE(localtime_r(&start, &local), nullptr);
+    char text[32];
+    ASSERT_GT(std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local), 0u);
+    EXPECT_EQ(devserver::WebState::fill_times(R"({"t":"{START:text}"})", kStart), std::string(R"({"t":")") + text + "\"}");
+    EXPECT_EQ(devserver::WebState::time_text(kStart), text);
+    EXPECT_EQ(devserver::WebState::fill_times(R"(["{START-2h:text}"])", kStart),
+              "[\"" + devserver::WebState::time_text(kStart - 7200) + "\"]");
 }
 
 }  // namespace
