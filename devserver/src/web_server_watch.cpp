@@ -88,10 +88,11 @@ httplib::TaskQueue* WebConnectionWatch::make_queue(size_t threads, int port) { r
 
 uint64_t WebConnectionWatch::accepted(int port) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::set<ino_t> known;
+    // The sockets of the connections being served stay open (and keep
+    // their inodes) until their records go.
+    std::set<uint64_t> known;
     for (const auto& entry : connections_) {
-        ino_t inode = 0;
-        if (entry.second.fd >= 0 && inode_of(entry.second.fd, inode)) known.insert(inode);
+        if (entry.second.inode != 0) known.insert(entry.second.inode);
     }
     Connection connection;
     if (DIR* dir = ::opendir(kOwnDescriptors)) {
@@ -101,7 +102,7 @@ uint64_t WebConnectionWatch::accepted(int port) {
             const long fd = std::strtol(entry->d_name, &end, 10);
             if (end == entry->d_name || *end != '\0' || fd == own) continue;
             ino_t inode = 0;
-            if (!inode_of(static_cast<int>(fd), inode) || known.count(inode) != 0 ||
+            if (!inode_of(static_cast<int>(fd), inode) || known.count(static_cast<uint64_t>(inode)) != 0 ||
                 !accepted_on(static_cast<int>(fd), port)) {
                 continue;
             }
@@ -111,9 +112,17 @@ uint64_t WebConnectionWatch::accepted(int port) {
             ino_t copied = 0;
             if (copy >= 0 && inode_of(copy, copied) && copied == inode) {
                 connection.fd = copy;
+                connection.inode = static_cast<uint64_t>(inode);
                 break;
             }
-            if (copy >= 0) ::close(copy);
+            if (copy >= 0) {
+                ::close(copy);
+                continue;
+            }
+            // No descriptor left for a copy: the connection is not watched,
+            // but its socket is known, so that it is not taken for the next.
+            connection.inode = static_cast<uint64_t>(inode);
+            break;
         }
         ::closedir(dir);
     }

@@ -51,7 +51,8 @@ public:
     size_t cut_off() const;
 
     struct Connection {
-        int fd = -1;  // our duplicate; -1 when the socket was not found
+        int fd = -1;  // our duplicate; -1 when the socket was not found or not copied
+        uint64_t inode = 0;  // of the socket; 0 when it was not found
         std::chrono::steady_clock::time_point deadline;
         bool waiting = false;  // for a request's header or body
     };
