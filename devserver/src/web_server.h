@@ -4,7 +4,7 @@
 // - HTTP "api" (8080): the web API; later services add their routes with
 //   add_api_route.
 // - HTTP "packages" (8081): package trees under "/games/<id>/" and a PUT
-//   receiver under "/upload/".
+//   receiver under "/upload/" (bodies streamed to "<state>/uploads/").
 // - HTTPS (8443): the init host; the same trees, uploads and API routes.
 // A port of 0 takes a free one (tests); a negative port leaves that
 // listener out.
@@ -58,7 +58,7 @@ class LoginServer;
 
 struct WebServerOptions {
     std::string data_folder;   // sample packages in data_folder/packages/<id>/
-    std::string state_folder;  // TLS files; empty: a new temporary folder, removed at stop
+    std::string state_folder;  // TLS files, uploads; empty: a new temporary folder, removed at stop
     int api_port = 8080;
     int package_port = 8081;
     int https_port = 8443;
