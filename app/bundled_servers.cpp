@@ -50,6 +50,9 @@ void BundledServers::start_web(const std::string& data_folder, const std::string
     options.data_folder = data_folder;
     options.state_folder = state_folder;
     auto server = std::make_unique<devserver::WebServer>(options);
+    // A password change on the web API reaches the accounts the login
+    // server checks, for the user whose login session the request carries.
+    if (login_) devserver::connect_login_accounts(*server, *login_);
     if (!server->start()) {
         std::fprintf(stderr, "hall_runner: web server left out: %s\n", server->error().c_str());
         return;

@@ -28,7 +28,8 @@ public:
 
     // The web and package server (API 8080, packages 8081, HTTPS 8443) with
     // the sample packages of data_folder; its CA and certificate are made in
-    // state_folder. Left out with a message when it cannot start.
+    // state_folder. Left out with a message when it cannot start. Started
+    // after start(), its password changes reach the login server's accounts.
     void start_web(const std::string& data_folder, const std::string& state_folder);
     void stop_web();
     // The CA file the hall must trust for the HTTPS listener; empty when the

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "core/CMD5.h"
 #include "core/class_tools.h"
@@ -330,12 +331,14 @@ void LoginServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body)
     case kSubWechatApp:
         on_login(conn, sub, body);
         break;
-    case kSubAfterRecord:
-        send_word(conn, kSubModuleWord, options_.module_word);
-        send_word(conn, kSubPaymentWord, options_.payment_word);
+    case kSubAfterRecord: {
+        const LoginAccountWords words = words_of(conn);
+        send_word(conn, kSubModuleWord, words.module_word);
+        send_word(conn, kSubPaymentWord, words.payment_word);
         break;
+    }
     case kSubDeviceName:
-        send_word(conn, kSubModule2Word, options_.module2_word);
+        send_word(conn, kSubModule2Word, words_of(conn).module2_word);
         break;
     case kSubAfterModule2:
         peer_.send(conn, kMain, kSubGameItems, options_.game_items_json.data(), options_.game_items_json.size());
@@ -348,6 +351,35 @@ void LoginServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body)
     default:
         break;
     }
+}
+
+LoginAccountWords LoginServer::words_of(ConnId conn) const {
+    LoginAccountWords words;
+    words.module_word = options_.module_word;
+    words.payment_word = options_.payment_word;
+    words.module2_word = options_.module2_word;
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto session = sessions_.find(conn);
+    if (session == sessions_.end() || session->second.account < 0) return words;
+    const auto own = options_.account_words.find(accounts_[static_cast<size_t>(session->second.account)].account);
+    if (own == options_.account_words.end()) return words;
+    if (own->second.has_module) words.module_word = own->second.module_word;
+    if (own->second.has_payment) words.payment_word = own->second.payment_word;
+    if (own->second.has_module2) words.module2_word = own->second.module2_word;
+    return words;
+}
+
+bool LoginServer::set_password(uint32_t user_id, const std::string& password) {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (LoginAccount& a : accounts_) {
+        if (a.user_id != user_id) continue;
+        const LoginAccount fresh = make_account(a.account, password, 0, std::string());
+        a.salt = fresh.salt;
+        a.password_hash = fresh.password_hash;
+        a.iterations = fresh.iterations;
+        return true;
+    }
+    return false;
 }
 
 void LoginServer::send_word(ConnId conn, int sub, uint32_t word) { peer_.send(conn, kMain, sub, word_body(word)); }
@@ -571,6 +603,32 @@ bool LoginServer::load_features(const std::string& path, LoginServerOptions& opt
         Json::StreamWriterBuilder writer;
         writer["indentation"] = "";
         read.game_items_json = Json::writeString(writer, root["game_items"]);
+    }
+    if (root.isMember("accounts")) {
+        const Json::Value& accounts = root["accounts"];
+        if (!accounts.isObject()) {
+            error = path + ": \"accounts\" is not an object";
+            return false;
+        }
+        for (const std::string& name : accounts.getMemberNames()) {
+            const Json::Value& o = accounts[name];
+            LoginAccountWords own;
+            const std::tuple<const char*, bool*, uint32_t*> fields[] = {
+                {"module_word", &own.has_module, &own.module_word},
+                {"payment_word", &own.has_payment, &own.payment_word},
+                {"module2_word", &own.has_module2, &own.module2_word}};
+            for (const auto& [key, has, word] : fields) {
+                if (!o.isObject() || !o.isMember(key)) continue;
+                const Json::Value& v = o[key];
+                if (!v.isIntegral() || v.asLargestInt() < 0 || v.asLargestInt() > 0xFFFFFFFFLL) {
+                    error = path + ": \"" + key + "\" of " + name + " is not a 32-bit number";
+                    return false;
+                }
+                *has = true;
+                *word = static_cast<uint32_t>(v.asLargestUInt());
+            }
+            read.account_words[name] = own;
+        }
     }
     if (root.isMember("phone_codes")) {
         const Json::Value& codes = root["phone_codes"];

@@ -75,6 +75,12 @@ struct LoginAccount {
     std::vector<LoginProp> props;
 };
 
+// Feature words of one account; an unset word is the server's.
+struct LoginAccountWords {
+    bool has_module = false, has_payment = false, has_module2 = false;
+    uint32_t module_word = 0, payment_word = 0, module2_word = 0;
+};
+
 struct LoginServerOptions {
     uint16_t port = 0;  // 0: an ephemeral port
     // Keep-alive interval to every connection; 0 sends none.
@@ -104,6 +110,10 @@ struct LoginServerOptions {
     std::map<std::string, std::string> phone_codes;
     // Props of accounts made on first use (visitor, WeChat, phone).
     std::vector<LoginProp> new_account_props;
+    // Feature words of single accounts, by account name, in place of the
+    // module, payment and module2 words above (the auth word goes out
+    // before the login and is everyone's).
+    std::map<std::string, LoginAccountWords> account_words;
 };
 
 class LoginServer : public BundledPacketServer<LoginServer> {
@@ -151,7 +161,9 @@ public:
     static bool load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error);
     // The feature words, game items and sample phone codes of a data file:
     // {"auth_word", "module_word", "payment_word", "module2_word": numbers,
-    //  "game_items": the 9205 body as an object, "phone_codes": {number: code}}.
+    //  "game_items": the 9205 body as an object, "phone_codes": {number: code},
+    //  "accounts": {account name: {"module_word", "payment_word",
+    //  "module2_word"}}}.
     // Each member is optional; a missing file leaves everything as it is.
     static bool load_features(const std::string& path, LoginServerOptions& options, std::string& error);
     // Options of the bundled server on port 9002: the accounts of
@@ -177,6 +189,9 @@ public:
     // Whether token is the last login token this server issued to user_id
     // (any thread). The bundled room server checks its logons with it.
     bool check_token(uint32_t user_id, const std::string& token) const;
+    // Gives the account of user_id a new password (any thread): the next
+    // login with it must use that one. False when no account has that id.
+    bool set_password(uint32_t user_id, const std::string& password);
 
 private:
     struct Session {
@@ -192,6 +207,8 @@ private:
     void send_record(ConnId conn, const LoginAccount& account, const std::string& password);
     void send_props(ConnId conn);
     int find_or_make(const std::string& account, const std::string& phone);
+    // The connection's logged-in account's words, or the server's.
+    LoginAccountWords words_of(ConnId conn) const;
 
     LoginServerOptions options_;
     std::array<std::string, 3> digests_;

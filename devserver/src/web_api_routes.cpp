@@ -1,90 +1,261 @@
-// The web API routes of the lobby's shared data (see web_api_routes.h).
+// The one table of the bundled web server's routes (see web_api_routes.h).
 #include "web_api_routes.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
 
 #include "web_server.h"
+#include "web_server_state.h"
 
 namespace devserver {
 
 namespace {
 
-struct Route {
-    int url_id;
-    const char* path;
-    const char* kind;
+constexpr const char* kApiBase = "http://127.0.0.1:8080";
+constexpr const char* kPackageBase = "http://127.0.0.1:8081";
+constexpr size_t kMinPassword = 4;
+constexpr size_t kMaxPassword = 16;
+constexpr size_t kMaxNumberDigits = 18;
+
+using L = WebListener;
+using A = WebAnswer;
+
+const std::vector<WebRoute> kRoutes = {
+    {4, L::api, "/mobile/notice.php", "userid={USERID}&session={SESSION}", A::sample, "notice"},
+    {20, L::api, "/mobile/task.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample, "task"},
+    {21, L::api, "/mobile/taskaward.php", "taskid={TASKID}&userid={USERID}&session={SESSION}", A::task_claim, ""},
+    {97, L::api, "/mobile/mail.php", "userid={USERID}&session={SESSION}", A::sample, "mail"},
+    {107, L::api, "/mobile/exchange.php",
+     "withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&userid={USERID}&session={SESSION}", A::sample, "exchange"},
+    {115, L::api, "/mobile/monthtoken.php", "userid={USERID}&session={SESSION}", A::sample, "monthtoken"},
+    {123, L::api, "/mobile/discount.php", "userid={USERID}&session={SESSION}", A::sample, "discount"},
+    {130, L::api, "/mobile/regression.php", "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}", A::sample,
+     "regression"},
+    {135, L::api, "/mobile/dailymatch.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample,
+     "dailymatch"},
+    {137, L::api, "/mobile/redpoint.php", "userid={USERID}&session={SESSION}", A::sample, "redpoint"},
+    {143, L::api, "/mobile/moneybox.php", "userid={USERID}&session={SESSION}", A::sample, "moneybox"},
+    {147, L::api, "/mobile/rule.php",
+     "propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}&userid={USERID}&session={SESSION}",
+     A::rule, ""},
+    {153, L::api, "/mobile/discountinfo.php", "ids={IDS}&userid={USERID}&session={SESSION}", A::sample, "discountinfo"},
+    {154, L::api, "/mobile/discountdraw.php", "id={ID}&userid={USERID}&session={SESSION}", A::sample, "discountdraw"},
+    {8, L::api, "/mobile/changepwd.php", "newpwd={NEWPASSWORD}&userid={USERID}&session={SESSION}", A::password, ""},
+    {37, L::api, "/mobile/realname.php", "idcard={NEWIDCARD}&name={REALNAME}&userid={USERID}&session={SESSION}",
+     A::sample, "realname"},
+    {52, L::api, "/mobile/smscode.php", "phone={PHONE}&type={PHONE_TYPE}&userid={USERID}", A::sample, "smscode"},
+    {55, L::api, "/mobile/bindphone.php", "phone={PHONE}&code={CODE}&userid={USERID}&session={SESSION}", A::sample,
+     "bindphone"},
+    {95, L::api, "/mobile/changephone.php",
+     "oldphone={OLDPHONE}&phone={PHONE}&code={CODE}&userid={USERID}&session={SESSION}", A::sample, "changephone"},
+    {110, L::api, "/mobile/destroy.php", "userid={USERID}&session={SESSION}", A::sample, "destroy"},
+    {111, L::api, "/mobile/restore.php", "userid={USERID}&session={SESSION}", A::sample, "restore"},
+    {122, L::api, "/mobile/queryrealname.php", "userid={USERID}&session={SESSION}", A::sample, "queryrealname"},
+    {38, L::packages, "", "", A::packages, ""},
+    {40, L::packages, "/upload", "", A::upload, ""},
+    {46, L::api, "/mobile/propshop.php", "shopid={SHOPID}&userid={USERID}&session={SESSION}", A::none, ""},
+    {54, L::api, "/mobile/face.php", "userid={USERID}", A::none, ""},
+    {96, L::api, "/mobile/onlinelog.php", "id={ID}&userid={USERID}&msg={MSG}", A::none, ""},
+    {146, L::api, "/mobile/userprops.php", "userid={USERID}&session={SESSION}", A::sample, WebState::kPropsKind},
+    {150, L::api, "/mobile/event.php", "data={&quot;kindid&quot;:{KINDID}}", A::none, ""},
+    {0, L::api, "/mobile/init.php", "", A::init, ""},
+    {0, L::api, "/mobile/custom.php", "", A::page, ""},
 };
 
-constexpr Route kRoutes[] = {
-    {4, "/mobile/notice.php", "notice"},
-    {20, "/mobile/task.php", "task"},
-    {21, "/mobile/taskaward.php", "taskaward"},
-    {97, "/mobile/mail.php", "mail"},
-    {107, "/mobile/exchange.php", "exchange"},
-    {115, "/mobile/monthtoken.php", "monthtoken"},
-    {123, "/mobile/discount.php", "discount"},
-    {130, "/mobile/regression.php", "regression"},
-    {135, "/mobile/dailymatch.php", "dailymatch"},
-    {137, "/mobile/redpoint.php", "redpoint"},
-    {143, "/mobile/moneybox.php", "moneybox"},
-    {146, "/mobile/userprops.php", "userprops"},
-    {147, "/mobile/rule.php", "rule"},
-    {153, "/mobile/discountinfo.php", "discountinfo"},
-    {154, "/mobile/discountdraw.php", "discountdraw"},
-};
-
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
+// A decimal number of at most kMaxNumberDigits digits, with an optional
+// minus sign; false for anything else.
+bool read_number(const httplib::Request& request, const char* key, int64_t& out) {
+    if (!request.has_param(key)) return false;
+    const std::string text = request.get_param_value(key);
+    const size_t digits = text.size() - (text.empty() || text[0] != '-' ? 0 : 1);
+    if (digits == 0 || digits > kMaxNumberDigits ||
+        !std::all_of(text.end() - static_cast<std::ptrdiff_t>(digits), text.end(),
+                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return false;
+    }
+    out = std::strtoll(text.c_str(), nullptr, 10);
     return true;
 }
 
-bool all_digits(const std::string& text) {
-    if (text.empty() || text.size() > 10) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
+// The request's user: its "userid" when that is a 32-bit number, else 0
+// (the documents every user shares).
+uint32_t request_user(const httplib::Request& request) {
+    int64_t user = 0;
+    if (!read_number(request, "userid", user) || user < 0 || user > std::numeric_limits<uint32_t>::max()) return 0;
+    return static_cast<uint32_t>(user);
+}
+
+std::string json_text(const Json::Value& value) {
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;  // the texts stay as the sample files write them
+    return Json::writeString(writer, value);
+}
+
+void answer_json(httplib::Response& response, const Json::Value& value) {
+    response.status = 200;
+    response.set_content(json_text(value), "application/json");
+}
+
+Json::Value refusal(const char* text) {
+    Json::Value out(Json::objectValue);
+    out["rescode"] = 0;
+    out["resmsg"] = text;
+    return out;
+}
+
+std::string md5_hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) return std::string();
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
     }
-    return true;
+    return out;
+}
+
+// The new password goes back as the stored one: only a plain one of 4 to
+// 16 letters or digits. With accounts beside the server, the request's
+// session must be the user's login and the new password reaches the
+// account, so that the next login takes it.
+void change_password(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const std::string password = request.get_param_value("newpwd");
+    const bool plain = password.size() >= kMinPassword && password.size() <= kMaxPassword &&
+                       std::all_of(password.begin(), password.end(), [](unsigned char c) { return std::isalnum(c); });
+    if (!plain) {
+        answer_json(response, refusal("密码格式不正确"));
+        return;
+    }
+    const WebAccounts accounts = server.accounts();
+    if (accounts.set_password) {
+        const uint32_t user = request_user(request);
+        const std::string session = request.get_param_value("session");
+        if (user == 0 || !accounts.check_session || !accounts.check_session(user, session)) {
+            answer_json(response, refusal("登录已失效，请重新登录"));
+            return;
+        }
+        if (!accounts.set_password(user, password)) {
+            answer_json(response, refusal("账号不存在"));
+            return;
+        }
+    }
+    Json::Value out(Json::objectValue);
+    out["rescode"] = 1;
+    out["resmsg"] = "";
+    out["resdata"]["newpwd"] = password;
+    out["resdata"]["newpwd_md5"] = md5_hex(password);
+    answer_json(response, out);
+}
+
+std::string regex_path(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '.') out += '\\';
+        out += c;
+    }
+    return out;
 }
 
 }  // namespace
 
+const std::vector<WebRoute>& web_routes() { return kRoutes; }
+
+const WebRoute* web_route(int url_id) {
+    for (const WebRoute& r : kRoutes) {
+        if (url_id != 0 && r.url_id == url_id) return &r;
+    }
+    return nullptr;
+}
+
+std::string web_route_address(const WebRoute& route) {
+    std::string out = std::string(route.listener == WebListener::api ? kApiBase : kPackageBase) + route.path;
+    if (route.query[0] != '\0') out += std::string("?") + route.query;
+    return out;
+}
+
 const std::vector<std::pair<int, std::string>>& web_api_data_paths() {
     static const std::vector<std::pair<int, std::string>> paths = [] {
         std::vector<std::pair<int, std::string>> out;
-        for (const Route& r : kRoutes) out.emplace_back(r.url_id, r.path);
+        for (const WebRoute& r : kRoutes) {
+            if (r.url_id == 0 || r.listener != WebListener::api) continue;
+            if (r.answer == WebAnswer::sample || r.answer == WebAnswer::task_claim || r.answer == WebAnswer::rule) {
+                out.emplace_back(r.url_id, r.path);
+            }
+        }
         return out;
     }();
     return paths;
 }
 
-void install_web_api_routes(WebServer& server, const std::string& data_folder) {
-    for (const Route& route : kRoutes) {
-        const std::string kind = route.kind;
-        server.add_api_route("GET", route.path, [data_folder, kind](const httplib::Request& request,
-                                                                     httplib::Response& response) {
-            std::string body;
-            bool found = false;
-            if (!data_folder.empty()) {
-                const std::string folder = data_folder + "/web/";
-                // The user id names a file: digits only, so it cannot leave the folder.
-                const std::string user = request.has_param("userid") ? request.get_param_value("userid") : "";
-                if (all_digits(user)) found = read_file(folder + kind + "_" + user + ".json", body);
-                if (!found) found = read_file(folder + kind + ".json", body);
-            }
-            if (!found) {
-                response.status = 404;
-                return;
-            }
-            response.status = 200;
-            response.set_content(body, "application/json");
-        });
+void install_web_api_routes(WebServer& server) {
+    WebServer* s = &server;
+    for (const WebRoute& route : kRoutes) {
+        if (route.listener != WebListener::api) continue;
+        WebServer::Handler handler;
+        switch (route.answer) {
+        case WebAnswer::sample: {
+            const std::string kind = route.kind;
+            handler = [s, kind](const httplib::Request& request, httplib::Response& response) {
+                const Json::Value document = s->state().document(request_user(request), kind);
+                if (document.isNull()) {
+                    response.status = 404;
+                    return;
+                }
+                answer_json(response, document);
+            };
+            break;
+        }
+        case WebAnswer::task_claim:
+            handler = [s](const httplib::Request& request, httplib::Response& response) {
+                int64_t task = 0;
+                if (!read_number(request, "taskid", task)) {
+                    answer_json(response, refusal("没有这个任务"));
+                    return;
+                }
+                answer_json(response, s->state().claim_task(request_user(request), task));
+            };
+            break;
+        case WebAnswer::rule:
+            handler = [s](const httplib::Request& request, httplib::Response& response) {
+                int64_t propid = 0, type = 0;
+                if (!read_number(request, "propid", propid) || !read_number(request, "type", type)) {
+                    answer_json(response, refusal("没有这个规则"));
+                    return;
+                }
+                answer_json(response, s->state().run_rule(request_user(request), propid, type));
+            };
+            break;
+        case WebAnswer::password:
+            handler = [s](const httplib::Request& request, httplib::Response& response) {
+                change_password(*s, request, response);
+            };
+            break;
+        case WebAnswer::init:
+            handler = [s](const httplib::Request&, httplib::Response& response) {
+                response.status = 200;
+                response.set_content(s->init_reply(), "application/json");
+            };
+            break;
+        case WebAnswer::page:
+            handler = [s](const httplib::Request&, httplib::Response& response) {
+                response.status = 200;
+                response.set_content(s->custom_page(), "text/html; charset=utf-8");
+            };
+            break;
+        case WebAnswer::packages:
+        case WebAnswer::upload:
+        case WebAnswer::none:
+            break;
+        }
+        if (handler) server.add_api_route("GET", regex_path(route.path), std::move(handler));
     }
 }
 

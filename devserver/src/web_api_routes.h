@@ -1,30 +1,62 @@
-// The web API routes of the lobby's shared data on the bundled web server:
-// tasks and task awards, notices, mails, the exchange catalogue, discounts
-// and their windows and draw state, the month token, the returning-player
-// sign-in, daily matches, red points, the piggy bank and the rule operation.
+// The one table of the bundled web server's routes: every address of the
+// sample configuration's URL-id table ("http_address" of config/0/1.json)
+// and the init host's pages, with what the server answers at each.
 //
-// Each route answers GET with the sample JSON of its kind from
-// "<data folder>/web/": "<kind>_<userid>.json" when that file exists for the
-// request's "userid" (digits only), else "<kind>.json"; 404 when neither
-// exists. Files are read at each request, so edits show at once. The paths:
+// A row gives the URL id (0 for the init host's pages, which the
+// configuration does not list), the listener, the path, the query with the
+// hall's placeholders as the configuration writes it, and the answer:
 //
-//   id  path                          kind
-//   4   /mobile/notice.php            notice
-//   20  /mobile/task.php              task
-//   21  /mobile/taskaward.php         taskaward
-//   97  /mobile/mail.php              mail
-//   107 /mobile/exchange.php          exchange
-//   115 /mobile/monthtoken.php        monthtoken
-//   123 /mobile/discount.php          discount
-//   130 /mobile/regression.php        regression
-//   135 /mobile/dailymatch.php        dailymatch
-//   137 /mobile/redpoint.php          redpoint
-//   143 /mobile/moneybox.php          moneybox
-//   147 /mobile/rule.php              rule
-//   153 /mobile/discountinfo.php      discountinfo
-//   154 /mobile/discountdraw.php      discountdraw
+//   sample     the user's document of the row's kind (see web_server_state.h):
+//              "<kind>_<userid>.json" or "<kind>.json" of <data>/web/, or what
+//              an earlier request of that user changed it to; 404 when none
+//   password   the password change: checks the new password, hands it to
+//              the accounts beside the server (WebAccounts) and echoes it
+//   task_claim claims a task's reward: the task's status 2 becomes 3 in
+//              the user's task list and its reward is added to the user's
+//              props (kind "userprops")
+//   rule       the rule operation: runs the rule of <data>/web/rules.json
+//              named by "propid" and "type" on the user's props
+//   init       the init host's reply (WebServer::init_reply)
+//   page       the customer-service page (<data>/web/custom.html)
+//   packages   the package listener: package trees below the path
+//   upload     the package listener: PUT receiver below the path
+//   none       listed in the configuration, not answered (404)
 //
-// Thread safety: the handlers read files only; any listener thread.
+//   id  path                        answer      kind
+//   4   /mobile/notice.php          sample      notice
+//   20  /mobile/task.php            sample      task
+//   21  /mobile/taskaward.php       task_claim
+//   97  /mobile/mail.php            sample      mail
+//   107 /mobile/exchange.php        sample      exchange
+//   115 /mobile/monthtoken.php      sample      monthtoken
+//   123 /mobile/discount.php        sample      discount
+//   130 /mobile/regression.php      sample      regression
+//   135 /mobile/dailymatch.php      sample      dailymatch
+//   137 /mobile/redpoint.php        sample      redpoint
+//   143 /mobile/moneybox.php        sample      moneybox
+//   147 /mobile/rule.php            rule
+//   153 /mobile/discountinfo.php    sample      discountinfo
+//   154 /mobile/discountdraw.php    sample      discountdraw
+//   8   /mobile/changepwd.php       password
+//   37  /mobile/realname.php        sample      realname
+//   52  /mobile/smscode.php         sample      smscode
+//   55  /mobile/bindphone.php       sample      bindphone
+//   95  /mobile/changephone.php     sample      changephone
+//   110 /mobile/destroy.php         sample      destroy
+//   111 /mobile/restore.php         sample      restore
+//   122 /mobile/queryrealname.php   sample      queryrealname
+//   38  (package listener)          packages
+//   40  /upload                     upload
+//   46  /mobile/propshop.php        none
+//   54  /mobile/face.php            none
+//   96  /mobile/onlinelog.php       none
+//   146 /mobile/userprops.php       sample      userprops
+//   150 /mobile/event.php           none
+//   0   /mobile/init.php            init
+//   0   /mobile/custom.php          page
+//
+// Thread safety: the table is constant; the handlers run on any listener
+// thread and keep their state in the server's WebState.
 #pragma once
 
 #include <string>
@@ -35,10 +67,33 @@ namespace devserver {
 
 class WebServer;
 
-// (URL id, path) of every route above, in URL id order.
+enum class WebListener { api, packages };
+enum class WebAnswer { sample, password, task_claim, rule, init, page, packages, upload, none };
+
+struct WebRoute {
+    int url_id;           // 0: not in the configuration's table
+    WebListener listener;
+    const char* path;     // "" for the package listener's root
+    const char* query;    // the configuration's query, placeholders and all; "" for none
+    WebAnswer answer;
+    const char* kind;     // the sample documents' name (answer sample); "" otherwise
+};
+
+// Every route, in the order of the configuration's table.
+const std::vector<WebRoute>& web_routes();
+// The row of a URL id; nullptr when none.
+const WebRoute* web_route(int url_id);
+// The address the configuration gives a route: "<base><path>?<query>", with
+// the API listener's base "http://127.0.0.1:8080" or the package listener's
+// "http://127.0.0.1:8081" of the bundled ports.
+std::string web_route_address(const WebRoute& route);
+
+// (URL id, path) of every route answered with the sample documents, in
+// table order.
 const std::vector<std::pair<int, std::string>>& web_api_data_paths();
 
-// Adds the routes to server; a data folder that is empty answers 404.
-void install_web_api_routes(WebServer& server, const std::string& data_folder);
+// Adds the API routes of the table to server (the package listener's rows
+// are the server's own).
+void install_web_api_routes(WebServer& server);
 
 }  // namespace devserver

@@ -27,6 +27,8 @@
 #include "config_zips.h"
 #include "web_server_tls.h"
 #include "web_api_routes.h"
+#include "web_server_state.h"
+#include "web_server_watch.h"
 
 namespace devserver {
 
@@ -34,6 +36,8 @@ namespace {
 
 constexpr const char* kGamesPrefix = "/games/";
 constexpr const char* kUploadPrefix = "/upload/";
+// Below the state folder: the bodies of the uploads received.
+constexpr const char* kUploadFolder = "uploads";
 constexpr const char* kVersionFile = "VERSION";
 // A package folder may name, in this file, the folder (relative to it) that
 // holds the package's files in the source tree (assets/packages/<id>/), so
@@ -98,7 +102,12 @@ void write_dir(const ManifestDir& dir, int depth, std::string& out) {
 }  // namespace
 
 WebServer::WebServer(WebServerOptions options) : options_(std::move(options)) {
-    install_web_api_routes(*this, options_.data_folder);
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    state_ = std::make_unique<WebState>(options_.data_folder.empty() ? std::string() : options_.data_folder + "/web",
+                                        now);
+    install_web_api_routes(*this);
 }
 
 WebServer::~WebServer() { stop(); }
@@ -268,38 +277,16 @@ void WebServer::add_api_route(const std::string& method, const std::string& patt
     api_routes_.push_back({method, pattern, std::move(handler)});
 }
 
-void WebServer::add_account_routes(const std::string& folder) {
-    static const std::pair<const char*, const char*> kReplies[] = {
-        {"/mobile/realname.php", "realname.json"},       {"/mobile/smscode.php", "smscode.json"},
-        {"/mobile/bindphone.php", "bindphone.json"},     {"/mobile/changephone.php", "changephone.json"},
-        {"/mobile/destroy.php", "destroy.json"},         {"/mobile/restore.php", "restore.json"},
-        {"/mobile/queryrealname.php", "queryrealname.json"},
-    };
-    auto read = [folder](const char* name) {
-        std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    for (const auto& reply : kReplies) {
-        const std::string body = read(reply.second);
-        if (body.empty()) continue;
-        add_api_route("GET", reply.first, [body](const httplib::Request&, httplib::Response& response) {
-            response.set_content(body, "application/json");
-        });
-    }
-    // The new password goes back as the stored one: only a plain one of 4 to
-    // 16 letters or digits (it is placed in the reply as it is).
-    add_api_route("GET", "/mobile/changepwd.php", [](const httplib::Request& request, httplib::Response& response) {
-        const std::string password = request.get_param_value("newpwd");
-        const bool plain = password.size() >= 4 && password.size() <= 16 &&
-                           std::all_of(password.begin(), password.end(), [](unsigned char c) { return std::isalnum(c); });
-        if (!plain) {
-            response.set_content(R"({"rescode":0,"resmsg":"密码格式不正确"})", "application/json");
-            return;
-        }
-        response.set_content(R"({"rescode":1,"resmsg":"","resdata":{"newpwd":")" + password + R"(","newpwd_md5":")" +
-                                 md5_hex(password) + R"("}})",
-                             "application/json");
-    });
+void WebServer::reset_state() { state_->reset(); }
+
+void WebServer::set_accounts(WebAccounts accounts) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    accounts_ = std::move(accounts);
+}
+
+WebAccounts WebServer::accounts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return accounts_;
 }
 
 size_t WebServer::hits(const std::string& path) const {
@@ -309,8 +296,20 @@ size_t WebServer::hits(const std::string& path) const {
 }
 
 std::vector<WebUpload> WebServer::uploads() const {
+    std::vector<WebUpload> out;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        out = uploads_;
+    }
+    for (WebUpload& upload : out) read_whole(upload.file, upload.body);
+    return out;
+}
+
+size_t WebServer::connections_cut_off() const { return watch_ ? watch_->cut_off() : 0; }
+
+size_t WebServer::uploads_refused() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return uploads_;
+    return uploads_refused_;
 }
 
 void WebServer::count(const std::string& path) {
@@ -390,17 +389,61 @@ void WebServer::serve_get(const httplib::Request& request, httplib::Response& re
     response.set_content(body, "application/octet-stream");
 }
 
-void WebServer::receive_put(const httplib::Request& request, httplib::Response& response) {
+void WebServer::receive_put(const httplib::Request& request, httplib::Response& response,
+                            const std::function<bool(const std::function<bool(const char*, size_t)>&)>& read_body) {
+    namespace fs = std::filesystem;
     Fault fault;
+    std::string file;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto f = faults_.find(request.path);
         if (f != faults_.end()) fault = f->second;
-        if (fault.kind != WebFault::status) uploads_.push_back({request.path, request.body});
+        file = (fs::path(options_.state_folder) / kUploadFolder / std::to_string(++upload_count_)).string();
+    }
+    // The body goes to its file as it arrives, within the size cap and the
+    // time the upload may take.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.upload_timeout_ms);
+    std::ofstream out;
+    if (fault.kind != WebFault::status) out.open(file, std::ios::binary | std::ios::trunc);
+    size_t size = 0;
+    bool too_big = false;
+    bool late = false;
+    const bool whole = read_body([&](const char* data, size_t length) {
+        size += length;
+        if (size > options_.max_upload_bytes) {
+            too_big = true;
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            late = true;
+            return false;
+        }
+        if (out.is_open()) out.write(data, static_cast<std::streamsize>(length));
+        return fault.kind == WebFault::status || out.good();
+    });
+    if (out.is_open()) out.close();
+    const bool written = whole && !too_big && !late && (fault.kind == WebFault::status || !out.fail());
+    if (!written || fault.kind == WebFault::status) {
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
+    if (!written) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++uploads_refused_;
+        }
+        response.status = too_big ? 413 : late ? 408 : 400;
+        // What is left of the body is not read: the connection ends.
+        response.set_header("Connection", "close");
+        return;
     }
     if (fault.kind == WebFault::status) {
         response.status = fault.value;
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        uploads_.push_back({request.path, file, std::string()});
     }
     response.status = 200;
     response.set_content("ok", "text/plain");
@@ -409,13 +452,10 @@ void WebServer::receive_put(const httplib::Request& request, httplib::Response& 
 void WebServer::install_routes(httplib::Server& server, bool packages, bool api) {
     auto dispatch = [this, packages, api](const std::string& method, const httplib::Request& request,
                                           httplib::Response& response) {
+        WebConnectionWatch::handling();
         count(request.path);
         if (packages && method == "GET" && request.path.compare(0, 7, kGamesPrefix) == 0) {
             serve_get(request, response);
-            return;
-        }
-        if (packages && method == "PUT" && request.path.compare(0, 8, kUploadPrefix) == 0) {
-            receive_put(request, response);
             return;
         }
         if (api) {
@@ -438,12 +478,40 @@ void WebServer::install_routes(httplib::Server& server, bool packages, bool api)
     const std::string any = "(.*)";
     server.Get(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("GET", q, r); });
     server.Post(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("POST", q, r); });
-    server.Put(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("PUT", q, r); });
+    // A PUT's body is read by its receiver: an upload streams to a file,
+    // any other PUT is read whole within the API's cap.
+    server.Put(any, [this, dispatch, packages](const httplib::Request& q, httplib::Response& r,
+                                                const httplib::ContentReader& content) {
+        WebConnectionWatch::handling();
+        auto read_body = [&content](const std::function<bool(const char*, size_t)>& receive) {
+            return content([&receive](const char* data, size_t length) { return receive(data, length); });
+        };
+        if (packages && q.path.compare(0, std::char_traits<char>::length(kUploadPrefix), kUploadPrefix) == 0) {
+            count(q.path);
+            receive_put(q, r, read_body);
+            return;
+        }
+        httplib::Request whole = q;
+        const bool read = read_body([&whole, this](const char* data, size_t length) {
+            if (whole.body.size() + length > options_.max_api_body_bytes) return false;
+            whole.body.append(data, length);
+            return true;
+        });
+        if (!read) {
+            r.status = 413;
+            r.set_header("Connection", "close");
+            return;
+        }
+        dispatch("PUT", whole, r);
+    });
     server.Delete(any, [dispatch](const httplib::Request& q, httplib::Response& r) { dispatch("DELETE", q, r); });
     server.set_keep_alive_timeout(std::max(1, options_.keep_alive_seconds));
     server.set_keep_alive_max_count(static_cast<size_t>(std::max(1, options_.keep_alive_requests)));
-    const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    const int read_ms = std::max(1, options_.read_timeout_ms);
+    server.set_read_timeout(read_ms / 1000, (read_ms % 1000) * 1000);
+    server.set_payload_max_length(packages ? std::max(options_.max_upload_bytes, options_.max_api_body_bytes)
+                                           : options_.max_api_body_bytes);
+    server.set_logger([](const httplib::Request&, const httplib::Response&) { WebConnectionWatch::answered(); });
 }
 
 bool WebServer::start_listener(httplib::Server& server, const std::string& name, int wanted, int& port) {
@@ -469,6 +537,9 @@ bool WebServer::start_listener(httplib::Server& server, const std::string& name,
         return false;
     }
     if (listening->load() >= 0) ::listen(listening->load(), kListenBacklog);
+    const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
+    WebConnectionWatch* watch = watch_.get();
+    server.new_task_queue = [watch, threads, port] { return watch->make_queue(threads, port); };
     threads_.emplace_back([&server] { server.listen_after_bind(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
     while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
@@ -481,13 +552,34 @@ bool WebServer::start_listener(httplib::Server& server, const std::string& name,
     return true;
 }
 
+// The state folder (a new temporary one when none is named) and its
+// uploads folder.
+bool WebServer::make_state_folder() {
+    namespace fs = std::filesystem;
+    if (options_.state_folder.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "hall-web-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) == nullptr) {
+            error_ = "no temporary folder for the TLS files and uploads";
+            return false;
+        }
+        options_.state_folder = buf.data();
+        own_state_folder_ = true;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(options_.state_folder) / kUploadFolder, ec);
+    if (ec) {
+        error_ = options_.state_folder + ": no uploads folder (" + ec.message() + ")";
+        return false;
+    }
+    return true;
+}
+
 bool WebServer::start() {
     namespace fs = std::filesystem;
     error_.clear();
-    if (!init_routes_added_) {
-        init_routes_added_ = true;
-        add_init_routes();
-    }
+    if (!state_->load_rules(error_)) return false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;
@@ -511,29 +603,16 @@ bool WebServer::start() {
                 return false;
             }
         }
-        const fs::path web = fs::path(options_.data_folder) / "web";
-        if (fs::is_directory(web, ec)) add_account_routes(web.string());
     }
+    if ((options_.https_port >= 0 || options_.package_port >= 0) && !make_state_folder()) return false;
     if (options_.https_port >= 0) {
-        std::string folder = options_.state_folder;
-        if (folder.empty()) {
-            std::string tmpl = (fs::temp_directory_path() / "hall-web-XXXXXX").string();
-            std::vector<char> buf(tmpl.begin(), tmpl.end());
-            buf.push_back('\0');
-            if (mkdtemp(buf.data()) == nullptr) {
-                error_ = "no temporary folder for the TLS files";
-                return false;
-            }
-            folder = buf.data();
-            options_.state_folder = folder;
-            own_state_folder_ = true;
-        }
         WebTlsFiles tls;
-        if (!make_web_tls_files(folder, tls, error_)) return false;
+        if (!make_web_tls_files(options_.state_folder, tls, error_)) return false;
         ca_file_ = tls.ca_file;
         cert_file_ = tls.cert_file;
         key_file_ = tls.key_file;
     }
+    watch_ = std::make_unique<WebConnectionWatch>(options_.request_timeout_ms);
     bool ok = true;
     if (options_.api_port >= 0) {
         api_ = std::make_unique<httplib::Server>();
@@ -579,6 +658,7 @@ void WebServer::stop() {
     api_.reset();
     packages_.reset();
     https_.reset();
+    watch_.reset();
     api_port_ = package_port_ = https_port_ = 0;
     if (own_state_folder_) {
         std::error_code ec;
@@ -646,20 +726,11 @@ std::string WebServer::init_reply() const {
     return Json::writeString(writer, root);
 }
 
-void WebServer::add_init_routes() {
-    add_api_route("GET", "/mobile/init\\.php", [this](const httplib::Request&, httplib::Response& response) {
-        response.status = 200;
-        response.set_content(init_reply(), "application/json");
-    });
-    add_api_route("GET", "/mobile/custom\\.php", [this](const httplib::Request&, httplib::Response& response) {
-        std::string page =
-            options_.data_folder.empty() ? std::string() : read_whole(options_.data_folder + "/web/custom.html");
-        if (page.empty()) {
-            page = "<html><body>customer service</body></html>";
-        }
-        response.status = 200;
-        response.set_content(page, "text/html; charset=utf-8");
-    });
+std::string WebServer::custom_page() const {
+    std::string page =
+        options_.data_folder.empty() ? std::string() : read_whole(options_.data_folder + "/web/custom.html");
+    if (page.empty()) page = "<html><body>customer service</body></html>";
+    return page;
 }
 
 }  // namespace devserver

@@ -4,7 +4,7 @@
 // - HTTP "api" (8080): the web API; later services add their routes with
 //   add_api_route.
 // - HTTP "packages" (8081): package trees under "/games/<id>/" and a PUT
-//   receiver under "/upload/".
+//   receiver under "/upload/" (bodies streamed to "<state>/uploads/").
 // - HTTPS (8443): the init host; the same trees, uploads and API routes.
 // A port of 0 takes a free one (tests); a negative port leaves that
 // listener out.
@@ -33,6 +33,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -51,9 +52,13 @@ struct Response;
 
 namespace devserver {
 
+class WebState;
+class WebConnectionWatch;
+class LoginServer;
+
 struct WebServerOptions {
     std::string data_folder;   // sample packages in data_folder/packages/<id>/
-    std::string state_folder;  // TLS files; empty: a new temporary folder, removed at stop
+    std::string state_folder;  // TLS files, uploads; empty: a new temporary folder, removed at stop
     int api_port = 8080;
     int package_port = 8081;
     int https_port = 8443;
@@ -65,13 +70,37 @@ struct WebServerOptions {
     // Requests per connection; 1 closes every connection after its answer
     // (tests, so that stopping never waits for a client's idle connection).
     int keep_alive_requests = 100;
+    // A client that sends nothing of its request's header or body for this
+    // long is dropped, so that slow clients cannot hold the workers.
+    int read_timeout_ms = 5000;
+    // A request's header (and a web API request's body) must have arrived
+    // this long after the connection was taken up or its previous answer
+    // went out, however slowly it trickles in; else the connection is cut.
+    int request_timeout_ms = 10000;
+    // An upload whose body has not fully arrived this long after its header
+    // is refused and its connection closed.
+    int upload_timeout_ms = 30000;
+    // Uploads are written to files as they arrive (below the state folder);
+    // a larger one is refused with 413.
+    size_t max_upload_bytes = 8u << 20;
+    // Largest request body of the web API (its requests are GETs).
+    size_t max_api_body_bytes = 64u << 10;
+};
+
+// The accounts of a login server beside the web server.
+struct WebAccounts {
+    // Whether session is the login token the user was given.
+    std::function<bool(uint32_t user_id, const std::string& session)> check_session;
+    // Gives the user's account a new password; false when there is none.
+    std::function<bool(uint32_t user_id, const std::string& password)> set_password;
 };
 
 enum class WebFault { none, stall, delay, status, empty, wrong_body, missing, slow, redirect };
 
 struct WebUpload {
     std::string path;
-    std::string body;
+    std::string file;  // where the body was written
+    std::string body;  // read back from file by uploads()
 };
 
 class WebServer {
@@ -122,33 +151,37 @@ public:
     // Extra routes of the web API (HTTP api listener and HTTPS).
     void add_api_route(const std::string& method, const std::string& pattern, Handler handler);
 
-    // The account requests of the popups (password, real name, SMS code,
-    // phone binding and change, account deletion and restoration), answered
-    // with the sample replies of folder (<data folder>/web/ at start). The
-    // password change echoes a new password of 4 to 16 letters or digits
-    // with its MD5 and refuses any other.
-    //   /mobile/changepwd.php?newpwd=       changepwd.json (URL id 8)
-    //   /mobile/realname.php                realname.json (37)
-    //   /mobile/smscode.php                 smscode.json (52)
-    //   /mobile/bindphone.php               bindphone.json (55)
-    //   /mobile/changephone.php             changephone.json (95)
-    //   /mobile/destroy.php                 destroy.json (110)
-    //   /mobile/restore.php                 restore.json (111)
-    //   /mobile/queryrealname.php           queryrealname.json (122)
-    void add_account_routes(const std::string& folder);
-    // The init host's pages, answered on the API and HTTPS listeners:
-    // "/mobile/init.php" gives data_folder/web/init.json (a default envelope
+    // The web API's routes are those of the one route table
+    // (web_api_routes.h), added at construction; routes added later win, so
+    // tests script other replies.
+    //
+    // The init host's reply: data_folder/web/init.json (a default envelope
     // without that file) with "version" filled from the package trees when
     // the file leaves it out, "updateurl" and "feedbackurl" pointing at this
-    // server when they are empty; "/mobile/custom.php" gives data_folder/web/custom.html. start()
-    // adds them; routes added later win, so tests script other replies.
-    void add_init_routes();
+    // server when they are empty.
     std::string init_reply() const;
+    // The customer-service page: data_folder/web/custom.html, or a stand-in.
+    std::string custom_page() const;
+
+    // What the server keeps per sample user (web_server_state.h); tests read
+    // and script it.
+    WebState& state() { return *state_; }
+    // Back to the sample files for every user (tests, between cases).
+    void reset_state();
+    // The accounts a password change reaches (a login server beside this
+    // one); none: the change is only echoed.
+    void set_accounts(WebAccounts accounts);
+    WebAccounts accounts() const;
     // The version of a served package; 0 when none.
     int package_version(int id) const;
 
     size_t hits(const std::string& path) const;
+    // The uploads received whole, oldest first, with their bodies.
     std::vector<WebUpload> uploads() const;
+    // Uploads refused for their size or their slowness.
+    size_t uploads_refused() const;
+    // Connections cut off for a request that did not arrive in time.
+    size_t connections_cut_off() const;
 
     // Reads data_folder/packages/<id>/ into files; false with a reason.
     static bool load_sample_package(const std::string& folder, int& version,
@@ -168,7 +201,9 @@ private:
 
     void install_routes(httplib::Server& server, bool packages, bool api);
     void serve_get(const httplib::Request& request, httplib::Response& response);
-    void receive_put(const httplib::Request& request, httplib::Response& response);
+    void receive_put(const httplib::Request& request, httplib::Response& response,
+                     const std::function<bool(const std::function<bool(const char*, size_t)>&)>& read_body);
+    bool make_state_folder();
     void count(const std::string& path);
     bool wait_stop(int ms);
     void rebuild_manifest(int id);  // mutex_ held
@@ -180,7 +215,6 @@ private:
     std::string cert_file_;
     std::string key_file_;
     bool own_state_folder_ = false;
-    bool init_routes_added_ = false;
     int api_port_ = 0;
     int package_port_ = 0;
     int https_port_ = 0;
@@ -198,12 +232,23 @@ private:
     std::map<std::string, Fault> faults_;
     std::map<std::string, size_t> hits_;
     std::vector<WebUpload> uploads_;
+    size_t upload_count_ = 0;
+    size_t uploads_refused_ = 0;
     struct ApiRoute {
         std::string method;
         std::string pattern;
         Handler handler;
     };
     std::vector<ApiRoute> api_routes_;
+    std::unique_ptr<WebState> state_;
+    std::unique_ptr<WebConnectionWatch> watch_;
+    WebAccounts accounts_;
 };
+
+// Wires a login server's accounts to the web server in the same process: a
+// password change for the user whose login session the request carries
+// reaches the account the login server checks. login must outlive web's
+// listeners.
+void connect_login_accounts(WebServer& web, LoginServer& login);
 
 }  // namespace devserver

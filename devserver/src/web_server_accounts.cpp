@@ -1,0 +1,19 @@
+// The web server's password changes reaching a login server's accounts.
+#include "login_server.h"
+#include "web_server.h"
+
+namespace devserver {
+
+void connect_login_accounts(WebServer& web, LoginServer& login) {
+    LoginServer* server = &login;
+    WebAccounts accounts;
+    accounts.check_session = [server](uint32_t user_id, const std::string& session) {
+        return server->check_token(user_id, session);
+    };
+    accounts.set_password = [server](uint32_t user_id, const std::string& password) {
+        return server->set_password(user_id, password);
+    };
+    web.set_accounts(std::move(accounts));
+}
+
+}  // namespace devserver

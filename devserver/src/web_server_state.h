@@ -1,0 +1,107 @@
+// What the bundled web server keeps per sample user while it runs, so that
+// a claim, a purchase or a rule changes what the user's next request reads.
+//
+// A user's document of a kind ("task", "userprops", ...) starts as the
+// sample file of <web folder>: "<kind>_<userid>.json" when it exists, else
+// "<kind>.json". Until a request changes it, the file is read at every
+// request (edits show at once); once changed, the changed document is
+// served until reset() (or the server's restart) goes back to the files.
+//
+// Times in the sample files are written relative to the server's start,
+// so that a sale that ends in two hours does so on any day: a JSON text
+// "{START}", "{START+<n>}" or "{START-<n>}" stands for the number of
+// seconds since 1970 of the start plus or minus n, where n is a count of
+// seconds, or of minutes, hours or days with the suffix m, h or d
+// ("{START+2h}"). With ":text" before the brace ("{START-3d:text}") it
+// stands for the text "YYYY-MM-DD HH:MM:SS" of that time in the server's
+// local time instead. reset() keeps the start.
+//
+// The rule table (<web folder>/rules.json) is read at start:
+//   {"rules": [{"propid", "type", "name",
+//     "cost":  [{"propid", "value"}],   props taken; too few: refusal
+//     "gives": [{"propid", "value"}],   props added
+//     "sets":  [{"propid", "value"}],   props set
+//     "once": true,                     a second run is refused
+//     "short_code", "done_code"}]}      refusal bits (default 1 and 2)
+// A rule that runs answers the group-prop changes it made.
+//
+// Thread safety: every member may be called from any thread.
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+struct WebRule {
+    int64_t propid = 0;
+    int64_t type = 0;
+    std::string name;
+    std::vector<std::pair<int64_t, int64_t>> cost;   // prop id, value
+    std::vector<std::pair<int64_t, int64_t>> gives;  // prop id, value added
+    std::vector<std::pair<int64_t, int64_t>> sets;   // prop id, value set
+    bool once = false;
+    int short_code = 1;
+    int done_code = 2;
+};
+
+class WebState {
+public:
+    // The sample documents' kind of the user's props.
+    static constexpr const char* kPropsKind = "userprops";
+    static constexpr const char* kRulesFile = "rules.json";
+    // Largest relative offset a sample time may name: 100 years.
+    static constexpr int64_t kMaxOffsetSeconds = 100LL * 366 * 86400;
+
+    // web_folder: the sample files ("" serves nothing); start_time: seconds
+    // since 1970 that "{START}" stands for.
+    WebState(std::string web_folder, int64_t start_time);
+
+    // Reads the rule table; false with a reason when the file is there but
+    // bad. No file: no rules.
+    bool load_rules(std::string& error);
+
+    int64_t start_time() const { return start_time_; }
+
+    // The user's document of a kind; null when there is none.
+    Json::Value document(uint32_t user, const std::string& kind) const;
+    // Sets it (tests script the state with it).
+    void set_document(uint32_t user, const std::string& kind, Json::Value document);
+    // Back to the sample files for every user.
+    void reset();
+
+    // Claims a task's reward for the user: the reply of the claim route.
+    Json::Value claim_task(uint32_t user, int64_t task_id);
+    // Runs a rule for the user: the reply of the rule route.
+    Json::Value run_rule(uint32_t user, int64_t propid, int64_t type);
+
+    // The sample text with its relative times filled in.
+    static std::string fill_times(const std::string& text, int64_t start_time);
+    // "YYYY-MM-DD HH:MM:SS" of a time in the local time zone.
+    static std::string time_text(int64_t seconds);
+
+private:
+    using Key = std::pair<uint32_t, std::string>;
+
+    Json::Value document_locked(uint32_t user, const std::string& kind) const;
+    Json::Value& edit_locked(uint32_t user, const std::string& kind);
+    // The value of a prop in the user's props; 0 when it has none.
+    int64_t prop_locked(uint32_t user, int64_t propid);
+    void set_prop_locked(uint32_t user, int64_t propid, int64_t value);
+
+    const std::string web_folder_;
+    const int64_t start_time_;
+    mutable std::mutex mutex_;
+    std::map<Key, Json::Value> changed_;
+    std::set<std::pair<uint32_t, std::pair<int64_t, int64_t>>> rules_done_;  // user, (propid, type)
+    std::vector<WebRule> rules_;
+};
+
+}  // namespace devserver
