@@ -1,6 +1,7 @@
 #include "login_server.h"
 
 #include "config_zips.h"
+#include "web_server_state.h"
 
 #include <json/json.h>
 #include <openssl/crypto.h>
@@ -648,12 +649,14 @@ bool LoginServer::load_features(const std::string& path, LoginServerOptions& opt
     return true;
 }
 
-bool LoginServer::load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error) {
+bool LoginServer::load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error,
+                                int64_t start_time) {
     std::string s;
     if (!read_whole_file(path, s)) {
         error = path + ": cannot be read";
         return false;
     }
+    s = WebState::fill_times(s, start_time);
     Json::Value root;
     if (!parse_json(s, root, error)) return false;
     if (!root.isObject() || !root["accounts"].isArray()) {

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -156,9 +157,12 @@ public:
     // "iterations", "user_id", "nickname", "phone", "face_sex", "vip",
     // "face_id", "rights", "master_rights", "logon_count",
     // "unfinished_site", "head_frame", "grade", "props": [{"id", "value",
-    // "start", "end"}]}]}. False with a reason when the file cannot be read
-    // or a member has the wrong type.
-    static bool load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error);
+    // "start", "end"}]}]}. A time may be written relative to start_time as
+    // the web server's sample files do ("{START+365d}"), so that the sample
+    // rights never go stale. False with a reason when the file cannot be
+    // read or a member has the wrong type.
+    static bool load_accounts(const std::string& path, std::vector<LoginAccount>& out, std::string& error,
+                              int64_t start_time = std::time(nullptr));
     // The feature words, game items and sample phone codes of a data file:
     // {"auth_word", "module_word", "payment_word", "module2_word": numbers,
     //  "game_items": the 9205 body as an object, "phone_codes": {number: code},

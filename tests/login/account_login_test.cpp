@@ -1,5 +1,7 @@
 // Kinds 102 to 106 against the bundled login server: the login record, the
 // feature words, game items, routes and props; refusals and closes.
+#include <ctime>
+
 #include "login_test_support.h"
 
 using logintest::LoginTest;
@@ -76,8 +78,10 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     ASSERT_EQ(g()->prop_map.size(), 5u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     EXPECT_EQ(g()->prop_map[8].value, 1000000);
-    EXPECT_EQ(g()->prop_map[100101].start_time, 1767225600);
-    EXPECT_EQ(g()->prop_map[100101].end_time, 1798761600);
+    // The sample right runs from a day before the server's start for a year.
+    const int64_t now = std::time(nullptr);
+    EXPECT_NEAR(static_cast<double>(g()->prop_map[100101].start_time), static_cast<double>(now - 86400), 600.0);
+    EXPECT_EQ(g()->prop_map[100101].end_time - g()->prop_map[100101].start_time, 366 * 86400);
     EXPECT_EQ(lobby()->get_prop_list_tag(), -1);
 
     EXPECT_EQ(g()->logon_award.props[1], 500);
