@@ -1,5 +1,7 @@
 #include "popup_table.h"
 
+#include "kit_screen.h"
+
 #include "scenes/logon/UIAccountDestroy.h"
 #include "scenes/logon/UIAccountList.h"
 #include "scenes/logon/UIAgreement.h"
@@ -37,6 +39,7 @@ const std::vector<popup_row> kRows = {
     // The widget kit's popups.
     {"UIMessageBox", open_message_box},
     {"UIAward", open_award},
+    {"UIControl", [] { create_sample_control(); }},
     // The account popups.
     {"UIAgreement", [] { UIAgreement::ShowAgreement(nullptr, 0); }},
     {"UILogon", [] { UILogon::ShowLogon(nullptr); }},
