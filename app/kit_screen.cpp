@@ -154,14 +154,16 @@ void show_clipping(UIRootLayer* root) {
     root->addWidget(clip);
 }
 
-void show_control(UIRootLayer* root) {
+}  // namespace
+
+UIControl* create_sample_control() {
     auto* popup = new UIControl();
     if (!popup->init()) {
         popup->release();
-        return;
+        return nullptr;
     }
     popup->autorelease();
-    root->addWidget(popup);
+    UIBaseView::attach_to_main(popup);
     const char* texts[] = {"个人信息", "我的道具", "兑换记录", "账号安全"};
     for (int i = 0; i < 4; ++i) {
         UIControlBtn* tab = UIControlBtn::create();
@@ -179,7 +181,12 @@ void show_control(UIRootLayer* root) {
     popup->SwitchItem(1, 0);
     popup->setLocalZOrder(class_tools::get_index());
     popup->setVisible(true);
+    return popup;
 }
+
+namespace {
+
+void show_control(UIRootLayer*) { create_sample_control(); }
 
 void show_rich_text(UIRootLayer* root) {
     UIRichText* rich = UIRichText::create("", 30, engine::Color3B(255, 255, 255), 600, 46);

@@ -9,7 +9,14 @@
 
 #include "engine/application.h"
 
+class UIControl;
+
 // The names --kit accepts.
 const std::vector<std::string>& kitScreenNames();
 // Null for an unknown name.
 std::unique_ptr<engine::Application> createKitApplication(const std::string& name);
+
+// A tabbed popup of four sample pages on the current main layer, opened on
+// its second tab; null when it cannot be built. The kit view "control" and
+// the runner's popup table show it.
+UIControl* create_sample_control();

@@ -5,11 +5,13 @@
 // when asked (by option or by SIGUSR1 / SIGUSR2).
 //
 // It can also save what the screen shows: a screenshot at the end of the run,
-// and one each time another scene starts running.
+// and one each time another scene starts running. With --popup it opens
+// popups of the popup table over the lobby, one after another, saves a
+// picture of each and ends.
 //
 //   hall_runner [--frame 1280x720] [--seconds 15] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
-//               [--gallery] [--kit NAME]
+//               [--gallery] [--kit NAME] [--popup NAME[,NAME...] | --popup all]
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +25,8 @@
 #include "core/AppDelegate.h"
 #include "gallery.h"
 #include "kit_screen.h"
+#include "popup_table.h"
+#include "popup_tour.h"
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/director.h"
@@ -64,6 +68,8 @@ struct RunnerOptions {
     std::string playerAccount = "demo1";
     std::string playerPassword = "hall-demo-1";
     int playerGame = 106;       // the game whose round the player plays after the login; 0: none
+    bool secondsGiven = false;
+    std::vector<const popup_row*> popups;  // --popup: the popups to open in the lobby, in order
 };
 
 void printUsage() {
@@ -71,7 +77,7 @@ void printUsage() {
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
         "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT:PASSWORD | --player none]\n"
-        "                   [--round GAME | --round none]\n"
+        "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (default 50; 0 = until the end)\n"
         "  --background-at S    send the application to the background after S seconds\n"
@@ -88,6 +94,10 @@ void printUsage() {
         "                       (default demo1:hall-demo-1); --player none: no player\n"
         "  --round GAME         then it plays a round of that game and comes back to the\n"
         "                       lobby (default 106); --round none: it stays in the lobby\n"
+        "  --popup NAMES        after the login and the lobby's hints, open each popup named\n"
+        "                       (comma-separated, or all) in turn, save popup_NAME.png in the\n"
+        "                       shots folder 1.5 s after it opened (or the --screenshot FILE\n"
+        "                       for one name), close it; then end (no round is played)\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -150,6 +160,36 @@ bool parsePlayer(const char* text, RunnerOptions* options) {
     return true;
 }
 
+// "all", or NAME[,NAME...] of the popup table; an unknown name is refused
+// with the list of the known ones.
+bool parsePopups(const char* text, RunnerOptions* options) {
+    options->popups.clear();
+    const std::string value = text;
+    if (value == "all") {
+        for (const popup_row& row : popup_table()) {
+            options->popups.push_back(&row);
+        }
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t comma = value.find(',', start);
+        if (comma == std::string::npos) {
+            comma = value.size();
+        }
+        const std::string name = value.substr(start, comma - start);
+        const popup_row* row = find_popup_row(name);
+        if (row == nullptr) {
+            std::fprintf(stderr, "hall_runner: unknown popup \"%s\"; known popups: %s\n", name.c_str(),
+                         popup_names().c_str());
+            return false;
+        }
+        options->popups.push_back(row);
+        start = comma + 1;
+    }
+    return true;
+}
+
 // Returns false (after a message) on a bad command line.
 bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown) {
     *helpShown = false;
@@ -189,6 +229,9 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             ok = (v = value("--frame")) && parseFrame(v, &options->frameWidth, &options->frameHeight);
         } else if (arg == "--seconds") {
             ok = (v = value("--seconds")) && parseSeconds(v, &options->seconds);
+            options->secondsGiven = true;
+        } else if (arg == "--popup") {
+            ok = (v = value("--popup")) && parsePopups(v, options);
         } else if (arg == "--background-at") {
             ok = (v = value("--background-at")) && parseSeconds(v, &options->backgroundAt);
         } else if (arg == "--foreground-at") {
@@ -227,6 +270,17 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             }
             return false;
         }
+    }
+    if (!options->popups.empty()) {
+        if (!options->screenshotPath.empty() && options->popups.size() != 1) {
+            std::fprintf(stderr, "hall_runner: --screenshot takes the picture of one popup; use --shots DIR\n");
+            return false;
+        }
+        // The tour ends the run (its waits are bounded); no round is played.
+        if (!options->secondsGiven) {
+            options->seconds = 0.0;
+        }
+        options->playerGame = 0;
     }
     return true;
 }
@@ -379,7 +433,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<scripted_player> player;
     if (options.player && !options.gallery) {
         player = std::make_unique<scripted_player>(options.playerAccount, options.playerPassword,
-                                                   options.playerGame);
+                                                   options.playerGame, !options.popups.empty());
+    }
+    std::unique_ptr<popup_tour> tour;
+    if (!options.popups.empty() && !options.gallery && options.kit.empty()) {
+        tour = std::make_unique<popup_tour>(options.popups, options.shotsFolder, options.screenshotPath);
     }
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
@@ -422,6 +480,9 @@ int main(int argc, char** argv) {
             }
         }
         lastScene = name;
+        if (tour) {
+            tour->tick(elapsed, dynamic_cast<scene_room*>(scene) != nullptr && (!player || player->done()));
+        }
         // The launch layer's status line (update progress) as it changes.
         if (auto* launch = dynamic_cast<scene_update*>(scene)) {
             if (launch->get_layer() != nullptr && launch->get_layer()->get_status() != nullptr &&
@@ -437,7 +498,15 @@ int main(int argc, char** argv) {
             }
         }
     });
-    if (!options.screenshotPath.empty() && !saveScreenshot(options.screenshotPath) && rc == 0) {
+    if (tour) {
+        // The tour saved its pictures itself.
+        if (!tour->finished()) {
+            std::fprintf(stderr, "hall_runner: the popup tour did not finish in %.1f s\n", options.seconds);
+        }
+        if ((!tour->finished() || tour->failures() > 0) && rc == 0) {
+            rc = 1;
+        }
+    } else if (!options.screenshotPath.empty() && !saveScreenshot(options.screenshotPath) && rc == 0) {
         rc = 1;  // the screenshot asked for is missing
     }
 

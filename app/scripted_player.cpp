@@ -124,8 +124,8 @@ const char kIdNumber[] = "110101199001011237";
 
 }  // namespace
 
-scripted_player::scripted_player(std::string account, std::string password, int game)
-    : account_(std::move(account)), password_(std::move(password)), game_(game) {}
+scripted_player::scripted_player(std::string account, std::string password, int game, bool close_hints)
+    : account_(std::move(account)), password_(std::move(password)), game_(game), close_hints_(close_hints) {}
 
 void scripted_player::tick(double elapsed) {
     now_ = elapsed;
@@ -147,7 +147,7 @@ bool scripted_player::act() {
     switch (stage_) {
     case kLogin:
         if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
-            stage_ = game_ > 0 ? kLobby : kDone;
+            stage_ = game_ > 0 || close_hints_ ? kLobby : kDone;
             stage_since_ = now_;
             closes_ = 0;
             return false;
@@ -248,6 +248,11 @@ bool scripted_player::act_lobby(double now) {
     }
     if (stage_ == kBack) {
         std::printf("hall_runner: player is back in the lobby after a round of game %d\n", game_);
+        enter_stage(kDone);
+        return false;
+    }
+    if (game_ == 0) {
+        std::printf("hall_runner: player has closed the lobby's hints\n");
         enter_stage(kDone);
         return false;
     }

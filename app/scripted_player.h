@@ -37,13 +37,15 @@ public:
     static constexpr double kHintSeconds = 20.0;
 
     // game: the game whose icon is tapped after the login; 0: none (the
-    // player stays in the lobby).
-    scripted_player(std::string account, std::string password, int game = 0);
+    // player stays in the lobby). close_hints: with no game, the player
+    // still closes the after-login hints' popups before it is done.
+    scripted_player(std::string account, std::string password, int game = 0, bool close_hints = false);
 
     // One look at the running scene; acts at most once per step.
     void tick(double elapsed);
 
-    // Back in the lobby after the round, with its popups closed.
+    // Back in the lobby after the round, with its popups closed (with no
+    // game: in the lobby, its hints closed when asked to).
     bool done() const { return stage_ == kDone; }
 
 private:
@@ -59,6 +61,7 @@ private:
     std::string account_;
     std::string password_;
     int game_ = 0;
+    bool close_hints_ = false;
     double next_ = 0.0;
     int logons_typed_ = 0;
     stage stage_ = kLogin;

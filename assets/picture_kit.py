@@ -288,6 +288,33 @@ def jpeg_segment(marker, body):
     return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
 
 
+# ---- armature documents -----------------------------------------------------------
+
+# The header every armature document starts with (engine/docs/ describes the
+# format).
+ARMATURE_FORMAT = "hall-armature"
+ARMATURE_VERSION = 1
+ARMATURE_FRAME_RATE = 60
+
+
+def armature_document(armatures, frame_rate=ARMATURE_FRAME_RATE, atlases=None):
+    """An armature document (a dict for json.dump) holding armatures, the
+    list of armature records; atlases: the atlas files it names, if any."""
+    doc = {"format": ARMATURE_FORMAT, "version": ARMATURE_VERSION, "frameRate": frame_rate}
+    if atlases:
+        doc["atlases"] = list(atlases)
+    doc["armatures"] = armatures
+    return doc
+
+
+def armature_header_text(frame_rate=ARMATURE_FRAME_RATE):
+    """The same header for a document written as text: the opening brace
+    and the header members, each on its own line indented by two blanks,
+    up to the next member."""
+    return '{\n  "format": "%s",\n  "version": %d,\n  "frameRate": %d,\n' % (ARMATURE_FORMAT, ARMATURE_VERSION,
+                                                                              frame_rate)
+
+
 # ---- the bundled package server ---------------------------------------------------
 
 def publish(served, source, version):

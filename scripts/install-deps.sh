@@ -9,7 +9,7 @@ PACKAGES=(
   libjsoncpp-dev libsqlite3-dev sqlite3 librapidxml-dev
   libluajit-5.1-dev luajit libtolua++5.1-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev libminizip-dev
-  libcairo2-dev libpango1.0-dev fonts-wqy-microhei fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev pango1.0-tools fonts-wqy-microhei fonts-dejavu-core python3
   default-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libjpeg62-turbo-dev

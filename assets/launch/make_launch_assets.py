@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "files")
 sys.path.insert(0, os.path.join(HERE, ".."))
 import picture_kit  # noqa: E402
-from picture_kit import FAMILY, glyph, png_bytes, rounded_box, silent_mp3  # noqa: E402
+from picture_kit import FAMILY, armature_header_text, glyph, png_bytes, rounded_box, silent_mp3  # noqa: E402
 
 # Every caption the system puts on a message box's OK or cancel button; both
 # caption fonts carry all of them.
@@ -126,13 +126,13 @@ def armature():
     title = ('{"frame": 0, "opacity": 0, "scaleX": 0.6, "scaleY": 0.6}, '
              '{"frame": 60, "opacity": 255, "scaleX": 1, "scaleY": 1}, '
              '{"frame": %d, "opacity": 255}' % ANIMATION_FRAMES)
-    return ('{\n  "format": "hall-armature",\n  "version": 1,\n  "frameRate": %d,\n'
+    return armature_header_text(FRAME_RATE) + (
             '  "atlases": ["ani_logo.plist"],\n  "armatures": [{\n    "name": "ani_logo",\n'
             '    "bones": [\n      {"name": "ring", "y": 70, "displays": [%s]},\n'
             '      {"name": "title", "y": -75, "displays": [{"image": "logo.png"}]}\n    ],\n'
             '    "animations": [{\n      "name": "show", "frames": %d, "loop": false,\n'
             '      "bones": {\n        "ring": [%s],\n        "title": [%s]\n      }\n    }]\n  }]\n}\n' %
-            (FRAME_RATE, ", ".join('"logo_%d.png"' % i for i in range(FRAMES)), ANIMATION_FRAMES,
+            (", ".join('"logo_%d.png"' % i for i in range(FRAMES)), ANIMATION_FRAMES,
              ", ".join(keys), title))
 
 

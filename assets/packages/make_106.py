@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of the sample game 106 "比大小" (the card duel of the
 bundled room server) into assets/packages/106/, next to its hand-written
-main.lua, then points the bundled web server's sample package
-(devserver/data/packages/106) at that folder with the package's VERSION
-(the game's "version" in devserver/data/config/0/1.json says the same).
+main.lua; the bundled web server serves that folder (assets/make_all.py
+points it there; the version is in assets/sample_packages.py).
 
 Plain Python, shapes only, like make_7000.py (the card values and the
-button captions are drawn by the script's labels):
-python3 assets/packages/make_106.py
+button captions are drawn by the script's labels); run with the other
+generators: python3 assets/make_all.py
 """
 import math
 import os
@@ -15,11 +14,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import disc, publish, rounded_box, write_png  # noqa: E402
+from picture_kit import disc, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "106")
-SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "106")
-VERSION = 2
 PICTURES = ("table.png", "card_back.png", "card_face.png", "btn_green.png", "btn_orange.png", "btn_grey.png",
             "seat.png", "gold.png")
 
@@ -95,8 +92,6 @@ def main():
     write_png(os.path.join(OUT, "seat.png"), 260, 76,
               rounded_box(260, 76, 20, (10, 20, 30, 200), (230, 190, 90, 255), 2))
     write_png(os.path.join(OUT, "gold.png"), 28, 28, disc(28, (245, 200, 40, 255), (170, 120, 20, 255)))
-
-    publish(SERVED, OUT, VERSION)
 
 
 if __name__ == "__main__":

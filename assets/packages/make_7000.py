@@ -4,7 +4,9 @@ armature, placeholder sounds) into assets/packages/7000/.
 
 Plain Python (zlib only): every picture is computed pixel by pixel from
 simple shapes, so the package is the project's own and can be drawn again
-at any time: python3 assets/packages/make_7000.py
+at any time. Other generators add to the same folder, so the whole package
+is drawn by python3 assets/make_all.py, which empties the folder first; this
+script deletes nothing.
 """
 import math
 import os
@@ -15,7 +17,7 @@ import make_fnt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import captioned, disc, rounded_box, write_file, write_png  # noqa: E402
+from picture_kit import armature_header_text, captioned, disc, rounded_box, write_file, write_png  # noqa: E402
 import picture_kit  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
@@ -109,11 +111,7 @@ AWARD_COUNTS = "x0123456789.,万亿天"
 def write_award_armature(path):
     """The reward title animation: a bone "layer_title" that pops in, then
     a gentle loop ("hall_get_loop")."""
-    text = """{
-  "format": "hall-armature",
-  "version": 1,
-  "frameRate": 60,
-  "armatures": [
+    text = armature_header_text() + """  "armatures": [
     {
       "name": "hall_get",
       "bones": [
@@ -248,11 +246,7 @@ TAB_CAPTIONS = ["个人信息", "我的道具", "兑换记录", "账号安全"]
 
 def write_tab_armature(path):
     """The selected tab's animation: a glow that pulses round the button."""
-    text = """{
-  "format": "hall-armature",
-  "version": 1,
-  "frameRate": 60,
-  "armatures": [
+    text = armature_header_text() + """  "armatures": [
     {
       "name": "xinbandt_xuanzhonganniu",
       "bones": [{"name": "glow", "displays": [{"image": "glow.png"}]}],
@@ -313,8 +307,6 @@ def add_rich_text_set():
 
 
 def main():
-    if os.path.isdir(OUT):
-        shutil.rmtree(OUT)
     write_png(os.path.join(OUT, "common/mask.png"), 16, 16, lambda x, y: (0, 0, 0, 160))
     write_png(os.path.join(OUT, "common/popups/back.png"), 96, 96,
               rounded_box(96, 96, 18, (250, 236, 200, 255), (160, 100, 50, 255), 4))

@@ -17,7 +17,7 @@ from make_7000 import OUT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import disc, outlined, rounded_box, write_png  # noqa: E402
+from picture_kit import armature_document, disc, outlined, rounded_box, write_png  # noqa: E402
 
 ROOM = "scene_room"
 
@@ -77,17 +77,12 @@ def site_button(colour, rank):
 def armature(name, image, animations):
     """A one-bone armature whose animations move the bone: (name, frames,
     loop, keyframes)."""
-    doc = {
-        "format": "hall-armature",
-        "version": 1,
-        "frameRate": 60,
-        "armatures": [{
-            "name": name,
-            "bones": [{"name": "body", "displays": [{"image": image}]}],
-            "animations": [{"name": a, "frames": f, "loop": loop, "bones": {"body": keys}}
-                           for (a, f, loop, keys) in animations],
-        }],
-    }
+    doc = armature_document([{
+        "name": name,
+        "bones": [{"name": "body", "displays": [{"image": image}]}],
+        "animations": [{"name": a, "frames": f, "loop": loop, "bones": {"body": keys}}
+                       for (a, f, loop, keys) in animations],
+    }])
     return json.dumps(doc, indent=2, ensure_ascii=False) + "\n"
 
 

@@ -2,16 +2,15 @@
 """Draws the sample pictures and armatures of the login screen: the
 "scene_logon/..." pictures and the progress armature of the common package
 7000 (assets/packages/7000/), and the app's own background, logos, label and
-logo animation of package 7107 (assets/packages/7107/). Then points the
-bundled web server's sample packages (devserver/data/packages/7000 and 7107)
-at these folders (their SOURCE file) with a raised VERSION, so that the
-runner's launch downloads them: the server serves the drawn files
-themselves, never copies of them.
+logo animation of package 7107 (assets/packages/7107/). The bundled web
+server serves these folders themselves, never copies of them
+(assets/make_all.py points it at them; the versions are in
+assets/sample_packages.py).
 
 Plain Python (zlib only): every picture is computed from simple shapes, and
 the background is a baseline JPEG written here (one colour per 8 x 8 block),
-so everything is the project's own and can be drawn again at any time:
-python3 assets/packages/make_logon_pictures.py
+so everything is the project's own and can be drawn again at any time with
+the other generators: python3 assets/make_all.py
 """
 import math
 import os
@@ -20,16 +19,11 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import (DC_LUMA_BITS, DC_LUMA_VALUES, JFIF_HEADER, BitWriter, glyph, huffman_codes,  # noqa: E402
-                         jpeg_segment, outlined, publish, write_file, write_png)
+from picture_kit import (DC_LUMA_BITS, DC_LUMA_VALUES, JFIF_HEADER, BitWriter, armature_document,  # noqa: E402
+                         glyph, huffman_codes, jpeg_segment, outlined, write_file, write_png)
 
-ROOT = os.path.join(HERE, "..", "..")
 COMMON = os.path.join(HERE, "7000")
 APP = os.path.join(HERE, "7107")
-SERVED = os.path.join(ROOT, "devserver", "data", "packages")
-# The served packages' versions: raise one whenever a drawn file of its
-# package changes, so that a writable folder that has it downloads it again.
-VERSIONS = {"7000": 6, "7107": 3}
 
 
 def rounded(w, h, radius, fill, border=None, width=3, mark=None):
@@ -129,16 +123,11 @@ def write_block_jpeg(path, width, height, colour):
 
 def write_armature(path, name, bones, animation_bones, frames):
     import json
-    document = {
-        "format": "hall-armature",
-        "version": 1,
-        "frameRate": 60,
-        "armatures": [{
-            "name": name,
-            "bones": bones,
-            "animations": [{"name": name, "frames": frames, "loop": True, "bones": animation_bones}],
-        }],
-    }
+    document = armature_document([{
+        "name": name,
+        "bones": bones,
+        "animations": [{"name": name, "frames": frames, "loop": True, "bones": animation_bones}],
+    }])
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(document, f, indent=2)
@@ -239,8 +228,6 @@ def draw_app():
 def main():
     draw_common()
     draw_app()
-    publish(os.path.join(SERVED, "7000"), COMMON, VERSIONS["7000"])
-    publish(os.path.join(SERVED, "7107"), APP, VERSIONS["7107"])
 
 
 if __name__ == "__main__":

@@ -4,23 +4,21 @@
 (feature words, games, a rule), a nameless element that the lobby posts as a
 command at once, and a banner drawn by an armature ("ani").
 
-Plain Python, shapes and the CJK font like make_7000.py; also copies the
-package into the bundled package server's folder:
-python3 assets/packages/make_notices.py
+Plain Python, shapes and the CJK font like make_7000.py; run with the other
+generators (python3 assets/make_all.py, which also copies the package into
+the bundled package server's folder with its version from
+assets/sample_packages.py).
 """
 import json
 import os
-import shutil
 import sys
 
 from make_7000 import HERE, glow
 
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import captioned, rounded_box, write_png  # noqa: E402
+from picture_kit import armature_document, captioned, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "4107")
-SERVED = os.path.join(HERE, "..", "..", "devserver", "data", "packages", "4107")
-VERSION = 3
 
 W, H = 254, 386
 
@@ -43,37 +41,30 @@ def banner(colour, caption):
 
 def write_armature(path):
     """The animated banner: a plate with a turning glow behind its caption."""
-    doc = {
-        "format": "hall-armature",
-        "version": 1,
-        "frameRate": 60,
-        "armatures": [{
-            "name": "notice_ani",
-            "bones": [
-                {"name": "glow", "x": 0, "y": 40, "z": -1, "displays": [{"image": "notice_ani/glow.png"}]},
-                {"name": "plate", "x": 0, "y": 0, "displays": [{"image": "notice_ani/plate.png"}]},
-            ],
-            "animations": [{
-                "name": "loop",
-                "frames": 240,
-                "loop": True,
-                "bones": {
-                    "glow": [{"frame": 0, "rotation": 0}, {"frame": 240, "rotation": 360}],
-                    "plate": [{"frame": 0, "scaleX": 1, "scaleY": 1}, {"frame": 120, "scaleX": 1.04, "scaleY": 1.04},
-                              {"frame": 240, "scaleX": 1, "scaleY": 1}],
-                },
-            }],
+    doc = armature_document([{
+        "name": "notice_ani",
+        "bones": [
+            {"name": "glow", "x": 0, "y": 40, "z": -1, "displays": [{"image": "notice_ani/glow.png"}]},
+            {"name": "plate", "x": 0, "y": 0, "displays": [{"image": "notice_ani/plate.png"}]},
+        ],
+        "animations": [{
+            "name": "loop",
+            "frames": 240,
+            "loop": True,
+            "bones": {
+                "glow": [{"frame": 0, "rotation": 0}, {"frame": 240, "rotation": 360}],
+                "plate": [{"frame": 0, "scaleX": 1, "scaleY": 1}, {"frame": 120, "scaleX": 1.04, "scaleY": 1.04},
+                          {"frame": 240, "scaleX": 1, "scaleY": 1}],
+            },
         }],
-    }
+    }])
     with open(path, "w", encoding="utf-8") as f:
         json.dump(doc, f, ensure_ascii=False, indent=2)
         f.write("\n")
 
 
 def main():
-    if os.path.isdir(OUT):
-        shutil.rmtree(OUT)
-    os.makedirs(OUT)
+    os.makedirs(OUT, exist_ok=True)
     notices = []
     for name, caption, colour, filters, command in BANNERS:
         write_png(os.path.join(OUT, name), W, H, banner(colour, caption))
@@ -90,11 +81,6 @@ def main():
     with open(os.path.join(OUT, "4000.json"), "w", encoding="utf-8") as f:
         json.dump({"notice": notices}, f, ensure_ascii=False, indent=2)
         f.write("\n")
-    if os.path.isdir(SERVED):
-        shutil.rmtree(SERVED)
-    shutil.copytree(OUT, SERVED)
-    with open(os.path.join(SERVED, "VERSION"), "w") as f:
-        f.write("%d\n" % VERSION)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,22 @@
+// The popups the runner opens by name (hall_runner --popup NAME): one row
+// per popup built so far, named as its view describes itself, with the call
+// that opens it over the lobby the way its own callers do. A feature that
+// makes a popup real adds its row here.
+//
+// Thread safety: main thread only (the rows open views).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct popup_row {
+    const char* name;    // the popup's name, as --popup takes it
+    void (*open)();      // opens it on the current main layer
+};
+
+// Every row, in the order --popup all opens them.
+const std::vector<popup_row>& popup_table();
+// Null for an unknown name.
+const popup_row* find_popup_row(const std::string& name);
+// The known names, separated by blanks (for the message on an unknown name).
+std::string popup_names();
