@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "core/tools_json.h"
-#include "features/feature_seam_view.h"
 #include "kit/polling.h"
 #include "lobby/lobby_fixture.h"
 #include "net/class_game_push.h"
@@ -17,7 +16,6 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"
-#include "features/welfare/lobby_welfare_calls.h"
 #include "ui/kit/UIAward.h"
 #include "web/class_global_web_data.h"
 
@@ -90,7 +88,7 @@ protected:
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
     static bool called(const std::string& call) {
-        for (const std::string& c : feature_calls::log()) {
+        for (const std::string& c : shown_views::screen()) {
             if (c == call) return true;
         }
         return false;
