@@ -93,7 +93,9 @@ private:
 
     static void append(std::string& text, bool& first, const std::string& value);
     static void append(std::string& text, bool& first, const char* value) { append(text, first, std::string(value)); }
-    static void append(std::string& text, bool& first, bool value) { append(text, first, std::string(value ? "1" : "0")); }
+    static void append(std::string& text, bool& first, bool value) {
+        append(text, first, std::string(value ? "1" : "0"));
+    }
     template <typename N, typename = std::enable_if_t<std::is_integral<N>::value>>
     static void append(std::string& text, bool& first, N value) {
         append(text, first, std::to_string(value));

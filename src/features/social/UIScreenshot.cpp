@@ -26,6 +26,7 @@ bool UIScreenshot::init() {
 UIScreenshot* UIScreenshot::Instance() { return g_instance; }
 
 void UIScreenshot::on_screenshot_share(int prop_id, int share_type, std::string text) {
-    feature_stand_in::keep("UIScreenshot", feature_stand_in::call_text("on_screenshot_share", prop_id, share_type, text));
+    feature_stand_in::keep("UIScreenshot",
+                           feature_stand_in::call_text("on_screenshot_share", prop_id, share_type, text));
 }
 

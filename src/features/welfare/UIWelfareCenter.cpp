@@ -4,6 +4,4 @@ void UIWelfareCenter::ShowWelfareCenter() {
     show<UIWelfareCenter>("UIWelfareCenter", call_text("ShowWelfareCenter"));
 }
 
-bool UIWelfareCenter::get_red_point_status() {
-    return false;
-}
+bool UIWelfareCenter::get_red_point_status() { return false; }
