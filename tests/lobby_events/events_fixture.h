@@ -3,6 +3,7 @@
 // what the lobby showed (boxes, toasts, queued popups, seam calls).
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -87,11 +88,13 @@ protected:
 
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
+    // Whether a stand-in kept the call ("UIMoneyRain: ShowMoneyRain(9)"); a
+    // Show call counts only with its popup shown.
     static bool called(const std::string& call) {
-        for (const std::string& c : shown_views::screen()) {
-            if (c == call) return true;
-        }
-        return false;
+        const std::vector<std::string> screen = shown_views::screen();
+        if (std::find(screen.begin(), screen.end(), call) == screen.end()) return false;
+        const size_t show = call.find(": Show");
+        return show == std::string::npos || shown_views::was_shown(call.substr(0, show));
     }
 
     // The visible message boxes, oldest first.

@@ -2,10 +2,7 @@
 // the visible width), the side-button column, the guide row and task list
 // sizes, the enter and leave order, and the three buttons' popups.
 #include "features/activity/UIGuidePanel.h"
-#include "features/contest/UIGameRecord.h"
-#include "features/contest/UIRank.h"
 #include "features/welfare/UINodeTaskPanel.h"
-#include "features/welfare/UIWelfareCenter.h"
 #include "panels_fixture.h"
 #include "scenes/lobby/lobby_node_panel.h"
 #include "ui/kit/UIArmature.h"
