@@ -59,6 +59,27 @@ class_global_data::~class_global_data() {
     engine::ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 
+namespace {
+// The user object of the main layer: the layer releases it when it is
+// destroyed, and it forgets the layer then.
+class main_layer_watch : public engine::Ref {
+public:
+    explicit main_layer_watch(const engine::Node* layer) : layer_(layer) {}
+    ~main_layer_watch() override { get_share_global_data()->forget_main_layer(layer_); }
+
+private:
+    const engine::Node* layer_;
+};
+}  // namespace
+
+void class_global_data::set_main_layer(engine::Node* layer) {
+    main_layer_ = layer;
+    if (layer == nullptr || layer->getUserObject() != nullptr) return;
+    auto* watch = new main_layer_watch(layer);
+    layer->setUserObject(watch);
+    watch->release();
+}
+
 class_global_data* get_share_global_data() {
     static class_global_data* instance = new class_global_data();
     return instance;

@@ -277,8 +277,17 @@ public:
     int get_last_scene() const { return last_scene_; }
     void set_curr_scene_param(int first, int second);
     void get_curr_scene_param(int& first, int& second) const;
-    void set_main_layer(engine::Node* layer) { main_layer_ = layer; }
+    // The layer popups hang on. It is held weakly: the layer carries a watch
+    // as its user object, and when the layer is destroyed the watch clears
+    // it here, so a popup asked for after its scene is gone finds no main
+    // layer instead of a freed one. (A layer that carries a user object of
+    // its own is not watched; its setter clears it.)
+    void set_main_layer(engine::Node* layer);
     engine::Node* get_main_layer() const { return main_layer_; }
+    // Clears the main layer when it is still `layer`.
+    void forget_main_layer(const engine::Node* layer) {
+        if (main_layer_ == layer) main_layer_ = nullptr;
+    }
     void set_game_frame(layer_game* layer) { game_frame_ = layer; }
     layer_game* get_game_frame() const { return game_frame_; }
     void set_resource_status(bool status) { resource_status_ = status; }

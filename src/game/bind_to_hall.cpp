@@ -14,7 +14,7 @@
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
 #include "game/script_message_boxes.h"
-#include "features/activity/lobby_activity_calls.h"
+#include "features/activity/UIActivity.h"
 #include "features/contest/UIGameGrade.h"
 #include "features/shop/UIShop.h"
 #include "features/shop/UISimpleShop.h"

@@ -14,7 +14,7 @@
 #include "engine/lua_stack.h"
 #include "engine/main_queue.h"
 #include "engine/value.h"
-#include "features/activity/lobby_activity_calls.h"
+#include "features/activity/UIActionGuide.h"
 #include "game/layer_game.h"
 #include "net/class_game_room.h"
 #include "ui/kit/UILoading.h"

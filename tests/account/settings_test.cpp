@@ -6,7 +6,7 @@
 #include "account_fixture.h"
 #include "core/class_tools.h"
 #include "engine/director.h"
-#include "features/tester/UIBeta.h"
+#include "kit/shown_views.h"
 #include "scenes/logon/UISetting.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
@@ -18,8 +18,7 @@ class Settings : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        UIBeta::clear_calls();
-        UIBetaOperation::clear_calls();
+        shown_views::clear();
         engine::Director::getInstance()->setBetaVersion(false);
     }
     // The beta marker follows the tester overrides at every driver tick.
@@ -31,9 +30,14 @@ protected:
     void TearDown() override {
         g()->beta_version = 0;
         engine::Director::getInstance()->setBetaVersion(false);
-        UIBeta::clear_calls();
-        UIBetaOperation::clear_calls();
+        shown_views::clear();
         AccountTest::TearDown();
+    }
+    // How often the popup of that name opened since shown_views::clear().
+    static int openings(const std::string& name) {
+        int n = 0;
+        for (const std::string& view : shown_views::shown()) n += view == name + " shown" ? 1 : 0;
+        return n;
     }
     // Writes files of the given sizes into a fresh folder.
     static std::string folder_with(const std::string& dir, const std::vector<size_t>& sizes) {
@@ -133,14 +137,14 @@ TEST_F(Settings, TapCodeOpensTheOperationsPanelForTestersOnly) {
     };
     for (const tap_case& c : cases) {
         SCOPED_TRACE(c.what);
-        UIBetaOperation::clear_calls();
+        shown_views::clear();
         set_beta(c.beta);
         g()->self_user_data.user_right = c.tester ? UISetting::kTesterRight : 0;
         UISetting* popup = open();
         for (const char* t = c.taps; *t != '\0'; ++t) {
             ASSERT_TRUE(tap(*t == '1' ? popup->get_hidden1() : popup->get_hidden2()));
         }
-        EXPECT_EQ(UIBetaOperation::shown_count(), c.opened);
+        EXPECT_EQ(openings("UIBetaOperation"), c.opened);
         EXPECT_EQ(popup->get_tap_code(), c.taps);
         EXPECT_TRUE(popup->isTouchEnabled());  // the settings stay open
         popup->setVisible(false);
@@ -153,25 +157,25 @@ TEST_F(Settings, TesterRightTurnsThePageButtonsIntoTesterPanels) {
     UISetting* popup = open();
     engine::AudioEngine::getInstance()->reset();
     ASSERT_TRUE(tap(popup->get_privacy_policy()));
-    EXPECT_EQ(UIBetaOperation::shown_count(), 1);
+    EXPECT_EQ(openings("UIBetaOperation"), 1);
     EXPECT_TRUE(engine::AudioEngine::getInstance()->calls().empty());  // no sound
     EXPECT_FALSE(popup->isTouchEnabled());
     advance(0.3);
     popup = open();
     ASSERT_TRUE(tap(popup->get_user_agreement()));
-    EXPECT_EQ(UIBeta::calls(), std::vector<std::string>{"ShowBeta"});
+    EXPECT_EQ(openings("UIBeta"), 1);
+    EXPECT_EQ(shown_views::kept("UIBeta"), std::vector<std::string>{"ShowBeta()"});
     EXPECT_FALSE(popup->isTouchEnabled());
 
     // The login screen's buttons always open their pages.
-    UIBeta::clear_calls();
-    UIBetaOperation::clear_calls();
+    shown_views::clear();
     UILogonSetting::ShowLogonSetting();
     advance(0.2);
     UILogonSetting* logon = UILogonSetting::Instance();
     ASSERT_TRUE(tap(logon->get_privacy_policy()));
     ASSERT_TRUE(tap(logon->get_user_agreement()));
-    EXPECT_TRUE(UIBeta::calls().empty());
-    EXPECT_EQ(UIBetaOperation::shown_count(), 0);
+    EXPECT_EQ(openings("UIBeta"), 0);
+    EXPECT_EQ(openings("UIBetaOperation"), 0);
     EXPECT_TRUE(logon->isTouchEnabled());
     EXPECT_EQ(logon->get_version()->getText(), UISetting::version_text());
     save_shot("UILogonSetting");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "features/social/UIBarrage.h"
+#include "kit/shown_views.h"
 #include "net/class_game_action.h"
 #include "game_test_support.h"
 #include "ui/kit/UIHinting.h"
@@ -244,7 +244,7 @@ TEST_F(GameScene, SystemMessagesByFlagsAndLength) {
     };
     const Row rows[] = {
         {"toast only with flags 3", 3, 3, std::string("ab\0", 3), "ab", ""},
-        {"bullet comment", 4, 3, std::string("cd\0", 3), "", "cd"},
+        {"bullet comment", 4, 3, std::string("cd\0", 3), "", "ShowBarrage(cd)"},
         {"no terminator: cut at the length", 1, 2, "efgh", "ef", ""},
         {"length 0 dropped", 1, 0, "zz", "", ""},
         {"length beyond the data dropped", 1, 9, "zz", "", ""},
@@ -253,7 +253,7 @@ TEST_F(GameScene, SystemMessagesByFlagsAndLength) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         UIHinting::clear_shown();
-        UIBarrage::calls().clear();
+        shown_views::clear();
         std::vector<unsigned char> data(4, 0);
         data[0] = static_cast<unsigned char>(row.flags);
         data[2] = static_cast<unsigned char>(row.length);
@@ -266,8 +266,9 @@ TEST_F(GameScene, SystemMessagesByFlagsAndLength) {
         EXPECT_EQ(data, before);  // the sender's buffer stays as it was
         const std::string toast = UIHinting::shown().empty() ? "" : UIHinting::shown().back().text;
         EXPECT_EQ(toast, row.toast);
-        const std::string barrage = UIBarrage::calls().empty() ? "" : UIBarrage::calls().back();
-        EXPECT_EQ(barrage, row.barrage);
+        const std::vector<std::string> barrage = shown_views::kept("UIBarrage");
+        EXPECT_EQ(barrage.empty() ? "" : barrage.back(), row.barrage);
+        EXPECT_EQ(shown_views::was_shown("UIBarrage"), row.barrage[0] != 0);
     }
 }
 

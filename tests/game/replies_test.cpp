@@ -13,10 +13,8 @@
 #include "engine/main_queue.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
-#include "features/feature_calls.h"
-#include "features/shop/UIShop.h"
-#include "features/social/UIGameBugle.h"
 #include "game_test_support.h"
+#include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
@@ -74,8 +72,7 @@ protected:
         send(3, 1, record(1001, 0, "自己", 500));
         send(3, 1, record(1002, 1, "小明", 700));
         UIHinting::clear_shown();
-        UIShop::calls().clear();
-        feature_calls::clear();
+        shown_views::clear();
     }
     void TearDown() override {
         engine::Director::getInstance()->removeRunningScene();
@@ -168,7 +165,8 @@ TEST_F(Replies, NoKickCardOffersTheShopOnPageTwo) {
     engine::testing::advance(0.5);  // the box opens
     ASSERT_TRUE(engine::testing::tapWidget(box->get_ok()));
     engine::testing::advance(0.5);
-    EXPECT_EQ(UIShop::calls(), (std::vector<std::string>{"ShowShop()", "SwitchItem(2)"}));
+    EXPECT_TRUE(shown_views::was_shown("UIShop"));
+    EXPECT_EQ(shown_views::kept("UIShop"), (std::vector<std::string>{"ShowShop()", "SwitchItem(2)"}));
 }
 
 TEST_F(Replies, KickedInAFriendRoomLeavesElseAsksForASeat) {
@@ -217,20 +215,21 @@ TEST_F(Replies, NobleOfTheTableReachesTheBroadcastStrip) {
     // The 33-byte name field is full: no zero inside it.
     const std::string name = class_tools::utf2gbk("贵族") + std::string(29, 'x');
     const Row rows[] = {
-        {"at the table", 1002, 65, "on_push_vip_enter 3 贵族xxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"at the table", 1002, 65, "on_push_vip_enter(3,贵族xxxxxxxxxxxxxxxxxxxxxxxxxxxxx)"},
         {"not at the table", 1009, 65, ""},
         {"too short", 1002, 64, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        UIGameBugle::calls().clear();
+        shown_views::clear();
         bytes b(70, 'y');
         put32(b, 0, row.user);
         put32(b, 12, 3);
         std::memcpy(b.data() + 32, name.data(), 33);
         b.resize(row.size);
         send(3, 8, b);
-        EXPECT_EQ(UIGameBugle::calls().empty() ? "" : UIGameBugle::calls().back(), row.call);
+        const std::vector<std::string> kept = shown_views::kept("UIGameBugle");
+        EXPECT_EQ(kept.empty() ? "" : kept.back(), row.call);
     }
 }
 
@@ -284,8 +283,7 @@ TEST_F(Replies, CloseGameLeavesATenthOfASecondLater) {
     const int lobby_runs = layer_game::lobby_stand_in_runs();
     ASSERT_TRUE(run("close_game()"));
     EXPECT_TRUE(sent_.empty());
-    EXPECT_EQ(feature_calls::log(),
-              (std::vector<std::string>{"UIActivity::Instance()"}));
+    EXPECT_EQ(shown_views::kept(), (std::vector<std::string>{"UIActivity: Instance()"}));
     engine::testing::advance(0.05);
     EXPECT_TRUE(sent_.empty());
     engine::testing::advance(0.1);

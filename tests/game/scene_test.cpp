@@ -131,6 +131,25 @@ TEST_F(GameScene, DestroyingTheSceneStopsItsScriptAndClearsTheFrame) {
     get_share_game_observer()->send("MSG_ENTER_BACKGROUND", nullptr);
 }
 
+// The scene set its root as the main layer; once the scene is gone with the
+// engine, a notice that still reaches its layer finds no main layer and
+// shows nothing, instead of hanging a box on the freed root.
+TEST_F(GameScene, ANoticeAfterTheEngineResetFindsNoMainLayer) {
+    scene_game* scene = make_scene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(g()->get_main_layer(), nullptr);
+    layer_game* layer = scene->get_game_layer();
+    layer->retain();
+    drop_scene(scene);
+    engine::testing::reset();
+    EXPECT_EQ(g()->get_main_layer(), nullptr);
+    EXPECT_EQ(UIBaseView::main_root(), nullptr);
+    layer->on_room_notice(6, "这个座位已经有人了", kHostGame, 1, "");
+    EXPECT_EQ(UIBaseView::main_root(), nullptr);
+    layer->release();
+    engine::AutoreleasePool::instance().clear();
+}
+
 TEST_F(GameScene, AnOlderLayerLeavesTheNewerFrameInPlace) {
     scene_game* first = make_scene();
     scene_game* second = make_scene();

@@ -44,7 +44,7 @@ protected:
 constexpr uint32_t kAll = 0xFFFFFFFF;
 
 // One command with the server's first and second feature words, against the
-// popup calls it makes (features/feature_calls.h), in order.
+// popups it opens and the arguments they were given (kit/shown_views.h).
 struct Row {
     const char* command;
     uint32_t module;
@@ -54,34 +54,34 @@ struct Row {
 
 TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
     const std::vector<Row> rows = {
-        {"open:1", kAll, kAll, {"UIShop::ShowShop()", "UIShop::SwitchItem(0)"}},
+        {"open:1", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(0)"}},
         {"open:1", kAll & ~1024u, kAll, {}},
-        {"open:2", kAll, kAll, {"UIShop::ShowShop()", "UIShop::SwitchItem(2)"}},
-        {"open:3", kAll, kAll, {"UIShop::ShowShop()", "UIShop::SwitchItem(1)"}},
-        {"open:8", kAll, kAll, {"UIShop::ShowShop()", "UIShop::SwitchItem(3)"}},
+        {"open:2", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(2)"}},
+        {"open:3", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(1)"}},
+        {"open:8", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(3)"}},
         {"open:8", 0, kAll, {}},
-        {"open:5", kAll, kAll, {"UITask::ShowTask()"}},
+        {"open:5", kAll, kAll, {"UITask shown"}},
         {"open:5", kAll & ~65536u, kAll, {}},
-        {"open:6", kAll, kAll, {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}},
+        {"open:6", kAll, kAll, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
         {"open:6", kAll & ~256u, kAll, {}},
-        {"open:7", 0, 0, {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(0,0)"}},
-        {"open:10", 0, 0, {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(1,0)"}},
-        {"open:11", 0, 0, {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(2,0)"}},
-        {"open:13", 0, 0, {"UIChangeAddress::ShowChangeAddress()"}},
-        {"open:14", kAll, kAll, {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(3,0)"}},
-        {"open:14", kAll, kAll & ~16u, {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}},
+        {"open:7", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(0,0)"}},
+        {"open:10", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(1,0)"}},
+        {"open:11", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}},
+        {"open:13", 0, 0, {"UIChangeAddress shown"}},
+        {"open:14", kAll, kAll, {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
+        {"open:14", kAll, kAll & ~16u, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
         {"open:14", kAll & ~256u, kAll, {}},
-        {"open:17|2005", 0, 0, {"UIPropExchange::ShowPropExchangeById(2005)"}},
-        {"open:17", 0, 0, {"UIPropExchange::ShowPropExchangeById(0)"}},
-        {"open:17|x", 0, 0, {"UIPropExchange::ShowPropExchangeById(0)"}},
-        {"open:19|3", kAll, kAll, {"UINewbieTaskEx::ShowNewbieTask(3)"}},
+        {"open:17|2005", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(2005)"}},
+        {"open:17", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
+        {"open:17|x", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
+        {"open:19|3", kAll, kAll, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(3)"}},
         {"open:19|3", kAll, kAll & ~32u, {}},
-        {"open:24|106", 0, 0, {"UIMatch::ShowMatch(106)"}},
-        {"open:26", kAll, kAll, {"UIOracleNew::ShowOracleNew()"}},
-        {"open:26", kAll, kAll & ~2097152u, {"UIOracle::ShowOracle()"}},
+        {"open:24|106", 0, 0, {"UIMatch shown", "UIMatch: ShowMatch(106)"}},
+        {"open:26", kAll, kAll, {"UIOracleNew shown"}},
+        {"open:26", kAll, kAll & ~2097152u, {"UIOracle shown"}},
         {"open:26", kAll & ~1024u, kAll, {}},
         // Three parts: the code stands, the argument is empty.
-        {"open:17|1|2", 0, 0, {"UIPropExchange::ShowPropExchangeById(0)"}},
+        {"open:17|1|2", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
         // Codes the lobby knows, codes of other lengths, and malformed texts.
         {"open:4", kAll, kAll, {}},
         {"open:12", kAll, kAll, {}},
@@ -94,10 +94,10 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"", kAll, kAll, {}},
         // Offers: a known product, a known product with its label and the
         // buy-now flag, an alias, and argument lists that do nothing.
-        {"buy:1030", kAll, kAll, {"UISimpleShop::ShowSimpleShop(1030,,0)"}},
-        {"pay:1030|礼包", kAll, kAll, {"UISimpleShop::ShowSimpleShop(1030,礼包,1)"}},
-        {"buy:gift9|限时", kAll, kAll, {"UISimpleShop::ShowSimpleShopWithAlias(gift9,限时,0)"}},
-        {"pay:gift9", kAll, kAll, {"UISimpleShop::ShowSimpleShopWithAlias(gift9,,1)"}},
+        {"buy:1030", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(1030,,0)"}},
+        {"pay:1030|礼包", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(1030,礼包,1)"}},
+        {"buy:gift9|限时", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gift9,限时,0)"}},
+        {"pay:gift9", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gift9,,1)"}},
         {"buy:1030|a|b", kAll, kAll, {}},
         {"buy:", kAll, kAll, {}},
         {"buy:|label", kAll, kAll, {}},
@@ -108,7 +108,7 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         g()->set_server_words(kAll, row.module, row.module2, kAll);
         clear_logs();
         command(row.command);
-        EXPECT_EQ(feature_calls::log(), row.calls);
+        EXPECT_EQ(shown_views::screen(), row.calls);
         EXPECT_EQ(toasts(), "");
         EXPECT_TRUE(sent_.empty());
     }
@@ -246,7 +246,7 @@ TEST_F(Commands, EnterDoesNothingWhilePlayingOrForAGameNotOffered) {
         clear_logs();
         command("enter:106");
         command("enter:106100");
-        EXPECT_TRUE(feature_calls::log().empty());
+        EXPECT_TRUE(shown_views::screen().empty());
         EXPECT_EQ(toasts(), "");
         EXPECT_EQ(UILoading::Instance() != nullptr && UILoading::Instance()->isVisible(), false);
     }
@@ -256,7 +256,7 @@ TEST_F(Commands, EnterDoesNothingWhilePlayingOrForAGameNotOffered) {
         SCOPED_TRACE(text);
         command(text);
     }
-    EXPECT_TRUE(feature_calls::log().empty());
+    EXPECT_TRUE(shown_views::screen().empty());
     EXPECT_EQ(toasts(), "");
 }
 
@@ -311,7 +311,7 @@ TEST_F(Commands, AFailedEntryOffersGold) {
         clear_logs();
         command(row.command);
         EXPECT_EQ(toasts(), row.toast);
-        EXPECT_EQ(UISimpleShop::calls(), row.offers);
+        EXPECT_EQ(shown_views::kept("UISimpleShop"), row.offers);
         EXPECT_TRUE(sent_.empty());
     }
     g()->prop_map.clear();
@@ -337,8 +337,8 @@ TEST_F(Commands, TheOwnGradeAboveTheRulesPicksItsGuide) {
         g()->self_user_data.grade = grade;
         clear_logs();
         command("enter:106");
-        ASSERT_EQ(UISimpleShop::calls().size(), 1u);
-        EXPECT_EQ(UISimpleShop::calls()[0], grade == 0 ? "ShowSimpleShopWithID(1030,金币不足,0)"
+        ASSERT_EQ(shown_views::kept("UISimpleShop").size(), 1u);
+        EXPECT_EQ(shown_views::kept("UISimpleShop")[0], grade == 0 ? "ShowSimpleShopWithID(1030,金币不足,0)"
                                                        : "ShowSimpleShopWithID(1050,金币不足,0)");
     }
     g()->self_user_data.grade = 0;
@@ -355,7 +355,7 @@ TEST_F(Commands, SiteCodesOfOtherKindsOrClosedSitesDoNothing) {
         SCOPED_TRACE(text);
         clear_logs();
         command(text);
-        EXPECT_TRUE(feature_calls::log().empty());
+        EXPECT_TRUE(shown_views::screen().empty());
         EXPECT_EQ(toasts(), "");
         EXPECT_TRUE(sent_.empty());
     }
@@ -372,12 +372,12 @@ TEST_F(Commands, AnOldPackageUpdatesFirstAndItsResultRunsTheCommandAgain) {
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->get_game_id(), kGame);
-    EXPECT_TRUE(feature_calls::log().empty());
+    EXPECT_EQ(shown_views::screen(), std::vector<std::string>{"UIGameUpdate shown"});
 
     // A failed update: the toast with its code, nothing entered.
     popup->on_update_result(7, nullptr);
     EXPECT_EQ(toasts(), "游戏更新时发生错误，错误代码(7)");
-    EXPECT_TRUE(UISimpleShop::calls().empty());
+    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
 
     // Success, but the package is still older: the version box.
     command("enter:106");
@@ -386,7 +386,7 @@ TEST_F(Commands, AnOldPackageUpdatesFirstAndItsResultRunsTheCommandAgain) {
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back()->get_message_label()->getString(), "版本号配置存在异常，请重新登陆后再试...");
     EXPECT_EQ(boxes().back()->get_title(), "提示");
-    EXPECT_TRUE(UISimpleShop::calls().empty());
+    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
 
     // Success with the newest package installed: the command is queued on
     // the bus and runs on a later tick (no site: the plain gold offer).
@@ -395,19 +395,19 @@ TEST_F(Commands, AnOldPackageUpdatesFirstAndItsResultRunsTheCommandAgain) {
     g()->game_versions.clear();
     clear_logs();
     popup->on_update_result(0, nullptr);
-    EXPECT_TRUE(UISimpleShop::calls().empty());  // not inside the popup's call
+    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());  // not inside the popup's call
     engine::testing::advance(0.1);
-    EXPECT_EQ(UISimpleShop::calls(), std::vector<std::string>{"ShowSimpleShop(1030,金币不足,0)"});
+    EXPECT_EQ(shown_views::kept("UISimpleShop"), std::vector<std::string>{"ShowSimpleShop(1030,金币不足,0)"});
     EXPECT_EQ(toasts(), "");
 }
 
 // A script's on_do_task returns before its command is carried out.
 TEST_F(Commands, AScriptsCommandRunsOnALaterTick) {
     ASSERT_TRUE(run("on_do_task('open:7')"));
-    EXPECT_TRUE(feature_calls::log().empty());
+    EXPECT_TRUE(shown_views::screen().empty());
     engine::testing::advance(0.1);
-    EXPECT_EQ(feature_calls::log(),
-              (std::vector<std::string>{"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(0,0)"}));
+    EXPECT_EQ(shown_views::screen(),
+              (std::vector<std::string>{"UIUserCenter shown", "UIUserCenter: SwitchItem(0,0)"}));
 }
 
 }  // namespace
@@ -435,9 +435,9 @@ TEST_F(CommandScene, TheScriptsOfferTakesTheRoomsTopUpPriceInAGame) {
                            Row{4, "show_simple_shop(5, '1030')", "ShowSimpleShopWithID(1030,充值礼包,0)"}}) {
         SCOPED_TRACE(row.code);
         g()->set_curr_scene(row.scene);
-        UISimpleShop::calls().clear();
+        shown_views::clear();
         ASSERT_TRUE(run(row.code));
-        EXPECT_EQ(UISimpleShop::calls(), std::vector<std::string>{row.offer});
+        EXPECT_EQ(shown_views::kept("UISimpleShop"), std::vector<std::string>{row.offer});
     }
 }
 

@@ -16,14 +16,12 @@
 #include "engine/main_queue.h"
 #include "engine/testing.h"
 #include "engine/value.h"
-#include "features/feature_calls.h"
-#include "features/shop/UIShop.h"
-#include "features/shop/UISimpleShop.h"
 #include "game/game_test_support.h"
 #include "jni/bridge_test_support.h"
 #include "kit/closed_port.h"
 #include "kit/engine_scene.h"
 #include "kit/java_host.h"
+#include "kit/shown_views.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
@@ -171,9 +169,7 @@ protected:
     }
     void clear_logs() {
         sent_.clear();
-        feature_calls::clear();
-        UIShop::calls().clear();
-        UISimpleShop::calls().clear();
+        shown_views::clear();
         UIHinting::clear_shown();
         if (java_host_running()) bridge_test::sandbox_clear_log();
         ASSERT_TRUE(run("calls = {} pushed = {}"));

@@ -111,11 +111,11 @@ TEST_F(Notices, ActionPushesNeedUrlCommandAndAScene) {
     };
     const std::vector<Row> rows = {
         {R"({"url":"http://p/a.png","command":"open:7","scene":3})",
-         "UIActionGuide::ShowActionGuide(12,http://p/a.png,open:7,3,0,true)"},
-        {R"({"url":"u","command":"c","scene":4,"delay":5,"close":0})", "UIActionGuide::ShowActionGuide(12,u,c,4,5,false)"},
-        {R"({"url":"u","command":"c","scene":4,"delay":"5","close":"0"})", "UIActionGuide::ShowActionGuide(12,u,c,4,0,true)"},
-        {R"({"url":"u","command":"c","scene":4,"close":2})", "UIActionGuide::ShowActionGuide(12,u,c,4,0,false)"},
-        {"{\"url\":\"\",\"command\":\"\xb4\xf2\xbf\xaa\",\"scene\":1}", "UIActionGuide::ShowActionGuide(12,,打开,1,0,true)"},
+         "UIActionGuide: ShowActionGuide(12,http://p/a.png,open:7,3,0,1)"},
+        {R"({"url":"u","command":"c","scene":4,"delay":5,"close":0})", "UIActionGuide: ShowActionGuide(12,u,c,4,5,0)"},
+        {R"({"url":"u","command":"c","scene":4,"delay":"5","close":"0"})", "UIActionGuide: ShowActionGuide(12,u,c,4,0,1)"},
+        {R"({"url":"u","command":"c","scene":4,"close":2})", "UIActionGuide: ShowActionGuide(12,u,c,4,0,0)"},
+        {"{\"url\":\"\",\"command\":\"\xb4\xf2\xbf\xaa\",\"scene\":1}", "UIActionGuide: ShowActionGuide(12,,打开,1,0,1)"},
         {R"({"url":"u","command":"c","scene":0})", ""},
         {R"({"url":"u","command":"c"})", ""},
         {R"({"url":"u","command":"c","scene":"3"})", ""},
@@ -126,17 +126,17 @@ TEST_F(Notices, ActionPushesNeedUrlCommandAndAScene) {
         {"", ""},
     };
     // Nested beyond the reader's limit: dropped, nothing thrown.
-    feature_calls::clear();
+    shown_views::clear();
     layer_->on_push_action(12, std::string(5000, '[') + R"({"url":"u","command":"c","scene":3})");
-    EXPECT_TRUE(feature_calls::log().empty());
+    EXPECT_TRUE(shown_views::screen().empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.json);
-        feature_calls::clear();
+        shown_views::clear();
         layer_->on_push_action(12, row.json);
         if (row.call[0] == '\0') {
-            EXPECT_TRUE(feature_calls::log().empty());
+            EXPECT_TRUE(shown_views::screen().empty());
         } else {
-            EXPECT_EQ(feature_calls::log(), std::vector<std::string>{row.call});
+            EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIActionGuide shown", row.call}));
         }
     }
 }

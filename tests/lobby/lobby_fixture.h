@@ -23,9 +23,9 @@
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/ui_testing.h"
 #include "engine/value.h"
-#include "features/feature_calls.h"
 #include "kit/closed_port.h"
 #include "kit/engine_scene.h"
+#include "kit/shown_views.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_panels.h"
@@ -47,7 +47,7 @@ protected:
         engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
         class_action_manager::reset();
         UIBaseView::clearWaitVisible();
-        feature_calls::clear();
+        shown_views::clear();
         class_global_data* global = get_share_global_data();
         global->game_items.clear();
         global->game_list.clear();

@@ -226,36 +226,36 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         bool sound_without_bit;          // the gate is tested after the sound
     };
     const std::vector<row> rows = {
-        {"gold_box", 1024, 0, {"UIShop::ShowShop()", "UIShop::SwitchItem(0)"}, false},
-        {"shop", 1024, 0, {"UIShop::ShowShop()", "UIShop::SwitchItem(3)"}, false},
-        {"activity", 8192, 0, {"UIActivity::ShowActivity()"}, false},
-        {"exchange", 256, 0, {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}, false},
-        {"exchange", 256, 16, {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(3,0)"}, false},
-        {"task", 0x10000, 0, {"UITask::ShowTask()"}, false},
-        {"bank", 0x20000, 0, {"UIBankHint::ShowBankHint()"}, false},
-        {"notice", 2048, 0, {"UISystemNotice::ShowSystemNotice()"}, false},
-        {"bottom_noble", 0, 64, {"UINoble::ShowNoble(0)"}, false},
-        {"shop_first", 1024 | 0x800000, 0, {"UISimpleShop::ShowSimpleShopWithID(3006,,0)"}, false},
-        {"package", 0, 0, {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(2,0)"}, true},
-        {"setting", 0, 0, {}, true},  // the real settings popup: no seam call
-        {"newbie_task", 0, 0, {"UINewbieTaskEx::ShowNewbieTask(-1)"}, true},
-        {"regression", 0, 0, {"UIRegression::ShowRegression()"}, true},
-        {"lottery_box", 0, 0, {"UILottery::ShowLottery(0)"}, true},
+        {"gold_box", 1024, 0, {"UIShop shown", "UIShop: SwitchItem(0)"}, false},
+        {"shop", 1024, 0, {"UIShop shown", "UIShop: SwitchItem(3)"}, false},
+        {"activity", 8192, 0, {"UIActivity shown"}, false},
+        {"exchange", 256, 0, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}, false},
+        {"exchange", 256, 16, {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}, false},
+        {"task", 0x10000, 0, {"UITask shown"}, false},
+        {"bank", 0x20000, 0, {"UIBankHint shown"}, false},
+        {"notice", 2048, 0, {"UISystemNotice shown"}, false},
+        {"bottom_noble", 0, 64, {"UINoble shown", "UINoble: ShowNoble(0)"}, false},
+        {"shop_first", 1024 | 0x800000, 0, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithID(3006,,0)"}, false},
+        {"package", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}, true},
+        {"setting", 0, 0, {"UISetting shown"}, true},  // the real settings popup
+        {"newbie_task", 0, 0, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}, true},
+        {"regression", 0, 0, {"UIRegression shown"}, true},
+        {"lottery_box", 0, 0, {"UILottery shown", "UILottery: ShowLottery(0)"}, true},
     };
     for (const row& r : rows) {
         for (bool on : {true, false}) {
             SCOPED_TRACE(std::string(r.button) + (on ? " on" : " off"));
             get_share_global_data()->set_server_words(0, on ? r.module : 0, on ? r.module2 : 0, 0);
             open_lobby(2, 0.1);
-            feature_calls::clear();
+            shown_views::clear();
             engine::AudioEngine::getInstance()->clearCalls();
             press(layer_->widget(r.button));
             const bool gated = r.module != 0 || r.module2 != 0;
             if (on || !gated) {
-                EXPECT_EQ(feature_calls::log(), r.calls);
+                EXPECT_EQ(shown_views::screen(), r.calls);
                 EXPECT_EQ(sounds(), std::vector<std::string>{"click.mp3"});
             } else {
-                EXPECT_TRUE(feature_calls::log().empty());
+                EXPECT_TRUE(shown_views::screen().empty());
                 EXPECT_EQ(sounds().empty(), !r.sound_without_bit);
             }
         }
@@ -365,7 +365,7 @@ TEST_F(LobbyTest, ContestTwiceAndBack) {
     EXPECT_FALSE(layer_->widget("ingot_box")->isVisible());
     EXPECT_TRUE(layer_->widget("lottery_box")->isVisible());
     int enters = 0;
-    for (const std::string& call : feature_calls::log()) enters += call == "UIContest::enter()";
+    for (const std::string& call : shown_views::kept("UIContest")) enters += call == "enter()";
     EXPECT_EQ(enters, 1);
 
     press(layer_->button("return"));

@@ -16,7 +16,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "engine/http_client.h"
-#include "features/welfare/lobby_welfare_calls.h"
+#include "features/welfare/UIMonthToken.h"
 #include "lobby_fixture.h"
 #include "ui/kit/UIRootLayer.h"
 #include "web/class_global_web_data.h"
@@ -181,11 +181,10 @@ TEST_F(LobbyWebTest, MonthTokenOpensByItselfOnlyAfterAGameOnceADayAndTheDotFollo
         if (r.queued) {
             EXPECT_EQ(global->get_config_value(day_key("month_token_%d"), 0), today());
             // The queue shows the stand-in, which records it and steps aside.
-            feature_calls::clear();
+            shown_views::clear();
             engine::testing::advanceFrames(3);
             EXPECT_FALSE(queued("UIMonthToken"));
-            EXPECT_NE(std::find(feature_calls::log().begin(), feature_calls::log().end(), "UIMonthToken shown"),
-                      feature_calls::log().end());
+            EXPECT_TRUE(shown_views::was_shown("UIMonthToken"));
             EXPECT_FALSE(UIMonthToken::Instance()->isVisible());
             // Once per panel: a second reload queues nothing more.
             UIBaseView::clearWaitVisible();
@@ -330,10 +329,11 @@ TEST_F(LobbyWebTest, LobbyAsksForTheWebDataAndTheShopOpensTheDiscountPageOnceLoa
     // The own values and props of URL 146: the sample user's gold.
     EXPECT_EQ(global->get_self_gold(), 250000);
 
-    feature_calls::clear();
+    shown_views::clear();
     press(layer_->button("shop"));
-    ASSERT_FALSE(feature_calls::log().empty());
-    EXPECT_EQ(feature_calls::log().back(), "UIShop::SwitchItem(4)");
+    EXPECT_TRUE(shown_views::was_shown("UIShop"));
+    ASSERT_FALSE(shown_views::kept("UIShop").empty());
+    EXPECT_EQ(shown_views::kept("UIShop").back(), "SwitchItem(4)");
     server->stop();
 }
 

@@ -9,11 +9,10 @@
 
 #include "core/class_global_data.h"
 #include "engine/jni_helper.h"
-#include "features/feature_calls.h"
-#include "features/shop/UISimpleShop.h"
 #include "jni/bridge_test_support.h"
 #include "kit/closed_port.h"
 #include "kit/java_host.h"
+#include "kit/shown_views.h"
 #include "lobby/lobby_fixture.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
@@ -28,7 +27,7 @@ protected:
         LobbyTest::SetUp();
         if (java_host_running()) bridge_test::sandbox_reset();
         UIHinting::clear_shown();
-        UISimpleShop::calls().clear();
+        shown_views::clear();
         clear_records();
         class_global_data* global = get_share_global_data();
         global->self_user_data.user_id = 1001;
@@ -53,8 +52,7 @@ protected:
 
     // Runs one command in the lobby and lets the frames after it pass.
     void run(const std::string& command, int frames = 2) {
-        feature_calls::clear();
-        UISimpleShop::calls().clear();
+        shown_views::clear();
         UIHinting::clear_shown();
         tasks_->texts.clear();
         layer_->do_task(command);
@@ -68,8 +66,8 @@ protected:
     // The recorded popup calls without the bugle's and the views' own.
     static std::vector<std::string> calls() {
         std::vector<std::string> out;
-        for (const std::string& call : feature_calls::log()) {
-            if (call.rfind("UIBugle::", 0) == 0 || call.rfind("UIContest::", 0) == 0) continue;
+        for (const std::string& call : shown_views::screen()) {
+            if (call.rfind("UIBugle: ", 0) == 0 || call.rfind("UIContest: ", 0) == 0) continue;
             out.push_back(call);
         }
         return out;

@@ -21,8 +21,8 @@ void expect_calls(const std::vector<command_case>& cases, const std::function<vo
         SCOPED_TRACE(c.command);
         run(c.command);
         std::vector<std::string> seen;
-        for (const std::string& call : feature_calls::log()) {
-            if (call.rfind("UIBugle::", 0) == 0 || call.rfind("UIContest::", 0) == 0) continue;
+        for (const std::string& call : shown_views::screen()) {
+            if (call.rfind("UIBugle: ", 0) == 0 || call.rfind("UIContest: ", 0) == 0) continue;
             seen.push_back(call);
         }
         EXPECT_EQ(seen, c.calls);
@@ -47,18 +47,18 @@ TEST_F(VerbTest, VerbIsTheTextBeforeTheFirstColonAndPiecesCountExactly) {
         {"Pay:3001", {}},  // verbs are case-sensitive
         {"payx:3001", {}},
         {":3001", {}},
-        {"pay:3001", {"UISimpleShop::ShowSimpleShop(3001,,1)"}},
-        {"pay:3001|买金币", {"UISimpleShop::ShowSimpleShop(3001,买金币,1)"}},
-        {"pay:3001|a:b", {"UISimpleShop::ShowSimpleShop(3001,a:b,1)"}},  // only the first ":" cuts
+        {"pay:3001", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,,1)"}},
+        {"pay:3001|买金币", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,买金币,1)"}},
+        {"pay:3001|a:b", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,a:b,1)"}},  // only the first ":" cuts
         {"pay:3001|text|more", {}},                                       // three pieces
         {"pay:", {}},                                                     // empty product
         {"pay:|text", {}},
-        {"pay:gold_pack|充值", {"UISimpleShop::ShowSimpleShopWithAlias(gold_pack,充值,1)"}},
-        {"buy:3001", {"UISimpleShop::ShowSimpleShop(3001,,0)"}},
-        {"buy:gold_pack|", {"UISimpleShop::ShowSimpleShopWithAlias(gold_pack,,0)"}},
-        {"create:106", {"UIFriendSitePanel::ShowFriendSitePanel(106)"}},
-        {"open:12", {"UIMail::ShowMail()"}},
-        {"open:12|x|y", {"UIMail::ShowMail()"}},
+        {"pay:gold_pack|充值", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gold_pack,充值,1)"}},
+        {"buy:3001", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,,0)"}},
+        {"buy:gold_pack|", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gold_pack,,0)"}},
+        {"create:106", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
+        {"open:12", {"UIMail shown"}},
+        {"open:12|x|y", {"UIMail shown"}},
         {"open:", {}},  // reaches "open" with one empty piece: no code
     };
     expect_calls(cases, [this](const std::string& command) { run(command); });
@@ -66,17 +66,17 @@ TEST_F(VerbTest, VerbIsTheTextBeforeTheFirstColonAndPiecesCountExactly) {
 
 TEST_F(VerbTest, NumbersAreLeadingDigitsWithASignClampedTo32Bits) {
     const std::vector<command_case> cases = {
-        {"create:106", {"UIFriendSitePanel::ShowFriendSitePanel(106)"}},
-        {"create:+106abc", {"UIFriendSitePanel::ShowFriendSitePanel(106)"}},
-        {"create:-7x", {"UIFriendSitePanel::ShowFriendSitePanel(-7)"}},
-        {"create:abc", {"UIFriendSitePanel::ShowFriendSitePanel(0)"}},
-        {"create:", {"UIFriendSitePanel::ShowFriendSitePanel(0)"}},
-        {"create:12345678901234567890", {"UIFriendSitePanel::ShowFriendSitePanel(2147483647)"}},
-        {"create:-12345678901234567890", {"UIFriendSitePanel::ShowFriendSitePanel(-2147483648)"}},
-        {"create:4294967402", {"UIFriendSitePanel::ShowFriendSitePanel(2147483647)"}},  // not 106 by wrapping
-        {"open:17|1203", {"UIPropExchange::ShowPropExchangeById(1203)"}},
-        {"open:17|-1203", {"UIPropExchange::ShowPropExchangeById(-1203)"}},
-        {"open:17|99999999999", {"UIPropExchange::ShowPropExchangeById(2147483647)"}},
+        {"create:106", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
+        {"create:+106abc", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
+        {"create:-7x", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(-7)"}},
+        {"create:abc", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(0)"}},
+        {"create:", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(0)"}},
+        {"create:12345678901234567890", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(2147483647)"}},
+        {"create:-12345678901234567890", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(-2147483648)"}},
+        {"create:4294967402", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(2147483647)"}},  // not 106 by wrapping
+        {"open:17|1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(1203)"}},
+        {"open:17|-1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(-1203)"}},
+        {"open:17|99999999999", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(2147483647)"}},
     };
     expect_calls(cases, [this](const std::string& command) { run(command); });
 }
@@ -100,11 +100,11 @@ TEST_F(VerbTest, SiteAndShortEnterPostTheirTextUnchanged) {
 }
 
 TEST_F(VerbTest, CommandsPostedOnTheBusReachTheLobby) {
-    feature_calls::clear();
+    shown_views::clear();
     get_share_game_observer()->post("MSG_DO_TASK", engine::String::create("open:30"));
     get_share_game_observer()->post("MSG_DO_TASK", engine::String::create("open:13"));
     engine::testing::advanceFrames(3);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"UIOfficial::ShowOfficial()", "UIChangeAddress::ShowChangeAddress()"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIOfficial shown", "UIChangeAddress shown"}));
 }
 
 TEST_F(VerbTest, RedPointOfTheActivityShowsTheDotOrQueuesThePopup) {
@@ -128,7 +128,7 @@ TEST_F(VerbTest, RedPointOfTheActivityShowsTheDotOrQueuesThePopup) {
     words(kAllModules, kAllModules);
     UIBaseView::clearWaitVisible();
     run("redpoint:activity|spring", 0);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity::Instance()", "UIActivity::Instance(spring)"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity: Instance()", "UIActivity: Instance(spring)"}));
     ASSERT_EQ(UIBaseView::wait_visible().size(), 1u);
     EXPECT_EQ(UIBaseView::wait_visible().front()->getDescription(), "UIActivity");
     EXPECT_FALSE(activity->get_tips());
@@ -136,7 +136,7 @@ TEST_F(VerbTest, RedPointOfTheActivityShowsTheDotOrQueuesThePopup) {
     UIBaseView::clearWaitVisible();
     popup->setVisible(true);
     run("redpoint:activity|spring");
-    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity::Instance()", "UIActivity::ShowActivity(spring)"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity shown", "UIActivity: Instance()", "UIActivity: ShowActivity(spring)"}));
     EXPECT_TRUE(UIBaseView::wait_visible().empty());
     popup->setVisible(false);
 }
@@ -165,39 +165,39 @@ protected:
 
 TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
     const std::vector<command_case> cases = {
-        {"1", {"UIShop::ShowShop()", "UIShop::SwitchItem(0)"}},
-        {"2", {"UIShop::ShowShop()", "UIShop::SwitchItem(2)"}},
-        {"3", {"UIShop::ShowShop()", "UIShop::SwitchItem(1)"}},
-        {"4", {"UIActivity::ShowActivity()"}},
-        {"4|spring", {"UIActivity::ShowActivity(spring)"}},
-        {"4|spring|more", {"UIActivity::ShowActivity()"}},
-        {"5", {"UITask::ShowTask()"}},
-        {"6", {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}},
-        {"7", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(0,0)"}},
-        {"8", {"UIShop::ShowShop()", "UIShop::SwitchItem(3)"}},
-        {"10", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(1,0)"}},
-        {"11", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(2,0)"}},
-        {"12", {"UIMail::ShowMail()"}},
-        {"13", {"UIChangeAddress::ShowChangeAddress()"}},
-        {"14", {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(3,0)"}},
-        {"15", {"UIInvite::ShowInvite()"}},
-        {"16", {"UIUserCenter::ShowUserCenter()", "UIUserCenter::SwitchItem(3,0)"}},
-        {"17|1203", {"UIPropExchange::ShowPropExchangeById(1203)"}},
-        {"17", {"UIPropExchange::ShowPropExchangeById(0)"}},
+        {"1", {"UIShop shown", "UIShop: SwitchItem(0)"}},
+        {"2", {"UIShop shown", "UIShop: SwitchItem(2)"}},
+        {"3", {"UIShop shown", "UIShop: SwitchItem(1)"}},
+        {"4", {"UIActivity shown"}},
+        {"4|spring", {"UIActivity shown", "UIActivity: ShowActivity(spring)"}},
+        {"4|spring|more", {"UIActivity shown"}},
+        {"5", {"UITask shown"}},
+        {"6", {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
+        {"7", {"UIUserCenter shown", "UIUserCenter: SwitchItem(0,0)"}},
+        {"8", {"UIShop shown", "UIShop: SwitchItem(3)"}},
+        {"10", {"UIUserCenter shown", "UIUserCenter: SwitchItem(1,0)"}},
+        {"11", {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}},
+        {"12", {"UIMail shown"}},
+        {"13", {"UIChangeAddress shown"}},
+        {"14", {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
+        {"15", {"UIInvite shown"}},
+        {"16", {"UIUserCenter shown", "UIUserCenter: SwitchItem(3,0)"}},
+        {"17|1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(1203)"}},
+        {"17", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
         {"18", {}},
-        {"19", {"UINewbieTaskEx::ShowNewbieTask(-1)"}},
-        {"20", {"UIMonthToken::ShowMonthToken()"}},
-        {"21", {"UIInvite::ShowInvite()"}},
-        {"22", {"UILuckWheel::ShowLuckWheel()"}},
-        {"23", {"UIShop::ShowShop()", "UIShop::SwitchItem(4)"}},
-        {"24|77", {"UIMatch::ShowMatch(77)"}},
-        {"24", {"UIMatch::ShowMatch()"}},
-        {"25", {"UINoble::ShowNoble(0)"}},
-        {"26", {"UIOracleNew::ShowOracleNew()"}},
-        {"27", {"UIExchange::ShowExchange()", "UIExchange::SwitchItem(4,0)"}},
-        {"30", {"UIOfficial::ShowOfficial()"}},
-        {"31", {"UIMoneyBoxNew::ShowMoneyNewBox()"}},
-        {"32", {"UIGrowthFund::ShowGrowthFund()"}},
+        {"19", {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}},
+        {"20", {"UIMonthToken shown"}},
+        {"21", {"UIInvite shown"}},
+        {"22", {"UILuckWheel shown"}},
+        {"23", {"UIShop shown", "UIShop: SwitchItem(4)"}},
+        {"24|77", {"UIMatch shown", "UIMatch: ShowMatch(77)"}},
+        {"24", {"UIMatch shown"}},
+        {"25", {"UINoble shown", "UINoble: ShowNoble(0)"}},
+        {"26", {"UIOracleNew shown"}},
+        {"27", {"UIExchange shown", "UIExchange: SwitchItem(4,0)"}},
+        {"30", {"UIOfficial shown"}},
+        {"31", {"UIMoneyBoxNew shown"}},
+        {"32", {"UIGrowthFund shown"}},
         // Codes are texts "1" to "32": nothing else matches.
         {"05", {}},
         {"0", {}},
@@ -215,10 +215,10 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
 
 TEST_F(OpenTest, SecondWordPicksThePageAndTheForm) {
     words(kAllModules, 0);
-    EXPECT_EQ(open("14"), (std::vector<std::string>{"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}));
-    EXPECT_EQ(open("27"), (std::vector<std::string>{"UIExchange::ShowExchange()", "UIExchange::SwitchItem(1,0)"}));
-    EXPECT_EQ(open("26"), (std::vector<std::string>{"UIOracle::ShowOracle()"}));
-    EXPECT_EQ(open("31"), (std::vector<std::string>{"UIMoneyBox::ShowMoneyBox()"}));
+    EXPECT_EQ(open("14"), (std::vector<std::string>{"UIExchange shown", "UIExchange: SwitchItem(1,0)"}));
+    EXPECT_EQ(open("27"), (std::vector<std::string>{"UIExchange shown", "UIExchange: SwitchItem(1,0)"}));
+    EXPECT_EQ(open("26"), (std::vector<std::string>{"UIOracle shown"}));
+    EXPECT_EQ(open("31"), (std::vector<std::string>{"UIMoneyBox shown"}));
     for (const char* code : {"19", "20", "29", "30", "32"}) {
         SCOPED_TRACE(code);
         EXPECT_TRUE(open(code).empty());
@@ -233,8 +233,8 @@ TEST_F(OpenTest, FailedGatesOpenNothing) {
         EXPECT_TRUE(open(code).empty());
     }
     // The codes without a gate still open.
-    EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble::ShowNoble(0)"}));
-    EXPECT_EQ(open("24|3"), (std::vector<std::string>{"UIMatch::ShowMatch(3)"}));
+    EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble shown", "UINoble: ShowNoble(0)"}));
+    EXPECT_EQ(open("24|3"), (std::vector<std::string>{"UIMatch shown", "UIMatch: ShowMatch(3)"}));
 }
 
 TEST_F(OpenTest, CornucopiaNeedsItsBitsAndBothGroupProps) {
@@ -249,7 +249,7 @@ TEST_F(OpenTest, CornucopiaNeedsItsBitsAndBothGroupProps) {
     prop(220001, 1);
     EXPECT_TRUE(open("29").empty());  // count 0
     prop(220015, 1);
-    EXPECT_EQ(open("29"), (std::vector<std::string>{"UICornucopia::ShowCornucopia(button)"}));
+    EXPECT_EQ(open("29"), (std::vector<std::string>{"UICornucopia shown", "UICornucopia: ShowCornucopia(button)"}));
     words(kAllModules & ~1024u, kAllModules);
     EXPECT_TRUE(open("29").empty());
 }

@@ -170,7 +170,7 @@ TEST_F(EnterRoadTest, WhatCannotBeEnteredDoesNothing) {
         run_quietly(command);
         EXPECT_TRUE(toasts().empty());
         EXPECT_TRUE(boxes().empty());
-        EXPECT_TRUE(UISimpleShop::calls().empty());
+        EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
     }
     // No group, or a first group without variants: game 0, which is no game.
     set_items({});
@@ -281,7 +281,7 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
         set_gold(999);
         r.setup();
         run_quietly("enter:106100");
-        EXPECT_EQ(UISimpleShop::calls(), r.offers);
+        EXPECT_EQ(shown_views::kept("UISimpleShop"), r.offers);
         EXPECT_EQ(toasts(), r.toasts);
     }
 }
@@ -290,16 +290,16 @@ TEST_F(EnterRoadTest, GameWithoutAFittingSiteOffersTheThirtyYuanProduct) {
     class_global_data* global = get_share_global_data();
     set_gold(10);
     run_quietly("enter:106");
-    EXPECT_EQ(UISimpleShop::calls(), (std::vector<std::string>{"ShowSimpleShop(3001,金币不足,0)"}));
+    EXPECT_EQ(shown_views::kept("UISimpleShop"), (std::vector<std::string>{"ShowSimpleShop(3001,金币不足,0)"}));
     global->broken_guides[0] = guide(0, "4001", "4002", 2);
     run_quietly("enter:106");
-    EXPECT_EQ(UISimpleShop::calls(), (std::vector<std::string>{"ShowSimpleShopWithID(4001,金币不足,0)"}));
+    EXPECT_EQ(shown_views::kept("UISimpleShop"), (std::vector<std::string>{"ShowSimpleShopWithID(4001,金币不足,0)"}));
 
     // No site 100: the product itself.
     global->room_list.erase(global->room_list.begin(), global->room_list.begin() + 2);
     add_room(kGame, 501, 1, kBoth, 1000, 5000, port_);
     run_quietly("enter:106");
-    EXPECT_EQ(UISimpleShop::calls(), (std::vector<std::string>{"ShowSimpleShop(3001,金币不足,0)"}));
+    EXPECT_EQ(shown_views::kept("UISimpleShop"), (std::vector<std::string>{"ShowSimpleShop(3001,金币不足,0)"}));
 
     global->products.clear();
     run_quietly("enter:106");
@@ -308,7 +308,7 @@ TEST_F(EnterRoadTest, GameWithoutAFittingSiteOffersTheThirtyYuanProduct) {
     words(0xFFFFFFFF & ~1024u, 0xFFFFFFFF);
     run_quietly("enter:106");
     EXPECT_EQ(toasts(), (std::vector<std::string>{"金币不足，无法进入游戏"}));
-    EXPECT_TRUE(UISimpleShop::calls().empty());
+    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
 }
 
 TEST_F(EnterRoadTest, OutdatedPackageUpdatesFirstAndTheCommandComesAgain) {

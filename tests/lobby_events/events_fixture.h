@@ -3,12 +3,12 @@
 // what the lobby showed (boxes, toasts, queued popups, seam calls).
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
 #include "core/tools_json.h"
-#include "features/feature_seam_view.h"
 #include "kit/polling.h"
 #include "lobby/lobby_fixture.h"
 #include "net/class_game_push.h"
@@ -17,7 +17,6 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"
-#include "features/welfare/lobby_welfare_calls.h"
 #include "ui/kit/UIAward.h"
 #include "web/class_global_web_data.h"
 
@@ -89,11 +88,13 @@ protected:
 
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
+    // Whether a stand-in kept the call ("UIMoneyRain: ShowMoneyRain(9)"); a
+    // Show call counts only with its popup shown.
     static bool called(const std::string& call) {
-        for (const std::string& c : feature_calls::log()) {
-            if (c == call) return true;
-        }
-        return false;
+        const std::vector<std::string> screen = shown_views::screen();
+        if (std::find(screen.begin(), screen.end(), call) == screen.end()) return false;
+        const size_t show = call.find(": Show");
+        return show == std::string::npos || shown_views::was_shown(call.substr(0, show));
     }
 
     // The visible message boxes, oldest first.

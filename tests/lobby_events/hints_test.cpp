@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "events_fixture.h"
+#include "features/welfare/UITask.h"
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
 #include "push_server.h"
@@ -63,7 +64,7 @@ TEST_F(HintsTest, DailyPopupsComeInOrderAndOncePerDay) {
     EXPECT_EQ(open_lobby_queue(2),
               std::vector<std::string>({"UIActivity", "UINewbieTaskEx", "UIRegression", "UIOracle", "UITask"}));
     // Five counted popups: the expiry hint is skipped, its day used up.
-    EXPECT_FALSE(called("UIMonthExpireHint::ShowMonthExpireHint(101008)"));
+    EXPECT_FALSE(called("UIMonthExpireHint: ShowMonthExpireHint(101008)"));
     for (const char* key : {"last_popups_time_activity_", "last_popups_time_newbietask_",
                             "last_popups_time_regression_", "last_popups_time_oracle_",
                             "last_popups_time_monthexpire_", "last_popups_time_"}) {
@@ -74,9 +75,9 @@ TEST_F(HintsTest, DailyPopupsComeInOrderAndOncePerDay) {
 
     // A second login the same day: none of them again.
     UIBaseView::clearWaitVisible();
-    feature_calls::clear();
+    shown_views::clear();
     EXPECT_TRUE(open_lobby_queue(2).empty());
-    EXPECT_FALSE(called("UIMonthExpireHint::ShowMonthExpireHint(101008)"));
+    EXPECT_FALSE(called("UIMonthExpireHint: ShowMonthExpireHint(101008)"));
 }
 
 TEST_F(HintsTest, FiveCountedPopupsSuppressTheRestButUseUpTheDay) {
@@ -96,7 +97,7 @@ TEST_F(HintsTest, FiveCountedPopupsSuppressTheRestButUseUpTheDay) {
     EXPECT_EQ(names, std::vector<std::string>({"UIRealName", "UIUpdateHint", "UILuckWheel"}));
     EXPECT_EQ(global->self_user_data.unfinished_site, 0u);
     EXPECT_EQ(box_texts(), std::vector<std::string>({"您的上局游戏还没有结束，是否继续？"}));
-    EXPECT_FALSE(called("UIMonthExpireHint::ShowMonthExpireHint(101010)"));
+    EXPECT_FALSE(called("UIMonthExpireHint: ShowMonthExpireHint(101010)"));
     for (const char* key : {"last_popups_time_activity_", "last_popups_time_newbietask_",
                             "last_popups_time_regression_", "last_popups_time_oracle_",
                             "last_popups_time_monthexpire_", "last_popups_time_"}) {
@@ -185,14 +186,15 @@ TEST_F(HintsTest, MonthCardExpiryPicksTheCard) {
         get_share_global_data()->prop_map.clear();
         for (const auto& card : r.cards) hold(card.first, card.second);
         get_share_global_data()->set_config_value("last_popups_time_monthexpire_" + std::to_string(kUser), "0");
-        feature_calls::clear();
+        shown_views::clear();
         open_lobby(2, 0.05);
         std::string shown;
-        for (const std::string& c : feature_calls::log()) {
-            const std::string head = "UIMonthExpireHint::ShowMonthExpireHint(";
+        for (const std::string& c : shown_views::kept("UIMonthExpireHint")) {
+            const std::string head = "ShowMonthExpireHint(";
             if (c.rfind(head, 0) == 0) shown = c.substr(head.size(), c.size() - head.size() - 1);
         }
         EXPECT_EQ(shown, r.shown);
+        EXPECT_EQ(shown_views::was_shown("UIMonthExpireHint"), *r.shown != 0);
     }
 }
 
@@ -224,8 +226,8 @@ TEST_F(HintsTest, HornTextsPlayAndJoinTheHistory) {
     class_global_data* global = get_share_global_data();
     global->local_messages = {{5, "五"}, {6, ""}, {7, "七"}};
     open_lobby(2, 0.05);
-    EXPECT_TRUE(called("UIBugle::play(五,1,)"));
-    EXPECT_TRUE(called("UIBugle::play(七,1,)"));
+    EXPECT_TRUE(called("UIBugle: play(五,1,)"));
+    EXPECT_TRUE(called("UIBugle: play(七,1,)"));
     std::vector<std::string> history;
     for (const auto& m : get_share_game_push()->message_history) history.push_back(m.text);
     EXPECT_EQ(history, std::vector<std::string>({"五", "七"}));

@@ -40,7 +40,7 @@ protected:
         open_lobby(2, 0.1);
         ASSERT_TRUE(pump_until([&] { return !server_->registrations().empty(); }));
         conn_ = server_->registrations().back().conn;
-        feature_calls::clear();
+        shown_views::clear();
         UIHinting::clear_shown();
     }
 
@@ -70,9 +70,9 @@ TEST_F(PushEventsTest, ActionPicturesNeedUrlCommandAndAScene) {
     };
     const std::vector<row> rows = {
         {R"({"url":"http://127.0.0.1/a.png","command":"open:5","scene":3})",
-         "UIActionGuide::ShowActionGuide(77,http://127.0.0.1/a.png,open:5,3,0,true)"},
+         "UIActionGuide: ShowActionGuide(77,http://127.0.0.1/a.png,open:5,3,0,1)"},
         {R"({"url":"u","command":"签到","scene":3,"delay":4,"close":0})",
-         "UIActionGuide::ShowActionGuide(77,u,签到,3,4,false)"},
+         "UIActionGuide: ShowActionGuide(77,u,签到,3,4,0)"},
         {R"({"url":"u","command":"c","scene":0})", ""},
         {R"({"url":"u","command":"c"})", ""},
         {R"({"url":"u","command":"c","scene":"3"})", ""},
@@ -82,13 +82,13 @@ TEST_F(PushEventsTest, ActionPicturesNeedUrlCommandAndAScene) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.json);
-        feature_calls::clear();
+        shown_views::clear();
         // A mail push after each action marks the end of the pair.
         push_text(1002, ints({0, 77}), r.json, nullptr);
         if (*r.call != 0) {
-            EXPECT_TRUE(called(r.call)) << (feature_calls::log().empty() ? "" : feature_calls::log().back());
+            EXPECT_TRUE(called(r.call)) << (shown_views::screen().empty() ? "" : shown_views::screen().back());
         } else {
-            for (const std::string& c : feature_calls::log()) EXPECT_EQ(c.rfind("UIActionGuide", 0), std::string::npos) << c;
+            for (const std::string& c : shown_views::screen()) EXPECT_EQ(c.rfind("UIActionGuide", 0), std::string::npos) << c;
         }
     }
 }
@@ -99,8 +99,8 @@ TEST_F(PushEventsTest, NobleBannersAndLevelUps) {
     EXPECT_EQ(layer_->noble_banner()->current_name(), "小明");
 
     push(1006, ints({0, 3, 2}), nullptr);  // lower: nothing
-    push(1006, ints({0, 2, 4}), [] { return called("UINobleLevelUp::ShowNobleLevelUp(2,4)"); });
-    EXPECT_FALSE(called("UINobleLevelUp::ShowNobleLevelUp(3,2)"));
+    push(1006, ints({0, 2, 4}), [] { return called("UINobleLevelUp: ShowNobleLevelUp(2,4)"); });
+    EXPECT_FALSE(called("UINobleLevelUp: ShowNobleLevelUp(3,2)"));
 }
 
 TEST_F(PushEventsTest, RedPacketCountdownRainAndWithdrawal) {
@@ -126,8 +126,8 @@ TEST_F(PushEventsTest, RedPacketCountdownRainAndWithdrawal) {
     push_text(1008, ints({9, 0, 0, now + 300}), "还有{TIME}", [&] { return layer_->redpacket_image()->isVisible(); });
     push_text(1008, ints({8, 0, 1, 0}), "", nullptr);
     EXPECT_TRUE(layer_->redpacket_image()->isVisible());
-    EXPECT_FALSE(called("UIMoneyRain::ShowMoneyRain(8)"));
-    push_text(1008, ints({9, 0, 1, 0}), "", [] { return called("UIMoneyRain::ShowMoneyRain(9)"); });
+    EXPECT_FALSE(called("UIMoneyRain: ShowMoneyRain(8)"));
+    push_text(1008, ints({9, 0, 1, 0}), "", [] { return called("UIMoneyRain: ShowMoneyRain(9)"); });
     EXPECT_FALSE(layer_->redpacket_image()->isVisible());
     EXPECT_EQ(layer_->get_redpacket_end(), 0);
 
@@ -150,19 +150,19 @@ TEST_F(PushEventsTest, RedPacketResultToastOrAward) {
 TEST_F(PushEventsTest, ContestStartForms) {
     open_registered();
     push_text(1010, ints({106, 301, 0, 0, 1, 120}), "周赛",
-              [] { return called("UIContestPush::ShowContestPush(106,301,120,周赛)"); });
+              [] { return called("UIContestPush: ShowContestPush(106,301,120,周赛)"); });
     push_text(1010, ints({106, 301, 0, 0, 1, 0}), "周赛", [] {
-        return called("UIContestDetails::HideContestDetails()") &&
-               called("UIContestPush::ShowContestPush(106,301,0,周赛)");
+        return called("UIContestDetails: HideContestDetails()") &&
+               called("UIContestPush: ShowContestPush(106,301,0,周赛)");
     });
-    feature_calls::clear();
+    shown_views::clear();
     push_text(1010, ints({106, 301, 0, 0, 0, 0}), "周赛", [&] { return !box_texts().empty(); });
     EXPECT_EQ(box_texts(), std::vector<std::string>({"抱歉，您报名的“周赛”因人数未满足开赛条件而开启失败，您的报名消耗将通过"
                                                      "邮件返还，请查收。"}));
-    EXPECT_FALSE(called("UIContestPush::ShowContestPush(106,301,0,周赛)"));
-    feature_calls::clear();
+    EXPECT_FALSE(called("UIContestPush: ShowContestPush(106,301,0,周赛)"));
+    shown_views::clear();
     push_text(1010, ints({106, 301, 0, 0, 1, -1}), "周赛", nullptr);
-    EXPECT_TRUE(feature_calls::log().empty());
+    EXPECT_TRUE(shown_views::screen().empty());
 }
 
 TEST_F(PushEventsTest, MailAndTaskPushesReloadTheirData) {
@@ -185,14 +185,14 @@ TEST_F(PushEventsTest, MailAndTaskPushesReloadTheirData) {
 
 TEST_F(PushEventsTest, BroadcastsAndBuglesPlayOnTheStrip) {
     open_registered();
-    push_text(102, {}, "欢迎光临", [] { return called("UIBugle::play(欢迎光临,1,)"); });
+    push_text(102, {}, "欢迎光临", [] { return called("UIBugle: play(欢迎光临,1,)"); });
     layer_->on_push_bugle("喇叭", "open:5");
     // The local word of this build decides bit 16 as well.
-    EXPECT_EQ(called("UIBugle::play(喇叭,1,open:5)"), get_share_global_data()->have_module(16));
+    EXPECT_EQ(called("UIBugle: play(喇叭,1,open:5)"), get_share_global_data()->have_module(16));
     words(0x200000);
-    feature_calls::clear();
+    shown_views::clear();
     layer_->on_push_bugle("喇叭", "");
-    EXPECT_TRUE(feature_calls::log().empty()) << "bugles need bit 16";
+    EXPECT_TRUE(shown_views::screen().empty()) << "bugles need bit 16";
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     words(0x200000, 0x40);
     open_lobby(2, 0.05);
     EXPECT_TRUE(pump_until([&] {
-        return layer_->redpacket_image()->isVisible() && called("UIContestPush::ShowContestPush(106,301,300,比大小周赛)");
+        return layer_->redpacket_image()->isVisible() && called("UIContestPush: ShowContestPush(106,301,300,比大小周赛)");
     }));
     EXPECT_EQ(layer_->noble_banner()->current_name(), "演示玩家二");
     EXPECT_EQ(layer_->get_redpacket_id(), 1);

@@ -5,6 +5,7 @@
 
 #include "aux_server.h"
 #include "events_fixture.h"
+#include "features/activity/UIActivity.h"
 #include "net/class_game_auxi.h"
 #include "net/class_game_lobby.h"
 #include "web/UIGameUpdate.h"
@@ -139,7 +140,7 @@ TEST_F(RoomEventsTest, StillSeatedCodesReenterThatRoom) {
 
 TEST_F(RoomEventsTest, EnterBoxButtonPostsFenterOrUpdatesFirst) {
     open_lobby(2);
-    UIBaseView::insertWaitVisible(feature_seam_view::get("UIActivity"));
+    UIBaseView::insertWaitVisible(UIActivity::Instance(""));
     tasks_->texts.clear();
     layer_->on_btn_messagebox_enter(106101, nullptr);
     EXPECT_TRUE(UIBaseView::wait_visible().empty()) << "the waiting popups are dropped";

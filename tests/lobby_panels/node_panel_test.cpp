@@ -1,8 +1,8 @@
 // The node page: which parts the mask bits show (with the module bits and
 // the visible width), the side-button column, the guide row and task list
 // sizes, the enter and leave order, and the three buttons' popups.
-#include "features/activity/lobby_activity_calls.h"
-#include "features/welfare/lobby_welfare_calls.h"
+#include "features/activity/UIGuidePanel.h"
+#include "features/welfare/UINodeTaskPanel.h"
 #include "panels_fixture.h"
 #include "scenes/lobby/lobby_node_panel.h"
 #include "ui/kit/UIArmature.h"
@@ -22,7 +22,7 @@ protected:
     }
     static std::vector<std::string> calls_starting(const std::string& prefix) {
         std::vector<std::string> out;
-        for (const std::string& call : feature_calls::log()) {
+        for (const std::string& call : shown_views::screen()) {
             if (call.rfind(prefix, 0) == 0) out.push_back(call);
         }
         return out;
@@ -136,36 +136,34 @@ TEST_F(NodePanelTest, EnterAndLeaveReachTheMascotOnlyWhenItShows) {
     UINodePanel* without = UINodePanel::create(102);
     ASSERT_TRUE(with_mascot->get_mascot()->isVisible());
     ASSERT_FALSE(without->get_mascot()->isVisible());
-    feature_calls::clear();
+    shown_views::clear();
     without->enter();
     without->leave();
-    EXPECT_EQ(feature_calls::log(), (std::vector<std::string>{"UINodeTaskPanel::enter()", "UIGuidePanel::enter()",
-                                                              "UINodeTaskPanel::leave()", "UIGuidePanel::leave()"}));
+    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UINodeTaskPanel: enter()", "UIGuidePanel: enter()", "UINodeTaskPanel: leave()", "UIGuidePanel: leave()"}));
     EXPECT_EQ(without->get_enter_count(), 1);
     EXPECT_EQ(without->get_leave_count(), 1);
     // The visible mascot refreshes on enter: without a pet rule or a match
     // it stays empty.
     with_mascot->enter();
     EXPECT_FALSE(with_mascot->get_mascot()->get_pet()->isVisible());
-    EXPECT_EQ(calls_starting("UINodeTaskPanel::enter").size(), 2u);
+    EXPECT_EQ(calls_starting("UINodeTaskPanel: enter").size(), 2u);
 }
 
 TEST_F(NodePanelTest, ButtonsOpenTheirPopupsWithTheNodeId) {
     add_node(104, 0x10009);
     UINodePanel* panel = place(UINodePanel::create(104), 0, 100);
     panel->setTouchEnabled(true);
-    feature_calls::clear();
+    shown_views::clear();
     tap(panel->get_ranking());
     tap(panel->get_record());
     tap(panel->get_awardcenter());
-    EXPECT_EQ(feature_calls::log(), (std::vector<std::string>{"UIRank::ShowRank(104)", "UIGameRecord::ShowRecord(104)",
-                                                              "UIWelfareCenter::ShowWelfareCenter()"}));
+    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIRank shown", "UIGameRecord shown", "UIWelfareCenter shown", "UIRank: ShowRank(104)", "UIGameRecord: ShowRecord(104)"}));
     EXPECT_EQ(sounds(), (std::vector<std::string>{"click.mp3", "click.mp3", "click.mp3"}));
     // Touch off: nothing reacts.
     panel->setTouchEnabled(false);
-    feature_calls::clear();
+    shown_views::clear();
     tap(panel->get_ranking());
-    EXPECT_TRUE(feature_calls::log().empty());
+    EXPECT_TRUE(shown_views::screen().empty());
 }
 
 }  // namespace

@@ -36,9 +36,9 @@
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/ui_testing.h"
 #include "engine/value.h"
-#include "features/feature_calls.h"
 #include "kit/engine_scene.h"
 #include "kit/polling.h"
+#include "kit/shown_views.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIRootLayer.h"
@@ -65,7 +65,7 @@ protected:
         class_action_manager::reset();
         UIBaseView::clearWaitVisible();
         UIHinting::clear_shown();
-        feature_calls::clear();
+        shown_views::clear();
         clear_records();
         tasks_ = new task_sink();
         get_share_game_observer()->insert_listener(tasks_, &task_sink::on_task, "MSG_DO_TASK");

@@ -3,7 +3,7 @@
 // keys, and the start with or without consent.
 #include <cstdio>
 
-#include "features/tester/UIBeta.h"
+#include "kit/shown_views.h"
 #include "logon_fixture.h"
 #include "scenes/logon/UIAgreement.h"
 #include "scenes/logon/UISetting.h"
@@ -76,10 +76,10 @@ TEST_F(LogonTest, OptionalFilesAndTheBackgroundScale) {
 TEST_F(LogonTest, TheAccessCodeOpensTheTesterPanelOnce) {
     g()->set_config_value("agreement", 1LL);
     layer_logon* layer = start();
-    UIBeta::clear_calls();
+    shown_views::clear();
     auto beta_shown = [] {
         int n = 0;
-        for (const std::string& call : UIBeta::calls()) n += call == "ShowBeta" ? 1 : 0;
+        for (const std::string& view : shown_views::shown()) n += view == "UIBeta shown" ? 1 : 0;
         return n;
     };
     const int before = 0;

@@ -15,15 +15,11 @@
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
-#include "features/contest/UIGameGrade.h"
-#include "features/feature_calls.h"
-#include "features/shop/UIShop.h"
-#include "features/shop/UISimpleShop.h"
-#include "features/social/UIBroadcast.h"
 #include "features/social/UIGameBugle.h"
 #include "features/social/UIScreenshot.h"
 #include "game/script_message_boxes.h"
 #include "kit/engine_scene.h"
+#include "kit/shown_views.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
@@ -49,9 +45,7 @@ protected:
         }
         engine::testing::advanceFrames(1);
         g()->set_local_module();  // the build's own feature words
-        UIShop::calls().clear();
-        UISimpleShop::calls().clear();
-        UIBroadcast::calls().clear();
+        shown_views::clear();
         g()->start_script_engine(kRecorder, layout_, "");
         ASSERT_TRUE(run("answers = {}"));
     }
@@ -121,29 +115,31 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.code);
-        UIShop::calls().clear();
-        UISimpleShop::calls().clear();
-        UIBroadcast::calls().clear();
+        shown_views::clear();
         g()->set_server_words(0, r.module, 0, 0);
         if ((g()->get_local_module_word() & r.module) != r.module) {
             ADD_FAILURE() << "the test build lacks the bits " << r.module << " locally";
             continue;
         }
         ASSERT_TRUE(run(r.code));
-        EXPECT_EQ(UIShop::calls(), r.shop);
-        EXPECT_EQ(UISimpleShop::calls(), r.offer);
-        EXPECT_EQ(UIBroadcast::calls(), r.broadcast);
+        EXPECT_EQ(shown_views::kept("UIShop"), r.shop);
+        EXPECT_EQ(shown_views::kept("UISimpleShop"), r.offer);
+        EXPECT_EQ(shown_views::kept("UIBroadcast"), r.broadcast);
+        EXPECT_EQ(shown_views::was_shown("UIShop"), !r.shop.empty());
+        EXPECT_EQ(shown_views::was_shown("UISimpleShop"), !r.offer.empty());
+        EXPECT_EQ(shown_views::was_shown("UIBroadcast"), !r.broadcast.empty());
     }
 }
 
 TEST_F(HallApiTest, TheOfferWithoutAKnownProductTakesTheDefaultTitle) {
     g()->set_server_words(0, 1024, 0, 0);
     ASSERT_TRUE(run("show_simple_shop()"));
-    ASSERT_EQ(UISimpleShop::calls().size(), 1u);
-    EXPECT_NE(UISimpleShop::calls()[0].find(",充值礼包,0)"), std::string::npos) << UISimpleShop::calls()[0];
+    const std::vector<std::string> offer = shown_views::kept("UISimpleShop");
+    ASSERT_EQ(offer.size(), 1u);
+    EXPECT_NE(offer[0].find(",充值礼包,0)"), std::string::npos) << offer[0];
     g()->set_server_words(0, 0, 0, 0);
     ASSERT_TRUE(run("show_simple_shop('t', 'p')"));
-    EXPECT_EQ(UISimpleShop::calls().size(), 1u);
+    EXPECT_EQ(shown_views::kept("UISimpleShop").size(), 1u);
 }
 
 TEST_F(HallApiTest, BadRewardAndStubArgumentsDoNothingAndRaiseNothing) {
@@ -200,17 +196,17 @@ TEST_F(HallApiTest, HandlersOfRunUrlAndSharesAreReplacedOrKeptAsCalled) {
 }
 
 TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
-    UIScreenshot::calls().clear();
+    shown_views::clear();
     EXPECT_EQ(error_of("screenshot_for_share(1001, 2, 'x')"), "");  // outside a game: nothing
     EXPECT_EQ(error_of("set_bugle_custom('{\"width\":300,\"height\":40,\"x\":5,\"y\":6}')"), "");
-    EXPECT_TRUE(UIScreenshot::calls().empty());
+    EXPECT_TRUE(shown_views::kept("UIScreenshot").empty());
     UIScreenshot* shot = UIScreenshot::create();
     UIGameBugle* bugle = UIGameBugle::create();
     root_->addChild(shot);
     root_->addChild(bugle);
-    UIScreenshot::calls().clear();
+    shown_views::clear();
     ASSERT_TRUE(run("screenshot_for_share(1001, 2, 'x')"));
-    EXPECT_EQ(UIScreenshot::calls(), std::vector<std::string>{"on_screenshot_share 1001 2 x"});
+    EXPECT_EQ(shown_views::kept("UIScreenshot"), std::vector<std::string>{"on_screenshot_share(1001,2,x)"});
     ASSERT_TRUE(run("set_bugle_custom('{\"width\":300,\"height\":40.5,\"x\":5,\"y\":6,\"bool_touch\":true}')"));
     EXPECT_FLOAT_EQ(bugle->getContentSize().width, 300);
     EXPECT_FLOAT_EQ(bugle->getContentSize().height, 40.5f);
@@ -224,31 +220,25 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
 }
 
 TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) {
-    UIGameGrade::shown().clear();
+    // The stand-in keeps the sheet as "ShowGameGrade(code,[name:grade,...])".
+    shown_views::clear();
     ASSERT_TRUE(run("show_game_grade('not json')"));
-    EXPECT_TRUE(UIGameGrade::shown().empty());
+    EXPECT_TRUE(shown_views::screen().empty());
     ASSERT_TRUE(run("show_game_grade('{\"room_code\":\"123456\",\"grade_list\":"
                     "[{\"grade\":-5,\"name\":\"甲\"},{\"grade\":\"9\",\"name\":3},7]}')"));
-    ASSERT_EQ(UIGameGrade::shown().size(), 1u);
-    const struct_grade_data& sheet = UIGameGrade::shown()[0];
-    EXPECT_EQ(sheet.room_code, "123456");
-    ASSERT_EQ(sheet.grade_list.size(), 3u);
-    EXPECT_EQ(sheet.grade_list[0].grade, -5);
-    EXPECT_EQ(sheet.grade_list[0].name, "甲");
-    EXPECT_EQ(sheet.grade_list[1].grade, 0);
-    EXPECT_EQ(sheet.grade_list[1].name, "");
-    EXPECT_EQ(sheet.grade_list[2].grade, 0);
+    EXPECT_EQ(shown_views::screen(),
+              (std::vector<std::string>{"UIGameGrade shown", "UIGameGrade: ShowGameGrade(123456,[甲:-5,:0,:0])"}));
     ASSERT_TRUE(run("show_game_grade('{\"room_code\":5}')"));
-    ASSERT_EQ(UIGameGrade::shown().size(), 2u);
-    EXPECT_EQ(UIGameGrade::shown()[1].room_code, "");
+    EXPECT_EQ(shown_views::kept("UIGameGrade"),
+              (std::vector<std::string>{"ShowGameGrade(123456,[甲:-5,:0,:0])", "ShowGameGrade(,[])"}));
 }
 
 TEST_F(HallApiTest, TheActivityCloseButtonFollowsTheFlag) {
-    feature_calls::clear();
+    shown_views::clear();
     ASSERT_TRUE(run("set_activity_btn_show(0) set_activity_btn_show(2) set_activity_btn_show(-1)"));
-    EXPECT_EQ(feature_calls::log(),
-              (std::vector<std::string>{"UIActivity::ShowActivityCloseBtn(0)", "UIActivity::ShowActivityCloseBtn(1)",
-                                        "UIActivity::ShowActivityCloseBtn(1)"}));
+    EXPECT_EQ(shown_views::screen(),
+              (std::vector<std::string>{"UIActivity: ShowActivityCloseBtn(0)", "UIActivity: ShowActivityCloseBtn(1)",
+                                        "UIActivity: ShowActivityCloseBtn(1)"}));
     EXPECT_NE(error_of("set_activity_btn_show('x')"), "");
 }
 

@@ -1,6 +1,10 @@
 // UIGameGrade: the score sheet of a friend room, ranked rows of names and
-// scores under the room code. This body keeps the sheets it is asked to
-// show and shows nothing yet.
+// scores under the room code.
+//
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the sheet it was asked to
+// show ("ShowGameGrade(code,[name:grade,...])") and steps aside
+// (features/feature_stand_in.h).
 //
 // Thread safety: main thread only.
 #pragma once
@@ -8,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "features/feature_stand_in.h"
 
 struct struct_game_grade {
     int64_t grade = 0;
@@ -19,9 +25,7 @@ struct struct_grade_data {
     std::vector<struct_game_grade> grade_list;
 };
 
-class UIGameGrade {
+class UIGameGrade : public feature_stand_in {
 public:
     static void ShowGameGrade(struct_grade_data& data);
-    // The sheets asked for so far, oldest first.
-    static std::vector<struct_grade_data>& shown();
 };

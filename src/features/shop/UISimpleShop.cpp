@@ -1,30 +1,15 @@
 #include "features/shop/UISimpleShop.h"
 
 #include "core/struct_config_records.h"
-#include "features/feature_calls.h"
-
-std::vector<std::string>& UISimpleShop::calls() {
-    static std::vector<std::string> log;
-    return log;
-}
 
 void UISimpleShop::ShowSimpleShopWithID(std::string product_id, std::string title, bool from_lobby) {
-    const std::string call =
-        std::string("ShowSimpleShopWithID(") + product_id + "," + title + "," + std::to_string(from_lobby) + ")";
-    calls().push_back(call);
-    feature_calls::record("UISimpleShop::" + call);
+    show<UISimpleShop>("UISimpleShop", call_text("ShowSimpleShopWithID", product_id, title, from_lobby));
 }
 
 void UISimpleShop::ShowSimpleShopWithAlias(std::string alias, std::string text, bool from_lobby) {
-    const std::string call =
-        std::string("ShowSimpleShopWithAlias(") + alias + "," + text + "," + std::to_string(from_lobby) + ")";
-    calls().push_back(call);
-    feature_calls::record("UISimpleShop::" + call);
+    show<UISimpleShop>("UISimpleShop", call_text("ShowSimpleShopWithAlias", alias, text, from_lobby));
 }
 
 void UISimpleShop::ShowSimpleShop(const struct_product_data& product, std::string text, bool pay_now) {
-    const std::string call =
-        std::string("ShowSimpleShop(") + product.id + "," + text + "," + std::to_string(pay_now) + ")";
-    calls().push_back(call);
-    feature_calls::record("UISimpleShop::" + call);
+    show<UISimpleShop>("UISimpleShop", call_text("ShowSimpleShop", product.id, text, pay_now));
 }

@@ -1,17 +1,18 @@
 // UIBarrage: bullet-comment lines over the running game.
 //
-// The lines' look and motion come with the social messages; for now
-// ShowBarrage records the text and shows nothing.
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the call's arguments and
+// steps aside (features/feature_stand_in.h).
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
-#include <vector>
 
-class UIBarrage {
+#include "features/feature_stand_in.h"
+
+class UIBarrage : public feature_stand_in {
 public:
-    // Queues a bullet-comment line over the game (recorded).
+    // Queues a bullet-comment line over the game.
     static void ShowBarrage(std::string text);
-    static std::vector<std::string>& calls();
 };

@@ -1,10 +1,5 @@
 #include "features/social/UIBroadcast.h"
 
-std::vector<std::string>& UIBroadcast::calls() {
-    static std::vector<std::string> log;
-    return log;
-}
-
 void UIBroadcast::ShowBroadcast() {
-    calls().push_back("ShowBroadcast()");
+    show<UIBroadcast>("UIBroadcast", call_text("ShowBroadcast"));
 }

@@ -1,16 +1,16 @@
-// UIBroadcast: The broadcast (bugle) sending popup.
-// This body records its calls (as "Name(args)" texts) and shows nothing yet.
+// UIBroadcast: the broadcast (bugle) sending popup.
+//
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the call's arguments and
+// steps aside (features/feature_stand_in.h).
 //
 // Thread safety: main thread only.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "features/feature_stand_in.h"
 
-class UIBroadcast {
+class UIBroadcast : public feature_stand_in {
 public:
     // Opens the popup.
     static void ShowBroadcast();
-    // The calls so far, oldest first.
-    static std::vector<std::string>& calls();
 };

@@ -1,5 +1,6 @@
-// The in-game broadcast strip (recording body).
 #include "features/social/UIGameBugle.h"
+
+#include "features/feature_stand_in.h"
 
 namespace {
 UIGameBugle* g_instance = nullptr;
@@ -15,17 +16,12 @@ UIGameBugle* UIGameBugle::create() { return engine::createAutoreleased<UIGameBug
 
 bool UIGameBugle::init() {
     if (!engine::ui::Layout::init()) return false;
-    calls().push_back("init");
     return true;
 }
 
 UIGameBugle* UIGameBugle::Instance() { return g_instance; }
 
 void UIGameBugle::on_push_vip_enter(int level, std::string name) {
-    calls().push_back("on_push_vip_enter " + std::to_string(level) + " " + name);
+    feature_stand_in::keep("UIGameBugle", feature_stand_in::call_text("on_push_vip_enter", level, name));
 }
 
-std::vector<std::string>& UIGameBugle::calls() {
-    static std::vector<std::string> log;
-    return log;
-}

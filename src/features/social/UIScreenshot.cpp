@@ -1,5 +1,6 @@
-// The screenshot-share widget (recording body).
 #include "features/social/UIScreenshot.h"
+
+#include "features/feature_stand_in.h"
 
 namespace {
 UIScreenshot* g_instance = nullptr;
@@ -19,17 +20,13 @@ bool UIScreenshot::init() {
     if (image_view_ == nullptr) return false;
     image_view_->setVisible(false);
     addChild(image_view_);
-    calls().push_back("init");
     return true;
 }
 
 UIScreenshot* UIScreenshot::Instance() { return g_instance; }
 
 void UIScreenshot::on_screenshot_share(int prop_id, int share_type, std::string text) {
-    calls().push_back("on_screenshot_share " + std::to_string(prop_id) + " " + std::to_string(share_type) + " " + text);
+    feature_stand_in::keep("UIScreenshot",
+                           feature_stand_in::call_text("on_screenshot_share", prop_id, share_type, text));
 }
 
-std::vector<std::string>& UIScreenshot::calls() {
-    static std::vector<std::string> log;
-    return log;
-}

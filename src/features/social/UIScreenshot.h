@@ -2,14 +2,13 @@
 // image view that the scene hands to the game's script ("initScreenshot").
 //
 // Capturing and sharing come with the social messages; for now the widget
-// records the calls it gets and shows nothing. Instance() is the widget of
-// the running game scene (null outside a game).
+// keeps the calls it gets (features/feature_stand_in.h) and shows nothing.
+// Instance() is the widget of the running game scene (null outside a game).
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
@@ -25,10 +24,8 @@ public:
 
     static UIScreenshot* Instance();
     engine::ui::ImageView* get_image_view() const { return image_view_; }
-    // Captures and shares (recorded).
+    // Captures and shares.
     void on_screenshot_share(int prop_id, int share_type, std::string text);
-
-    static std::vector<std::string>& calls();
 
 private:
     engine::ui::ImageView* image_view_ = nullptr;

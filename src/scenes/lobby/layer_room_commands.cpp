@@ -26,14 +26,29 @@
 #include "core/tools_number.h"
 #include "engine/log.h"
 #include "engine/value.h"
-#include "features/activity/lobby_activity_calls.h"
-#include "features/contest/lobby_contest_calls.h"
-#include "features/exchange/lobby_exchange_calls.h"
-#include "features/feature_seam_view.h"
-#include "features/shop/lobby_shop_calls.h"
-#include "features/social/lobby_social_calls.h"
-#include "features/user/lobby_user_calls.h"
-#include "features/welfare/lobby_welfare_calls.h"
+#include "features/activity/UIActivity.h"
+#include "features/activity/UICornucopia.h"
+#include "features/activity/UIInvite.h"
+#include "features/activity/UILuckWheel.h"
+#include "features/activity/UIOracle.h"
+#include "features/activity/UIOracleNew.h"
+#include "features/contest/UIMatch.h"
+#include "features/exchange/UIChangeAddress.h"
+#include "features/exchange/UIExchange.h"
+#include "features/exchange/UIPropExchange.h"
+#include "features/shop/UIShop.h"
+#include "features/shop/UISimpleShop.h"
+#include "features/social/UIFriendSitePanel.h"
+#include "features/social/UIMail.h"
+#include "features/social/UIOfficial.h"
+#include "features/user/UINoble.h"
+#include "features/user/UIUserCenter.h"
+#include "features/welfare/UIGrowthFund.h"
+#include "features/welfare/UIMoneyBox.h"
+#include "features/welfare/UIMoneyBoxNew.h"
+#include "features/welfare/UIMonthToken.h"
+#include "features/welfare/UINewbieTaskEx.h"
+#include "features/welfare/UITask.h"
 #include "net/class_game_auxi.h"
 #include "net/class_game_enter.h"
 #include "scenes/lobby/layer_room.h"
@@ -443,7 +458,7 @@ void red_point(layer_room* layer, const std::string& arguments) {
     }
     // With the popup form the activity opens by itself: at once when it is
     // up already (it reloads), else as soon as no other view is up.
-    feature_seam_view* view = UIActivity::Instance("");
+    UIActivity* view = UIActivity::Instance("");
     if (view == nullptr) return;
     if (view->isVisible()) {
         UIActivity::ShowActivity(argument);

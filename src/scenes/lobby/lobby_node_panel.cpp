@@ -4,9 +4,11 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/director.h"
-#include "features/activity/lobby_activity_calls.h"
-#include "features/contest/lobby_contest_calls.h"
-#include "features/welfare/lobby_welfare_calls.h"
+#include "features/activity/UIGuidePanel.h"
+#include "features/contest/UIGameRecord.h"
+#include "features/contest/UIRank.h"
+#include "features/welfare/UINodeTaskPanel.h"
+#include "features/welfare/UIWelfareCenter.h"
 #include "net/class_game_action.h"
 
 namespace {

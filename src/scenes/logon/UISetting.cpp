@@ -6,6 +6,7 @@
 #include "core/class_tools.h"
 #include "engine/director.h"
 #include "features/tester/UIBeta.h"
+#include "features/tester/UIBetaOperation.h"
 #include "scenes/logon/UIAccountDestroy.h"
 #include "scenes/logon/UIPrivacyPages.h"
 #include "scenes/logon/logon_popup_support.h"

@@ -1,0 +1,22 @@
+// UIActivity: the activity popup.
+//
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the call's arguments and
+// steps aside (features/feature_stand_in.h).
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <string>
+
+#include "features/feature_stand_in.h"
+
+class UIActivity : public feature_stand_in {
+public:
+    // The popup for the wait-visible queue, made hidden when missing; null
+    // without a main layer.
+    static UIActivity* Instance(std::string argument);
+    static void ShowActivity(std::string argument);
+    // Shows or hides the close button of the visible activity popup.
+    static void ShowActivityCloseBtn(bool visible);
+};

@@ -1,0 +1,18 @@
+// UICornucopia: the cornucopia popup.
+//
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the call's arguments and
+// steps aside (features/feature_stand_in.h).
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include "features/feature_stand_in.h"
+
+class UIButtonEx;
+
+class UICornucopia : public feature_stand_in {
+public:
+    // The button's red dot follows the popup's state.
+    static void ShowCornucopia(UIButtonEx* button);
+};

@@ -1,0 +1,5 @@
+#include "features/activity/UIMoneyRain.h"
+
+void UIMoneyRain::ShowMoneyRain(int id) {
+    show<UIMoneyRain>("UIMoneyRain", call_text("ShowMoneyRain", id));
+}

@@ -1,0 +1,16 @@
+// UIMoneyRain: the red-packet rain.
+//
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the call's arguments and
+// steps aside (features/feature_stand_in.h).
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include "features/feature_stand_in.h"
+
+class UIMoneyRain : public feature_stand_in {
+public:
+    // The red-packet rain of that red packet.
+    static void ShowMoneyRain(int id);
+};

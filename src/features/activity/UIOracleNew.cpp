@@ -1,0 +1,7 @@
+#include "features/activity/UIOracleNew.h"
+
+UIOracleNew* UIOracleNew::Instance() { return instance<UIOracleNew>("UIOracleNew"); }
+
+void UIOracleNew::ShowOracleNew() {
+    show<UIOracleNew>("UIOracleNew", call_text("ShowOracleNew"));
+}

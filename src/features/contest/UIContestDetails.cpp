@@ -1,0 +1,5 @@
+#include "features/contest/UIContestDetails.h"
+
+void UIContestDetails::HideContestDetails() {
+    keep("UIContestDetails", call_text("HideContestDetails"));
+}

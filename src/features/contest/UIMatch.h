@@ -1,0 +1,18 @@
+// UIMatch: the daily-match popup.
+//
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the call's arguments and
+// steps aside (features/feature_stand_in.h).
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <string>
+
+#include "features/feature_stand_in.h"
+
+class UIMatch : public feature_stand_in {
+public:
+    // Opens the popup of the match with that id.
+    static void ShowMatch(std::string id);
+};

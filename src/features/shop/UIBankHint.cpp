@@ -1,0 +1,5 @@
+#include "features/shop/UIBankHint.h"
+
+void UIBankHint::ShowBankHint() {
+    show<UIBankHint>("UIBankHint", call_text("ShowBankHint"));
+}

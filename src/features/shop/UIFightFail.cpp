@@ -1,0 +1,3 @@
+#include "features/shop/UIFightFail.h"
+
+UIFightFail* UIFightFail::Instance() { return instance<UIFightFail>("UIFightFail"); }

@@ -1,0 +1,5 @@
+#include "features/shop/UIMonthExpireHint.h"
+
+void UIMonthExpireHint::ShowMonthExpireHint(int right) {
+    show<UIMonthExpireHint>("UIMonthExpireHint", call_text("ShowMonthExpireHint", right));
+}

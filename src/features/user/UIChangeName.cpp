@@ -1,0 +1,3 @@
+#include "features/user/UIChangeName.h"
+
+UIChangeName* UIChangeName::Instance() { return instance<UIChangeName>("UIChangeName"); }

@@ -1,0 +1,16 @@
+// UINoble: the noble popup.
+//
+// Until its feature is built this pair stands in for it: a hidden view of
+// this name on the main layer that opens, keeps the call's arguments and
+// steps aside (features/feature_stand_in.h).
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include "features/feature_stand_in.h"
+
+class UINoble : public feature_stand_in {
+public:
+    // 0 selects the own noble level.
+    static void ShowNoble(int level);
+};

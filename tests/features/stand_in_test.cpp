@@ -1,0 +1,128 @@
+// The one stand-in form of the feature popups: a hidden view of the popup's
+// name on the main layer that opens, keeps the call's arguments and steps
+// aside on its next tick so the wait-visible queue goes on; and the screen
+// reader of the tests, which names a real popup of the same name alike.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/class_global_data.h"
+#include "engine/file_utils.h"
+#include "engine/testing.h"
+#include "features/activity/UIOracle.h"
+#include "features/activity/UIRegression.h"
+#include "features/shop/UIBank.h"
+#include "features/shop/UIShop.h"
+#include "features/welfare/UITask.h"
+#include "kit/engine_scene.h"
+#include "kit/shown_views.h"
+#include "ui/kit/UIPopups.h"
+
+namespace {
+
+// What the real bank popup will be: a UIPopups named after its class.
+class real_bank : public UIPopups {
+public:
+    std::string getDescription() const override { return "UIBank"; }
+};
+
+class StandInTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testkit::reset_engine(960, 640);
+        folder_ = testkit::fresh_test_folder("features");
+        testkit::install_sample_packages(folder_, {"7000"});
+        engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
+        UIBaseView::clearWaitVisible();
+        const testkit::root_scene made = testkit::make_root_scene();
+        root_ = made.root;
+        testkit::run_scene(made.scene);
+        engine::testing::advanceFrames(1);
+        shown_views::clear();
+    }
+    void TearDown() override {
+        get_share_global_data()->set_main_layer(nullptr);
+        engine::testing::reset();
+        UIBaseView::clearWaitVisible();
+        shown_views::clear();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    std::filesystem::path folder_;
+    UIRootLayer* root_ = nullptr;
+};
+
+TEST_F(StandInTest, AShowOpensAHiddenViewOfThePopupsNameThatStepsAsideOnItsNextTick) {
+    UIBank::ShowBank();
+    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIBank shown"});
+    ASSERT_TRUE(shown_views::exists("UIBank"));
+    UIBaseView* bank = nullptr;
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        if (view->getDescription() == "UIBank") bank = view;
+    }
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->getParent(), UIBaseView::main_root());
+    EXPECT_TRUE(bank->isVisible());
+    engine::testing::advanceFrames(2);
+    EXPECT_FALSE(bank->isVisible());
+    // Still shown for the test, which asks what opened.
+    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIBank shown"});
+    EXPECT_TRUE(shown_views::kept().empty());  // no arguments to keep
+}
+
+TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnotherAndSelectTheirGroup) {
+    UITask::set_open_first_group(true);
+    UIBaseView::insertWaitVisible(UIRegression::Instance());
+    UIBaseView::insertWaitVisible(UITask::Instance());
+    UIBaseView::insertWaitVisible(UIOracle::Instance());
+    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIRegression", "UITask", "UIOracle"}));
+    EXPECT_TRUE(shown_views::shown().empty());
+    engine::testing::advance(0.5);
+    EXPECT_TRUE(shown_views::queued().empty());
+    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIRegression shown", "UITask shown", "UIOracle shown"}));
+    EXPECT_EQ(UITask::get_opened_label(), 1);
+    UITask::ShowTask();
+    EXPECT_EQ(UITask::get_opened_label(), 2);
+}
+
+TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {
+    UIShop::ShowShop()->SwitchItem(3);
+    UIBank::ShowBank();
+    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIShop shown", "UIBank shown", "UIShop: SwitchItem(3)"}));
+    EXPECT_EQ(shown_views::kept("UIShop"), (std::vector<std::string>{"ShowShop()", "SwitchItem(3)"}));
+    EXPECT_EQ(UIShop::Instance(), UIShop::ShowShop());  // one instance per main layer
+    EXPECT_EQ(feature_stand_in::call_text("ShowPay", std::string("3001"), "", 7, true, false),
+              "ShowPay(3001,,7,1,0)");
+}
+
+TEST_F(StandInTest, ARealPopupOfTheSameNameReadsTheSame) {
+    UIBank::ShowBank();
+    const std::vector<std::string> stand_in = shown_views::shown();
+    engine::testing::advanceFrames(2);
+
+    shown_views::clear();
+    auto* popup = new real_bank();
+    ASSERT_TRUE(popup->init());
+    popup->autorelease();
+    UIBaseView::attach_to_main(popup);
+    popup->setVisible(true);
+    engine::testing::advance(0.5);
+    EXPECT_EQ(shown_views::shown(), stand_in);
+    EXPECT_TRUE(shown_views::was_shown("UIBank"));
+    // A popup that was up before the clear is not news.
+    shown_views::clear();
+    EXPECT_TRUE(shown_views::shown().empty());
+}
+
+TEST_F(StandInTest, WithoutAMainLayerNothingIsShownOrKept) {
+    get_share_global_data()->set_main_layer(nullptr);
+    UIBank::ShowBank();
+    EXPECT_EQ(UIShop::ShowShop(), nullptr);
+    EXPECT_EQ(UIRegression::Instance(), nullptr);
+    EXPECT_TRUE(shown_views::screen().empty());
+}
+
+}  // namespace
