@@ -411,11 +411,11 @@ Texture2D* Renderer::createTexture() {
 
 bool Renderer::captureScene(const std::string& path) {
     Director* director = Director::getInstance();
-    if (director->getRunningScene() == nullptr) return false;
-    Size size = director->getWinSize();
+    if (director->getRunningScene() == nullptr || director->getOpenGLView() == nullptr) return false;
+    Size size = director->getOpenGLView()->getFrameSize();
     Renderer renderer(int(std::lround(size.width)), int(std::lround(size.height)));
     if (!renderer.isValid()) return false;
-    director->drawScene(renderer);
+    director->drawFrame(renderer);
     return renderer.saveToPNG(path);
 }
 

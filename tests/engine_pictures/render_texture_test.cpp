@@ -87,21 +87,47 @@ TEST_F(PicturesTest, RenderTextureInRgba8888KeepsColourAndTransparency) {
     EXPECT_TRUE(near(shot.atBottomUp(55, 5), kNone));  // untouched pixels stay transparent
 }
 
-TEST_F(PicturesTest, CaptureSceneWritesTheRunningSceneAtDesignSize) {
+TEST_F(PicturesTest, CaptureSceneWritesTheFrameAsTheScreenShowsIt) {
+    // The test engine's frame is 1280 x 720; the design area is scaled onto
+    // it by the resolution policy, and what lies outside it is black.
     writePng(path("pic.png"), 10, 10, [](int x, int) { return x < 5 ? kRed : kGreen; });
     EXPECT_FALSE(engine::Renderer::captureScene(path("none.png")));
-    engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-        320, 180, engine::ResolutionPolicy::EXACT_FIT);
+    const Color4B kBlack(0, 0, 0, 255);
+    struct Case {
+        const char* name;
+        float designW, designH;
+        engine::ResolutionPolicy policy;
+        float scaleX, scaleY, offsetX;
+    } cases[] = {
+        {"exact_fit", 320, 180, engine::ResolutionPolicy::EXACT_FIT, 4.0f, 4.0f, 0.0f},
+        {"show_all_letterboxed", 960, 640, engine::ResolutionPolicy::SHOW_ALL, 1.125f, 1.125f, 100.0f},
+        {"fixed_height", 960, 640, engine::ResolutionPolicy::FIXED_HEIGHT, 1.125f, 1.125f, 0.0f},
+    };
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(smallScene("pic.png"));
     engine::Director::getInstance()->runWithScene(scene);
     engine::testing::advanceFrames(1);
-    ASSERT_TRUE(engine::Renderer::captureScene(path("scene.png")));
-    Picture shot = readPng(path("scene.png"));
-    ASSERT_EQ(shot.width, 320);
-    ASSERT_EQ(shot.height, 180);
-    EXPECT_TRUE(near(shot.atBottomUp(10, 10), kBlue));
-    EXPECT_TRUE(near(shot.atBottomUp(48, 30), kGreen));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(c.designW, c.designH, c.policy);
+        const std::string file = path(std::string(c.name) + ".png");
+        ASSERT_TRUE(engine::Renderer::captureScene(file));
+        Picture shot = readPng(file);
+        ASSERT_EQ(shot.width, 1280);
+        ASSERT_EQ(shot.height, 720);
+        auto at = [&](float x, float y) {
+            return shot.atBottomUp(int(c.offsetX + x * c.scaleX), int(y * c.scaleY));
+        };
+        EXPECT_TRUE(near(at(10, 10), kBlue));
+        EXPECT_TRUE(near(at(29, 19), kBlue));
+        EXPECT_TRUE(near(at(41, 30), kRed));
+        EXPECT_TRUE(near(at(48, 30), kGreen));
+        EXPECT_TRUE(near(at(55, 5), kBlack));  // nothing drawn there
+        if (c.offsetX > 0) {
+            EXPECT_TRUE(near(shot.atBottomUp(int(c.offsetX / 2), 360), kBlack));
+            EXPECT_TRUE(near(shot.atBottomUp(1280 - int(c.offsetX / 2), 360), kBlack));
+        }
+    }
     EXPECT_FALSE(engine::Renderer::captureScene(path("missing/scene.png")));
 }
 
