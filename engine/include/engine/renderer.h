@@ -64,6 +64,10 @@ public:
     // centre along both. `capInsets` is the centre part in source pixels
     // (from the top-left of the source); a zero rectangle takes the middle
     // third. Corners shrink together when `size` is smaller than them.
+    // Neighbouring slices meet without a gap or an overlap at any scale:
+    // their edges lie on whole canvas pixels (under a turn that is not a
+    // quarter turn, the slices are put together upright first and drawn as
+    // one picture).
     void drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
                        const Rect& capInsets, const Size& size, const AffineTransform& transform,
                        float opacity, const Color3B& color = Color3B::WHITE);
@@ -144,6 +148,9 @@ private:
     void strokeInDevice(cairo_t* cr, float lineWidth) const;
     void paintSource(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
                      const Rect& part, float opacity, const Color3B& color);
+    bool drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
+                             const Rect& capInsets, const Size& size, const AffineTransform& transform,
+                             float opacity, const Color3B& color);
 
     int width_ = 0;
     int height_ = 0;
