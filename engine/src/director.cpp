@@ -373,10 +373,14 @@ void Director::drawFrame(Renderer& renderer) {
     // Outside the design picture (letterboxing) the screen is black.
     renderer.clear(Color4B(0, 0, 0, 255));
     if (runningScene_ && view_) {
+        // The screen shows the view port only: what a scene draws beyond the
+        // design area stays hidden behind the black bars.
+        renderer.pushClipRect(view_->getViewPortRect(), AffineTransform::IDENTITY);
         Scene* scene = runningScene_;
         scene->retain();
         scene->visit(renderer, view_->getDesignToFrameTransform(), 1.0f);
         scene->release();
+        renderer.popClip();
     }
 }
 

@@ -106,6 +106,10 @@ TEST_F(PicturesTest, CaptureSceneWritesTheFrameAsTheScreenShowsIt) {
     };
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(smallScene("pic.png"));
+    // Beyond the design area on the right: hidden behind a letterbox bar.
+    DrawNode* beyond = DrawNode::create();
+    beyond->drawSolidRect(Vec2(960, 0), Vec2(1100, 640), Color4F(1, 0, 0, 1));
+    scene->addChild(beyond);
     engine::Director::getInstance()->runWithScene(scene);
     engine::testing::advanceFrames(1);
     for (const Case& c : cases) {

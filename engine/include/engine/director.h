@@ -176,7 +176,8 @@ public:
     // Visits the running scene in design coordinates.
     void drawScene(Renderer& renderer);
     // Draws what the frame shows: black, then the running scene scaled onto
-    // the frame by the resolution policy. `renderer` has the frame's size.
+    // the frame by the resolution policy, cut at the view port. `renderer`
+    // has the frame's size.
     void drawFrame(Renderer& renderer);
 
     // Back to the state of a fresh process: scenes taken down (exit,
