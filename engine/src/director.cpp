@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/event_dispatcher.h"
 #include "engine/main_queue.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 
@@ -85,6 +86,10 @@ void GLView::updateDesignResolution() {
     float w = designSize_.width * scaleX_;
     float h = designSize_.height * scaleY_;
     viewPort_ = Rect((frameSize_.width - w) / 2.0f, (frameSize_.height - h) / 2.0f, w, h);
+}
+
+AffineTransform GLView::getDesignToFrameTransform() const {
+    return AffineTransform(scaleX_, 0.0f, 0.0f, scaleY_, viewPort_.origin.x, viewPort_.origin.y);
 }
 
 Size GLView::getVisibleSize() const {
@@ -361,6 +366,21 @@ void Director::drawScene(Renderer& renderer) {
         scene->retain();
         scene->visit(renderer, AffineTransform::IDENTITY, 1.0f);
         scene->release();
+    }
+}
+
+void Director::drawFrame(Renderer& renderer) {
+    // Outside the design picture (letterboxing) the screen is black.
+    renderer.clear(Color4B(0, 0, 0, 255));
+    if (runningScene_ && view_) {
+        // The screen shows the view port only: what a scene draws beyond the
+        // design area stays hidden behind the black bars.
+        renderer.pushClipRect(view_->getViewPortRect(), AffineTransform::IDENTITY);
+        Scene* scene = runningScene_;
+        scene->retain();
+        scene->visit(renderer, view_->getDesignToFrameTransform(), 1.0f);
+        scene->release();
+        renderer.popClip();
     }
 }
 

@@ -179,37 +179,88 @@ void Renderer::drawNineSlice(const Texture2D* texture, const Rect& source, bool 
     if (sw <= 0 || sh <= 0 || size.width <= 0 || size.height <= 0) return;
     Rect caps = capInsets;
     if (caps.size.width <= 0 || caps.size.height <= 0) caps = Rect(sw / 3, sh / 3, sw / 3, sh / 3);
-    // Source columns and rows (upright, y down from the top).
-    float left = std::clamp(caps.origin.x, 0.0f, sw);
-    float right = std::clamp(sw - caps.getMaxX(), 0.0f, sw - left);
-    float top = std::clamp(caps.origin.y, 0.0f, sh);
-    float bottom = std::clamp(sh - caps.getMaxY(), 0.0f, sh - top);
+    // Source columns and rows (upright, y down from the top), in whole
+    // pixels: a slice never samples a part of a pixel of its neighbour.
+    float left = std::clamp(std::round(caps.origin.x), 0.0f, sw);
+    float right = std::clamp(std::round(sw - caps.getMaxX()), 0.0f, sw - left);
+    float top = std::clamp(std::round(caps.origin.y), 0.0f, sh);
+    float bottom = std::clamp(std::round(sh - caps.getMaxY()), 0.0f, sh - top);
     float srcX[3] = {0, left, sw - right};
     float srcW[3] = {left, sw - left - right, right};
     float srcY[3] = {0, top, sh - bottom};
     float srcH[3] = {top, sh - top - bottom, bottom};
     // Destination: corners keep their size unless the target is too small.
+    // The four column edges (left to right) and row edges (bottom to top)
+    // are shared by neighbouring slices.
     float kx = left + right > size.width ? size.width / (left + right) : 1.0f;
     float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.0f;
-    float dstW[3] = {left * kx, size.width - (left + right) * kx, right * kx};
-    float dstX[3] = {0, dstW[0], size.width - dstW[2]};
-    float dstH[3] = {top * ky, size.height - (top + bottom) * ky, bottom * ky};
-    // Row 0 is the top row: it ends at the top edge (y up).
-    float dstTop[3] = {size.height, size.height - dstH[0], dstH[2]};
+    double xs[4] = {0, left * kx, size.width - right * kx, size.width};
+    double ys[4] = {0, bottom * ky, size.height - top * ky, size.height};
+
+    // Where the transform keeps rectangles upright (scales, flips, quarter
+    // turns), every edge is moved onto a whole canvas pixel: two slices then
+    // meet exactly, with no half-covered pixel on either side of a seam
+    // (those blend to a faint line).
+    constexpr double kAxisSlack = 1e-6;
+    const AffineTransform& t = transform;
+    bool straight = std::fabs(t.b) < kAxisSlack && std::fabs(t.c) < kAxisSlack;
+    bool turned = std::fabs(t.a) < kAxisSlack && std::fabs(t.d) < kAxisSlack;
+    if (!straight && !turned && drawTurnedNineSlice(texture, source, rotated, capInsets, size, transform,
+                                                    opacity, color)) {
+        return;
+    }
+    auto snap = [](double v, double scale, double offset) {
+        if (std::fabs(scale) < kMinDeterminant) return v;
+        return (std::round(scale * v + offset) - offset) / scale;
+    };
+    if (straight || turned) {
+        for (double& x : xs) x = straight ? snap(x, t.a, t.tx) : snap(x, t.b, t.ty);
+        for (double& y : ys) y = straight ? snap(y, t.d, t.ty) : snap(y, t.c, t.tx);
+    }
+    // Row 0 is the top row: it spans the two highest row edges (y up).
     for (int row = 0; row < 3; ++row) {
+        double y0 = ys[2 - row];
+        double y1 = ys[3 - row];
         for (int col = 0; col < 3; ++col) {
-            if (srcW[col] <= 0 || srcH[row] <= 0 || dstW[col] <= 0 || dstH[row] <= 0) continue;
+            double x0 = xs[col];
+            double x1 = xs[col + 1];
+            if (srcW[col] <= 0 || srcH[row] <= 0 || x1 - x0 <= 0 || y1 - y0 <= 0) continue;
             cairo_t* cr = cr_;
             cairo_save(cr);
             if (applyTransform(cr, transform)) {
-                cairo_translate(cr, dstX[col], dstTop[row]);
-                cairo_scale(cr, dstW[col] / srcW[col], -dstH[row] / srcH[row]);
+                cairo_translate(cr, x0, y1);
+                cairo_scale(cr, (x1 - x0) / srcW[col], -(y1 - y0) / srcH[row]);
                 paintSource(cr, texture, source, rotated,
                             Rect(srcX[col], srcY[row], srcW[col], srcH[row]), opacity, color);
             }
             cairo_restore(cr);
         }
     }
+}
+
+// A nine-slice under a transform that turns it by other than quarter turns
+// (or shears it): the slices are put together upright, at the scale the
+// transform gives each axis, into a picture of their own, which is then
+// drawn as one picture. False when that picture cannot be made.
+bool Renderer::drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
+                                   const Rect& capInsets, const Size& size,
+                                   const AffineTransform& transform, float opacity,
+                                   const Color3B& color) {
+    double scaleX = std::hypot(double(transform.a), double(transform.b));
+    double scaleY = std::hypot(double(transform.c), double(transform.d));
+    double w = std::ceil(size.width * scaleX);
+    double h = std::ceil(size.height * scaleY);
+    if (!(w >= 1 && h >= 1 && w <= kMaxCanvasEdge && h <= kMaxCanvasEdge)) return false;
+    Renderer upright(static_cast<int>(w), static_cast<int>(h));
+    if (!upright.isValid()) return false;
+    upright.drawNineSlice(texture, source, rotated, capInsets, size,
+                          AffineTransform::makeScale(float(w / size.width), float(h / size.height)), 1.0f,
+                          color);
+    cairo_surface_flush(upright.getSurface());
+    Texture2D picture;
+    if (!picture.initWithSurface(upright.getSurface())) return false;
+    drawTexture(&picture, Rect(0, 0, float(w), float(h)), false, Rect(Vec2::ZERO, size), transform, opacity);
+    return true;
 }
 
 void Renderer::fillRect(const Rect& rect, const Color4F& color, const AffineTransform& transform,
@@ -411,11 +462,11 @@ Texture2D* Renderer::createTexture() {
 
 bool Renderer::captureScene(const std::string& path) {
     Director* director = Director::getInstance();
-    if (director->getRunningScene() == nullptr) return false;
-    Size size = director->getWinSize();
+    if (director->getRunningScene() == nullptr || director->getOpenGLView() == nullptr) return false;
+    Size size = director->getOpenGLView()->getFrameSize();
     Renderer renderer(int(std::lround(size.width)), int(std::lround(size.height)));
     if (!renderer.isValid()) return false;
-    director->drawScene(renderer);
+    director->drawFrame(renderer);
     return renderer.saveToPNG(path);
 }
 

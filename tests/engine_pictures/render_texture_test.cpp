@@ -6,6 +6,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/ui/scale9_sprite.h"
 #include "pictures_fixture.h"
 
 namespace pictures_test {
@@ -87,21 +88,51 @@ TEST_F(PicturesTest, RenderTextureInRgba8888KeepsColourAndTransparency) {
     EXPECT_TRUE(near(shot.atBottomUp(55, 5), kNone));  // untouched pixels stay transparent
 }
 
-TEST_F(PicturesTest, CaptureSceneWritesTheRunningSceneAtDesignSize) {
+TEST_F(PicturesTest, CaptureSceneWritesTheFrameAsTheScreenShowsIt) {
+    // The test engine's frame is 1280 x 720; the design area is scaled onto
+    // it by the resolution policy, and what lies outside it is black.
     writePng(path("pic.png"), 10, 10, [](int x, int) { return x < 5 ? kRed : kGreen; });
     EXPECT_FALSE(engine::Renderer::captureScene(path("none.png")));
-    engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-        320, 180, engine::ResolutionPolicy::EXACT_FIT);
+    const Color4B kBlack(0, 0, 0, 255);
+    struct Case {
+        const char* name;
+        float designW, designH;
+        engine::ResolutionPolicy policy;
+        float scaleX, scaleY, offsetX;
+    } cases[] = {
+        {"exact_fit", 320, 180, engine::ResolutionPolicy::EXACT_FIT, 4.0f, 4.0f, 0.0f},
+        {"show_all_letterboxed", 960, 640, engine::ResolutionPolicy::SHOW_ALL, 1.125f, 1.125f, 100.0f},
+        {"fixed_height", 960, 640, engine::ResolutionPolicy::FIXED_HEIGHT, 1.125f, 1.125f, 0.0f},
+    };
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(smallScene("pic.png"));
+    // Beyond the design area on the right: hidden behind a letterbox bar.
+    DrawNode* beyond = DrawNode::create();
+    beyond->drawSolidRect(Vec2(960, 0), Vec2(1100, 640), Color4F(1, 0, 0, 1));
+    scene->addChild(beyond);
     engine::Director::getInstance()->runWithScene(scene);
     engine::testing::advanceFrames(1);
-    ASSERT_TRUE(engine::Renderer::captureScene(path("scene.png")));
-    Picture shot = readPng(path("scene.png"));
-    ASSERT_EQ(shot.width, 320);
-    ASSERT_EQ(shot.height, 180);
-    EXPECT_TRUE(near(shot.atBottomUp(10, 10), kBlue));
-    EXPECT_TRUE(near(shot.atBottomUp(48, 30), kGreen));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(c.designW, c.designH, c.policy);
+        const std::string file = path(std::string(c.name) + ".png");
+        ASSERT_TRUE(engine::Renderer::captureScene(file));
+        Picture shot = readPng(file);
+        ASSERT_EQ(shot.width, 1280);
+        ASSERT_EQ(shot.height, 720);
+        auto at = [&](float x, float y) {
+            return shot.atBottomUp(int(c.offsetX + x * c.scaleX), int(y * c.scaleY));
+        };
+        EXPECT_TRUE(near(at(10, 10), kBlue));
+        EXPECT_TRUE(near(at(29, 19), kBlue));
+        EXPECT_TRUE(near(at(41, 30), kRed));
+        EXPECT_TRUE(near(at(48, 30), kGreen));
+        EXPECT_TRUE(near(at(55, 5), kBlack));  // nothing drawn there
+        if (c.offsetX > 0) {
+            EXPECT_TRUE(near(shot.atBottomUp(int(c.offsetX / 2), 360), kBlack));
+            EXPECT_TRUE(near(shot.atBottomUp(1280 - int(c.offsetX / 2), 360), kBlack));
+        }
+    }
     EXPECT_FALSE(engine::Renderer::captureScene(path("missing/scene.png")));
 }
 
@@ -247,6 +278,113 @@ TEST_F(PicturesTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     EXPECT_TRUE(near(canvas.getPixel(1, 15), kGreen));
     EXPECT_TRUE(near(canvas.getPixel(30, 15), kBlue));
     EXPECT_TRUE(near(canvas.getPixel(56, 15), kBlue));
+}
+
+// A nine-slice picture of one colour must stay that colour everywhere
+// inside, whatever its size, position and scale: no line where two slices
+// meet (a gap lets the background through, an overlap doubles the alpha).
+TEST_F(PicturesTest, ScaledNineSliceOfOneColourHasNoSeams) {
+    struct Case {
+        const char* name;
+        float width, height;  // the preferred size
+        float scaleX, scaleY, rotation;
+        Vec2 position;
+        uint8_t alpha;
+    } cases[] = {
+        {"unscaled", 101, 77, 1.0f, 1.0f, 0, Vec2(3.3f, 2.7f), 255},
+        {"frame_scale", 333, 211, 1.125f, 1.125f, 0, Vec2(10.45f, 7.6f), 255},
+        {"uneven_scales", 97, 63, 0.7f, 1.37f, 0, Vec2(5.5f, 4.25f), 255},
+        {"smaller_than_its_corners", 13, 11, 2.5f, 3.3f, 0, Vec2(20.2f, 20.9f), 255},
+        {"translucent", 211, 123, 1.33f, 0.91f, 0, Vec2(1.7f, 3.1f), 160},
+        {"flipped", 150, 90, -1.21f, 1.07f, 0, Vec2(390.3f, 8.4f), 200},
+        {"quarter_turn", 120, 70, 1.15f, 1.15f, 90, Vec2(100.35f, 250.6f), 255},
+        {"turned", 150, 90, 1.1f, 1.1f, 30, Vec2(150.3f, 60.8f), 255},
+    };
+    const int kCanvasW = 400, kCanvasH = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Color4B colour(200, 120, 40, c.alpha);
+        const std::string picture = std::string("solid_") + c.name + ".png";
+        writeSolidPng(path(picture), 24, 24, colour);
+        auto* panel = engine::ui::Scale9Sprite::create(picture);
+        ASSERT_TRUE(panel->hasPicture());
+        panel->setScale9Enabled(true);
+        panel->setCapInsets(engine::Rect(8, 8, 8, 8));
+        panel->setPreferredSize(engine::Size(c.width, c.height));
+        panel->setAnchorPoint(Vec2(0, 0));
+        panel->setPosition(c.position);
+        panel->setScale(c.scaleX, c.scaleY);
+        panel->setRotation(c.rotation);
+        RenderTexture* rt = RenderTexture::create(kCanvasW, kCanvasH);
+        ASSERT_NE(rt, nullptr);
+        rt->beginWithClear(0, 0, 0, 0);
+        rt->visit(panel);
+        rt->end();
+        // Every pixel whose whole square lies at least one pixel inside the
+        // picture's outline is checked.
+        const engine::AffineTransform toCanvas = panel->getNodeToParentTransform();
+        const engine::AffineTransform toPanel = toCanvas.invert();
+        int checked = 0, wrong = 0;
+        std::string first;
+        for (int y = 0; y < kCanvasH; ++y) {
+            for (int x = 0; x < kCanvasW; ++x) {
+                bool inside = true;
+                for (float dx : {-1.0f, 2.0f}) {
+                    for (float dy : {-1.0f, 2.0f}) {
+                        Vec2 p = toPanel.apply(Vec2(float(x) + dx, float(y) + dy));
+                        inside = inside && p.x > 0 && p.y > 0 && p.x < c.width && p.y < c.height;
+                    }
+                }
+                if (!inside) continue;
+                ++checked;
+                Color4B got = rt->getRenderer()->getPixel(x, y);
+                if (!near(got, colour, 1)) {
+                    if (wrong++ == 0) {
+                        first = std::to_string(x) + "," + std::to_string(y) + ": " + std::string(near(got, colour).message());
+                    }
+                }
+            }
+        }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(wrong, 0) << "first at " << first << " of " << checked;
+    }
+}
+
+// Each slice shows only its own pixels: scaled up at an uneven position,
+// every pixel inside a picture of red corners, green edges and a blue centre
+// is one of those three colours, never a blend across a seam.
+TEST_F(PicturesTest, ScaledNineSliceSlicesDoNotBleedIntoEachOther) {
+    writePng(path("nine.png"), 9, 9, [](int x, int y) {
+        bool edgeX = x < 3 || x >= 6, edgeY = y < 3 || y >= 6;
+        return edgeX && edgeY ? kRed : (edgeX || edgeY ? kGreen : kBlue);
+    });
+    auto* panel = engine::ui::Scale9Sprite::create("nine.png");
+    panel->setScale9Enabled(true);
+    panel->setCapInsets(engine::Rect(3, 3, 3, 3));
+    panel->setPreferredSize(engine::Size(45, 31));
+    panel->setAnchorPoint(Vec2(0, 0));
+    panel->setPosition(Vec2(2.6f, 3.35f));
+    panel->setScale(1.37f, 1.61f);
+    RenderTexture* rt = RenderTexture::create(70, 60);
+    ASSERT_NE(rt, nullptr);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visit(panel);
+    rt->end();
+    int blended = 0, seen[3] = {0, 0, 0};
+    for (int y = 5; y <= 52; ++y) {
+        for (int x = 4; x <= 63; ++x) {
+            Color4B got = rt->getRenderer()->getPixel(x, y);
+            bool red = near(got, kRed, 1), green = near(got, kGreen, 1), blue = near(got, kBlue, 1);
+            seen[0] += red;
+            seen[1] += green;
+            seen[2] += blue;
+            blended += !(red || green || blue);
+        }
+    }
+    EXPECT_EQ(blended, 0);
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
 }
 
 }  // namespace

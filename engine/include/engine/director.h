@@ -80,6 +80,9 @@ public:
     float getScaleY() const { return scaleY_; }
     // Where the design area lands on the frame, in pixels.
     const Rect& getViewPortRect() const { return viewPort_; }
+    // Design coordinates -> frame pixels (both y up): the scale, then the
+    // view port's offset. What the screen shows of the scene.
+    AffineTransform getDesignToFrameTransform() const;
 
     bool isOpenGLReady() const { return true; }
 
@@ -172,6 +175,10 @@ public:
     // ---- Drawing -----------------------------------------------------------------------
     // Visits the running scene in design coordinates.
     void drawScene(Renderer& renderer);
+    // Draws what the frame shows: black, then the running scene scaled onto
+    // the frame by the resolution policy, cut at the view port. `renderer`
+    // has the frame's size.
+    void drawFrame(Renderer& renderer);
 
     // Back to the state of a fresh process: scenes taken down (exit,
     // clean-up, release), schedules, actions and listeners removed, the

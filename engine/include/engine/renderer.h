@@ -1,9 +1,10 @@
 // The software renderer: draws the node tree into an ARGB32 picture with
 // Cairo.
 //
-// The canvas has the design resolution. Every drawing call takes the
-// transform from the caller's space to the canvas in the node tree's
-// coordinates (y up, origin bottom-left); the renderer flips to the picture's
+// A canvas has its own size in pixels (a render texture's, or the frame's
+// for a screenshot). Every drawing call takes the transform from the
+// caller's space to the canvas in the node tree's coordinates (y up, origin
+// bottom-left); the renderer flips to the picture's
 // rows itself. `opacity` (0..1) multiplies the alpha of whatever is drawn.
 // Line widths are in canvas pixels, whatever the transform's scale.
 //
@@ -63,6 +64,10 @@ public:
     // centre along both. `capInsets` is the centre part in source pixels
     // (from the top-left of the source); a zero rectangle takes the middle
     // third. Corners shrink together when `size` is smaller than them.
+    // Neighbouring slices meet without a gap or an overlap at any scale:
+    // their edges lie on whole canvas pixels (under a turn that is not a
+    // quarter turn, the slices are put together upright first and drawn as
+    // one picture).
     void drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
                        const Rect& capInsets, const Size& size, const AffineTransform& transform,
                        float opacity, const Color3B& color = Color3B::WHITE);
@@ -122,9 +127,10 @@ public:
     // drawn) for a transform that collapses space (a zero scale).
     bool applyTransform(cairo_t* cr, const AffineTransform& transform) const;
 
-    // Draws the running scene into a canvas of the design resolution and
-    // writes it as a PNG file at `path`. False when there is no running
-    // scene or the file cannot be written.
+    // Draws the frame as the screen shows it (the running scene scaled from
+    // the design resolution onto the frame, see Director::drawFrame) into a
+    // canvas of the frame's size and writes it as a PNG file at `path`.
+    // False when there is no running scene or the file cannot be written.
     static bool captureScene(const std::string& path);
 
 private:
@@ -142,6 +148,9 @@ private:
     void strokeInDevice(cairo_t* cr, float lineWidth) const;
     void paintSource(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
                      const Rect& part, float opacity, const Color3B& color);
+    bool drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
+                             const Rect& capInsets, const Size& size, const AffineTransform& transform,
+                             float opacity, const Color3B& color);
 
     int width_ = 0;
     int height_ = 0;

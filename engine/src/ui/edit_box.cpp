@@ -1,6 +1,9 @@
 #include "engine/ui/edit_box.h"
 
+#include <algorithm>
+
 #include "engine/bitmap_font.h"
+#include "engine/renderer.h"
 #include "engine/ui/scale9_sprite.h"
 #include "engine/ui/text.h"
 
@@ -10,8 +13,38 @@ namespace ui {
 EditBox* EditBox::editingBox_ = nullptr;
 
 namespace {
-// Text inset from the box's left edge.
+// Text inset from the box's left and right edges.
 constexpr float kTextInset = 4.0f;
+// The caret: its width, and its height as a share of the font size.
+constexpr float kCaretWidth = 2.0f;
+constexpr float kCaretHeightPerFontSize = 1.0f;
+
+// The part of the box the text shows in: what its children draw is cut at
+// its content box.
+class TextArea : public Node {
+public:
+    std::string getDescription() const override { return "EditBoxTextArea"; }
+    void visit(Renderer& renderer, const AffineTransform& parentTransform, float parentOpacity) override {
+        if (!isVisible()) {
+            return;
+        }
+        const Size& size = getContentSize();
+        renderer.pushClipRect(Rect(0, 0, size.width, size.height),
+                              getNodeToParentTransform().concat(parentTransform));
+        Node::visit(renderer, parentTransform, parentOpacity);
+        renderer.popClip();
+    }
+};
+
+// The text cursor: a bar of the node's colour over its content box.
+class Caret : public Node {
+public:
+    std::string getDescription() const override { return "EditBoxCaret"; }
+    void draw(Renderer& renderer, const AffineTransform& transform, float opacity) override {
+        const Size& size = getContentSize();
+        renderer.fillRect(Rect(0, 0, size.width, size.height), Color4F(getDisplayedColor()), transform, opacity);
+    }
+};
 
 // Byte length of the first `count` characters of UTF-8 text.
 size_t prefixBytes(const std::string& text, size_t count) {
@@ -47,18 +80,28 @@ bool EditBox::init() {
     if (!Widget::init()) {
         return false;
     }
+    textArea_ = createAutoreleased<TextArea>();
     label_ = TextNode::create();
-    if (!label_) {
+    caret_ = createAutoreleased<Caret>();
+    if (!textArea_ || !label_ || !caret_) {
         return false;
     }
+    textArea_->setCascadeOpacityEnabled(true);
+    textArea_->setCascadeColorEnabled(true);
     label_->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-    Node::addChild(label_, 1);
+    textArea_->addChild(label_, 0);
+    textArea_->addChild(caret_, 1);
+    Node::addChild(textArea_, 1);
     setTouchEnabled(true);
     refreshLabel();
     return true;
 }
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* background) {
+    // A box made with `new` (a subclass's own create) is set up here.
+    if (!label_ && !init()) {
+        return false;
+    }
     if (background) {
         if (background->getParent()) {
             return false;
@@ -144,6 +187,28 @@ void EditBox::refreshLabel() {
     label_->setFontSize(static_cast<float>(placeholder ? placeholderFontSize_ : fontSize_));
     label_->setColor(placeholder ? placeholderColor_ : fontColor_);
     label_->setString(getDisplayedText());
+    caret_->setColor(fontColor_);
+    layoutText();
+}
+
+void EditBox::layoutText() {
+    if (!textArea_) {
+        return;
+    }
+    const Size& size = getContentSize();
+    const float areaWidth = std::max(0.0f, size.width - 2 * kTextInset);
+    textArea_->setContentSize(Size(areaWidth, size.height));
+    textArea_->setPosition(Vec2(kTextInset, 0));
+    const bool editing = isEditing();
+    const float caretX = text_.empty() ? 0.0f : label_->getContentSize().width;
+    // While editing, a text longer than the box slides left so that its end
+    // and the caret show.
+    const float shift = editing ? std::min(0.0f, areaWidth - kCaretWidth - caretX) : 0.0f;
+    label_->setPosition(Vec2(shift, size.height / 2));
+    const float caretHeight = std::min(size.height, fontSize_ * kCaretHeightPerFontSize);
+    caret_->setContentSize(Size(kCaretWidth, caretHeight));
+    caret_->setPosition(Vec2(shift + caretX, (size.height - caretHeight) / 2));
+    caret_->setVisible(editing);
 }
 
 void EditBox::onSizeChanged() {
@@ -152,9 +217,7 @@ void EditBox::onSizeChanged() {
         background_->setPreferredSize(size);
         placeRenderer(background_);
     }
-    if (label_) {
-        label_->setPosition(Vec2(kTextInset, size.height / 2));
-    }
+    layoutText();
 }
 
 void EditBox::releaseUpEvent() {
@@ -170,6 +233,7 @@ void EditBox::openKeyboard() {
         editingBox_->closeKeyboard();
     }
     editingBox_ = this;
+    layoutText();
     if (delegate_) {
         delegate_->editBoxEditingDidBegin(this);
     }
@@ -180,6 +244,7 @@ void EditBox::closeKeyboard() {
         return;
     }
     editingBox_ = nullptr;
+    layoutText();
     if (delegate_) {
         delegate_->editBoxEditingDidEnd(this);
     }

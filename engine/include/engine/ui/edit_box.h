@@ -16,6 +16,13 @@
 // settings; with the PASSWORD flag the box shows one "●" per character.
 // An empty box shows its placeholder in the placeholder's font and colour.
 //
+// Drawing: the background stretches over the box; the text (or the
+// placeholder) starts a small inset from the left edge, centred vertically,
+// and is cut at the inset on both sides. While the box is being edited a
+// caret, a bar in the text colour, stands after the text (at the start of an
+// empty box); a text too long for the box then shows its end, so the caret
+// stays in view, and its beginning once the editing ends.
+//
 // Thread safety: main thread only.
 #pragma once
 
@@ -105,12 +112,16 @@ protected:
     void onSizeChanged() override;
     void releaseUpEvent() override;
     void refreshLabel();
+    // Places the text and the caret for the text, size and editing state.
+    void layoutText();
     void changed();
 
     static EditBox* editingBox_;
 
     Scale9Sprite* background_ = nullptr;
-    TextNode* label_ = nullptr;
+    Node* textArea_ = nullptr;  // cuts the text at the box's insets
+    TextNode* label_ = nullptr;   // child of the text area
+    Node* caret_ = nullptr;       // child of the text area
     std::string text_;
     std::string placeholder_;
     std::string fontName_;
