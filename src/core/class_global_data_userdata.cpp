@@ -12,6 +12,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"
@@ -24,7 +25,6 @@ constexpr int kMaxPropId = 1000000;
 constexpr int kHeadUrlId = 54;
 constexpr int kHeadSmallBelow = 160;
 constexpr int kHeadMediumBelow = 240;
-constexpr int kRescodeSuccess = 1;
 constexpr uint32_t kMasterRightBank = 0x20;
 constexpr int kBankNobleLevel = 3;
 
@@ -99,14 +99,9 @@ void class_global_data::request_user_data() {
 }
 
 void class_global_data::on_http_user_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    if (response == nullptr || !response->isSucceed()) return;
-    const std::vector<char>* body = response->getResponseData();
-    const std::string text = body != nullptr ? std::string(body->begin(), body->end()) : std::string();
-    Json::Value root;
-    if (!parse_json_text(text, root) || !root.isObject()) return;
-    int64_t rescode = 0;
-    if (!json_int64(root["rescode"], rescode) || rescode != kRescodeSuccess) return;
-    const Json::Value& data = root["resdata"];
+    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+    if (!reply.success()) return;
+    const Json::Value& data = reply.resdata;
     if (!data.isObject() || !data.isMember("lists")) return;
     const Json::Value& lists = data["lists"];
     if (!lists.isArray()) return;

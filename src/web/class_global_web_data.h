@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "engine/ref.h"
-#include "features/contest/struct_match_data.h"
-#include "features/exchange/struct_exchange_data.h"
-#include "features/social/struct_mail_data.h"
-#include "features/social/struct_notice_data.h"
-#include "features/struct_item_count.h"
+#include "web/struct_match_data.h"
+#include "web/struct_exchange_data.h"
+#include "web/struct_mail_data.h"
+#include "web/struct_notice_data.h"
+#include "web/struct_item_count.h"
 
 // One task of the task list.
 struct struct_task_data {

@@ -10,6 +10,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_reply.h"
 #include "engine/director.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
@@ -182,34 +183,29 @@ void layer_update::on_http_resources(engine::network::HttpClient* client, engine
         request_->release();
         request_ = nullptr;
     }
-    if (response == nullptr) {
-        show_failure(kNoResponse);
-        return;
-    }
-    if (!response->isSucceed()) {
-        show_failure(kRequestFailed);
-        return;
-    }
-    const std::vector<char>* data = response->getResponseData();
-    if (data == nullptr || data->size() > kMaxReplyBytes) {
-        show_failure(kNotJson);
-        return;
-    }
-    handle_reply(std::string(data->begin(), data->end()));
+    handle_reply(hall_reply::read_reply(response, kMaxReplyBytes));
 }
 
-void layer_update::handle_reply(const std::string& body) {
-    Json::Value root;
-    if (!parse_json_text(body, root) || !root.isObject()) {
-        show_failure(kNotJson);
-        return;
+void layer_update::handle_reply(const hall_reply::web_reply& reply) {
+    switch (reply.kind) {
+        case hall_reply::reply_kind::no_response:
+            show_failure(kNoResponse);
+            return;
+        case hall_reply::reply_kind::failed:
+            show_failure(kRequestFailed);
+            return;
+        case hall_reply::reply_kind::not_json:
+        case hall_reply::reply_kind::not_object:
+            show_failure(kNotJson);
+            return;
+        case hall_reply::reply_kind::answered:
+            break;
     }
-    const Json::Value& code = root["rescode"];
-    if (!code.isInt() || code.asInt() != 1) {
+    if (!reply.success()) {
         show_failure(kBadCode);
         return;
     }
-    const Json::Value& data = root["resdata"];
+    const Json::Value& data = reply.resdata;
     if (!well_formed(data)) {
         show_failure(kNotJson);
         return;

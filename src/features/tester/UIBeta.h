@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/logon/class_logon_popup_callbacks.h"
+#include "ui/kit/popup_callbacks.h"
 
 class UIBeta : public class_uilogon_callback {
 public:

@@ -10,7 +10,7 @@
 #include "core/tools_json.h"
 #include "engine/actions.h"
 #include "engine/value.h"
-#include "features/contest/struct_match_data.h"
+#include "web/struct_match_data.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIRichText.h"
 #include "web/class_global_web_data.h"

@@ -18,6 +18,7 @@
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ void layer_logon::on_btn_customer(engine::Ref*, engine::ui::Widget::TouchEventTy
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     taps_.clear();
     logon_popup::open_page(g()->get_feedback_address());
 }
@@ -330,7 +331,7 @@ void layer_logon::on_btn_history_account(engine::Ref*, engine::ui::Widget::Touch
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     taps_.clear();
     UIAccountList::ShowAccountList(this);
 }
@@ -339,7 +340,7 @@ void layer_logon::on_btn_server(engine::Ref*, engine::ui::Widget::TouchEventType
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     logon_popup::open_page(g()->get_server_address());
 }
 
@@ -347,6 +348,6 @@ void layer_logon::on_btn_policy(engine::Ref*, engine::ui::Widget::TouchEventType
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     logon_popup::open_page(g()->get_policy_address());
 }

@@ -14,7 +14,7 @@
 #include "net/class_game_lobby.h"
 #include "scenes/lobby/scene_room.h"
 #include "scenes/logon/UILogon.h"
-#include "scenes/logon/UIPermissions.h"
+#include "ui/kit/UIPermissions.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/layer_logon.h"
 #include "scenes/logon/logon_popup_support.h"
@@ -23,6 +23,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/popup_support.h"
 #include "web/scene_update.h"
 
 namespace {
@@ -138,7 +139,7 @@ void layer_logon::start_channel() {
 
 // The checks every login button makes first; false when the press ends here.
 bool layer_logon::login_button_allowed() {
-    logon_popup::play_click();
+    popup_kit::play_click();
     if (g()->have_local_module2(kAgreementModule2) && check_->getTag() == 0) {
         UIHinting::ShowHinting(kAgreementToast, false);
         action_server_back();
