@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bundled_servers.h"
-#include "core/AppDelegate.h"
+#include "app_root/AppDelegate.h"
 #include "gallery.h"
 #include "kit_screen.h"
 #include "engine/application.h"

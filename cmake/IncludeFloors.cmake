@@ -1,13 +1,15 @@
 # The folders of src/ stand in floors, lowest first (docs/architecture.md,
 # "Floors"): a file includes files of its own floor and of the floors below,
 # never of a floor above. A floor is a folder path below the root; a file
-# belongs to the floor with the longest matching path, and a file of no floor
-# (one directly under the root: the composition root) stands above them all.
+# belongs to the floor with the longest matching path; a file directly under
+# the root stands above them all, and a file in a folder of no floor is
+# refused (a new folder is given its floor first).
 # Includes of other trees (engine/..., system headers) are not floors and are
 # not checked.
 #
 #   hall_check_include_floors(<root> <floor>...)
-#       stops the configure step, naming every include line that goes up.
+#       stops the configure step, naming every include line that goes up
+#       (and every file whose folder is on no floor).
 #
 # The same check runs as a script, for the tests that prove it on small trees
 # and for the test that checks src/ between two configure steps:
@@ -17,7 +19,7 @@
 # (without HALL_FLOORS the floors of src/ below are used).
 
 # The floors of src/, lowest first.
-set(HALL_SOURCE_FLOORS core net platform ui web features scenes/logon scenes/lobby game)
+set(HALL_SOURCE_FLOORS core net platform ui web features scenes/logon scenes/lobby game app_root)
 
 # Sets <out> to the floor number of a path below the root: the index of its
 # longest matching floor, or the number of floors for a file of no floor;
@@ -52,6 +54,7 @@ function(hall_find_upward_includes root floors out)
   foreach(file ${files})
     _hall_floor_of("${file}" "${floors}" own)
     if(own EQUAL -1)
+      list(APPEND found "${file}: its folder is on no floor")
       continue()
     endif()
     file(STRINGS "${root}/${file}" lines)
@@ -82,7 +85,7 @@ function(hall_check_include_floors root)
     list(LENGTH found count)
     string(REPLACE ";" "\n  " lines "${found}")
     string(REPLACE ";" " < " order "${floors}")
-    message(FATAL_ERROR "${count} include line(s) go up the floors of ${root} (${order} < the root's own files):\n  ${lines}\n"
+    message(FATAL_ERROR "${count} line(s) break the floors of ${root} (${order} < the root's own files):\n  ${lines}\n"
             "Include only the own floor and the floors below (docs/architecture.md, \"Floors\").")
   endif()
 endfunction()

@@ -11,11 +11,15 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "core/web_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"
+
+using feature_bits::kModuleLobbyList;
+using feature_bits::kModuleShop;
 
 namespace {
 
@@ -170,7 +174,7 @@ bool class_global_data::try_do_action(std::string command) const {
 
     if (verb == "buy" || verb == "pay") {
         const std::vector<std::string> items = split_bar(args);
-        return have_module(0x400) && items.size() <= 2 && !items[0].empty();
+        return have_module(kModuleShop) && items.size() <= 2 && !items[0].empty();
     }
     if (verb == "showurl") return class_tools::string_start_with(args, "http");
     if (verb == "open") {
@@ -205,7 +209,7 @@ bool class_global_data::try_do_action(std::string command) const {
         return get_site_data(sites, number % 1000) > 0;
     }
     // "enter": a game id below 1000, else a room code of a site with mode 1.
-    if (!have_module(0x20)) return false;
+    if (!have_module(kModuleLobbyList)) return false;
     int room = number;
     if (room == 0 && !game_items.empty() && !game_items.front().list.empty()) room = game_items.front().list.front();
     if (room < 1000) return get_game_data(room);

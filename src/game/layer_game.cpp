@@ -5,27 +5,30 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "core/feature_bits.h"
+#include "engine/director.h"
 #include "engine/lua_engine.h"
 #include "engine/lua_stack.h"
+#include "engine/main_queue.h"
 #include "engine/script_engine.h"
-#include "core/class_tools.h"
+#include "engine/value.h"
 #include "features/shop/UIShop.h"
 #include "features/social/UIBarrage.h"
 #include "features/social/UIGameBugle.h"
-#include "engine/director.h"
-#include "net/class_game_action.h"
-#include "engine/main_queue.h"
-#include "game/script_host.h"
 #include "game/game_commands.h"
 #include "game/game_notices.h"
-#include "engine/value.h"
-#include "web/scene_update.h"
-#include "ui/kit/UIHinting.h"
-#include "ui/kit/UIMessageBox.h"
+#include "game/script_host.h"
+#include "net/class_game_action.h"
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
 #include "scenes/lobby/scene_room.h"
 #include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UIMessageBox.h"
+#include "web/scene_update.h"
+
+using feature_bits::kModule2DirectGame;
 
 namespace {
 
@@ -641,7 +644,7 @@ void layer_game::leave_game(bool to_hall) {
         if (!ours) return;  // another scene took over meanwhile
         engine::Director* director = engine::Director::getInstance();
         engine::Scene* next = nullptr;
-        if (g->have_module2(4)) {
+        if (g->have_module2(kModule2DirectGame)) {
             g->set_temp_value("auth_auto", 0);
             director->removeRunningScene();
             next = scene_update::create();

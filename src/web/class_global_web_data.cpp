@@ -6,6 +6,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "core/web_reply.h"
 #include "engine/http_client.h"
@@ -51,7 +52,7 @@ void class_global_web_data::request_web_data() {
     class_global_data* global = get_share_global_data();
     check_user(global->self_user_data.user_id);
     request_task_data();
-    if (global->have_module2(kModule2NewShop)) {
+    if (global->have_module2(feature_bits::kModule2NewShop)) {
         request_discount_info2();
         request_discount_draw_info();
     } else {
@@ -63,7 +64,7 @@ void class_global_web_data::request_web_data() {
     request_monthtoken();
     request_match_lists();
     request_redpoint();
-    if (global->have_module2(kModule2NewShop)) {
+    if (global->have_module2(feature_bits::kModule2NewShop)) {
         request_money_reset_info();
     } else {
         request_money_box_info();
@@ -173,3 +174,14 @@ void class_global_web_data::handle_reply(reply_kind kind, bool transfer_ok, cons
     case reply_kind::redpoint: on_redpoint(root, code, msg); break;
     }
 }
+
+namespace {
+
+// A reward that holds an exchange ticket asks for the catalogue again.
+struct exchange_refresh_installer {
+    exchange_refresh_installer() {
+        UIAward::set_exchange_refresh([] { get_share_global_web_data()->request_exchange_data(); });
+    }
+} const installed_exchange_refresh;
+
+}  // namespace

@@ -116,8 +116,6 @@ public:
     static constexpr size_t kMailsKept = 40;
     // A stored read-mail list this long is pruned to the listed mails.
     static constexpr size_t kReadMailsPruneFrom = 20;
-    // Second feature word bit of the newer discount and piggy-bank requests.
-    static constexpr uint32_t kModule2NewShop = 0x200000;
     // The group prop of the newer piggy bank.
     static constexpr int kMoneyBoxPropId = 220020;
     // The activity of the returning-player sign-in.

@@ -9,6 +9,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
@@ -45,7 +46,7 @@ const char* const kMissing = "数据缺失,点击确定重新尝试({ID})";
 const char* const kRestart = "游戏更新需要手动重启应用后才能生效";
 
 constexpr int kPolicyPackage = 3001;
-constexpr uint32_t kCustomerModule = 0x8000;
+using feature_bits::kModuleCustomerService;
 
 // A member read as text ("" when missing or of another kind).
 std::string text_of(const Json::Value& data, const char* key) {
@@ -280,7 +281,7 @@ void layer_update::handle_reply(const hall_reply::web_reply& reply) {
 void layer_update::show_failure(const std::string& text) {
     class_global_data* global = get_share_global_data();
     const bool plain = global->get_area_id() == 1 && global->get_channel_id() == 3;
-    if (!plain && global->have_local_module(kCustomerModule)) {
+    if (!plain && global->have_local_module(kModuleCustomerService)) {
         UIMessageBox::ShowMessageBox(text, kTitle, 4, kRetry, kCustomer, this,
                                      messagebox_selector(&layer_update::on_btn_messagebox_retry), this,
                                      messagebox_selector(&layer_update::on_btn_messagebox_customer), 0, nullptr);

@@ -11,17 +11,18 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/value.h"
 #include "engine/ui/image_view.h"
+#include "engine/value.h"
 #include "features/activity/lobby_activity_calls.h"
 #include "features/contest/lobby_contest_calls.h"
+#include "features/feature_seam_view.h"
 #include "features/social/lobby_social_calls.h"
 #include "features/user/lobby_user_calls.h"
 #include "features/welfare/lobby_welfare_calls.h"
-#include "features/feature_seam_view.h"
 #include "net/class_game_enter.h"
 #include "net/class_game_push.h"
 #include "net/class_game_room.h"
@@ -40,13 +41,13 @@
 namespace {
 
 // Feature bits of the observers and pushes.
-constexpr uint32_t kModuleExchange = 256;
-constexpr uint32_t kModuleShop = 1024;
-constexpr uint32_t kModuleNotice = 2048;
-constexpr uint32_t kModuleActivity = 8192;
-constexpr uint32_t kModuleTask = 0x10000;
-constexpr uint32_t kModuleBugle = 16;
-constexpr uint32_t kModuleMessage = 0x200000;
+using feature_bits::kModuleActivity;
+using feature_bits::kModuleBugle;
+using feature_bits::kModuleExchange;
+using feature_bits::kModuleMessage;
+using feature_bits::kModuleNotice;
+using feature_bits::kModuleShop;
+using feature_bits::kModuleTask;
 
 // Group props.
 constexpr uint32_t kMonthCardFirst = 101007;
@@ -54,6 +55,7 @@ constexpr uint32_t kMonthAwardFirst = 111007;
 constexpr uint32_t kMonthCards = 4;
 constexpr uint32_t kNewbiePeriod = 101022;
 constexpr uint32_t kReturningPlayer = 101023;
+
 
 constexpr int kSceneLogin = 2;
 constexpr int kSceneGame = 4;

@@ -2,6 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
@@ -54,7 +55,7 @@ bool UILogon::init() {
     ok_ = add_button(this, "common/logon/btn_ok.png", engine::Vec2(0, -115), true);
     if (customer_ == nullptr || ok_ == nullptr) return false;
     customer_->addTouchEventListener(this, &UILogon::on_btn_customer);
-    customer_->setVisible(get_share_global_data()->have_local_module(kCustomerModule));
+    customer_->setVisible(get_share_global_data()->have_local_module(feature_bits::kModuleCustomerService));
     ok_->addTouchEventListener(this, &UILogon::on_btn_ok);
     return true;
 }

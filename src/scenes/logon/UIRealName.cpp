@@ -6,6 +6,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "scenes/logon/logon_popup_support.h"
@@ -176,7 +177,7 @@ void UIRealName::on_http_result(engine::network::HttpClient*, engine::network::H
 }
 
 void UIRealName::close_or_ask() {
-    if (!get_share_global_data()->have_module2(kRequiredModule2)) {
+    if (!get_share_global_data()->have_module2(feature_bits::kModule2RealNameCheck)) {
         setVisible(false);
         return;
     }
@@ -247,7 +248,7 @@ void UIRealNameHint::on_btn_exit(engine::Ref*, TouchType type) {
 void UIRealNameHint::on_btn_real_name(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
-    UIRealName::ShowRealName(get_share_global_data()->have_module2(UIRealName::kRequiredModule2));
+    UIRealName::ShowRealName(get_share_global_data()->have_module2(feature_bits::kModule2RealNameCheck));
 }
 
 // ---- the view ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/director.h"
 #include "features/tester/UIBeta.h"
 #include "net/class_game_room.h"
@@ -19,6 +20,8 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/popup_support.h"
+
+using feature_bits::kAuthChannel;
 
 namespace {
 
@@ -128,7 +131,8 @@ bool layer_logon::init() {
     customer_ = make_button(common_file("scene_logon/btn_customer.png"), true);
     customer_->setPosition(engine::Vec2(w - kSideX, y));
     customer_->addTouchEventListener(this, &layer_logon::on_btn_customer);
-    const bool customer_shown = global->have_local_module(kCustomerModule) && !(area1 && channel == 3);
+    const bool customer_shown =
+        global->have_local_module(feature_bits::kModuleCustomerService) && !(area1 && channel == 3);
     customer_->setVisible(customer_shown);
     addChild(customer_);
     if (customer_shown) {
@@ -281,7 +285,7 @@ void layer_logon::keyBackClicked() {
     if (!UIBaseView::onKeyBackClicked()) {
         return;
     }
-    if (g()->have_module_auth(16)) {
+    if (g()->have_module_auth(kAuthChannel)) {
         class_tools::channel_logout(this, java_result_selector(&layer_logon::on_btn_messagebox_exit));
         return;
     }
