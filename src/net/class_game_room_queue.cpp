@@ -17,15 +17,16 @@
 
 #include "core/class_global_data.h"
 #include "engine/director.h"
+#include "net/class_game_queue_commands.h"
 #include "net/class_game_room.h"
 
 namespace {
 
-constexpr int kGameMainUsers = 3;
-constexpr int kGameSubUser = 1;
-constexpr int kGameMainTable = 4;
-constexpr int kGameSubTableRecord = 1;
-constexpr int kGameSubStartMessage = 2;
+using game_queue_commands::kGameMainUsers;
+using game_queue_commands::kGameSubUser;
+using game_queue_commands::kGameMainTable;
+using game_queue_commands::kGameSubTableRecord;
+using game_queue_commands::kGameSubStartMessage;
 constexpr int kTableRecordSize = 24;
 
 void put_i32(unsigned char* p, int offset, int32_t value) {
