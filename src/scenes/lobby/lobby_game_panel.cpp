@@ -15,9 +15,9 @@
 #include "features/shop/lobby_shop_calls.h"
 #include "features/welfare/lobby_welfare_calls.h"
 #include "net/class_game_action.h"
-#include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIProgressBar.h"
+#include "ui/kit/UIBaseView.h"
 #include "web/class_game_update.h"
 #include "web/class_global_web_data.h"
 
