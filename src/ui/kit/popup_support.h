@@ -1,4 +1,4 @@
-// The small pieces every popup shares: pictures and sounds of the common
+// The small helpers every popup shares: pictures and sounds of the common
 // resource package, builders that place a picture, a button or a label on a
 // popup's panel, the text of an edit box, and the colour and inset of the
 // light panels, and the hint of a web reply that is not a success.
