@@ -28,7 +28,7 @@
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/UIRootLayer.h"
-#include "ui/kit/UIWebImage.h"
+#include "web/UIWebImage.h"
 
 namespace {
 

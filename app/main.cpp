@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bundled_servers.h"
-#include "core/AppDelegate.h"
+#include "app_root/AppDelegate.h"
 #include "gallery.h"
 #include "kit_screen.h"
 #include "popup_table.h"

@@ -12,18 +12,18 @@ namespace devserver {
 
 namespace {
 
-constexpr int kSubCreate = 10001;
-constexpr int kSubDismiss = 10002;
-constexpr int kSubLookup = 10003;
-constexpr int kSubList = 10004;
-constexpr int kSubCreated = 10011;
-constexpr int kSubCreateRefused = 10012;
-constexpr int kSubDismissed = 10013;
-constexpr int kSubDismissRefused = 10014;
-constexpr int kSubFound = 10015;
-constexpr int kSubLookupRefused = 10016;
-constexpr int kSubListed = 10017;
-constexpr int kSubListRefused = 10018;
+using auxi_commands::kSubCreate;
+using auxi_commands::kSubDismiss;
+using auxi_commands::kSubLookup;
+using auxi_commands::kSubList;
+using auxi_commands::kSubCreated;
+using auxi_commands::kSubCreateRefused;
+using auxi_commands::kSubDismissed;
+using auxi_commands::kSubDismissRefused;
+using auxi_commands::kSubFound;
+using auxi_commands::kSubLookupRefused;
+using auxi_commands::kSubListed;
+using auxi_commands::kSubListRefused;
 
 constexpr size_t kCreateFixed = 139;
 constexpr size_t kLookupSize = 68;

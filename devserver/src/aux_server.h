@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bundled_packet_server.h"
+#include "net/class_game_auxi_commands.h"
 
 namespace devserver {
 
@@ -58,7 +59,7 @@ struct AuxServerOptions {
 
 class AuxServer : public BundledPacketServer<AuxServer> {
 public:
-    static constexpr int kMain = 10000;
+    static constexpr int kMain = auxi_commands::kMain;
     static constexpr uint16_t kBundledPort = 9003;
     static constexpr int32_t kCodeBadRequest = 2;
     static constexpr int32_t kCodeNoGame = 3;

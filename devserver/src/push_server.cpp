@@ -13,13 +13,14 @@ namespace devserver {
 
 namespace {
 
-constexpr int kSubRegister = 1;
-constexpr int kSubLocation = 3;
-constexpr int kSubActionReport = 2001;
-constexpr int kSubRedpacket = 3001;
-constexpr int kSubBroadcast = 102;
-constexpr int kSubRegistered = 1001;
-constexpr int kSubRedpacketResult = 1009;
+using push_commands::kSubRegister;
+using push_commands::kSubLocation;
+using push_commands::kSubActionReport;
+using push_commands::kSubRedpacket;
+using push_commands::kSubBroadcast;
+using push_commands::kSubRegistered;
+using push_commands::kSubRedpacketResult;
+
 constexpr size_t kRegisterSize = 29;
 constexpr size_t kLocationSize = 12;
 constexpr size_t kReportSize = 136;

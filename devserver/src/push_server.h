@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bundled_packet_server.h"
+#include "net/class_game_push_commands.h"
 
 namespace devserver {
 
@@ -68,7 +69,7 @@ struct PushServerOptions {
 
 class PushServer : public BundledPacketServer<PushServer> {
 public:
-    static constexpr int kMain = 8000;
+    static constexpr int kMain = push_commands::kMain;
     static constexpr uint16_t kBundledPort = 9004;
 
     explicit PushServer(PushServerOptions options = {});

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/class_tools.h"
+#include "net/class_game_room_commands.h"
 #include "net/packet_format.h"
 #include "server_bytes.h"
 
@@ -16,29 +17,29 @@ namespace devserver {
 
 namespace {
 
-constexpr int kMainLogon = 1;
-constexpr int kMainUsers = 2;
-constexpr int kMainTable = 4;
-constexpr int kMainSystem = 10;
-constexpr int kMainGame = 100;
+using room_commands::kMainLogon;
+using room_commands::kMainUsers;
+using room_commands::kMainTable;
+using room_commands::kMainSystem;
+using room_commands::kMainGame;
 
-constexpr int kSubLogon = 4;
-constexpr int kSubLogonAccepted = 100;
-constexpr int kSubLogonRefused = 101;
-constexpr int kSubLogonFinished = 102;
-constexpr int kSubAutoSeat = 1;
-constexpr int kSubStandUp = 3;
-constexpr int kSubSit = 5;
-constexpr int kSubUserCome = 100;
-constexpr int kSubUserStatus = 101;
-constexpr int kSubUserScore = 102;
-constexpr int kSubSitRefused = 103;
-constexpr int kSubPropsBegin = 106;
-constexpr int kSubPropRows = 107;
-constexpr int kSubPropsEnd = 108;
-constexpr int kSubSeatGranted = 211;
-constexpr int kSubTableState = 101;
-constexpr int kSubSystemMessage = 100;
+using room_commands::kSubLogonRequest;
+using room_commands::kSubLogonAccepted;
+using room_commands::kSubLogonRefused;
+using room_commands::kSubLogonFinished;
+using room_commands::kSubAutoSeat;
+using room_commands::kSubStandUp;
+using room_commands::kSubSit;
+using room_commands::kSubUserCome;
+using room_commands::kSubUserStatus;
+using room_commands::kSubUserScore;
+using room_commands::kSubSitRefused;
+using room_commands::kSubPropsBegin;
+using room_commands::kSubPropRows;
+using room_commands::kSubPropsEnd;
+using room_commands::kSubSeatGranted;
+using room_commands::kSubTableState;
+using room_commands::kSubSystemMessage;
 
 constexpr size_t kLogonSize = 100;
 constexpr size_t kSeatSize = 4;
@@ -146,7 +147,7 @@ void RoomServer::on_packet(size_t listener, ConnId conn, int main, int sub, cons
 void RoomServer::answer(PacketServer& peer, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
     const size_t listener = index_of(peer);
     if (listener >= peers_.size()) return;
-    if (main == kMainLogon && sub == kSubLogon) {
+    if (main == kMainLogon && sub == kSubLogonRequest) {
         on_logon(listener, conn, body);
         return;
     }

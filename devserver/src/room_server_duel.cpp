@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "core/class_tools.h"
+#include "net/class_game_room_commands.h"
 #include "room_server.h"
 
 namespace devserver {
 
 namespace {
 
-constexpr int kMainUsers = 2;
-constexpr int kMainTable = 4;
-constexpr int kMainGame = 100;
-constexpr int kMainFrame = 101;
-constexpr int kSubUserScore = 102;
-constexpr int kSubTableState = 101;
+using room_commands::kMainUsers;
+using room_commands::kMainTable;
+using room_commands::kMainGame;
+using room_commands::kMainFrame;
+using room_commands::kSubUserScore;
+using room_commands::kSubTableState;
 constexpr int kFrameOption = 1;
 constexpr int kFrameReady = 2;
 constexpr int kFrameStatus = 100;

@@ -13,7 +13,7 @@ engine_add_lua_binding(hall ButtonSmall ${_kit_pkg_dir}/ButtonSmall.pkg
 engine_add_lua_binding(hall UIRichText ${_kit_pkg_dir}/UIRichText.pkg
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIRichText.h)
 engine_add_lua_binding(hall UICustomImage ${_kit_pkg_dir}/UICustomImage.pkg
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIWebImage.h)
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/UIWebImage.h)
 engine_add_lua_binding(hall UIClippingNode ${_kit_pkg_dir}/UIClippingNode.pkg
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/kit/UIClippingNode.h)
 foreach(_kit_binding UIEditBox UILabelEx ButtonSmall UIRichText UICustomImage UIClippingNode)

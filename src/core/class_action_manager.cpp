@@ -1,7 +1,6 @@
 #include "core/class_action_manager.h"
 
 #include "core/class_tools.h"
-#include "net/class_game_action.h"
 
 namespace {
 
@@ -16,6 +15,20 @@ tracker_state& state() {
     return *s;
 }
 
+class_action_manager::report_sink& sink() {
+    static class_action_manager::report_sink* s =
+        new class_action_manager::report_sink;  // lives until the process ends
+    return *s;
+}
+
+void report(std::string page_name, int context_id, std::string context_text, std::string guid,
+            std::string parent_guid, std::string action_name, int action_value, std::string action_text) {
+    const class_action_manager::report_sink& to = sink();
+    if (!to) return;
+    to(std::move(page_name), context_id, std::move(context_text), std::move(guid), std::move(parent_guid),
+       state().path_guid, std::move(action_name), action_value, std::move(action_text));
+}
+
 struct_page_item make_item(class_page_object* page) {
     struct_page_item item;
     item.page = page;
@@ -27,9 +40,7 @@ struct_page_item make_item(class_page_object* page) {
 }
 
 void report_page(const struct_page_item& item, const std::string& parent_guid) {
-    get_share_game_action()->send_action(item.name, item.context_id, item.context_text, item.guid,
-                                         parent_guid, state().path_guid, std::string(), 0,
-                                         std::string());
+    report(item.name, item.context_id, item.context_text, item.guid, parent_guid, std::string(), 0, std::string());
 }
 
 // Drops closed entries from the end while nothing is paused; scenes are never
@@ -105,11 +116,12 @@ bool class_action_manager::action(std::string page_name, std::string action_name
     const struct_page_item& last = path.back();
     if (last.name != page_name)
         return false;
-    get_share_game_action()->send_action(last.name, last.context_id, last.context_text,
-                                         class_tools::get_guid(), last.guid, state().path_guid,
-                                         action_name, value, text);
+    report(last.name, last.context_id, last.context_text, class_tools::get_guid(), last.guid, std::move(action_name),
+           value, std::move(text));
     return true;
 }
+
+void class_action_manager::set_report_sink(report_sink to) { sink() = std::move(to); }
 
 const std::list<struct_page_item>& class_action_manager::path() { return state().path; }
 

@@ -8,10 +8,13 @@
 // entries (page_pause(1)) while it shows. Each recorded page, and each action
 // reported against the current page, goes to the user-action client's report
 // hook with the identifiers that link it to its parent entry and to the path.
+// The tracker knows no client: the user-action client installs that hook
+// (set_report_sink) when the library loads; without one nothing is reported.
 //
 // Static operations and static state only; main thread only, no lock.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -57,6 +60,15 @@ public:
     // name is empty, the path is empty (after pruning) or the current page is
     // not page_name.
     static bool action(std::string page_name, std::string action_name, int value, std::string text);
+
+    // The nine values of one report: the page (name, context id and text),
+    // the report's GUID, its parent's and the path's, and for an action its
+    // name, value and text (empty and 0 for a page).
+    using report_sink = std::function<void(std::string page_name, int context_id, std::string context_text,
+                                           std::string guid, std::string parent_guid, std::string path_guid,
+                                           std::string action_name, int action_value, std::string action_text)>;
+    // Installs (or, with an empty function, removes) where reports go.
+    static void set_report_sink(report_sink sink);
 
     // Read-only views for diagnostics and tests.
     static const std::list<struct_page_item>& path();

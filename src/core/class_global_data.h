@@ -31,10 +31,10 @@
 #include "core/own_props.h"
 #include "core/script_database.h"
 #include "core/settings_store.h"
+#include "core/struct_award_data.h"
 #include "core/struct_config_records.h"
 #include "core/struct_own_values.h"
 #include "engine/node.h"
-#include "ui/kit/struct_award_data.h"
 
 struct sqlite3;
 
@@ -271,6 +271,17 @@ public:
     using driver_hook = std::function<void(float)>;
     // Installs (or, with an empty function, removes) the service of a step.
     static void set_driver_hook(driver_step step, driver_hook hook);
+    // Services of later floors that every tick serves whether or not anyone
+    // used them yet, each in its fixed place: the payment verdicts and the
+    // view base's waiting popups before the steps, the download service right
+    // after the download step. Each installs itself when the library loads.
+    enum class driver_ticker {
+        payment,    // one payment verdict to its receiver
+        views,      // the view base: show the next waiting view
+        downloads,  // download service (gets dt)
+        count
+    };
+    static void set_driver_ticker(driver_ticker ticker, driver_hook hook);
 
     void set_curr_scene(int id);
     int get_curr_scene() const { return curr_scene_; }

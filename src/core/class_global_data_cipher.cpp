@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/class_key_store.h"
+#include "core/class_key_store.h"
 
 namespace hall_cipher {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/class_global_data.h"
+#include "core/feature_bits.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ constexpr uint32_t kFirstProp = 1001;
 constexpr uint32_t kLastProp = 99999;
 constexpr uint32_t kStatusBase = 100000;
 // Feature bits that offer the games of every game-item group.
-constexpr uint32_t kModuleAllGroups = 32;
-constexpr uint32_t kModule2AllGroups = 512;
+using feature_bits::kModule2AllGroups;
+using feature_bits::kModuleLobbyList;
 // User right that shows the rooms marked kRoomTypeRightOnly.
 constexpr uint32_t kRightHiddenRooms = 0x40000;
 // Site kinds up to this one appear in a game's site list.
@@ -151,7 +152,7 @@ bool class_global_data::get_game_data(int game_id) const {
     if (!get_game_data(game, game_id)) {
         return false;
     }
-    if (have_module(kModuleAllGroups) || have_module2(kModule2AllGroups)) {
+    if (have_module(kModuleLobbyList) || have_module2(kModule2AllGroups)) {
         return std::any_of(game_items.begin(), game_items.end(),
                            [&](const struct_game_item& item) { return holds(item.list, game_id); });
     }

@@ -11,10 +11,15 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
+#include "core/web_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"
+
+using feature_bits::kModuleLobbyList;
+using feature_bits::kModuleShop;
 
 namespace {
 
@@ -24,7 +29,6 @@ constexpr int kMaxPropId = 1000000;
 constexpr int kHeadUrlId = 54;
 constexpr int kHeadSmallBelow = 160;
 constexpr int kHeadMediumBelow = 240;
-constexpr int kRescodeSuccess = 1;
 constexpr uint32_t kMasterRightBank = 0x20;
 constexpr int kBankNobleLevel = 3;
 
@@ -99,14 +103,9 @@ void class_global_data::request_user_data() {
 }
 
 void class_global_data::on_http_user_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    if (response == nullptr || !response->isSucceed()) return;
-    const std::vector<char>* body = response->getResponseData();
-    const std::string text = body != nullptr ? std::string(body->begin(), body->end()) : std::string();
-    Json::Value root;
-    if (!parse_json_text(text, root) || !root.isObject()) return;
-    int64_t rescode = 0;
-    if (!json_int64(root["rescode"], rescode) || rescode != kRescodeSuccess) return;
-    const Json::Value& data = root["resdata"];
+    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+    if (!reply.success()) return;
+    const Json::Value& data = reply.resdata;
     if (!data.isObject() || !data.isMember("lists")) return;
     const Json::Value& lists = data["lists"];
     if (!lists.isArray()) return;
@@ -175,7 +174,7 @@ bool class_global_data::try_do_action(std::string command) const {
 
     if (verb == "buy" || verb == "pay") {
         const std::vector<std::string> items = split_bar(args);
-        return have_module(0x400) && items.size() <= 2 && !items[0].empty();
+        return have_module(kModuleShop) && items.size() <= 2 && !items[0].empty();
     }
     if (verb == "showurl") return class_tools::string_start_with(args, "http");
     if (verb == "open") {
@@ -210,7 +209,7 @@ bool class_global_data::try_do_action(std::string command) const {
         return get_site_data(sites, number % 1000) > 0;
     }
     // "enter": a game id below 1000, else a room code of a site with mode 1.
-    if (!have_module(0x20)) return false;
+    if (!have_module(kModuleLobbyList)) return false;
     int room = number;
     if (room == 0 && !game_items.empty() && !game_items.front().list.empty()) room = game_items.front().list.front();
     if (room < 1000) return get_game_data(room);

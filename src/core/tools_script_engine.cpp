@@ -5,19 +5,31 @@
 // Order in every fresh state: the engine's own binding openers (run by the
 // engine when it makes the state), the widget openers, the function
 // reference helpers, then the API globals in their fixed order
-// (game/global_bind_registry.cpp).
+// (game/global_bind_registry.cpp, which installs the hooks of the game floor:
+// core/script_engine_hooks.h).
 #include "core/class_tools.h"
 
+#include "core/script_engine_hooks.h"
 #include "core/tools_script_state.h"
 #include "engine/lua_engine.h"
 #include "engine/script_engine.h"
-#include "game/bind_to_functions.h"
-#include "game/class_bind_assistant.h"
-#include "game/widget_bindings.h"
+
+namespace {
+
+script_engine_hooks& hooks() {
+    static script_engine_hooks* h = new script_engine_hooks;  // lives until the process ends
+    return *h;
+}
+
+}  // namespace
+
+void set_script_engine_hooks(script_engine_hooks h) { hooks() = std::move(h); }
+
+const script_engine_hooks& get_script_engine_hooks() { return hooks(); }
 
 void class_tools::reset_script_engine() {
     // The handlers waiting for answers belong to the state that goes now.
-    global_bind_assistant->on_engine_reset();
+    if (hooks().engine_reset) hooks().engine_reset();
     engine::ScriptEngineManager* manager = engine::ScriptEngineManager::getInstance();
     // Take over a default engine made outside the manager (if any), so that
     // removing it really ends its state and the next one is new.
@@ -27,9 +39,9 @@ void class_tools::reset_script_engine() {
     if (lua == nullptr) return;
     manager->setScriptEngine(lua);
     lua_State* L = lua->getLuaStack()->getLuaState();
-    hall_bind::open_widget_bindings(L);
+    if (hooks().open_widgets) hooks().open_widgets(L);
     engine::lua::openFunctionRefs(L);
-    hall_bind::register_api_globals(L);
+    if (hooks().register_api) hooks().register_api(L);
     // Game packages and rule scripts come from the network: the state gives
     // them no files, processes, native code or bytecode.
     hall_script::narrow_state(L);

@@ -7,6 +7,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "engine/value.h"
 #include "net/class_game_room.h"
@@ -41,7 +42,9 @@ int push_one(lua_State* L) {
 class_global_data* g() { return get_share_global_data(); }
 
 // The shop feature of the build.
-constexpr uint32_t kShopModule = 1024;
+using feature_bits::kModuleLuckWheel;
+using feature_bits::kModuleMessage;
+using feature_bits::kModuleShop;
 // The scene id of a running game.
 constexpr int kGameScene = 4;
 
@@ -125,19 +128,19 @@ int bind_to_show_setting(lua_State*) {
 
 int bind_to_show_shop(lua_State* L) {
     const int page = static_cast<int>(opt_integer(L, 1, 0));
-    if (!g()->have_module(kShopModule)) return 0;
+    if (!g()->have_module(kModuleShop)) return 0;
     if (UIShop* shop = UIShop::ShowShop()) shop->SwitchItem(page);
     return 0;
 }
 
 int bind_to_show_vip(lua_State*) {
-    if (!g()->have_module(kShopModule)) return 0;
+    if (!g()->have_module(kModuleShop)) return 0;
     if (UIShop* shop = UIShop::ShowShop()) shop->SwitchItem(3);
     return 0;
 }
 
 int bind_to_show_simple_shop(lua_State* L) {
-    if (!g()->have_module(kShopModule)) return 0;
+    if (!g()->have_module(kModuleShop)) return 0;
     std::string title = opt_text(L, 1, std::string());
     std::string product_id = opt_text(L, 2, std::string());
     struct_product_data product;
@@ -158,12 +161,12 @@ int bind_to_show_simple_shop(lua_State* L) {
 int bind_to_show_simple_shop_with_alias(lua_State* L) {
     const std::string alias = check_text(L, 1);
     const std::string text = check_text(L, 2);
-    if (g()->have_module(kShopModule)) UISimpleShop::ShowSimpleShopWithAlias(alias, text, false);
+    if (g()->have_module(kModuleShop)) UISimpleShop::ShowSimpleShopWithAlias(alias, text, false);
     return 0;
 }
 
 int bind_to_show_bugle_send(lua_State*) {
-    if (g()->have_module(4096) && g()->have_module(0x200000)) UIBroadcast::ShowBroadcast();
+    if (g()->have_module(kModuleLuckWheel) && g()->have_module(kModuleMessage)) UIBroadcast::ShowBroadcast();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/own_hosts.h"
 #include "core/tools_number.h"
 #include "engine/actions.h"
@@ -42,13 +43,13 @@ namespace {
 class_global_data* g() { return get_share_global_data(); }
 
 // Feature bits of the first and second feature words.
-constexpr uint32_t kModuleShop = 1024;
-constexpr uint32_t kModuleExchange = 256;
-constexpr uint32_t kModuleTask = 65536;
-constexpr uint32_t kModuleRealName = 1048576;
-constexpr uint32_t kModule2ExchangeProps = 16;
-constexpr uint32_t kModule2Newbie = 32;
-constexpr uint32_t kModule2OracleNew = 2097152;
+using feature_bits::kModule2ExchangeProps;
+using feature_bits::kModule2NewShop;
+using feature_bits::kModule2Newbie;
+using feature_bits::kModuleExchange;
+using feature_bits::kModuleRealName;
+using feature_bits::kModuleShop;
+using feature_bits::kModuleTask;
 
 // Own statuses in which a task command may not take the player away.
 constexpr int kStatusPlaying = 5;
@@ -152,7 +153,7 @@ void open_popup(const std::string& arguments) {
         UIMatch::ShowMatch(argument);
     } else if (code == "26") {
         if (!g()->have_module(kModuleShop)) return;
-        if (g()->have_module2(kModule2OracleNew)) {
+        if (g()->have_module2(kModule2NewShop)) {
             UIOracleNew::ShowOracleNew();
         } else {
             UIOracle::ShowOracle();

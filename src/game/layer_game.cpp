@@ -5,6 +5,7 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/feature_bits.h"
 #include "engine/lua_engine.h"
 #include "engine/lua_stack.h"
 #include "engine/script_engine.h"
@@ -26,6 +27,8 @@
 #include "net/class_game_room.h"
 #include "scenes/lobby/scene_room.h"
 #include "ui/kit/UIBaseView.h"
+
+using feature_bits::kModule2DirectGame;
 
 namespace {
 
@@ -641,7 +644,7 @@ void layer_game::leave_game(bool to_hall) {
         if (!ours) return;  // another scene took over meanwhile
         engine::Director* director = engine::Director::getInstance();
         engine::Scene* next = nullptr;
-        if (g->have_module2(4)) {
+        if (g->have_module2(kModule2DirectGame)) {
             g->set_temp_value("auth_auto", 0);
             director->removeRunningScene();
             next = scene_update::create();

@@ -24,20 +24,18 @@ constexpr const char kTextUnknownKind[] = "未知的行为";
 constexpr const char kTextConnectFailed[] = "连接辅助服务器失败，请稍后再试";
 constexpr const char kTextDisconnected[] = "与辅助服务器断开，请检查网络是否正常";
 
-// Requests.
-constexpr int kSubCreate = 10001;
-constexpr int kSubDismiss = 10002;
-constexpr int kSubLookup = 10003;
-constexpr int kSubList = 10004;
-// Replies.
-constexpr int kSubCreated = 10011;
-constexpr int kSubCreateRefused = 10012;
-constexpr int kSubDismissed = 10013;
-constexpr int kSubDismissRefused = 10014;
-constexpr int kSubFound = 10015;
-constexpr int kSubLookupRefused = 10016;
-constexpr int kSubListed = 10017;
-constexpr int kSubListRefused = 10018;
+using auxi_commands::kSubCreate;
+using auxi_commands::kSubDismiss;
+using auxi_commands::kSubLookup;
+using auxi_commands::kSubList;
+using auxi_commands::kSubCreated;
+using auxi_commands::kSubCreateRefused;
+using auxi_commands::kSubDismissed;
+using auxi_commands::kSubDismissRefused;
+using auxi_commands::kSubFound;
+using auxi_commands::kSubLookupRefused;
+using auxi_commands::kSubListed;
+using auxi_commands::kSubListRefused;
 
 constexpr int kCreateFixedSize = 139;
 constexpr size_t kCreateTextMax = 255;

@@ -38,12 +38,13 @@
 #include <string>
 
 #include "net/class_auxi_callback.h"
+#include "net/class_game_auxi_commands.h"
 #include "net/class_game_socket.h"
 #include "net/class_game_socket_callback.h"
 
 class class_game_auxi : public class_game_socket_callback {
 public:
-    static constexpr int kMainAuxi = 10000;
+    static constexpr int kMainAuxi = auxi_commands::kMain;
     static constexpr int kKindCreate = 101;
     static constexpr int kKindLookup = 102;
     static constexpr int kKindDismiss = 103;

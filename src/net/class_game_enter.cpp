@@ -4,16 +4,17 @@
 #include <cstdlib>
 
 #include "core/class_global_data.h"
+#include "core/feature_bits.h"
+#include "core/screen_notices.h"
 #include "engine/clock.h"
 #include "net/class_game_room.h"
-#include "ui/kit/UILoading.h"
 
 namespace {
 
 constexpr const char kTextEntering[] = "正在进入游戏，请稍等...";
 // Second feature word bit of the direct-game mode: the overlay lets touches
 // through.
-constexpr uint32_t kModule2DirectGame = 4;
+using feature_bits::kModule2DirectGame;
 // Site modes: gold rooms are entered here; friend rooms and test sites have
 // no gold limits.
 constexpr int32_t kModeGold = 1;
@@ -45,7 +46,7 @@ bool class_game_enter::enter_room(int game_id, int room_id, std::string room_cod
     class_global_data* g = get_share_global_data();
     struct_room_data room;
     if (!game_offered(game_id) || !g->get_room_data(room, game_id, room_id)) return false;
-    UILoading::ShowLoading(true, kTextEntering, !g->have_module2(kModule2DirectGame));
+    screen_notices::show_loading(true, kTextEntering, !g->have_module2(kModule2DirectGame));
     get_share_game_room()->start_server(room.gameid, room.roomid, std::move(room_code));
     return true;
 }

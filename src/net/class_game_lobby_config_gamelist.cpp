@@ -16,6 +16,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
@@ -30,8 +31,8 @@ constexpr const char* kGamelistArchive = "2.zip";
 constexpr const char* kGamelistEntry = "gamelist.json";
 
 // Feature bits under which every game-item group counts for the friend rooms.
-constexpr uint32_t kModuleAllGroups = 32;
-constexpr uint32_t kModule2AllGroups = 512;
+using feature_bits::kModule2AllGroups;
+using feature_bits::kModuleLobbyList;
 
 bool offered(const std::vector<struct_game_item>& groups, int32_t game_id) {
     for (const struct_game_item& group : groups) {
@@ -190,7 +191,7 @@ bool apply_gamelist_document(const std::string& text) {
     return apply_document(text, [](const Json::Value& root) {
         class_global_data* g = get_share_global_data();
         const std::vector<struct_game_item>& groups = g->game_items;
-        const bool all_groups = g->have_module(kModuleAllGroups) || g->have_module2(kModule2AllGroups);
+        const bool all_groups = g->have_module(kModuleLobbyList) || g->have_module2(kModule2AllGroups);
 
         struct_gamelist_records s;
         read_games(root, groups, s);

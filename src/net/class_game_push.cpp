@@ -7,6 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/clock.h"
 #include "net/driven_client.h"
 #include "net/wire_record.h"
@@ -21,13 +22,13 @@ constexpr int kValueExperience = 13;
 constexpr int kValueVipExperience = 12;
 
 // Gates of the pushes (feature words of both sides).
-constexpr uint32_t kGateBroadcast = 0x200000;
-constexpr uint32_t kGateAction = 0x8000000;
-constexpr uint32_t kGateMail = 0x800;
-constexpr uint32_t kGateTask = 0x10000;
-constexpr uint32_t kGateNoble2 = 0x40;
+using feature_bits::kModule2Noble;
+using feature_bits::kModule2PhoneCredit;
+using feature_bits::kModuleActionPush;
+using feature_bits::kModuleMessage;
+using feature_bits::kModuleNotice;
+using feature_bits::kModuleTask;
 // Second-word bit that lets broadcasts about phone credit through.
-constexpr uint32_t kShowPhoneCredit2 = 0x40000;
 constexpr const char kPhoneCredit[] = "话费";
 
 // Task notice: ten int32 fields, then the message.
@@ -269,13 +270,13 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
     bool ok = true;
     switch (sub) {
     case kSubBroadcast:
-        if (g->have_module(kGateBroadcast)) on_broadcast(data, size);
+        if (g->have_module(kModuleMessage)) on_broadcast(data, size);
         break;
     case kSubRegistered:
         registered_ = true;
         break;
     case kSubAction: {
-        if (!g->have_module(kGateAction)) break;
+        if (!g->have_module(kModuleActionPush)) break;
         const int kind = net::body_i32(data, size, 4, ok);
         if (!ok) break;
         const std::string json = net::body_text(data, size, 8);
@@ -283,13 +284,13 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         break;
     }
     case kSubMail:
-        if (g->have_module(kGateMail)) listeners_.for_each([](class_push_callback* l) { l->on_push_mail(); });
+        if (g->have_module(kModuleNotice)) listeners_.for_each([](class_push_callback* l) { l->on_push_mail(); });
         break;
     case kSubTask:
-        if (g->have_module(kGateTask)) on_task(data, size);
+        if (g->have_module(kModuleTask)) on_task(data, size);
         break;
     case kSubNobleEnter: {
-        if (!g->have_module2(kGateNoble2)) break;
+        if (!g->have_module2(kModule2Noble)) break;
         int v[4];
         for (int i = 0; i < 4; ++i) v[i] = net::body_i32(data, size, 4 * i, ok);
         if (!ok) break;
@@ -298,7 +299,7 @@ void class_game_push::on_socket_receive(int main, int sub, unsigned char* data, 
         break;
     }
     case kSubNobleLevel: {
-        if (!g->have_module2(kGateNoble2)) break;
+        if (!g->have_module2(kModule2Noble)) break;
         int v[3];
         for (int i = 0; i < 3; ++i) v[i] = net::body_i32(data, size, 4 * i, ok);
         if (!ok) break;
@@ -344,7 +345,7 @@ void class_game_push::on_broadcast(const unsigned char* data, int size) {
     std::string action;
     std::string text = rewrite_ext_tags(net::body_text(data, size, 0), action);
     text = class_tools::gbk2utf(text, true);
-    if (!g->have_module2(kShowPhoneCredit2) && text.find(kPhoneCredit) != std::string::npos) return;
+    if (!g->have_module2(kModule2PhoneCredit) && text.find(kPhoneCredit) != std::string::npos) return;
     while (message_history.size() >= kHistorySize) message_history.pop_front();
     message_history.push_back({0, text, action});
     listeners_.for_each([&](class_push_callback* l) { l->on_push_message(text, action); });

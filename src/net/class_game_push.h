@@ -37,28 +37,29 @@
 #include "net/class_game_socket.h"
 #include "net/class_game_socket_callback.h"
 #include "net/listener_list.h"
+#include "net/class_game_push_commands.h"
 #include "net/class_push_callback.h"
 #include "net/reconnect_backoff.h"
 
 class class_game_push : public class_game_socket_callback {
 public:
-    static constexpr int kMainPush = 8000;
-    static constexpr int kSubRegister = 1;
-    static constexpr int kSubLocation = 3;
-    static constexpr int kSubActionReport = 2001;
-    static constexpr int kSubRedpacket = 3001;
-    static constexpr int kSubBroadcast = 102;
-    static constexpr int kSubBugle = 104;
-    static constexpr int kSubRegistered = 1001;
-    static constexpr int kSubAction = 1002;
-    static constexpr int kSubMail = 1003;
-    static constexpr int kSubTask = 1004;
-    static constexpr int kSubNobleEnter = 1005;
-    static constexpr int kSubNobleLevel = 1006;
-    static constexpr int kSubRefreshUserData = 1007;
-    static constexpr int kSubRedpacketStatus = 1008;
-    static constexpr int kSubRedpacketResult = 1009;
-    static constexpr int kSubContest = 1010;
+    static constexpr int kMainPush = push_commands::kMain;
+    static constexpr int kSubRegister = push_commands::kSubRegister;
+    static constexpr int kSubLocation = push_commands::kSubLocation;
+    static constexpr int kSubActionReport = push_commands::kSubActionReport;
+    static constexpr int kSubRedpacket = push_commands::kSubRedpacket;
+    static constexpr int kSubBroadcast = push_commands::kSubBroadcast;
+    static constexpr int kSubBugle = push_commands::kSubBugle;
+    static constexpr int kSubRegistered = push_commands::kSubRegistered;
+    static constexpr int kSubAction = push_commands::kSubAction;
+    static constexpr int kSubMail = push_commands::kSubMail;
+    static constexpr int kSubTask = push_commands::kSubTask;
+    static constexpr int kSubNobleEnter = push_commands::kSubNobleEnter;
+    static constexpr int kSubNobleLevel = push_commands::kSubNobleLevel;
+    static constexpr int kSubRefreshUserData = push_commands::kSubRefreshUserData;
+    static constexpr int kSubRedpacketStatus = push_commands::kSubRedpacketStatus;
+    static constexpr int kSubRedpacketResult = push_commands::kSubRedpacketResult;
+    static constexpr int kSubContest = push_commands::kSubContest;
 
     static constexpr int kRegisterSize = 29;
     static constexpr int kReportSize = 136;

@@ -17,6 +17,8 @@
 #include "core/class_tools.h"
 #include "engine/log.h"
 #include "net/class_game_push.h"
+#include "net/class_game_queue_commands.h"
+#include "net/class_game_room_commands.h"
 #include "net/driven_client.h"
 
 namespace {
@@ -24,33 +26,33 @@ namespace {
 constexpr const char kTextConnectFailed[] = "连接游戏服务器失败，请稍后再试(%d)";
 constexpr const char kTextDisconnected[] = "与游戏服务器连接断开(%d)";
 
-constexpr int kMainLogon = 1;
-constexpr int kMainUsers = 2;
-constexpr int kMainTable = 4;
-constexpr int kMainSystem = 10;
-constexpr int kMainGame = 100;
-constexpr int kMainFrame = 101;
+using room_commands::kMainLogon;
+using room_commands::kMainUsers;
+using room_commands::kMainTable;
+using room_commands::kMainSystem;
+using room_commands::kMainGame;
+using room_commands::kMainFrame;
 
-constexpr int kSubLogonRequest = 4;
-constexpr int kSubLogonAccepted = 100;
-constexpr int kSubLogonRefused = 101;
-constexpr int kSubLogonFinished = 102;
+using room_commands::kSubLogonRequest;
+using room_commands::kSubLogonAccepted;
+using room_commands::kSubLogonRefused;
+using room_commands::kSubLogonFinished;
 
-constexpr int kSubAutoSeat = 1;
-constexpr int kSubStandUp = 3;
-constexpr int kSubSit = 5;
-constexpr int kSubUserCome = 100;
-constexpr int kSubUserStatus = 101;
-constexpr int kSubUserScore = 102;
-constexpr int kSubSitRefused = 103;
-constexpr int kSubPropsBegin = 106;
-constexpr int kSubPropRows = 107;
-constexpr int kSubPropsEnd = 108;
-constexpr int kSubMemberChange = 203;
-constexpr int kSubNobleEntry = 204;
-constexpr int kSubSeatGranted = 211;
-constexpr int kSubTableState = 101;
-constexpr int kSubSystemMessage = 100;
+using room_commands::kSubAutoSeat;
+using room_commands::kSubStandUp;
+using room_commands::kSubSit;
+using room_commands::kSubUserCome;
+using room_commands::kSubUserStatus;
+using room_commands::kSubUserScore;
+using room_commands::kSubSitRefused;
+using room_commands::kSubPropsBegin;
+using room_commands::kSubPropRows;
+using room_commands::kSubPropsEnd;
+using room_commands::kSubMemberChange;
+using room_commands::kSubNobleEntry;
+using room_commands::kSubSeatGranted;
+using room_commands::kSubTableState;
+using room_commands::kSubSystemMessage;
 
 // Minimum bodies.
 constexpr int kUserComeSize = 248;
@@ -66,18 +68,18 @@ constexpr int kSeatRequestSize = 7;
 constexpr int kPropRowSize = 32;
 
 // Messages queued for the game.
-constexpr int kGameMainFrame = 1;
-constexpr int kGameSubWrapped = 1;
-constexpr int kGameMainUsers = 3;
-constexpr int kGameSubStatus = 2;
-constexpr int kGameSubScore = 3;
-constexpr int kGameSubStart = 4;
-constexpr int kGameSubEnd = 5;
-constexpr int kGameSubMember = 7;
-constexpr int kGameSubNoble = 8;
-constexpr int kGameMainTable = 4;
-constexpr int kGameSubSystemUrgent = 3;
-constexpr int kGameSubSystem = 4;
+using game_queue_commands::kGameMainFrame;
+using game_queue_commands::kGameSubWrapped;
+using game_queue_commands::kGameMainUsers;
+using game_queue_commands::kGameSubStatus;
+using game_queue_commands::kGameSubScore;
+using game_queue_commands::kGameSubStart;
+using game_queue_commands::kGameSubEnd;
+using game_queue_commands::kGameSubMember;
+using game_queue_commands::kGameSubNoble;
+using game_queue_commands::kGameMainTable;
+using game_queue_commands::kGameSubSystemUrgent;
+using game_queue_commands::kGameSubSystem;
 constexpr uint16_t kSystemUrgentBit = 0x1000;
 constexpr int kScoreRecordSize = 56;
 constexpr int kNobleRecordSize = 65;

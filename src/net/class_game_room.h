@@ -34,6 +34,10 @@
 #include "net/class_game_socket_callback.h"
 #include "net/listener_list.h"
 
+namespace engine {
+class Scene;
+}
+
 class class_game_room : public class_game_socket_callback {
 public:
     // Notice codes of the client itself.
@@ -113,6 +117,12 @@ public:
     void start_game_client();
     void set_frame_callback(class_frame_callback* callback) { frame_callback_ = callback; }
     class_frame_callback* get_frame_callback() const { return frame_callback_; }
+    // Makes the game scene of a game id (autoreleased; null when it cannot
+    // be built) and sets frame to the layer that takes the queued messages.
+    // The game floor installs it when the library loads; without one no
+    // scene starts.
+    using game_scene_maker = std::function<engine::Scene*(int game_id, class_frame_callback*& frame)>;
+    static void set_game_scene_maker(game_scene_maker maker);
 
     // The push client's action reports of the room (action 32) and of the
     // game scene (2 and 64) go through here to class_game_push::send_action;

@@ -13,20 +13,20 @@
 //   3/1  every looker-on of the own table (user_status 4), ascending user id
 //   4/2  the start message, no data
 #include <cstring>
+#include <utility>
 
 #include "core/class_global_data.h"
 #include "engine/director.h"
-#include "game/layer_game.h"
-#include "game/scene_game.h"
+#include "net/class_game_queue_commands.h"
 #include "net/class_game_room.h"
 
 namespace {
 
-constexpr int kGameMainUsers = 3;
-constexpr int kGameSubUser = 1;
-constexpr int kGameMainTable = 4;
-constexpr int kGameSubTableRecord = 1;
-constexpr int kGameSubStartMessage = 2;
+using game_queue_commands::kGameMainUsers;
+using game_queue_commands::kGameSubUser;
+using game_queue_commands::kGameMainTable;
+using game_queue_commands::kGameSubTableRecord;
+using game_queue_commands::kGameSubStartMessage;
 constexpr int kTableRecordSize = 24;
 
 void put_i32(unsigned char* p, int offset, int32_t value) {
@@ -34,7 +34,14 @@ void put_i32(unsigned char* p, int offset, int32_t value) {
     for (int i = 0; i < 4; ++i) p[offset + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+class_game_room::game_scene_maker& game_scene_maker_of() {
+    static class_game_room::game_scene_maker* maker = new class_game_room::game_scene_maker;  // never freed
+    return *maker;
+}
+
 }  // namespace
+
+void class_game_room::set_game_scene_maker(game_scene_maker maker) { game_scene_maker_of() = std::move(maker); }
 
 bool class_game_room::send_data_to_client(int main, int sub, unsigned char* data, int size) {
     if (size > kMessageCapacity) return false;
@@ -100,10 +107,11 @@ void class_game_room::start_game_client() {
     engine::Director* director = engine::Director::getInstance();
     director->removeRunningScene();
     frame_callback_ = nullptr;
-    scene_game* scene = scene_game::create(room_.gameid);
+    class_frame_callback* frame = nullptr;
+    engine::Scene* scene = game_scene_maker_of() ? game_scene_maker_of()(room_.gameid, frame) : nullptr;
     if (scene != nullptr) {
         director->pushScene(scene);
-        frame_callback_ = scene->get_game_layer();
+        frame_callback_ = frame;
     }
     // Scene constructors stop other clients but never this one; the user
     // map is unchanged, but look the own record up again all the same.

@@ -7,6 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/jni_helper.h"
 #include "platform/java_results.h"
 
@@ -21,7 +22,7 @@ constexpr int32_t kPayWechat = 1;
 constexpr int32_t kPayAlipay = 2;
 constexpr int32_t kPayChannel = 4;
 // The channel SDK is a login method of this build.
-constexpr uint32_t kAuthChannelLogin = 16;
+using feature_bits::kAuthChannel;
 // Temporary value: a channel-SDK login was recorded in this run of the app.
 constexpr const char* kChannelLoggedIn = "bool_channel_login";
 
@@ -83,7 +84,7 @@ void class_payment_assistant::pay(const struct_payment_order& order) {
         break;
     case kPayChannel: {
         class_global_data* g = get_share_global_data();
-        if (g->have_module_auth(kAuthChannelLogin) && g->get_temp_value(kChannelLoggedIn, 0) != 1) {
+        if (g->have_module_auth(kAuthChannel) && g->get_temp_value(kChannelLoggedIn, 0) != 1) {
             // Log in through the channel SDK first; its answer continues.
             if (!class_tools::channel_logon(this, java_result_selector(&class_payment_assistant::on_auth_channel_result))) {
                 on_auth_channel_result(1, nullptr);
@@ -188,3 +189,15 @@ void nativechannelpayrepaircallback(const std::string& result, const std::string
 }
 
 }  // namespace java_natives
+
+namespace {
+
+// The periodic driver serves the payment verdicts every tick.
+struct driver_ticker_installer {
+    driver_ticker_installer() {
+        class_global_data::set_driver_ticker(class_global_data::driver_ticker::payment,
+                                             [](float) { class_payment::on_update(); });
+    }
+} const installed_driver_ticker;
+
+}  // namespace

@@ -8,9 +8,10 @@
 // method up. A missing class or method, no Java VM, or a Java exception
 // (cleared at once) gives the operation's fallback; nothing fails loudly.
 #include "core/class_global_data.h"
+#include "core/feature_bits.h"
+#include "core/screen_notices.h"
 #include "engine/jni_helper.h"
 #include "platform/java_results.h"
-#include "ui/kit/UIHinting.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr int kVersionAdsKit = 1011;
 // Sharing through the WeChat SDK is offered only with this module bit; else
 // the shares open the WeChat app by its app URL scheme (its Android package
 // name followed by "://").
-constexpr uint32_t kModuleWechatShare = 4;
+using feature_bits::kModuleWechatShare;
 constexpr const char* kWechatAppScheme = "com.tencent.mm://";
 
 constexpr size_t kDeviceNameMax = 32;  // bytes; a longer name is not sent
@@ -270,7 +271,7 @@ bool class_tools::share_wechat_program(std::string title, std::string message, s
 bool class_tools::launch_wechat_program(std::string first, std::string second, engine::Ref* target,
                                         SEL_JavaResult member) {
     if (!at_version(kVersionLaunchProgram)) {
-        UIHinting::ShowHinting(kUpgradeHint, false);
+        screen_notices::show_hint(kUpgradeHint, false);
         return false;
     }
     java_results::set_target(java_results::kLaunchProgram, target, member);

@@ -2,10 +2,10 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "scenes/logon/UIPermissions.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "ui/kit/UIPermissions.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIUpdateHint* g_instance = nullptr;
@@ -26,14 +26,14 @@ UIUpdateHint::~UIUpdateHint() {
 
 bool UIUpdateHint::init() {
     if (!UIPopups::init()) return false;
-    loadTexture(logon_popup::common_file("common/updatehint/back.png"));
+    loadTexture(popup_kit::common_file("common/updatehint/back.png"));
     setSize(engine::Size(kWidth, kHeight));
     get_close()->setVisible(false);
-    logon_popup::add_picture(this, "common/updatehint/title.png",
-                             engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    text_ = logon_popup::add_label(this, "", kTextSize, engine::Vec2(-250, 110));
-    ok_ = logon_popup::add_button(this, "common/updatehint/btn_ok.png", engine::Vec2(140, -110), true);
-    cancel_ = logon_popup::add_button(this, "common/updatehint/btn_cancel.png", engine::Vec2(-140, -110), true);
+    popup_kit::add_picture(this, "common/updatehint/title.png",
+                             engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    text_ = popup_kit::add_label(this, "", kTextSize, engine::Vec2(-250, 110));
+    ok_ = popup_kit::add_button(this, "common/updatehint/btn_ok.png", engine::Vec2(140, -110), true);
+    cancel_ = popup_kit::add_button(this, "common/updatehint/btn_cancel.png", engine::Vec2(-140, -110), true);
     if (text_ == nullptr || ok_ == nullptr || cancel_ == nullptr) return false;
     text_->setColor(kTextColour);
     text_->setTextHorizontalAlignment(engine::TextHAlignment::LEFT);
@@ -76,7 +76,7 @@ void UIUpdateHint::on_enter_start() {
 
 void UIUpdateHint::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     if (class_tools::get_permissions_check(storage_permissions())) {
         open_update_page();
     } else {
@@ -86,7 +86,7 @@ void UIUpdateHint::on_btn_ok(engine::Ref*, TouchType type) {
 
 void UIUpdateHint::on_btn_cancel(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setVisible(false);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/ui/text.h"
-#include "scenes/logon/class_logon_popup_callbacks.h"
+#include "ui/kit/popup_callbacks.h"
 #include "ui/kit/UIPopups.h"
 
 class UIUpdateHint : public UIPopups, public class_permissions_callback {

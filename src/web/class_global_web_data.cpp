@@ -6,7 +6,9 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
+#include "core/web_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"
@@ -50,7 +52,7 @@ void class_global_web_data::request_web_data() {
     class_global_data* global = get_share_global_data();
     check_user(global->self_user_data.user_id);
     request_task_data();
-    if (global->have_module2(kModule2NewShop)) {
+    if (global->have_module2(feature_bits::kModule2NewShop)) {
         request_discount_info2();
         request_discount_draw_info();
     } else {
@@ -62,7 +64,7 @@ void class_global_web_data::request_web_data() {
     request_monthtoken();
     request_match_lists();
     request_redpoint();
-    if (global->have_module2(kModule2NewShop)) {
+    if (global->have_module2(feature_bits::kModule2NewShop)) {
         request_money_reset_info();
     } else {
         request_money_box_info();
@@ -144,15 +146,16 @@ void class_global_web_data::handle_reply(reply_kind kind, bool transfer_ok, cons
     if (user_id != get_share_global_data()->self_user_data.user_id) return;
     check_user(user_id);
     if (!transfer_ok) return;
-    Json::Value root;
-    if (body.size() > kMaxReplyBytes || !parse_json_text(body, root)) {
+    hall_reply::web_reply reply = hall_reply::read_reply_body(body, kMaxReplyBytes);
+    if (reply.kind == hall_reply::reply_kind::not_json) {
         if (kind == reply_kind::exchange) webjson::toast("解析兑换数据失败");
         return;
     }
     // A document that is no object reads like one without members.
-    if (!root.isObject()) root = Json::Value(Json::objectValue);
-    const int code = webjson::get_int(root, "rescode");
-    const std::string msg = webjson::get_text(root, "resmsg");
+    const Json::Value root = reply.kind == hall_reply::reply_kind::answered ? std::move(reply.document)
+                                                                             : Json::Value(Json::objectValue);
+    const int code = reply.rescode;
+    const std::string& msg = reply.resmsg;
     switch (kind) {
     case reply_kind::task: on_task(root, code, msg); break;
     case reply_kind::task_award: on_task_award(root, code, msg, param); break;
@@ -171,3 +174,14 @@ void class_global_web_data::handle_reply(reply_kind kind, bool transfer_ok, cons
     case reply_kind::redpoint: on_redpoint(root, code, msg); break;
     }
 }
+
+namespace {
+
+// A reward that holds an exchange ticket asks for the catalogue again.
+struct exchange_refresh_installer {
+    exchange_refresh_installer() {
+        UIAward::set_exchange_refresh([] { get_share_global_web_data()->request_exchange_data(); });
+    }
+} const installed_exchange_refresh;
+
+}  // namespace

@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "engine/ref.h"
-#include "features/contest/struct_match_data.h"
-#include "features/exchange/struct_exchange_data.h"
-#include "features/social/struct_mail_data.h"
-#include "features/social/struct_notice_data.h"
-#include "features/struct_item_count.h"
+#include "web/struct_match_data.h"
+#include "web/struct_exchange_data.h"
+#include "web/struct_mail_data.h"
+#include "web/struct_notice_data.h"
+#include "web/struct_item_count.h"
 
 // One task of the task list.
 struct struct_task_data {
@@ -116,8 +116,6 @@ public:
     static constexpr size_t kMailsKept = 40;
     // A stored read-mail list this long is pruned to the listed mails.
     static constexpr size_t kReadMailsPruneFrom = 20;
-    // Second feature word bit of the newer discount and piggy-bank requests.
-    static constexpr uint32_t kModule2NewShop = 0x200000;
     // The group prop of the newer piggy bank.
     static constexpr int kMoneyBoxPropId = 220020;
     // The activity of the returning-player sign-in.

@@ -17,12 +17,13 @@
 #include "engine/value.h"
 #include "web/class_global_web_data.h"
 
+#include "core/web_reply.h"
 #include "net/class_game_room.h"
 #include "web/class_global_web_data_json.h"
 
 namespace {
 
-constexpr int kRescodeSuccess = 1;
+using hall_reply::kRescodeSuccess;
 constexpr int kGameAny = 0;
 constexpr int kGameHall = 100;
 constexpr int kGameScene = 4;

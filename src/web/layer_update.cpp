@@ -8,10 +8,10 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/scene_road.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/text_renderer.h"
-#include "scenes/logon/scene_logon.h"
 #include "ui/kit/UIArmature.h"
 #include "web/class_game_update.h"
 #include "web/launch_assets.h"
@@ -276,12 +276,10 @@ void layer_update::finish() {
     }
     apply_label_font();
     ++finished_;
-    scene_logon* scene = new scene_logon();
-    if (!scene->init()) {
-        scene->release();
+    engine::Scene* scene = scene_road::make_scene(scene_road::stop::logon);
+    if (scene == nullptr) {
         return;
     }
-    scene->autorelease();
     engine::Director::getInstance()->replaceScene(scene);
 }
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/loading_bar.h"
@@ -121,7 +122,7 @@ private:
     void end_without_updates();
     void run_finish_later();
     // The reply from "resdata" on; false with the failure text shown.
-    void handle_reply(const std::string& body);
+    void handle_reply(const hall_reply::web_reply& reply);
     void drop_request();
 
     engine::ui::ImageView* back_ = nullptr;

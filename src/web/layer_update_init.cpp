@@ -9,7 +9,9 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
+#include "core/web_reply.h"
 #include "engine/director.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
@@ -44,7 +46,7 @@ const char* const kMissing = "数据缺失,点击确定重新尝试({ID})";
 const char* const kRestart = "游戏更新需要手动重启应用后才能生效";
 
 constexpr int kPolicyPackage = 3001;
-constexpr uint32_t kCustomerModule = 0x8000;
+using feature_bits::kModuleCustomerService;
 
 // A member read as text ("" when missing or of another kind).
 std::string text_of(const Json::Value& data, const char* key) {
@@ -182,34 +184,29 @@ void layer_update::on_http_resources(engine::network::HttpClient* client, engine
         request_->release();
         request_ = nullptr;
     }
-    if (response == nullptr) {
-        show_failure(kNoResponse);
-        return;
-    }
-    if (!response->isSucceed()) {
-        show_failure(kRequestFailed);
-        return;
-    }
-    const std::vector<char>* data = response->getResponseData();
-    if (data == nullptr || data->size() > kMaxReplyBytes) {
-        show_failure(kNotJson);
-        return;
-    }
-    handle_reply(std::string(data->begin(), data->end()));
+    handle_reply(hall_reply::read_reply(response, kMaxReplyBytes));
 }
 
-void layer_update::handle_reply(const std::string& body) {
-    Json::Value root;
-    if (!parse_json_text(body, root) || !root.isObject()) {
-        show_failure(kNotJson);
-        return;
+void layer_update::handle_reply(const hall_reply::web_reply& reply) {
+    switch (reply.kind) {
+        case hall_reply::reply_kind::no_response:
+            show_failure(kNoResponse);
+            return;
+        case hall_reply::reply_kind::failed:
+            show_failure(kRequestFailed);
+            return;
+        case hall_reply::reply_kind::not_json:
+        case hall_reply::reply_kind::not_object:
+            show_failure(kNotJson);
+            return;
+        case hall_reply::reply_kind::answered:
+            break;
     }
-    const Json::Value& code = root["rescode"];
-    if (!code.isInt() || code.asInt() != 1) {
+    if (!reply.success()) {
         show_failure(kBadCode);
         return;
     }
-    const Json::Value& data = root["resdata"];
+    const Json::Value& data = reply.resdata;
     if (!well_formed(data)) {
         show_failure(kNotJson);
         return;
@@ -284,7 +281,7 @@ void layer_update::handle_reply(const std::string& body) {
 void layer_update::show_failure(const std::string& text) {
     class_global_data* global = get_share_global_data();
     const bool plain = global->get_area_id() == 1 && global->get_channel_id() == 3;
-    if (!plain && global->have_local_module(kCustomerModule)) {
+    if (!plain && global->have_local_module(kModuleCustomerService)) {
         UIMessageBox::ShowMessageBox(text, kTitle, 4, kRetry, kCustomer, this,
                                      messagebox_selector(&layer_update::on_btn_messagebox_retry), this,
                                      messagebox_selector(&layer_update::on_btn_messagebox_customer), 0, nullptr);

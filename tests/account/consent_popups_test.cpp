@@ -3,7 +3,7 @@
 // page behind the storage permissions.
 #include "account_fixture.h"
 #include "scenes/logon/UIAgreement.h"
-#include "scenes/logon/UIPermissions.h"
+#include "ui/kit/UIPermissions.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web/UIUpdateHint.h"
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "account_fixture.h"
+#include "core/feature_bits.h"
 #include "engine/director.h"
 #include "scenes/logon/UIAccountList.h"
 #include "scenes/logon/UILogon.h"
@@ -102,7 +103,7 @@ TEST_F(LogonPopups, OkChecksTheTextsAndHandsThemOnAfterHiding) {
 TEST_F(LogonPopups, CustomerServiceButtonFollowsTheLocalModuleBit) {
     UILogon* popup = UILogon::Instance();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->get_customer()->isVisible(), g()->have_local_module(UILogon::kCustomerModule));
+    EXPECT_EQ(popup->get_customer()->isVisible(), g()->have_local_module(feature_bits::kModuleCustomerService));
 }
 
 TEST_F(LogonPopups, TimeLabels) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/class_global_data.h"
+#include "core/struct_award_data.h"
 #include "services_test_support.h"
-#include "ui/kit/struct_award_data.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "core/AppDelegate.h"
+#include "app_root/AppDelegate.h"
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "engine/audio_engine.h"

@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "core/class_global_data.h"
+#include "core/class_key_store.h"
 #include "engine/audio_engine.h"
 #include "engine/log.h"
-#include "platform/class_key_store.h"
 #include "kit/log_capture.h"
 #include "kit/state_object.h"
 #include "services_test_support.h"

@@ -3,7 +3,7 @@
 // pet rule's members (message in GBK, action, armature list) on the shared
 // rule state, with its failures leaving the pet without a bubble.
 #include "panels_fixture.h"
-#include "features/contest/struct_match_data.h"
+#include "web/struct_match_data.h"
 #include "scenes/lobby/lobby_mascot_panel.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIRichText.h"

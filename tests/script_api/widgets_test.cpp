@@ -8,7 +8,7 @@
 #include "ui/kit/UIClippingNode.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/UIWebImage.h"
+#include "web/UIWebImage.h"
 
 #include <tolua++.h>
 

@@ -12,7 +12,7 @@
 #include "core/class_tools.h"
 #include "kit/http_test_server.h"
 #include "kit_fixture.h"
-#include "ui/kit/UIWebImage.h"
+#include "web/UIWebImage.h"
 #include "web/class_game_download.h"
 
 namespace kit_test {

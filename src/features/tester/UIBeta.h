@@ -11,7 +11,7 @@
 #include <string>
 
 #include "features/feature_stand_in.h"
-#include "scenes/logon/class_logon_popup_callbacks.h"
+#include "ui/kit/popup_callbacks.h"
 
 class UIBeta : public feature_stand_in, public class_uilogon_callback {
 public:

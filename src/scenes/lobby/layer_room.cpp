@@ -8,6 +8,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -25,6 +26,9 @@
 #include "ui/kit/UIMessageBox.h"
 #include "web/class_global_web_data.h"
 #include "web/scene_update.h"
+
+using feature_bits::kAuthChannel;
+using feature_bits::kModuleLobbyList;
 
 namespace {
 std::string common_file(const std::string& name) {
@@ -159,7 +163,7 @@ bool layer_room::init() {
 
     // 8. Home view from the hall game items.
     const std::vector<struct_game_item>& items = global->game_items;
-    const bool lobby_list = global->have_module(32);
+    const bool lobby_list = global->have_module(kModuleLobbyList);
     if (lobby_list && items.size() != 1) {
         home_ = {1, 0, 0};
     } else if (!lobby_list && items.empty()) {
@@ -260,7 +264,7 @@ void layer_room::keyBackClicked() {
         if (return_->isTouchEnabled()) on_btn_return(return_, touch_type::ENDED);
         return;
     }
-    if (get_share_global_data()->have_module_auth(16)) {
+    if (get_share_global_data()->have_module_auth(kAuthChannel)) {
         class_tools::channel_logout(this, java_result_selector(&layer_room::on_btn_messagebox_exit));
         return;
     }

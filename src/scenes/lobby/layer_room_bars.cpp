@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -35,9 +36,25 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/UIWebImage.h"
 #include "web/UIGameUpdate.h"
+#include "web/UIWebImage.h"
 #include "web/class_global_web_data.h"
+
+using feature_bits::kModule2Contest;
+using feature_bits::kModule2Cornucopia;
+using feature_bits::kModule2ExchangeActive;
+using feature_bits::kModule2ExchangeProps;
+using feature_bits::kModule2NewShop;
+using feature_bits::kModule2Newbie;
+using feature_bits::kModule2Noble;
+using feature_bits::kModuleActivity;
+using feature_bits::kModuleBank;
+using feature_bits::kModuleCustomerService;
+using feature_bits::kModuleExchange;
+using feature_bits::kModuleFirstShop;
+using feature_bits::kModuleNotice;
+using feature_bits::kModuleShop;
+using feature_bits::kModuleTask;
 
 namespace {
 std::string common_file(const std::string& name) {
@@ -121,9 +138,9 @@ void layer_room::build_box(engine::ui::Widget*& box, UILabelEx*& label, const ch
     image->addChild(label);
     auto* plus = engine::ui::ImageView::create(common_file("scene_room/btn_add.png"));
     plus->setPosition(engine::Vec2(60, -3));
-    plus->setVisible(global->have_module(1024));
+    plus->setVisible(global->have_module(kModuleShop));
     image->addChild(plus);
-    image->setTouchEnabled(global->have_module(1024));
+    image->setTouchEnabled(global->have_module(kModuleShop));
     image->setVisible(visible);
     top_bar_->addChild(image);
 }
@@ -168,7 +185,8 @@ void layer_room::build_top_bar() {
     nickname_->setColor(engine::Color3B(255, 255, 255));
     nickname_->setAnchorPoint(engine::Vec2(0, 0.5f));
     lobby_top_->addChild(nickname_);
-    top_noble_ = make_clear_button(lobby_top_, "top_noble", kPromotionSize, nullptr, global->have_module2(64));
+    top_noble_ =
+        make_clear_button(lobby_top_, "top_noble", kPromotionSize, nullptr, global->have_module2(kModule2Noble));
     top_noble_->setPressedActionEnabled(false);
     top_noble_->addTouchEventListener(this, &layer_room::on_btn_noble);
 
@@ -189,7 +207,7 @@ void layer_room::build_top_bar() {
     build_box(gold_box_, gold_label_, "scene_room/gold.png", true);
     gold_box_->addTouchEventListener(this, &layer_room::on_btn_gold);
     named_["gold_box"] = gold_box_;
-    build_box(ingot_box_, ingot_label_, "scene_room/ingot.png", global->have_module2(0x200000));
+    build_box(ingot_box_, ingot_label_, "scene_room/ingot.png", global->have_module2(kModule2NewShop));
     ingot_box_->addTouchEventListener(this, &layer_room::on_btn_ingot);
     named_["ingot_box"] = ingot_box_;
     build_box(lottery_box_, lottery_label_, "scene_room/lotter.png", false);
@@ -197,19 +215,20 @@ void layer_room::build_top_bar() {
     named_["lottery_box"] = lottery_box_;
     if (ingot_box_->isVisible()) {
         lottery_box_->setVisible(false);
-    } else if (global->have_module(256)) {
+    } else if (global->have_module(kModuleExchange)) {
         lottery_box_->setVisible(true);
     } else {
         ingot_box_->setVisible(true);
     }
 
     shop_first_ = make_clear_button(top_bar_, "shop_first", kPromotionSize, &layer_room::on_btn_shop_first,
-                                    global->have_module(1024) && global->have_module(0x800000) &&
+                                    global->have_module(kModuleShop) && global->have_module(kModuleFirstShop) &&
                                         global->get_group_prop_value_by_id(220001) == 0);
     shop_first_->playTopAnimation(common_file("ani/ani_shop_first/ani_shop_first.json"), "ani_shop_first", 0);
-    cornucopia_ = make_clear_button(top_bar_, "cornucopia", kPromotionSize, &layer_room::on_btn_cornucopia,
-                                    global->have_module2(0x100000) && global->get_group_prop_value_by_id(220001) != 0 &&
-                                        global->have_module(1024) && global->get_group_prop_value_by_id(220015) > 0);
+    cornucopia_ = make_clear_button(
+        top_bar_, "cornucopia", kPromotionSize, &layer_room::on_btn_cornucopia,
+        global->have_module2(kModule2Cornucopia) && global->get_group_prop_value_by_id(220001) != 0 &&
+            global->have_module(kModuleShop) && global->get_group_prop_value_by_id(220015) > 0);
     cornucopia_->playTopAnimation(common_file("ani/ani_cornucopia/hall_jubaopen.json"), "hall_jubaopen", 0);
     const bool cornucopia_tip =
         (global->get_group_prop_value_by_id(220018) > 0 && global->get_group_prop_state_by_id(220016) != 1) ||
@@ -220,13 +239,14 @@ void layer_room::build_top_bar() {
     regression_->setScale9Enabled(true);
     regression_->setSize(kRegressionSize);
     place_tip(regression_, kPromotionTipShift);
-    newbie_task_ = make_clear_button(top_bar_, "newbie_task", kPromotionSize, &layer_room::on_btn_newbie_task,
-                                     global->have_module2(32) && global->get_group_prop_state_by_id(101022) == 1);
+    newbie_task_ =
+        make_clear_button(top_bar_, "newbie_task", kPromotionSize, &layer_room::on_btn_newbie_task,
+                          global->have_module2(kModule2Newbie) && global->get_group_prop_state_by_id(101022) == 1);
     place_tip(newbie_task_, kPromotionTipShift);
     newbie_task_->playTopAnimation(common_file("ani/ani_newbie_task/ani_newbie_task.json"), "ani_newbie_task", 0);
     setting_ = make_button(top_bar_, "setting", "scene_room/btn_setting.png", &layer_room::on_btn_setting, true);
     notice_ = make_button(top_bar_, "notice", "scene_room/btn_notice.png", &layer_room::on_btn_notice,
-                          global->have_module(2048));
+                          global->have_module(kModuleNotice));
     notice_->set_bubble_direction(0);
     notice_->tip->setPosition(kNoticeTip);
     package_ = make_button(top_bar_, "package", "scene_room/btn_package.png", &layer_room::on_btn_package, true);
@@ -262,7 +282,7 @@ void layer_room::build_bottom_bar() {
     customer_->set_bubble_direction(1);
     bank_ = make_button(bottom_bar_, "bank", "scene_room/btn_bank.png", &layer_room::on_btn_bank, false);
     contest_btn_ = make_button(bottom_bar_, "contest", "scene_room/btn_contest.png", &layer_room::on_btn_contest,
-                               global->have_module2(0x20000) && global->get_game_data(124));
+                               global->have_module2(kModule2Contest) && global->get_game_data(124));
     site_start_ = make_button(bottom_bar_, "site_start", "scene_room/btn_site_start.png", &layer_room::on_btn_site_start,
                               false);
     site_start_->playTopAnimation(common_file("ani/ani_start_game/ani_start_game.json"), "ani_start_game", 1);
@@ -279,13 +299,13 @@ void layer_room::build_bottom_bar() {
                              false);
     more_game_->playTopAnimation(common_file("ani/ani_start_game/ani_start_game.json"), "ani_start_game", 1);
 
-    shop_->setVisible(global->have_module(1024));
-    activity_->setVisible(global->have_module(8192));
-    bottom_noble_->setVisible(global->have_module2(64));
-    exchange_->setVisible(global->have_module(256));
-    task_->setVisible(global->have_module(0x10000));
-    customer_->setVisible(global->have_module(0x8000));
-    bank_->setVisible(global->have_module(0x20000));
+    shop_->setVisible(global->have_module(kModuleShop));
+    activity_->setVisible(global->have_module(kModuleActivity));
+    bottom_noble_->setVisible(global->have_module2(kModule2Noble));
+    exchange_->setVisible(global->have_module(kModuleExchange));
+    task_->setVisible(global->have_module(kModuleTask));
+    customer_->setVisible(global->have_module(kModuleCustomerService));
+    bank_->setVisible(global->have_module(kModuleBank));
 
     // Seasonal activity picture from package 3000.
     const std::string config = engine::FileUtils::getInstance()->getStringFromFile(
@@ -407,7 +427,7 @@ void layer_room::on_update_user_data(engine::Ref*) {
                                           static_cast<int>(self.face_id), static_cast<int>(self.head_frame));
     nickname_->setTextEx(class_tools::gbk2utf(self.nickname, true).c_str(), W > 1100 ? 140 : 106, 2);
     // 3. Noble badge.
-    if (global->have_module2(64)) {
+    if (global->have_module2(kModule2Noble)) {
         const std::string level = std::to_string(global->get_self_noble());
         top_noble_->setVisible(true);
         const int movement = global->get_self_noble() >= 1 && global->get_group_prop_state_by_id(101024) != 1 ? 1 : 0;
@@ -422,7 +442,7 @@ void layer_room::on_update_user_data(engine::Ref*) {
     if (global->get_group_prop_value_by_id(220001) != 0) {
         shop_first_->setVisible(false);
     } else {
-        shop_first_->setVisible(global->have_module(0x800000) && global->have_module(1024));
+        shop_first_->setVisible(global->have_module(kModuleFirstShop) && global->have_module(kModuleShop));
     }
     regression_->setVisible(global->get_group_prop_state_by_id(101023) == 1);
     // 7. New-item marks of the bag.
@@ -453,7 +473,7 @@ void layer_room::on_update_user_data(engine::Ref*) {
 
 void layer_room::update_shop_dot() {
     class_global_data* global = get_share_global_data();
-    if (!global->have_module(1024)) return;
+    if (!global->have_module(kModuleShop)) return;
     shop_->hide_tip();
     // A month card whose daily award is open, or a luck bag to draw.
     bool due = get_share_global_web_data()->can_draw;
@@ -464,14 +484,14 @@ void layer_room::update_shop_dot() {
 }
 
 void layer_room::update_exchange_dot() {
-    if (!get_share_global_data()->have_module(256)) return;
+    if (!get_share_global_data()->have_module(kModuleExchange)) return;
     exchange_->hide_tip();
     if (get_share_global_web_data()->have_exhange_data_tips() != 0) exchange_->show_tip(true);
 }
 
 void layer_room::update_activity_dot() {
     class_global_data* global = get_share_global_data();
-    if (!global->have_module(8192)) return;
+    if (!global->have_module(kModuleActivity)) return;
     struct_version_data version;
     const int own = 3000 + global->get_app_id();
     const int package = global->get_newest_game_version(own, version) ? own : 3000;
@@ -492,7 +512,7 @@ void layer_room::on_btn_head(engine::Ref*, touch_type type) {
 }
 
 void layer_room::on_btn_noble(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module2(64)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module2(kModule2Noble)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyNoble");
     UINoble::ShowNoble(0);
@@ -526,14 +546,14 @@ void layer_room::on_btn_close(engine::Ref*, touch_type type) {
 }
 
 void layer_room::on_btn_gold(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module(1024)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module(kModuleShop)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyGold");
     UIShop::ShowShop()->SwitchItem(0);
 }
 
 void layer_room::on_btn_ingot(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module(1024)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module(kModuleShop)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyIngot");
     UIShop::ShowShop()->SwitchItem(1);
@@ -548,14 +568,14 @@ void layer_room::on_btn_lotter(engine::Ref*, touch_type type) {
 
 void layer_room::on_btn_shop_first(engine::Ref*, touch_type type) {
     class_global_data* global = get_share_global_data();
-    if (!pressed(type) || !global->have_module(1024) || !global->have_module(0x800000)) return;
+    if (!pressed(type) || !global->have_module(kModuleShop) || !global->have_module(kModuleFirstShop)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyFirstShop");
     UISimpleShop::ShowSimpleShopWithID("3006", "", false);
 }
 
 void layer_room::on_btn_cornucopia(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module(1024)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module(kModuleShop)) return;
     play("sound/click.mp3");
     cornucopia_->hide_tip();
     send_event("BtnLobbyCornucopia");
@@ -583,7 +603,7 @@ void layer_room::on_btn_setting(engine::Ref*, touch_type type) {
 }
 
 void layer_room::on_btn_notice(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module(2048)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module(kModuleNotice)) return;
     play("sound/click.mp3");
     send_event("BtnLobbySystemNotice");
     UISystemNotice::ShowSystemNotice();
@@ -598,7 +618,7 @@ void layer_room::on_btn_package(engine::Ref*, touch_type type) {
 }
 
 void layer_room::on_btn_shop(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module(1024)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module(kModuleShop)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyShop");
     // The discount page needs the shared discount data; until the web-data
@@ -607,7 +627,7 @@ void layer_room::on_btn_shop(engine::Ref*, touch_type type) {
 }
 
 void layer_room::on_btn_activity(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module(8192)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module(kModuleActivity)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyActivity");
     UIActivity::ShowActivity("");
@@ -615,13 +635,13 @@ void layer_room::on_btn_activity(engine::Ref*, touch_type type) {
 
 void layer_room::on_btn_exchange(engine::Ref*, touch_type type) {
     class_global_data* global = get_share_global_data();
-    if (!pressed(type) || !global->have_module(256)) return;
+    if (!pressed(type) || !global->have_module(kModuleExchange)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyExchange");
     UIExchange::ShowExchange();
-    if (global->have_module2(0x10000)) {
+    if (global->have_module2(kModule2ExchangeActive)) {
         UIExchange::Instance()->SwitchItem(4, 0);
-    } else if (global->have_module2(16)) {
+    } else if (global->have_module2(kModule2ExchangeProps)) {
         UIExchange::Instance()->SwitchItem(3, 0);
     } else {
         UIExchange::Instance()->SwitchItem(1, 0);
@@ -629,7 +649,7 @@ void layer_room::on_btn_exchange(engine::Ref*, touch_type type) {
 }
 
 void layer_room::on_btn_task(engine::Ref*, touch_type type) {
-    if (!pressed(type) || !get_share_global_data()->have_module(0x10000)) return;
+    if (!pressed(type) || !get_share_global_data()->have_module(kModuleTask)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyTask");
     UITask::ShowTask();
@@ -637,14 +657,14 @@ void layer_room::on_btn_task(engine::Ref*, touch_type type) {
 
 void layer_room::on_btn_customer(engine::Ref*, touch_type type) {
     class_global_data* global = get_share_global_data();
-    if (!pressed(type) || !global->have_module(0x8000)) return;
+    if (!pressed(type) || !global->have_module(kModuleCustomerService)) return;
     play("sound/click.mp3");
     class_tools::open_url(global->get_feedback_address());
 }
 
 void layer_room::on_btn_bank(engine::Ref*, touch_type type) {
     class_global_data* global = get_share_global_data();
-    if (!pressed(type) || !global->have_module(0x20000)) return;
+    if (!pressed(type) || !global->have_module(kModuleBank)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyBank");
     if (global->select_master_right(32)) {

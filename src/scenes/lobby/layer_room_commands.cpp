@@ -21,6 +21,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/own_hosts.h"
 #include "core/reserved_settings.h"
 #include "core/tools_number.h"
@@ -65,28 +66,29 @@
 namespace {
 
 // Feature bits of the first and second module words.
-constexpr uint32_t kModuleInvite = 4;
-constexpr uint32_t kModuleLobbyList = 32;
-constexpr uint32_t kModuleExchange = 256;
-constexpr uint32_t kModuleShop = 1024;
-constexpr uint32_t kModuleLuckWheel = 4096;
-constexpr uint32_t kModuleActivity = 8192;
-constexpr uint32_t kModuleMoneyBox = 0x8000;
-constexpr uint32_t kModuleTask = 0x10000;
-constexpr uint32_t kModuleRealName = 0x100000;
-constexpr uint32_t kModuleActivityPopup = 0x10000000;
-constexpr uint32_t kModule2ExchangeLoot = 16;
-constexpr uint32_t kModule2Newbie = 32;
-constexpr uint32_t kModule2MonthToken = 256;
-constexpr uint32_t kModule2Switch = 512;
-constexpr uint32_t kModule2ExchangeActive = 0x10000;
-constexpr uint32_t kModule2Official = 0x80000;
-constexpr uint32_t kModule2Cornucopia = 0x100000;
-constexpr uint32_t kModule2GroupPropForms = 0x200000;
-constexpr uint32_t kModule2GrowthFund = 0x800000;
+using feature_bits::kModule2AllGroups;
+using feature_bits::kModule2Cornucopia;
+using feature_bits::kModule2ExchangeActive;
+using feature_bits::kModule2ExchangeProps;
+using feature_bits::kModule2GrowthFund;
+using feature_bits::kModule2MonthToken;
+using feature_bits::kModule2NewShop;
+using feature_bits::kModule2Newbie;
+using feature_bits::kModule2Official;
+using feature_bits::kModuleActivity;
+using feature_bits::kModuleActivityPopup;
+using feature_bits::kModuleCustomerService;
+using feature_bits::kModuleExchange;
+using feature_bits::kModuleLobbyList;
+using feature_bits::kModuleLuckWheel;
+using feature_bits::kModuleRealName;
+using feature_bits::kModuleShop;
+using feature_bits::kModuleTask;
+using feature_bits::kModuleWechatShare;
 constexpr uint32_t kRightPhoneBound = 0x400000;
 constexpr uint32_t kPropCornucopiaOpen = 220001;
 constexpr uint32_t kPropCornucopiaCount = 220015;
+
 
 // Site modes and game types of the enter road.
 constexpr int kSiteGold = 1;
@@ -203,7 +205,7 @@ void switch_step(layer_room* layer, int group) {
     if (layer->switch_panel() != nullptr) layer->switch_panel()->leave();
     std::vector<int> variants;
     if (g()->get_rule_data(variants, group) == 0) return;
-    if (!g()->have_module(kModuleLobbyList) && !g()->have_module2(kModule2Switch)) return;
+    if (!g()->have_module(kModuleLobbyList) && !g()->have_module2(kModule2AllGroups)) return;
     layer_room::view_op top;
     g()->select_operation(top.view, top.param1, top.param2);
     layer_room::view_op to{2, group, group};
@@ -495,21 +497,21 @@ void open_code(layer_room* layer, const std::string& arguments) {
         case 11: user_center_page(2); break;
         case 12: UIMail::ShowMail(); break;
         case 13: UIChangeAddress::ShowChangeAddress(); break;
-        case 14: if (m(kModuleExchange)) exchange_page(m2(kModule2ExchangeLoot) ? 3 : 1); break;
-        case 15: if (m(kModuleInvite)) UIInvite::ShowInvite(); break;
+        case 14: if (m(kModuleExchange)) exchange_page(m2(kModule2ExchangeProps) ? 3 : 1); break;
+        case 15: if (m(kModuleWechatShare)) UIInvite::ShowInvite(); break;
         case 16: user_center_page(3); break;
         case 17: if (m(kModuleExchange)) UIPropExchange::ShowPropExchangeById(number(argument)); break;
         case 18: break;
         case 19: if (m2(kModule2Newbie)) UINewbieTaskEx::ShowNewbieTask(-1); break;
         case 20: if (m2(kModule2MonthToken)) UIMonthToken::ShowMonthToken(); break;
-        case 21: if (m(kModuleInvite)) UIInvite::ShowInvite(); break;
+        case 21: if (m(kModuleWechatShare)) UIInvite::ShowInvite(); break;
         case 22: if (m(kModuleLuckWheel)) UILuckWheel::ShowLuckWheel(); break;
         case 23: if (m(kModuleShop)) shop_page(4); break;
         case 24: UIMatch::ShowMatch(argument); break;
         case 25: UINoble::ShowNoble(0); break;
         case 26:
             if (!m(kModuleShop)) break;
-            if (m2(kModule2GroupPropForms)) {
+            if (m2(kModule2NewShop)) {
                 UIOracleNew::ShowOracleNew();
             } else {
                 UIOracle::ShowOracle();
@@ -525,8 +527,8 @@ void open_code(layer_room* layer, const std::string& arguments) {
             break;
         case 30: if (m2(kModule2Official)) UIOfficial::ShowOfficial(); break;
         case 31:
-            if (!m(kModuleShop) || !m(kModuleMoneyBox)) break;
-            if (m2(kModule2GroupPropForms)) {
+            if (!m(kModuleShop) || !m(kModuleCustomerService)) break;
+            if (m2(kModule2NewShop)) {
                 UIMoneyBoxNew::ShowMoneyNewBox();
             } else {
                 UIMoneyBox::ShowMoneyBox();

@@ -11,6 +11,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -42,14 +43,15 @@
 namespace {
 
 // Feature bits of the observers and pushes.
-constexpr uint32_t kModuleNotice = 2048;
-constexpr uint32_t kModuleTask = 0x10000;
-constexpr uint32_t kModuleBugle = 16;
-constexpr uint32_t kModuleMessage = 0x200000;
+using feature_bits::kModuleBugle;
+using feature_bits::kModuleMessage;
+using feature_bits::kModuleNotice;
+using feature_bits::kModuleTask;
 
 // Group props.
 constexpr uint32_t kNewbiePeriod = 101022;
 constexpr uint32_t kReturningPlayer = 101023;
+
 
 constexpr int kSceneLogin = 2;
 constexpr int kSceneGame = 4;

@@ -14,6 +14,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "engine/file_utils.h"
 #include "features/activity/UIActivity.h"
@@ -44,20 +45,20 @@ namespace {
 // Popups that test the hint count come only while it is at most this.
 constexpr int kMaxHintCount = 4;
 
-constexpr uint32_t kModuleRealName = 0x100000;
-constexpr uint32_t kModule2RealName = 0x2;
+using feature_bits::kModule2NewShop;
+using feature_bits::kModule2Newbie;
+using feature_bits::kModule2Oracle;
+using feature_bits::kModule2RealName;
+using feature_bits::kModuleActivity;
+using feature_bits::kModuleActivityPopup;
+using feature_bits::kModuleExchange;
+using feature_bits::kModuleLuckWheel;
+using feature_bits::kModuleLuckWheelPopup;
+using feature_bits::kModuleRealName;
+using feature_bits::kModuleShop;
+using feature_bits::kModuleUpdateHint;
 constexpr uint32_t kRightVerified = 0x80000;
 constexpr uint32_t kRightAdult = 0x100000;
-constexpr uint32_t kModuleUpdateHint = 0x40000;
-constexpr uint32_t kModuleLuckWheel = 0x1000;
-constexpr uint32_t kModuleLuckWheel2 = 0x20000000;
-constexpr uint32_t kModuleActivity = 0x2000;
-constexpr uint32_t kModuleActivity2 = 0x10000000;
-constexpr uint32_t kModule2Newbie = 0x20;
-constexpr uint32_t kModule2Oracle = 0x2000;
-constexpr uint32_t kModule2OracleGroupProp = 0x200000;
-constexpr uint32_t kModulePropDot = 0x100;
-constexpr uint32_t kModuleRelief = 0x400;
 
 constexpr uint32_t kMonthCardFirst = 101007;
 constexpr uint32_t kMonthCardLast = 101010;
@@ -244,7 +245,7 @@ void layer_room::on_do_hint_from_logon() {
     }
 
     // 11. Luck wheel.
-    if (global->have_module(kModuleLuckWheel) && global->have_module(kModuleLuckWheel2) &&
+    if (global->have_module(kModuleLuckWheel) && global->have_module(kModuleLuckWheelPopup) &&
         global->get_group_prop_state_by_id(kLuckWheel) != 1) {
         queue(UILuckWheel::Instance());
         ++count;
@@ -256,7 +257,7 @@ void layer_room::on_do_hint_from_logon() {
 
     // 14. Activity.
     if (runs_today("last_popups_time_activity_", today) && global->have_module(kModuleActivity) &&
-        global->have_module(kModuleActivity2) && count <= kMaxHintCount) {
+        global->have_module(kModuleActivityPopup) && count <= kMaxHintCount) {
         queue(UIActivity::Instance(""));
         ++count;
     }
@@ -282,7 +283,7 @@ void layer_room::on_do_hint_from_logon() {
     if (!login_award_queued_ && global->have_module2(kModule2Oracle)) {
         const std::string key = user_key("last_popups_time_oracle_");
         if (global->get_config_value(key, std::string("0")) != today) {
-            if (global->have_module2(kModule2OracleGroupProp)) {
+            if (global->have_module2(kModule2NewShop)) {
                 // Marked only by the day of the month.
                 if (global->get_group_prop_state_by_id(kOracleGroupProp) == 0 && count <= kMaxHintCount &&
                     global->get_self_gold() <= kOracleMaxGold) {
@@ -344,7 +345,7 @@ void layer_room::on_do_hint_from_logon() {
     }
 
     // 20. Prop dot of the user centre.
-    if (runs_today("last_popups_time_", today) && global->have_module(kModulePropDot) && prop_baseline_ >= 1) {
+    if (runs_today("last_popups_time_", today) && global->have_module(kModuleExchange) && prop_baseline_ >= 1) {
         global->set_config_value(user_key("qndata_show_prop_"), "1");
     }
     last_hint_count_ = count;
@@ -391,7 +392,7 @@ void layer_room::on_do_hint_from_game() {
 
     // 4. Customer bubble, 5. relief offer.
     scheduleOnce(&layer_room::on_scheduleonce_customer_bubble, kCustomerBubbleDelay);
-    if (!global->get_config_value("qn_fight_fail", std::string()).empty() && global->have_module(kModuleRelief)) {
+    if (!global->get_config_value("qn_fight_fail", std::string()).empty() && global->have_module(kModuleShop)) {
         queue(UIFightFail::Instance());
     }
 }

@@ -3,12 +3,15 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/value.h"
 #include "scenes/lobby/layer_room.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
 #include "web/UIGameUpdate.h"
 #include "web/class_game_update.h"
+
+using feature_bits::kModule2SilentUpdate;
 
 namespace {
 // Seconds between two checks of the idle-time downloader.
@@ -23,7 +26,7 @@ void layer_room::on_update_silence_download(float dt) {
     global->silence_download_time += dt;
     if (global->silence_download_time <= kSilentCheckSeconds) return;
     global->silence_download_time = 0;
-    if (!global->have_module2(0x400000) || silent_finished_) return;
+    if (!global->have_module2(kModule2SilentUpdate) || silent_finished_) return;
     if (silent_queue_.empty()) {
         silent_finished_ = true;
         class_tools::winCCLog("quzlog>>一轮下载结束");

@@ -3,6 +3,7 @@
 // rule-start button, and the customer-service bubble.
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/ui/image_view.h"
@@ -12,6 +13,12 @@
 #include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/lobby/lobby_panels.h"
 #include "ui/kit/UIButtonEx.h"
+
+using feature_bits::kModule2AllGroups;
+using feature_bits::kModule2FriendSite;
+using feature_bits::kModule2NewShop;
+using feature_bits::kModuleExchange;
+using feature_bits::kModuleLobbyList;
 
 namespace {
 using engine::CallFunc;
@@ -272,7 +279,7 @@ void layer_room::do_switch_top_part(int from_view, int, int, int to_view, int, i
         ingot_box_->stopAllActions();
         lottery_box_->setTouchEnabled(false);
         ingot_box_->setTouchEnabled(false);
-        if (!global->have_local_module2(0x200000) && global->have_module(256)) {
+        if (!global->have_local_module2(kModule2NewShop) && global->have_module(kModuleExchange)) {
             if (to_view == 4) {
                 show_swap(lottery_box_, ingot_box_, x);
             } else {
@@ -351,11 +358,14 @@ void layer_room::do_switch_bottom_part(int from_view, int, int, int to_view, int
 
     UIButtonEx* next = nullptr;
     if (to_view == 3) {
-        next = global->have_module(32) ? site_start_ : (global->have_module2(512) ? more_game_ : site_start_);
+        next = global->have_module(kModuleLobbyList)
+                   ? site_start_
+                   : (global->have_module2(kModule2AllGroups) ? more_game_ : site_start_);
     } else if (to_view == 2) {
-        next = (global->have_module(32) || !global->have_module2(512)) ? rule_start_ : more_game_;
+        next = (global->have_module(kModuleLobbyList) || !global->have_module2(kModule2AllGroups)) ? rule_start_
+                                                                                                   : more_game_;
     } else if (to_view == 1) {
-        next = global->have_module2(2048) ? site_start_ : nullptr;
+        next = global->have_module2(kModule2FriendSite) ? site_start_ : nullptr;
     }
     if (next == nullptr) return;
     std::vector<engine::FiniteTimeAction*> steps;

@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "engine/armature.h"
 #include "engine/director.h"
@@ -26,6 +27,15 @@
 #include "ui/kit/UIBaseView.h"
 #include "web/class_game_update.h"
 #include "web/class_global_web_data.h"
+
+using feature_bits::kModule2GrowthFund;
+using feature_bits::kModule2MoneyBox;
+using feature_bits::kModule2MonthToken;
+using feature_bits::kModule2NewShop;
+using feature_bits::kModule2Oracle;
+using feature_bits::kModuleLuckWheel;
+using feature_bits::kModuleShop;
+using feature_bits::kModuleWechatShare;
 
 namespace {
 using touch_type = engine::ui::Widget::TouchEventType;
@@ -148,13 +158,13 @@ void UIGamePanel::build_features() {
         bool allowed;
     };
     const candidate candidates[] = {
-        {kOracle, global->have_module(0x400) && global->have_module2(0x2000)},
-        {kMoneyBox, global->have_module(0x400) && global->have_module2(0x8000)},
-        {kGrowthFund, global->have_module2(0x800000)},
-        {kMonthTask, global->have_module2(0x100)},
-        {kInvite, global->have_module(0x4)},
-        {kLuckWheel, global->have_module(0x1000)},
-        {kMonthCard, global->have_module(0x400)},
+        {kOracle, global->have_module(kModuleShop) && global->have_module2(kModule2Oracle)},
+        {kMoneyBox, global->have_module(kModuleShop) && global->have_module2(kModule2MoneyBox)},
+        {kGrowthFund, global->have_module2(kModule2GrowthFund)},
+        {kMonthTask, global->have_module2(kModule2MonthToken)},
+        {kInvite, global->have_module(kModuleWechatShare)},
+        {kLuckWheel, global->have_module(kModuleLuckWheel)},
+        {kMonthCard, global->have_module(kModuleShop)},
     };
     for (const candidate& c : candidates) {
         if (column_.size() >= 4) break;
@@ -365,7 +375,7 @@ void UIGamePanel::on_btn_feature(engine::Ref* sender, touch_type type) {
     if (f < 0 || f >= kFeatures) return;
     click();
     get_share_game_action()->send_button_event(kFeatureRows[f].event);
-    const bool group_form = get_share_global_data()->have_module2(0x200000);
+    const bool group_form = get_share_global_data()->have_module2(kModule2NewShop);
     switch (f) {
         case kAward: UIWelfareCenter::ShowWelfareCenter(); break;
         case kInvite: UIInvite::ShowInvite(); break;
@@ -401,7 +411,7 @@ void UIGamePanel::on_update_user_data(engine::Ref*) {
 
 void UIGamePanel::on_update_tip_monthtoken(engine::Ref*) {
     class_global_data* global = get_share_global_data();
-    if (!global->have_module2(0x100)) return;
+    if (!global->have_module2(kModule2MonthToken)) return;
     class_global_web_data* web = get_share_global_web_data();
     // The popup opens by itself at most once a day, and only after a game;
     // the dot follows the tips flag in every case.
@@ -421,7 +431,7 @@ void UIGamePanel::on_update_tip_monthtoken(engine::Ref*) {
 
 void UIGamePanel::on_update_tip_growthfund(engine::Ref*) {
     class_global_data* global = get_share_global_data();
-    if (!global->have_module2(0x800000)) return;
+    if (!global->have_module2(kModule2GrowthFund)) return;
     UIButtonEx* dot = features_[kGrowthFund];
     dot->hide_tip();
     const auto fund = global->prop_map.find(5092);
@@ -449,10 +459,10 @@ void UIGamePanel::on_update_tip_growthfund(engine::Ref*) {
 
 void UIGamePanel::on_update_tip_moneybox(engine::Ref*) {
     class_global_data* global = get_share_global_data();
-    if (!global->have_module2(0x8000)) return;
+    if (!global->have_module2(kModule2MoneyBox)) return;
     UIButtonEx* dot = features_[kMoneyBox];
     dot->hide_tip();
-    const bool group_form = global->have_module2(0x200000);
+    const bool group_form = global->have_module2(kModule2NewShop);
     int64_t stored = 0;
     int64_t capacity = 0;
     if (group_form) {

@@ -7,13 +7,14 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "engine/actions.h"
 #include "engine/value.h"
-#include "features/contest/struct_match_data.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIRichText.h"
 #include "web/class_global_web_data.h"
+#include "web/struct_match_data.h"
 
 namespace {
 using touch_type = engine::ui::Widget::TouchEventType;
@@ -47,7 +48,7 @@ constexpr uint32_t kGrowthNormalLevel = 220096;
 constexpr uint32_t kGrowthHighLevel = 220097;
 constexpr uint32_t kMoneyBoxNow = 220023;
 constexpr uint32_t kMoneyBoxFull = 220024;
-constexpr uint32_t kModule2NewShop = 0x200000;
+using feature_bits::kModule2NewShop;
 constexpr float kBubbleTextMargin = 54;
 
 std::string common_file(const std::string& name) {

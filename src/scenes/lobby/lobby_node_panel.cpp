@@ -3,6 +3,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/director.h"
 #include "features/activity/UIGuidePanel.h"
 #include "features/contest/UIGameRecord.h"
@@ -86,7 +87,7 @@ bool UINodePanel::init(int node_id) {
         guides_->setPosition(engine::Vec2(70, 10));
         guides_->setVisible(false);
         addChild(guides_);
-        guides_->setVisible(global->have_module(kModuleGuides) && (mask & kMaskGuides) != 0);
+        guides_->setVisible(global->have_module(feature_bits::kModuleExchange) && (mask & kMaskGuides) != 0);
     }
     const bool below_guides = guides_ != nullptr && guides_->isVisible();
     tasks_ = UINodeTaskPanel::create(static_cast<int>(kContentWidth),
@@ -95,7 +96,7 @@ bool UINodePanel::init(int node_id) {
         tasks_->setPosition(below_guides ? engine::Vec2(70, 120) : engine::Vec2(70, 10));
         tasks_->setVisible(false);
         addChild(tasks_);
-        tasks_->setVisible(global->have_module(kModuleTasks) && (mask & kMaskTasks) != 0);
+        tasks_->setVisible(global->have_module(feature_bits::kModuleTask) && (mask & kMaskTasks) != 0);
     }
 
     awardcenter_ =

@@ -30,9 +30,6 @@ public:
     static constexpr uint32_t kMaskAwardCentre = 0x8;
     static constexpr uint32_t kMaskMascot = 0x10;
     static constexpr uint32_t kMaskRanking = 0x10000;
-    // Module-word bits that the task list and the guide row also need.
-    static constexpr uint32_t kModuleTasks = 0x10000;
-    static constexpr uint32_t kModuleGuides = 0x100;
     // The mascot shows only from this visible width on.
     static constexpr float kMascotMinWidth = 1100;
 

@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/value.h"
 
 namespace {
@@ -122,7 +123,7 @@ bool UISitePanel::init(int game) {
     class_global_data* global = get_share_global_data();
     std::vector<struct_site_data> sites;
     global->get_site_data(sites, game);
-    const bool friend_sites = global->have_module2(kModule2FriendSite);
+    const bool friend_sites = global->have_module2(feature_bits::kModule2FriendSite);
     float y = kTopY;
     for (const struct_site_data& site : sites) {
         if (site.mode == UISiteItem::kFriendSite && !friend_sites) continue;

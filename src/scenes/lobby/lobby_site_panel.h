@@ -56,8 +56,6 @@ public:
     static constexpr float kItemWidth = 362;
     static constexpr float kItemHeight = 104;
     static constexpr float kTopY = 312;
-    // Second feature word bit of the friend-room site.
-    static constexpr uint32_t kModule2FriendSite = 0x800;
 
     static UISitePanel* create(int game);
     using engine::ui::Layout::init;

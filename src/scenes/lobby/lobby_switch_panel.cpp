@@ -6,6 +6,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -13,6 +14,9 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIProgressBar.h"
 #include "web/class_game_update.h"
+
+using feature_bits::kModuleExchange;
+using feature_bits::kModuleShop;
 
 namespace {
 using touch_type = engine::ui::Widget::TouchEventType;
@@ -98,11 +102,11 @@ bool UISwitchPanel::init() {
 
     engine::ui::ImageView* lottery_plus = nullptr;
     lottery_ = make_balance("scene_room/lotter.png", lottery_label_, lottery_plus, &UISwitchPanel::on_btn_lotter);
-    lottery_->setVisible(global->have_module(0x100));
+    lottery_->setVisible(global->have_module(kModuleExchange));
     addChild(lottery_, 3);
     gold_ = make_balance("scene_room/gold.png", gold_label_, gold_plus_, &UISwitchPanel::on_btn_gold);
-    gold_->setTouchEnabled(global->have_module(0x400));
-    gold_plus_->setVisible(global->have_module(0x400));
+    gold_->setTouchEnabled(global->have_module(kModuleShop));
+    gold_plus_->setVisible(global->have_module(kModuleShop));
     addChild(gold_, 3);
     float cursor = W - 110;
     if (lottery_->isVisible()) {
@@ -189,7 +193,7 @@ void UISwitchPanel::on_btn_lotter(engine::Ref*, touch_type type) {
 
 void UISwitchPanel::on_btn_gold(engine::Ref*, touch_type type) {
     if (type != touch_type::ENDED) return;
-    if (get_share_global_data()->have_module(0x400)) click();
+    if (get_share_global_data()->have_module(kModuleShop)) click();
 }
 
 void UISwitchPanel::on_update_user_data(engine::Ref*) {

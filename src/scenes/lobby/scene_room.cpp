@@ -3,6 +3,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/scene_road.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
 #include "net/class_game_auxi.h"
@@ -91,3 +92,22 @@ std::string scene_room::describe_game_list() const {
     }
     return text + "(" + std::to_string(drawn) + " of " + std::to_string(items.size()) + " icons drawn)";
 }
+
+namespace {
+
+// The road goes on to this scene through core/scene_road.h.
+struct road_stop_installer {
+    road_stop_installer() {
+        scene_road::set_scene_maker(scene_road::stop::lobby, []() -> engine::Scene* {
+            scene_room* scene = new scene_room();
+            if (!scene->init()) {
+                scene->release();
+                return nullptr;
+            }
+            scene->autorelease();
+            return scene;
+        });
+    }
+} const installed_road_stop;
+
+}  // namespace

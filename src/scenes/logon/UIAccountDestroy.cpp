@@ -2,11 +2,13 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_reply.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIAccountDestroy* g_destroy = nullptr;
@@ -24,8 +26,8 @@ void send(int url_id, engine::Ref* target, engine::network::SEL_HttpResponse han
 // Shows the failure toast of a reply; true for a success envelope.
 bool succeeded(engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    static const logon_popup::failure_hints hints = {"接口访问失败...", "接口访问失败...", "接口访问失败..."};
-    return logon_popup::accept_reply(logon_popup::read_reply(response), hints);
+    static const hall_reply::failure_hints hints = {"接口访问失败...", "接口访问失败...", "接口访问失败..."};
+    return popup_kit::accept_reply(hall_reply::read_reply(response), hints);
 }
 }  // namespace
 
@@ -37,12 +39,12 @@ UIAccountDestroy::~UIAccountDestroy() {
 
 bool UIAccountDestroy::init() {
     if (!UIPopups::init()) return false;
-    loadTexture(logon_popup::common_file("common/accountdestroy/back.png"));
+    loadTexture(popup_kit::common_file("common/accountdestroy/back.png"));
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, "common/accountdestroy/title.png",
-                             engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    logon_popup::add_picture(this, "common/accountdestroy/message.png", engine::Vec2(0, 30));
-    ok_ = logon_popup::add_button(this, "common/accountdestroy/btn_ok.png", engine::Vec2(0, -200), true);
+    popup_kit::add_picture(this, "common/accountdestroy/title.png",
+                             engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    popup_kit::add_picture(this, "common/accountdestroy/message.png", engine::Vec2(0, 30));
+    ok_ = popup_kit::add_button(this, "common/accountdestroy/btn_ok.png", engine::Vec2(0, -200), true);
     if (ok_ == nullptr) return false;
     ok_->addTouchEventListener(this, &UIAccountDestroy::on_btn_ok);
     return true;
@@ -59,7 +61,7 @@ void UIAccountDestroy::ShowAccountDestroy() {
 
 void UIAccountDestroy::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIMessageBox::ShowMessageBox(
         "账号申请删除后，系统将在15天后彻底删除您的所有个人信息和账号数据，并且无法恢复，确认是否要删除账号？", "提示", 1,
         "", "", this, messagebox_selector(&UIAccountDestroy::on_btn_messagebox_ok), nullptr, nullptr, 0, nullptr);
@@ -82,14 +84,14 @@ UIAccountRestart::~UIAccountRestart() {
 
 bool UIAccountRestart::init() {
     if (!UIPopups::init()) return false;
-    loadTexture(logon_popup::common_file("common/accountrestart/back.png"));
+    loadTexture(popup_kit::common_file("common/accountrestart/back.png"));
     setSize(engine::Size(kWidth, kHeight));
     get_close()->setVisible(false);
-    logon_popup::add_picture(this, "common/accountrestart/title.png",
-                             engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    text_ = logon_popup::add_label(this, "", kTextSize, engine::Vec2(0, 25));
-    ok_ = logon_popup::add_button(this, "common/accountrestart/btn_ok.png", engine::Vec2(120, -120), true);
-    cancel_ = logon_popup::add_button(this, "common/accountrestart/btn_cancel.png", engine::Vec2(-120, -120), true);
+    popup_kit::add_picture(this, "common/accountrestart/title.png",
+                             engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    text_ = popup_kit::add_label(this, "", kTextSize, engine::Vec2(0, 25));
+    ok_ = popup_kit::add_button(this, "common/accountrestart/btn_ok.png", engine::Vec2(120, -120), true);
+    cancel_ = popup_kit::add_button(this, "common/accountrestart/btn_cancel.png", engine::Vec2(-120, -120), true);
     if (text_ == nullptr || ok_ == nullptr || cancel_ == nullptr) return false;
     text_->ignoreContentAdaptWithSize(false);
     text_->setSize(engine::Size(465, 200));
@@ -129,7 +131,7 @@ void UIAccountRestart::show() {
 
 void UIAccountRestart::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     send(kRevokeUrlId, this, httpresponse_selector(UIAccountRestart::on_http_result));
 }
 
@@ -142,6 +144,6 @@ void UIAccountRestart::on_http_result(engine::network::HttpClient*, engine::netw
 
 void UIAccountRestart::on_btn_cancel(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     logon_popup::logout_to_launch();
 }

@@ -2,9 +2,9 @@
 
 #include "core/class_tools.h"
 #include "engine/ref.h"
-#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIAccountList* g_instance = nullptr;
@@ -21,15 +21,15 @@ UIAccountListItem* UIAccountListItem::create() { return engine::createAutoreleas
 
 bool UIAccountListItem::init() {
     if (!engine::ui::ImageView::init()) return false;
-    loadTexture(logon_popup::common_file("common/accountlist/item_bg1.png"));
+    loadTexture(popup_kit::common_file("common/accountlist/item_bg1.png"));
     setScale9Enabled(true);
     setSize(engine::Size(kWidth, kHeight));
     // Children of a row are placed from its centre (its anchor).
     const engine::Vec2 centre(0, 0);
-    nickname_ = logon_popup::add_label(this, "", kRowFontSize, centre + engine::Vec2(-285, 0));
-    time_ = logon_popup::add_label(this, "", kRowFontSize, centre + engine::Vec2(-30, 0));
-    delete_ = logon_popup::add_button(this, "common/accountlist/btn_delete.png", centre + engine::Vec2(142, 0), true);
-    logon_ = logon_popup::add_button(this, "common/accountlist/btn_account.png", centre + engine::Vec2(246, 0), false);
+    nickname_ = popup_kit::add_label(this, "", kRowFontSize, centre + engine::Vec2(-285, 0));
+    time_ = popup_kit::add_label(this, "", kRowFontSize, centre + engine::Vec2(-30, 0));
+    delete_ = popup_kit::add_button(this, "common/accountlist/btn_delete.png", centre + engine::Vec2(142, 0), true);
+    logon_ = popup_kit::add_button(this, "common/accountlist/btn_account.png", centre + engine::Vec2(246, 0), false);
     if (nickname_ == nullptr || time_ == nullptr || delete_ == nullptr || logon_ == nullptr) return false;
     nickname_->setAnchorPoint(engine::Vec2(0, 0.5f));
     delete_->addTouchEventListener(this, &UIAccountListItem::on_btn_delete);
@@ -49,7 +49,7 @@ std::string UIAccountListItem::time_text(int64_t now, int32_t last_time) {
 
 void UIAccountListItem::set_data(struct_account_history entry, int index) {
     entry_ = std::move(entry);
-    loadTexture(logon_popup::common_file(index % 2 != 0 ? "common/accountlist/item_bg2.png"
+    loadTexture(popup_kit::common_file(index % 2 != 0 ? "common/accountlist/item_bg2.png"
                                                         : "common/accountlist/item_bg1.png"));
     nickname_->setText(class_tools::gbk2utf(entry_.nickname, true));
     time_->setText(time_text(get_share_global_data()->get_server_time(), entry_.last_time));
@@ -57,7 +57,7 @@ void UIAccountListItem::set_data(struct_account_history entry, int index) {
 
 void UIAccountListItem::on_btn_logon(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     if (listener_ != nullptr) {
         listener_->on_uilogon_result(entry_.account, class_global_data::open_password(entry_.password));
     }
@@ -66,7 +66,7 @@ void UIAccountListItem::on_btn_logon(engine::Ref*, engine::ui::Widget::TouchEven
 
 void UIAccountListItem::on_btn_delete(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIMessageBox::ShowMessageBox("账号本机登录记录删除后将无法恢复，确认是否删除？", "提示", 1, "确定", "取消", this,
                                  messagebox_selector(&UIAccountListItem::on_btn_messagebox_delete), nullptr, nullptr,
                                  0, nullptr);
@@ -93,10 +93,10 @@ UIAccountList::~UIAccountList() {
 bool UIAccountList::init() {
     if (!UIPopups::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, "common/accountlist/title.png",
-                             engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    popup_kit::add_picture(this, "common/accountlist/title.png",
+                             engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
     engine::ui::ImageView* list_back =
-        logon_popup::add_picture(this, "common/accountlist/list_bg.png", engine::Vec2(0, -23));
+        popup_kit::add_picture(this, "common/accountlist/list_bg.png", engine::Vec2(0, -23));
     view_ = engine::ui::ScrollView::create();
     if (list_back == nullptr || view_ == nullptr) return false;
     view_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);

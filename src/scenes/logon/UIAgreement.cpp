@@ -4,6 +4,7 @@
 #include "core/class_tools.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIAgreement* g_instance = nullptr;
@@ -20,10 +21,10 @@ UIAgreement::~UIAgreement() {
 bool UIAgreement::init() {
     if (!UIPopups::init()) return false;
     const std::string folder = kFolder;
-    loadTexture(logon_popup::common_file(folder + "back.png"));
+    loadTexture(popup_kit::common_file(folder + "back.png"));
     setSize(engine::Size(kWidth, kHeight));
     get_close()->setVisible(false);
-    logon_popup::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    popup_kit::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
     view_ = engine::ui::ScrollView::create();
     if (view_ == nullptr) return false;
     view_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
@@ -32,15 +33,15 @@ bool UIAgreement::init() {
     view_->setPosition(engine::Vec2(-337, -160));
     view_->setInnerContainerSize(engine::Size(672, 640));
     addChild(view_);
-    message_ = logon_popup::add_picture(view_, folder + "message1.png", engine::Vec2(336, 320));
+    message_ = popup_kit::add_picture(view_, folder + "message1.png", engine::Vec2(336, 320));
     if (message_ == nullptr) return false;
     // The clause buttons ride on the picture, so they scroll with the text;
     // they are placed from the picture's centre (its anchor).
     const engine::Vec2 centre(0, 0);
-    data1_ = logon_popup::add_button(message_, folder + "btn_data1.png", centre + engine::Vec2(-28, 197), false);
-    data2_ = logon_popup::add_button(message_, folder + "btn_data2.png", centre + engine::Vec2(-224, 197), false);
-    ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(160, -215), true);
-    cancel_ = logon_popup::add_button(this, folder + "btn_cancel.png", engine::Vec2(-160, -215), true);
+    data1_ = popup_kit::add_button(message_, folder + "btn_data1.png", centre + engine::Vec2(-28, 197), false);
+    data2_ = popup_kit::add_button(message_, folder + "btn_data2.png", centre + engine::Vec2(-224, 197), false);
+    ok_ = popup_kit::add_button(this, folder + "btn_ok.png", engine::Vec2(160, -215), true);
+    cancel_ = popup_kit::add_button(this, folder + "btn_cancel.png", engine::Vec2(-160, -215), true);
     if (data1_ == nullptr || data2_ == nullptr || ok_ == nullptr || cancel_ == nullptr) return false;
     data1_->addTouchEventListener(this, &UIAgreement::on_btn_data1);
     data2_->addTouchEventListener(this, &UIAgreement::on_btn_data2);
@@ -69,18 +70,18 @@ void UIAgreement::show(class_agreement_callback* callback, int) {
     callback_ = callback;
     setVisible(true);
     class_global_data* global = get_share_global_data();
-    message_->loadTexture(logon_popup::common_file(message_picture(global->get_channel_id(), global->get_app_id())));
+    message_->loadTexture(popup_kit::common_file(message_picture(global->get_channel_id(), global->get_app_id())));
 }
 
 void UIAgreement::on_btn_data1(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     open_page(get_share_global_data()->get_policy_address());
 }
 
 void UIAgreement::on_btn_data2(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     open_page(get_share_global_data()->get_server_address());
 }
 
@@ -91,13 +92,13 @@ void UIAgreement::finish(int result) {
 
 void UIAgreement::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     finish(1);
 }
 
 void UIAgreement::on_btn_cancel(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     finish(0);
 }
 

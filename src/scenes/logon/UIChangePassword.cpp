@@ -4,11 +4,13 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_reply.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIChangePassword* g_instance = nullptr;
@@ -21,7 +23,7 @@ constexpr float kFontSize = 26;
 constexpr int kInputModeSingleLine = 6;
 constexpr int kInputFlagPassword = 0;
 
-using logon_popup::text_of;
+using popup_kit::text_of;
 
 // A non-empty text member of a reply object.
 bool member_text(const Json::Value& object, const char* key, std::string& out) {
@@ -38,16 +40,16 @@ UIChangePassword::~UIChangePassword() {
 bool UIChangePassword::init() {
     if (!UIPopups::init()) return false;
     const std::string folder = kFolder;
-    loadTexture(logon_popup::common_file(folder + "back.png"));
+    loadTexture(popup_kit::common_file(folder + "back.png"));
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    logon_popup::add_picture(this, folder + "new_password.png", engine::Vec2(-230, 70));
-    logon_popup::add_picture(this, folder + "again_password.png", engine::Vec2(-230, -20));
+    popup_kit::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    popup_kit::add_picture(this, folder + "new_password.png", engine::Vec2(-230, 70));
+    popup_kit::add_picture(this, folder + "again_password.png", engine::Vec2(-230, -20));
     const float rows[] = {70, -20};
     const char* placeholders[] = {"请输入您的新密码", "请再次输入新密码"};
     UIEditBox* boxes[2] = {nullptr, nullptr};
     for (int i = 0; i < 2; ++i) {
-        engine::ui::ImageView* field = logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kFieldLeft, rows[i]));
+        engine::ui::ImageView* field = popup_kit::add_picture(this, folder + "edit_back.png", engine::Vec2(kFieldLeft, rows[i]));
         if (field == nullptr) return false;
         field->setScale9Enabled(true);
         field->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -56,14 +58,14 @@ bool UIChangePassword::init() {
         if (boxes[i] == nullptr) return false;
         boxes[i]->setInputMode(kInputModeSingleLine);
         boxes[i]->setInputFlag(kInputFlagPassword);
-        boxes[i]->setColor(logon_popup::kTextColour);
+        boxes[i]->setColor(popup_kit::kTextColour);
         boxes[i]->setAnchorPoint(engine::Vec2(0, 0.5f));
         boxes[i]->setPosition(engine::Vec2(kFieldLeft + 5, rows[i]));
         addChild(boxes[i]);
     }
     password_ = boxes[0];
     again_ = boxes[1];
-    ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
+    ok_ = popup_kit::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
     if (ok_ == nullptr) return false;
     ok_->addTouchEventListener(this, &UIChangePassword::on_btn_change_ok);
     return true;
@@ -88,7 +90,7 @@ std::string UIChangePassword::password_error(const std::string& first, const std
 
 void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string password = text_of(password_);
     const std::string error = password_error(password, text_of(again_));
     if (!error.empty()) {
@@ -104,9 +106,9 @@ void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchE
 
 void UIChangePassword::on_http_change_password(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    static const logon_popup::failure_hints hints = {"修改密码失败...", "修改密码失败...", "解析修改密码失败..."};
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    if (!logon_popup::accept_reply(reply, hints)) return;
+    static const hall_reply::failure_hints hints = {"修改密码失败...", "修改密码失败...", "解析修改密码失败..."};
+    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+    if (!popup_kit::accept_reply(reply, hints)) return;
     // A success without both new values would store an empty password:
     // treated as an unreadable reply, and nothing is stored.
     std::string password;

@@ -2,10 +2,12 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UILogon* g_instance = nullptr;
@@ -27,11 +29,11 @@ UILogon::~UILogon() {
 
 bool UILogon::init() {
     if (!UIPopups::init()) return false;
-    using logon_popup::add_button;
-    using logon_popup::add_picture;
-    loadTexture(logon_popup::common_file("common/logon/back.png"));
+    using popup_kit::add_button;
+    using popup_kit::add_picture;
+    loadTexture(popup_kit::common_file("common/logon/back.png"));
     setSize(engine::Size(kWidth, kHeight));
-    add_picture(this, "common/logon/title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    add_picture(this, "common/logon/title.png", engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
     add_picture(this, "common/logon/label_account.png", engine::Vec2(-220, 90));
     add_picture(this, "common/logon/label_password.png", engine::Vec2(-220, -10));
     add_picture(this, "common/logon/edit_back.png", kAccountBack);
@@ -45,15 +47,15 @@ bool UILogon::init() {
     password_->setAnchorPoint(engine::Vec2(0, 0));
     password_->setPosition(kPasswordBack + kBoxInBack);
     password_->setInputFlag(kInputFlagPassword);
-    account_->setColor(logon_popup::kTextColour);
-    password_->setColor(logon_popup::kTextColour);
+    account_->setColor(popup_kit::kTextColour);
+    password_->setColor(popup_kit::kTextColour);
     addChild(password_);
     add_picture(this, "common/logon/img_hint.png", engine::Vec2(-185, -190));
     customer_ = add_button(this, "common/logon/btn_customer.png", engine::Vec2(160, -190), false);
     ok_ = add_button(this, "common/logon/btn_ok.png", engine::Vec2(0, -115), true);
     if (customer_ == nullptr || ok_ == nullptr) return false;
     customer_->addTouchEventListener(this, &UILogon::on_btn_customer);
-    customer_->setVisible(get_share_global_data()->have_local_module(kCustomerModule));
+    customer_->setVisible(get_share_global_data()->have_local_module(feature_bits::kModuleCustomerService));
     ok_->addTouchEventListener(this, &UILogon::on_btn_ok);
     return true;
 }
@@ -90,7 +92,7 @@ void UILogon::on_enter_start() {
 
 void UILogon::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     ok_->setEnabled(false);
     const std::string account = account_->getText() != nullptr ? account_->getText() : "";
     const std::string password = password_->getText() != nullptr ? password_->getText() : "";
@@ -110,6 +112,6 @@ void UILogon::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
 
 void UILogon::on_btn_customer(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     logon_popup::open_page(get_share_global_data()->get_feedback_address());
 }

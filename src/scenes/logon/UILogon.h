@@ -17,8 +17,6 @@ class UILogon : public UIPopups {
 public:
     static constexpr float kWidth = 664;
     static constexpr float kHeight = 466;
-    // The local module bit that shows the customer-service button.
-    static constexpr uint32_t kCustomerModule = 0x8000;
 
     UILogon() = default;
     ~UILogon() override;

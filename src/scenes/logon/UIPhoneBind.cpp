@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_reply.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIAward.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIPhoneBind* g_bind = nullptr;
@@ -18,10 +20,10 @@ UIPhoneChange* g_change = nullptr;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 constexpr float kFontSize = 26;
-using logon_popup::text_of;
+using popup_kit::text_of;
 
 struct reply_texts {
-    logon_popup::failure_hints failure;
+    hall_reply::failure_hints failure;
     const char* done;
 };
 
@@ -36,7 +38,7 @@ void send(const std::string& url, const std::string& phone, engine::Ref* target,
 // success (the popup then hides and the own record takes the number).
 bool apply_reply(engine::network::HttpResponse* response, const reply_texts& texts) {
     UILoading::ShowLoading(false, "", true);
-    return logon_popup::accept_reply(logon_popup::read_reply(response), texts.failure);
+    return popup_kit::accept_reply(hall_reply::read_reply(response), texts.failure);
 }
 
 void finish_success(const Json::Value& resdata, const std::string& phone, const char* done) {
@@ -55,7 +57,7 @@ std::string tag_of(engine::network::HttpResponse* response) {
 }
 
 Json::Value resdata_of(engine::network::HttpResponse* response) {
-    return logon_popup::read_reply(response).resdata;
+    return hall_reply::read_reply(response).resdata;
 }
 }  // namespace
 
@@ -69,7 +71,7 @@ bool UIPhoneBind::init() {
     const std::string folder = "common/phone/bind/";
     if (!init_frame(folder, engine::Vec2(190, -10))) return false;
     if (!add_phone_code_rows(folder, 400, 250, kFontSize, phone_, code_)) return false;
-    ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
+    ok_ = popup_kit::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
     if (ok_ == nullptr) return false;
     code_button_->addTouchEventListener(this, &UIPhoneBind::on_btn_code);
     ok_->addTouchEventListener(this, &UIPhoneBind::on_btn_ok);
@@ -93,7 +95,7 @@ void UIPhoneBind::show() {
 
 void UIPhoneBind::on_btn_code(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string phone = text_of(phone_);
     const std::string error = UIPhoneLogon::phone_error(phone);
     if (!error.empty()) {
@@ -105,7 +107,7 @@ void UIPhoneBind::on_btn_code(engine::Ref*, TouchType type) {
 
 void UIPhoneBind::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string phone = text_of(phone_);
     const std::string code = text_of(code_);
     std::string error = UIPhoneLogon::phone_error(phone);
@@ -141,9 +143,9 @@ bool UIPhoneChange::init() {
     const float widths[] = {440, 440, 272};
     const float centres[] = {60, 60, -24};
     for (int i = 0; i < 3; ++i) {
-        logon_popup::add_picture(this, folder + labels[i], engine::Vec2(-245, rows[i]));
+        popup_kit::add_picture(this, folder + labels[i], engine::Vec2(-245, rows[i]));
         engine::ui::ImageView* back =
-            logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(centres[i], rows[i]));
+            popup_kit::add_picture(this, folder + "edit_back.png", engine::Vec2(centres[i], rows[i]));
         if (back == nullptr) return false;
         back->setScale9Enabled(true);
         back->setSize(engine::Size(widths[i], 60));
@@ -151,7 +153,7 @@ bool UIPhoneChange::init() {
     old_ = add_box("请输入手机号码", engine::Size(410, 60), kFontSize, engine::Vec2(60 - 205, 70));
     phone_ = add_box("请输入新手机号码", engine::Size(410, 60), kFontSize, engine::Vec2(60 - 205, -10));
     code_ = add_box("输入验证码", engine::Size(230, 60), kFontSize, engine::Vec2(-24 - 115, -90));
-    ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -150), true);
+    ok_ = popup_kit::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -150), true);
     if (old_ == nullptr || phone_ == nullptr || code_ == nullptr || ok_ == nullptr) return false;
     code_button_->addTouchEventListener(this, &UIPhoneChange::on_btn_code);
     ok_->addTouchEventListener(this, &UIPhoneChange::on_btn_ok);
@@ -184,7 +186,7 @@ void UIPhoneChange::show() {
 
 void UIPhoneChange::on_btn_code(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string own = get_share_global_data()->self_user_data.phone;
     const std::string old_phone = text_of(old_);
     const std::string phone = text_of(phone_);
@@ -200,7 +202,7 @@ void UIPhoneChange::on_btn_code(engine::Ref*, TouchType type) {
 
 void UIPhoneChange::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string own = get_share_global_data()->self_user_data.phone;
     const std::string old_phone = text_of(old_);
     const std::string phone = text_of(phone_);

@@ -4,17 +4,19 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_reply.h"
 #include "engine/actions.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 constexpr int kInputFlagClear = 3;
 constexpr float kOneSecond = 1.0f;
-using logon_popup::text_of;
+using popup_kit::text_of;
 // The number and code rows of the login and binding popups.
 constexpr float kRowLabelX = -245;
 constexpr float kRowHeight = 60;
@@ -28,13 +30,13 @@ constexpr float kCodeBackWidth = 280;
 
 bool UIPhoneCodePopup::init_frame(const std::string& folder, const engine::Vec2& code_position) {
     if (!UIPopups::init()) return false;
-    loadTexture(logon_popup::common_file("common/phone/back.png"));
+    loadTexture(popup_kit::common_file("common/phone/back.png"));
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    code_button_ = logon_popup::add_button(this, folder + "btn_code.png", code_position, true);
+    popup_kit::add_picture(this, folder + "title.png", engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    code_button_ = popup_kit::add_button(this, folder + "btn_code.png", code_position, true);
     if (code_button_ == nullptr) return false;
-    code_button_->loadTextureDisabled(logon_popup::common_file(folder + "btn_code_disabled.png"));
-    countdown_ = engine::ui::TextBMFont::create("", logon_popup::common_file(folder + "fnt_code.fnt"));
+    code_button_->loadTextureDisabled(popup_kit::common_file(folder + "btn_code_disabled.png"));
+    countdown_ = engine::ui::TextBMFont::create("", popup_kit::common_file(folder + "fnt_code.fnt"));
     if (countdown_ == nullptr) return false;
     // Centred on the button: a button's children are placed from its anchor.
     countdown_->setPosition(engine::Vec2(0, 0));
@@ -54,7 +56,7 @@ UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size
     UIEditBox* box = UIEditBox::create(placeholder, size, "Arial", font_size);
     if (box == nullptr) return nullptr;
     box->setInputFlag(kInputFlagClear);
-    box->setColor(logon_popup::kTextColour);
+    box->setColor(popup_kit::kTextColour);
     box->setAnchorPoint(engine::Vec2(0, 0));
     box->setPosition(lower_left);
     addChild(box);
@@ -63,12 +65,12 @@ UIEditBox* UIPhoneCodePopup::add_box(const char* placeholder, const engine::Size
 
 bool UIPhoneCodePopup::add_phone_code_rows(const std::string& folder, float phone_width, float code_width,
                                            float font_size, UIEditBox*& phone, UIEditBox*& code) {
-    logon_popup::add_picture(this, folder + "label_phone.png", engine::Vec2(kRowLabelX, kPhoneRowY));
-    logon_popup::add_picture(this, folder + "label_code.png", engine::Vec2(kRowLabelX, kCodeRowY));
+    popup_kit::add_picture(this, folder + "label_phone.png", engine::Vec2(kRowLabelX, kPhoneRowY));
+    popup_kit::add_picture(this, folder + "label_code.png", engine::Vec2(kRowLabelX, kCodeRowY));
     engine::ui::ImageView* phone_back =
-        logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kPhoneBackX, kPhoneRowY));
+        popup_kit::add_picture(this, folder + "edit_back.png", engine::Vec2(kPhoneBackX, kPhoneRowY));
     engine::ui::ImageView* code_back =
-        logon_popup::add_picture(this, folder + "edit_back.png", engine::Vec2(kCodeBackX, kCodeRowY));
+        popup_kit::add_picture(this, folder + "edit_back.png", engine::Vec2(kCodeBackX, kCodeRowY));
     if (phone_back == nullptr || code_back == nullptr) return false;
     phone_back->setScale9Enabled(true);
     phone_back->setSize(engine::Size(kPhoneBackWidth, kRowHeight));
@@ -91,8 +93,8 @@ void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_t
 
 void UIPhoneCodePopup::on_http_code_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    static const logon_popup::failure_hints hints = {"获取验证码失败...", "获取手机验证码失败...", "获取手机验证码失败..."};
-    if (!logon_popup::accept_reply(logon_popup::read_reply(response), hints)) return;
+    static const hall_reply::failure_hints hints = {"获取验证码失败...", "获取手机验证码失败...", "获取手机验证码失败..."};
+    if (!popup_kit::accept_reply(hall_reply::read_reply(response), hints)) return;
     UIHinting::ShowHinting(code_sent_text(), false);
     action(kResendSeconds);
 }

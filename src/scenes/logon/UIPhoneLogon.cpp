@@ -5,12 +5,13 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIPhoneLogon* g_instance = nullptr;
 constexpr const char kFolder[] = "common/phone/logon/";
 constexpr float kFontSize = 28;
-using logon_popup::text_of;
+using popup_kit::text_of;
 }  // namespace
 
 UIPhoneLogon::~UIPhoneLogon() {
@@ -21,7 +22,7 @@ bool UIPhoneLogon::init() {
     const std::string folder = kFolder;
     if (!init_frame(folder, engine::Vec2(190, -10))) return false;
     if (!add_phone_code_rows(folder, 430, 240, kFontSize, phone_, code_)) return false;
-    ok_ = logon_popup::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
+    ok_ = popup_kit::add_button(this, folder + "btn_ok.png", engine::Vec2(0, -130), true);
     if (ok_ == nullptr) return false;
     code_button_->addTouchEventListener(this, &UIPhoneLogon::on_btn_code);
     ok_->addTouchEventListener(this, &UIPhoneLogon::on_btn_ok);
@@ -59,7 +60,7 @@ std::string UIPhoneLogon::code_error(const std::string& code) {
 
 void UIPhoneLogon::on_btn_code(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string phone = text_of(phone_);
     const std::string error = phone_error(phone);
     if (!error.empty()) {
@@ -71,7 +72,7 @@ void UIPhoneLogon::on_btn_code(engine::Ref*, engine::ui::Widget::TouchEventType 
 
 void UIPhoneLogon::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string phone = text_of(phone_);
     const std::string code = text_of(code_);
     std::string error = phone_error(phone);

@@ -2,9 +2,9 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIThirdPart* g_third = nullptr;
@@ -23,9 +23,9 @@ const engine::Color3B kLabelColour(123, 56, 38);
 
 // The frame of the two picture pages: back panel, title, scroll view.
 engine::ui::ScrollView* build_picture_page(UIPopups* page, const char* title) {
-    page->loadTexture(logon_popup::common_file("common/setting/personal_back.png"));
+    page->loadTexture(popup_kit::common_file("common/setting/personal_back.png"));
     page->setSize(engine::Size(kPageWidth, kPageHeight));
-    logon_popup::add_picture(page, title, engine::Vec2(0, kPageHeight / 2 - logon_popup::kTitleInset));
+    popup_kit::add_picture(page, title, engine::Vec2(0, kPageHeight / 2 - popup_kit::kTitleInset));
     engine::ui::ScrollView* view = engine::ui::ScrollView::create();
     if (view == nullptr) return nullptr;
     view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
@@ -38,7 +38,7 @@ engine::ui::ScrollView* build_picture_page(UIPopups* page, const char* title) {
 
 // The picture in the view, `below` points of room under it.
 bool add_page_picture(engine::ui::ScrollView* view, const char* name, float below) {
-    engine::ui::ImageView* picture = engine::ui::ImageView::create(logon_popup::common_file(name));
+    engine::ui::ImageView* picture = engine::ui::ImageView::create(popup_kit::common_file(name));
     if (picture == nullptr) return false;
     const engine::Size size = picture->getSize();
     view->setInnerContainerSize(engine::Size(size.width, size.height + below));
@@ -48,7 +48,7 @@ bool add_page_picture(engine::ui::ScrollView* view, const char* name, float belo
 }
 
 engine::ui::Text* add_power_label(UIPopups* page, const char* text, const engine::Vec2& position) {
-    engine::ui::Text* label = logon_popup::add_label(page, text, kLabelSize, position);
+    engine::ui::Text* label = popup_kit::add_label(page, text, kLabelSize, position);
     if (label != nullptr) {
         label->setColor(kLabelColour);
         label->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -71,7 +71,7 @@ bool UIThirdPart::init() {
     if (!UIPopups::init()) return false;
     view_ = build_picture_page(this, "common/setting/title_thirdpard.png");
     if (view_ == nullptr || !add_page_picture(view_, "common/setting/img_thirdpard.png", kMoreRoom)) return false;
-    more_ = logon_popup::add_button(view_, "common/setting/btn_more.png", engine::Vec2(112, 17), false);
+    more_ = popup_kit::add_button(view_, "common/setting/btn_more.png", engine::Vec2(112, 17), false);
     if (more_ == nullptr) return false;
     more_->addTouchEventListener(this, &UIThirdPart::on_btn_more);
     return true;
@@ -88,7 +88,7 @@ void UIThirdPart::ShowThirdPart() {
 
 void UIThirdPart::on_btn_more(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string address = get_share_global_data()->get_policy_address();
     if (!address.empty()) class_tools::open_url(address + "#p8");
 }
@@ -123,20 +123,20 @@ UISetPrivacyPower::~UISetPrivacyPower() {
 bool UISetPrivacyPower::init() {
     if (!UIPopups::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, "common/setting/title_power.png",
-                             engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    popup_kit::add_picture(this, "common/setting/title_power.png",
+                             engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
     add_power_label(this, "允许App访问以下信息", engine::Vec2(-280, 130));
-    logon_popup::add_picture(this, "common/setting/img_power_phone.png", engine::Vec2(-260, 60));
+    popup_kit::add_picture(this, "common/setting/img_power_phone.png", engine::Vec2(-260, 60));
     add_power_label(this, "查看电话", engine::Vec2(-230, 60));
-    phone_hint_ = logon_popup::add_button(this, "common/setting/btn_use_hint.png", engine::Vec2(60, 60), false);
-    phone_explanation_ = logon_popup::add_picture(this, "common/setting/img_show_phone.png", engine::Vec2(92, 116));
-    phone_status_ = logon_popup::add_picture(this, "common/setting/status_close.png", engine::Vec2(230, 60));
-    logon_popup::add_picture(this, "common/setting/img_power_save.png", engine::Vec2(-260, -50));
+    phone_hint_ = popup_kit::add_button(this, "common/setting/btn_use_hint.png", engine::Vec2(60, 60), false);
+    phone_explanation_ = popup_kit::add_picture(this, "common/setting/img_show_phone.png", engine::Vec2(92, 116));
+    phone_status_ = popup_kit::add_picture(this, "common/setting/status_close.png", engine::Vec2(230, 60));
+    popup_kit::add_picture(this, "common/setting/img_power_save.png", engine::Vec2(-260, -50));
     add_power_label(this, "文件存储和访问", engine::Vec2(-230, -50));
-    save_hint_ = logon_popup::add_button(this, "common/setting/btn_use_hint.png", engine::Vec2(60, -50), false);
-    save_explanation_ = logon_popup::add_picture(this, "common/setting/img_show_save.png", engine::Vec2(92, 5));
-    save_status_ = logon_popup::add_picture(this, "common/setting/status_close.png", engine::Vec2(230, -50));
-    system_set_ = logon_popup::add_button(this, "common/setting/btn_system_set.png", engine::Vec2(0, -150), true);
+    save_hint_ = popup_kit::add_button(this, "common/setting/btn_use_hint.png", engine::Vec2(60, -50), false);
+    save_explanation_ = popup_kit::add_picture(this, "common/setting/img_show_save.png", engine::Vec2(92, 5));
+    save_status_ = popup_kit::add_picture(this, "common/setting/status_close.png", engine::Vec2(230, -50));
+    system_set_ = popup_kit::add_button(this, "common/setting/btn_system_set.png", engine::Vec2(0, -150), true);
     if (phone_hint_ == nullptr || phone_explanation_ == nullptr || phone_status_ == nullptr || save_hint_ == nullptr ||
         save_explanation_ == nullptr || save_status_ == nullptr || system_set_ == nullptr) {
         return false;
@@ -181,26 +181,26 @@ void UISetPrivacyPower::show() {
     save_explanation_->setVisible(false);
     const int area = get_share_global_data()->get_area_id();
     phone_status_->loadTexture(
-        logon_popup::common_file(status_picture(class_tools::get_permissions_check(phone_permissions(area)))));
+        popup_kit::common_file(status_picture(class_tools::get_permissions_check(phone_permissions(area)))));
     save_status_->loadTexture(
-        logon_popup::common_file(status_picture(class_tools::get_permissions_check(storage_permissions(area)))));
+        popup_kit::common_file(status_picture(class_tools::get_permissions_check(storage_permissions(area)))));
 }
 
 void UISetPrivacyPower::on_btn_phone_hint(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     phone_explanation_->setVisible(!phone_explanation_->isVisible());
 }
 
 void UISetPrivacyPower::on_btn_save_hint(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     save_explanation_->setVisible(!save_explanation_->isVisible());
 }
 
 void UISetPrivacyPower::on_btn_system_set(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     if (class_tools::open_app_details()) return;
     UIHinting::ShowHinting(settings_hint(get_share_global_data()->get_app_name()), false);
 }

@@ -6,6 +6,8 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
+#include "core/web_reply.h"
 #include "engine/director.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIAward.h"
@@ -14,6 +16,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/popup_support.h"
 
 #ifndef HALL_REALNAME_TEST_CHAR
 #error "HALL_REALNAME_TEST_CHAR comes from src/cmake/realname_test_char.cmake"
@@ -34,7 +37,7 @@ constexpr size_t kMaskKeepEnd = 2;
 constexpr size_t kMaskMinLength = 7;
 constexpr int kFebruary = 1;  // tm_mon
 
-using logon_popup::text_of;
+using popup_kit::text_of;
 
 // UTF-8 characters of a text, each as its bytes.
 std::vector<std::string> utf8_characters(const std::string& text) {
@@ -58,29 +61,29 @@ UIRealName::~UIRealName() {
 
 bool UIRealName::init() {
     if (!UIPopups::init()) return false;
-    loadTexture(logon_popup::common_file("common/realname/back.png"));
+    loadTexture(popup_kit::common_file("common/realname/back.png"));
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, "common/realname/title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    logon_popup::add_picture(this, "common/realname/hint.png", engine::Vec2(0, 95));
+    popup_kit::add_picture(this, "common/realname/title.png", engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    popup_kit::add_picture(this, "common/realname/hint.png", engine::Vec2(0, 95));
     const float rows[] = {-26, -100};
     const char* placeholders[] = {"请输入真实姓名", "请输入身份证号码"};
     UIEditBox* boxes[2] = {nullptr, nullptr};
     for (int i = 0; i < 2; ++i) {
         engine::ui::ImageView* back =
-            logon_popup::add_picture(this, "common/realname/edit_back.png", engine::Vec2(0, rows[i]));
+            popup_kit::add_picture(this, "common/realname/edit_back.png", engine::Vec2(0, rows[i]));
         if (back == nullptr) return false;
         back->setScale9Enabled(true);
         back->setSize(engine::Size(490, 60));
         boxes[i] = UIEditBox::create(placeholders[i], engine::Size(460, 60), "Arial", kFontSize);
         if (boxes[i] == nullptr) return false;
-        boxes[i]->setColor(logon_popup::kTextColour);
+        boxes[i]->setColor(popup_kit::kTextColour);
         boxes[i]->setAnchorPoint(engine::Vec2(0, 0.5f));
         boxes[i]->setPosition(engine::Vec2(-230, rows[i]));
         addChild(boxes[i]);
     }
     name_ = boxes[0];
     id_ = boxes[1];
-    ok_ = logon_popup::add_button(this, "common/realname/btn_ok.png", engine::Vec2(0, -180), true);
+    ok_ = popup_kit::add_button(this, "common/realname/btn_ok.png", engine::Vec2(0, -180), true);
     if (ok_ == nullptr) return false;
     ok_->addTouchEventListener(this, &UIRealName::on_btn_ok);
     return true;
@@ -129,7 +132,7 @@ std::string UIRealName::test_character() {
 
 void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string name = text_of(name_);
     const std::string id_number = text_of(id_);
     name_->setText("");
@@ -150,9 +153,9 @@ void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {
 
 void UIRealName::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    static const logon_popup::failure_hints hints = {"实名认证失败...", "实名认证失败...", "解析实名认证失败..."};
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    if (!logon_popup::accept_reply(reply, hints)) return;
+    static const hall_reply::failure_hints hints = {"实名认证失败...", "实名认证失败...", "解析实名认证失败..."};
+    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+    if (!popup_kit::accept_reply(reply, hints)) return;
     const Json::Value& d = reply.resdata;
     if (d.isObject() && d["status"].isInt() && d["status"].asInt() == 1) UIHinting::ShowHinting(reply.resmsg, false);
     const Json::Value award = d.isObject() && d.isMember("geted_award") ? d["geted_award"] : d;
@@ -174,7 +177,7 @@ void UIRealName::on_http_result(engine::network::HttpClient*, engine::network::H
 }
 
 void UIRealName::close_or_ask() {
-    if (!get_share_global_data()->have_module2(kRequiredModule2)) {
+    if (!get_share_global_data()->have_module2(feature_bits::kModule2RealNameCheck)) {
         setVisible(false);
         return;
     }
@@ -185,7 +188,7 @@ void UIRealName::close_or_ask() {
 
 void UIRealName::on_btn_popups_close(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_close();
+    popup_kit::play_close();
     close_or_ask();
 }
 
@@ -206,13 +209,13 @@ bool UIRealNameHint::init() {
     if (!UIPopups::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
     get_close()->setVisible(false);
-    logon_popup::add_picture(this, "common/realnamehint/title.png",
-                             engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    logon_popup::add_picture(this, "common/realnamehint/img_adult.png", engine::Vec2(0, 100));
-    logon_popup::add_picture(this, "common/realnamehint/identity_back.png", engine::Vec2(0, 0));
-    logon_popup::add_picture(this, "common/realnamehint/hint2.png", engine::Vec2(0, 0));
-    exit_ = logon_popup::add_button(this, "common/realnamehint/btn_exit.png", engine::Vec2(-175, -145), true);
-    real_name_ = logon_popup::add_button(this, "common/realnamehint/btn_real_name.png", engine::Vec2(175, -145), true);
+    popup_kit::add_picture(this, "common/realnamehint/title.png",
+                             engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    popup_kit::add_picture(this, "common/realnamehint/img_adult.png", engine::Vec2(0, 100));
+    popup_kit::add_picture(this, "common/realnamehint/identity_back.png", engine::Vec2(0, 0));
+    popup_kit::add_picture(this, "common/realnamehint/hint2.png", engine::Vec2(0, 0));
+    exit_ = popup_kit::add_button(this, "common/realnamehint/btn_exit.png", engine::Vec2(-175, -145), true);
+    real_name_ = popup_kit::add_button(this, "common/realnamehint/btn_real_name.png", engine::Vec2(175, -145), true);
     if (exit_ == nullptr || real_name_ == nullptr) return false;
     exit_->addTouchEventListener(this, &UIRealNameHint::on_btn_exit);
     real_name_->addTouchEventListener(this, &UIRealNameHint::on_btn_real_name);
@@ -238,14 +241,14 @@ void UIRealNameHint::show(bool exit_only) {
 
 void UIRealNameHint::on_btn_exit(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     class_tools::exit_app();
 }
 
 void UIRealNameHint::on_btn_real_name(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
-    UIRealName::ShowRealName(get_share_global_data()->have_module2(UIRealName::kRequiredModule2));
+    popup_kit::play_click();
+    UIRealName::ShowRealName(get_share_global_data()->have_module2(feature_bits::kModule2RealNameCheck));
 }
 
 // ---- the view ------------------------------------------------------------------
@@ -257,18 +260,18 @@ UIShowRealName::~UIShowRealName() {
 bool UIShowRealName::init() {
     if (!UIPopups::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, "common/realname/title.png", engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    logon_popup::add_picture(this, "common/realname/img_hint.png", engine::Vec2(0, 115));
-    partner_ = logon_popup::add_picture(this, "common/realname/identity_back.png", engine::Vec2(0, 0));
-    details_ = logon_popup::add_picture(this, "common/realname/identity_back.png", engine::Vec2(0, 0));
+    popup_kit::add_picture(this, "common/realname/title.png", engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    popup_kit::add_picture(this, "common/realname/img_hint.png", engine::Vec2(0, 115));
+    partner_ = popup_kit::add_picture(this, "common/realname/identity_back.png", engine::Vec2(0, 0));
+    details_ = popup_kit::add_picture(this, "common/realname/identity_back.png", engine::Vec2(0, 0));
     if (partner_ == nullptr || details_ == nullptr) return false;
-    logon_popup::add_label(partner_, "您已通过第三方渠道实名验证", kFontSize, engine::Vec2(0, 0));
-    logon_popup::add_picture(details_, "common/realname/label_name.png", engine::Vec2(-108, 20));
-    logon_popup::add_picture(details_, "common/realname/label_id.png", engine::Vec2(-108, -20));
-    name_ = logon_popup::add_label(details_, "", kFontSize, engine::Vec2(-32, 18));
-    number_ = logon_popup::add_label(details_, "", kFontSize, engine::Vec2(-32, -22));
-    ok_ = logon_popup::add_button(this, "common/realname/btn_true.png", engine::Vec2(0, -143), true);
-    again_ = logon_popup::add_button(this, "common/realname/btn_real_name.png", engine::Vec2(0, -143), true);
+    popup_kit::add_label(partner_, "您已通过第三方渠道实名验证", kFontSize, engine::Vec2(0, 0));
+    popup_kit::add_picture(details_, "common/realname/label_name.png", engine::Vec2(-108, 20));
+    popup_kit::add_picture(details_, "common/realname/label_id.png", engine::Vec2(-108, -20));
+    name_ = popup_kit::add_label(details_, "", kFontSize, engine::Vec2(-32, 18));
+    number_ = popup_kit::add_label(details_, "", kFontSize, engine::Vec2(-32, -22));
+    ok_ = popup_kit::add_button(this, "common/realname/btn_true.png", engine::Vec2(0, -143), true);
+    again_ = popup_kit::add_button(this, "common/realname/btn_real_name.png", engine::Vec2(0, -143), true);
     if (name_ == nullptr || number_ == nullptr || ok_ == nullptr || again_ == nullptr) return false;
     name_->setAnchorPoint(engine::Vec2(0, 0.5f));
     number_->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -319,10 +322,10 @@ bool UIShowRealName::confirm_channel(int channel_id) {
 
 void UIShowRealName::on_http_query_real_name(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     UILoading::ShowLoading(false, "", true);
-    const logon_popup::web_reply reply = logon_popup::read_reply(response);
-    if (reply.kind != logon_popup::reply_kind::answered) return;
-    if (reply.rescode != logon_popup::kRescodeSuccess) {
-        UIHinting::ShowHinting(logon_popup::envelope_text(reply), false);
+    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+    if (reply.kind != hall_reply::reply_kind::answered) return;
+    if (reply.rescode != hall_reply::kRescodeSuccess) {
+        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
         return;
     }
     const Json::Value& d = reply.resdata;
@@ -340,13 +343,13 @@ void UIShowRealName::on_http_query_real_name(engine::network::HttpClient*, engin
 
 void UIShowRealName::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setVisible(false);
 }
 
 void UIShowRealName::on_btn_real_name_again(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setVisible(false);
     UIRealName::ShowRealName(false);
 }

@@ -25,7 +25,6 @@ public:
     static constexpr int kVerifyUrlId = 37;
     static constexpr uint32_t kRealNameRight = 0x80000;
     static constexpr uint32_t kAdultRight = 0x100000;
-    static constexpr uint32_t kRequiredModule2 = 1;
     static constexpr int kAdultYears = 18;
     static constexpr float kWidth = 660;
     static constexpr float kHeight = 500;

@@ -13,6 +13,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UISetting* g_setting = nullptr;
@@ -30,7 +31,7 @@ constexpr const char kSwitchOff[] = "common/setting/btn_off.png";
 
 void set_switch(UIButtonEx* button, bool on) {
     button->setTag(on ? 1 : 0);
-    button->loadTextureNormal(logon_popup::common_file(on ? kSwitchOn : kSwitchOff));
+    button->loadTextureNormal(popup_kit::common_file(on ? kSwitchOn : kSwitchOff));
 }
 
 // Flips a switch; true when it is on afterwards.
@@ -41,13 +42,13 @@ bool flip_switch(UIButtonEx* button) {
 }
 
 engine::ui::Text* add_left_label(engine::Node* parent, const char* text, float size, const engine::Vec2& position) {
-    engine::ui::Text* label = logon_popup::add_label(parent, text, size, position);
+    engine::ui::Text* label = popup_kit::add_label(parent, text, size, position);
     if (label != nullptr) label->setAnchorPoint(engine::Vec2(0, 0.5f));
     return label;
 }
 
 engine::ui::Text* add_version(engine::Node* parent, const engine::Vec2& position) {
-    engine::ui::Text* label = logon_popup::add_label(parent, UISetting::version_text(), kVersionSize, position);
+    engine::ui::Text* label = popup_kit::add_label(parent, UISetting::version_text(), kVersionSize, position);
     if (label != nullptr) label->setAnchorPoint(engine::Vec2(1, 0.5f));
     return label;
 }
@@ -65,16 +66,16 @@ UISetting::~UISetting() {
 
 bool UISetting::init() {
     if (!UIPopups::init()) return false;
-    using logon_popup::add_button;
+    using popup_kit::add_button;
     using engine::Vec2;
-    loadTexture(logon_popup::common_file("common/setting/back.png"));
+    loadTexture(popup_kit::common_file("common/setting/back.png"));
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, "common/setting/title.png", Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    popup_kit::add_picture(this, "common/setting/title.png", Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
     avatar_ = UIUserFace::create();
     if (avatar_ == nullptr) return false;
     avatar_->setPosition(Vec2(-190, 95));
     addChild(avatar_);
-    nickname_ = logon_popup::add_label(this, "", kNicknameSize, Vec2(-190, 19));
+    nickname_ = popup_kit::add_label(this, "", kNicknameSize, Vec2(-190, 19));
     account_ = add_button(this, "common/setting/btn_account.png", Vec2(-190, -32), true);
     add_left_label(this, "音  效", kLabelSize, Vec2(-5, 145));
     sound_ = add_button(this, kSwitchOff, Vec2(250, 145), false);
@@ -83,7 +84,7 @@ bool UISetting::init() {
     engine::ui::Text* push_label = add_left_label(this, "定向推送", kLabelSize, Vec2(-5, -5));
     personality_ = add_button(this, kSwitchOff, Vec2(250, -5), false);
     help_ = add_button(this, "common/setting/btn_help.png", Vec2(130, -5), false);
-    help_picture_ = logon_popup::add_picture(this, "common/setting/img_help.png", Vec2(194, 26));
+    help_picture_ = popup_kit::add_picture(this, "common/setting/img_help.png", Vec2(194, 26));
     cache_label_ = add_left_label(this, "", kLabelSize, Vec2(-5, -80));
     cache_ = add_button(this, "common/setting/btn_cache.png", Vec2(250, -80), true);
     version_ = add_version(this, Vec2(345, -140));
@@ -184,34 +185,34 @@ void UISetting::show() {
 
 void UISetting::on_btn_sound(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setting_.effects_volume = flip_switch(sound_) ? 1.0f : 0.0f;
     get_share_global_data()->set_setting_data(setting_);
 }
 
 void UISetting::on_btn_music(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setting_.music_volume = flip_switch(music_) ? 1.0f : 0.0f;
     get_share_global_data()->set_setting_data(setting_);
 }
 
 void UISetting::on_btn_personality(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setting_.personality = flip_switch(personality_) ? 1 : 0;
     get_share_global_data()->set_setting_data(setting_);
 }
 
 void UISetting::on_btn_help(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     help_picture_->setVisible(!help_picture_->isVisible());
 }
 
 void UISetting::on_btn_cache(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string folder = class_tools::get_cache_path();
     class_tools::delete_directory(folder);
     class_tools::create_directory(folder);
@@ -221,7 +222,7 @@ void UISetting::on_btn_cache(engine::Ref*, TouchType type) {
 
 void UISetting::on_btn_account(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIMessageBox::ShowMessageBox("确认退出当前账号吗？", "提示", 1, "确定", "取消", this,
                                  messagebox_selector(&UISetting::on_btn_messagebox_return), nullptr, nullptr, 0,
                                  nullptr);
@@ -231,13 +232,13 @@ void UISetting::on_btn_messagebox_return(int, void*) { logon_popup::logout_to_la
 
 void UISetting::on_btn_destroy(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIAccountDestroy::ShowAccountDestroy();
 }
 
 void UISetting::on_btn_privacy_power(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UISetPrivacyPower::ShowPrivacyPower();
 }
 
@@ -248,13 +249,13 @@ void UISetting::on_btn_privacy_policy(engine::Ref*, TouchType type) {
         setVisible(false);
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     open_page(get_share_global_data()->get_policy_address());
 }
 
 void UISetting::on_btn_user_agreement(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     if (is_tester()) {
         UIBeta::ShowBeta();
         setVisible(false);
@@ -265,13 +266,13 @@ void UISetting::on_btn_user_agreement(engine::Ref*, TouchType type) {
 
 void UISetting::on_btn_personal_info(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIPersonalInfo::ShowPersonalInfo();
 }
 
 void UISetting::on_btn_thirdpart_info(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIThirdPart::ShowThirdPart();
 }
 
@@ -297,11 +298,11 @@ UILogonSetting::~UILogonSetting() {
 
 bool UILogonSetting::init() {
     if (!UIPopups::init()) return false;
-    using logon_popup::add_button;
+    using popup_kit::add_button;
     using engine::Vec2;
-    loadTexture(logon_popup::common_file("common/setting/back2.png"));
+    loadTexture(popup_kit::common_file("common/setting/back2.png"));
     setSize(engine::Size(kWidth, kHeight));
-    logon_popup::add_picture(this, "common/setting/title.png", Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
+    popup_kit::add_picture(this, "common/setting/title.png", Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
     add_left_label(this, "音  效", kLabelSize, Vec2(-155, 75));
     sound_ = add_button(this, kSwitchOff, Vec2(80, 75), false);
     add_left_label(this, "音  乐", kLabelSize, Vec2(-155, -15));
@@ -344,44 +345,44 @@ void UILogonSetting::show() {
 
 void UILogonSetting::on_btn_sound(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setting_.effects_volume = flip_switch(sound_) ? 1.0f : 0.0f;
     get_share_global_data()->set_setting_data(setting_);
 }
 
 void UILogonSetting::on_btn_music(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     setting_.music_volume = flip_switch(music_) ? 1.0f : 0.0f;
     get_share_global_data()->set_setting_data(setting_);
 }
 
 void UILogonSetting::on_btn_privacy_power(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UISetPrivacyPower::ShowPrivacyPower();
 }
 
 void UILogonSetting::on_btn_privacy_policy(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     open_page(get_share_global_data()->get_policy_address());
 }
 
 void UILogonSetting::on_btn_user_agreement(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     open_page(get_share_global_data()->get_server_address());
 }
 
 void UILogonSetting::on_btn_personal_info(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIPersonalInfo::ShowPersonalInfo();
 }
 
 void UILogonSetting::on_btn_thirdpart_info(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     UIThirdPart::ShowThirdPart();
 }

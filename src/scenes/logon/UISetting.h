@@ -18,7 +18,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
-#include "ui/kit/UIWebImage.h"
+#include "web/UIWebImage.h"
 
 class UISetting : public UIPopups {
 public:

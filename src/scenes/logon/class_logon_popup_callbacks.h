@@ -1,20 +1,15 @@
-// The listener interfaces through which the account popups hand back what
-// the player chose. The popups never own their listener; a listener must
-// outlive the popup's use of it (the login layer and the tester panel live
-// as long as the scene that holds the popups).
+// The listener interfaces through which the login's own popups hand back
+// what the player chose (the account and permissions listeners are the
+// kit's: ui/kit/popup_callbacks.h). The popups never own their listener; a
+// listener must outlive the popup's use of it (the login layer lives as long
+// as the scene that holds the popups).
 //
 // Thread safety: called on the main thread only.
 #pragma once
 
 #include <string>
 
-// The account popups (account form, account list): this account and
-// password were chosen.
-class class_uilogon_callback {
-public:
-    virtual ~class_uilogon_callback() = default;
-    virtual void on_uilogon_result(std::string account, std::string password) = 0;
-};
+#include "ui/kit/popup_callbacks.h"
 
 // The phone-code login popup: number and code typed (kind 101, extra empty).
 class class_uiphone_callback {
@@ -28,11 +23,4 @@ class class_agreement_callback {
 public:
     virtual ~class_agreement_callback() = default;
     virtual void on_agreement_result(int result) = 0;
-};
-
-// The permissions popup: 1 OK, 0 cancel, -1 closed.
-class class_permissions_callback {
-public:
-    virtual ~class_permissions_callback() = default;
-    virtual void on_permissions_result(int result) = 0;
 };

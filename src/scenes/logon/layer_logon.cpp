@@ -7,6 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
 #include "engine/director.h"
 #include "features/tester/UIBeta.h"
 #include "net/class_game_room.h"
@@ -18,6 +19,9 @@
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/popup_support.h"
+
+using feature_bits::kAuthChannel;
 
 namespace {
 
@@ -127,7 +131,8 @@ bool layer_logon::init() {
     customer_ = make_button(common_file("scene_logon/btn_customer.png"), true);
     customer_->setPosition(engine::Vec2(w - kSideX, y));
     customer_->addTouchEventListener(this, &layer_logon::on_btn_customer);
-    const bool customer_shown = global->have_local_module(kCustomerModule) && !(area1 && channel == 3);
+    const bool customer_shown =
+        global->have_local_module(feature_bits::kModuleCustomerService) && !(area1 && channel == 3);
     customer_->setVisible(customer_shown);
     addChild(customer_);
     if (customer_shown) {
@@ -280,7 +285,7 @@ void layer_logon::keyBackClicked() {
     if (!UIBaseView::onKeyBackClicked()) {
         return;
     }
-    if (g()->have_module_auth(16)) {
+    if (g()->have_module_auth(kAuthChannel)) {
         class_tools::channel_logout(this, java_result_selector(&layer_logon::on_btn_messagebox_exit));
         return;
     }
@@ -314,7 +319,7 @@ void layer_logon::on_btn_customer(engine::Ref*, engine::ui::Widget::TouchEventTy
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     taps_.clear();
     logon_popup::open_page(g()->get_feedback_address());
 }
@@ -330,7 +335,7 @@ void layer_logon::on_btn_history_account(engine::Ref*, engine::ui::Widget::Touch
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     taps_.clear();
     UIAccountList::ShowAccountList(this);
 }
@@ -339,7 +344,7 @@ void layer_logon::on_btn_server(engine::Ref*, engine::ui::Widget::TouchEventType
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     logon_popup::open_page(g()->get_server_address());
 }
 
@@ -347,6 +352,6 @@ void layer_logon::on_btn_policy(engine::Ref*, engine::ui::Widget::TouchEventType
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     logon_popup::open_page(g()->get_policy_address());
 }

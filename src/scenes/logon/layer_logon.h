@@ -44,9 +44,6 @@ class layer_logon : public engine::ui::Layout,
                     public class_agreement_callback {
 public:
     static constexpr float kTickSeconds = 0.02f;
-    static constexpr int kCustomerModule = 0x8000;
-    static constexpr int kAgreementModule2 = 8;
-    static constexpr int kDirectGameModule2 = 4;
     static constexpr float kSideX = 50;
     static constexpr float kSideTop = 100;
     static constexpr float kSideStep = 80;

@@ -7,14 +7,14 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/feature_bits.h"
+#include "core/scene_road.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/main_queue.h"
 #include "net/class_game_enter.h"
 #include "net/class_game_lobby.h"
-#include "scenes/lobby/scene_room.h"
 #include "scenes/logon/UILogon.h"
-#include "scenes/logon/UIPermissions.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/layer_logon.h"
 #include "scenes/logon/logon_popup_support.h"
@@ -23,7 +23,13 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/UIPermissions.h"
+#include "ui/kit/popup_support.h"
 #include "web/scene_update.h"
+
+using feature_bits::kAuthAccount;
+using feature_bits::kAuthChannel;
+using feature_bits::kAuthWechat;
 
 namespace {
 
@@ -83,7 +89,7 @@ void layer_logon::action_auth_show() {
     progress_back_->setVisible(false);
     bar_->setVisible(false);
     progress_text_->setVisible(false);
-    if (g()->have_local_module2(kAgreementModule2)) {
+    if (g()->have_local_module2(feature_bits::kModule2Agreement)) {
         strip_->setVisible(true);
         check_->setVisible(true);
         words_->setVisible(true);
@@ -99,7 +105,7 @@ void layer_logon::action_auth_show() {
     if (shown.empty()) {
         return;
     }
-    history_->setVisible(g()->have_module_auth(2));
+    history_->setVisible(g()->have_module_auth(kAuthAccount));
     const float w = engine::Director::getInstance()->getVisibleSize().width;
     const float n = static_cast<float>(shown.size());
     const float row = std::min(w, n * kButtonSlot);
@@ -138,8 +144,8 @@ void layer_logon::start_channel() {
 
 // The checks every login button makes first; false when the press ends here.
 bool layer_logon::login_button_allowed() {
-    logon_popup::play_click();
-    if (g()->have_local_module2(kAgreementModule2) && check_->getTag() == 0) {
+    popup_kit::play_click();
+    if (g()->have_local_module2(feature_bits::kModule2Agreement) && check_->getTag() == 0) {
         UIHinting::ShowHinting(kAgreementToast, false);
         action_server_back();
         return false;
@@ -201,16 +207,16 @@ void layer_logon::auto_auth_logon() {
     }
     const long long last = global->get_config_value("bool_channel_login", 0LL);
     if (global->get_area_id() == 1 && in_list(global->get_channel_id(), {22, 23, 24, 25})) {
-        if (global->have_module_auth(8) && last == 2) {
+        if (global->have_module_auth(kAuthWechat) && last == 2) {
             start_wechat();
-        } else if (global->have_module_auth(16) && last == 1) {
+        } else if (global->have_module_auth(kAuthChannel) && last == 1) {
             start_channel();
         } else {
             action_auth_show();
         }
         return;
     }
-    if (global->have_module_auth(16) && last == 1) {
+    if (global->have_module_auth(kAuthChannel) && last == 1) {
         start_channel();
         return;
     }
@@ -273,7 +279,7 @@ void layer_logon::on_logon_result(int kind, int code, std::string text) {
 void layer_logon::show_failure(int kind, int code, const std::string& text) {
     class_global_data* global = g();
     const bool plain = global->get_area_id() == 1 && global->get_channel_id() == 3;
-    const bool customer = !plain && global->have_local_module(kCustomerModule);
+    const bool customer = !plain && global->have_local_module(feature_bits::kModuleCustomerService);
     SEL_MessageBox ok = nullptr;
     std::string ok_text = "立即重试";
     int box = 0;
@@ -321,7 +327,7 @@ void layer_logon::on_btn_messagebox_auth_show(int, void*) {
 
 void layer_logon::page_finish() {
     class_global_data* global = g();
-    if (global->have_module2(kDirectGameModule2)) {
+    if (global->have_module2(feature_bits::kModule2DirectGame)) {
         if (!global->game_items.empty() && !global->game_items.front().list.empty() &&
             class_game_enter::enter_site(global->game_items.front().list.front())) {
             return;
@@ -350,13 +356,7 @@ void layer_logon::switch_scene_later(bool to_hall) {
         director->removeRunningScene();
         engine::Scene* scene = nullptr;
         if (to_hall) {
-            scene_room* room = new scene_room();
-            if (room->init()) {
-                room->autorelease();
-                scene = room;
-            } else {
-                room->release();
-            }
+            scene = scene_road::make_scene(scene_road::stop::lobby);
         } else {
             scene = scene_update::create();
         }

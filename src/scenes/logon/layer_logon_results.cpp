@@ -17,10 +17,10 @@
 #include "net/class_game_lobby.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/layer_logon.h"
-#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ void layer_logon::on_btn_server_check(engine::Ref*, engine::ui::Widget::TouchEve
     if (type != engine::ui::Widget::TouchEventType::ENDED) {
         return;
     }
-    logon_popup::play_click();
+    popup_kit::play_click();
     const std::string base = "scene_logon/";
     if (check_->getTag() == 1) {
         check_->setTag(0);

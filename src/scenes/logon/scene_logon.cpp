@@ -4,6 +4,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/scene_road.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
 #include "net/class_game_auxi.h"
@@ -71,3 +72,22 @@ bool scene_logon::init() {
 int scene_logon::get_run_count() {
     return g_run_count;
 }
+
+namespace {
+
+// The road goes on to this scene through core/scene_road.h.
+struct road_stop_installer {
+    road_stop_installer() {
+        scene_road::set_scene_maker(scene_road::stop::logon, []() -> engine::Scene* {
+            scene_logon* scene = new scene_logon();
+            if (!scene->init()) {
+                scene->release();
+                return nullptr;
+            }
+            scene->autorelease();
+            return scene;
+        });
+    }
+} const installed_road_stop;
+
+}  // namespace

@@ -11,7 +11,6 @@
 #include "engine/value.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
-#include "web/class_global_web_data.h"
 
 namespace {
 const char* const kArmatureFile = "common/award/hall_get.ExportJson";
@@ -87,6 +86,15 @@ bool shows_status(int id) {
     struct_status_describe d;
     return get_share_global_data()->get_status_describe_by_id(static_cast<uint32_t>(id), d) && d.show;
 }
+std::function<void()>& exchange_refresh() {
+    static std::function<void()>* refresh = new std::function<void()>;  // never freed
+    return *refresh;
+}
+
+void refresh_exchange() {
+    if (exchange_refresh()) exchange_refresh()();
+}
+
 }  // namespace
 
 // ---- UIAwardProp --------------------------------------------------------------------
@@ -164,6 +172,8 @@ UIAward::~UIAward() {
     }
 }
 
+void UIAward::set_exchange_refresh(std::function<void()> refresh) { exchange_refresh() = std::move(refresh); }
+
 UIAward* UIAward::Instance() {
     return UIBaseView::single_instance(g_instance);
 }
@@ -224,7 +234,7 @@ bool UIAward::fill_from_reward(const Json::Value& reward) {
         record.props[id] = cnt;
     }
     if (m.exchange) {
-        get_share_global_web_data()->request_exchange_data();
+        refresh_exchange();
     }
     for (const Json::Value& item : array_member(reward, "status_award")) {
         if (!item.isObject()) {
@@ -293,7 +303,7 @@ bool UIAward::fill_from_changes(const Json::Value& changes) {
         }
     }
     if (m.exchange) {
-        get_share_global_web_data()->request_exchange_data();
+        refresh_exchange();
     }
     if (m.contest) {
         record.button = kGoContest;

@@ -17,14 +17,15 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/struct_award_data.h"
 #include "engine/armature.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
-#include "ui/kit/struct_award_data.h"
 
 class UIButtonEx;
 
@@ -76,6 +77,9 @@ public:
     static bool ShowNewAward(Json::Value changes);
     // The get-or-create step alone; null without a main layer.
     static UIAward* Instance();
+    // Asks for the exchange catalogue again when a reward holds an exchange
+    // ticket; the web-data service installs it when the library loads.
+    static void set_exchange_refresh(std::function<void()> refresh);
 
     bool init() override;
     void setVisible(bool visible) override;

@@ -1,5 +1,5 @@
 // Host stand-in of the platform's key store: a key file in the writable folder.
-#include "platform/class_key_store.h"
+#include "core/class_key_store.h"
 
 #include <fcntl.h>
 #include <openssl/crypto.h>

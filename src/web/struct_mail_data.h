@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "features/struct_item_count.h"
+#include "web/struct_item_count.h"
 
 struct struct_mail_data {
     std::string title;

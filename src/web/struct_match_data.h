@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "features/struct_item_count.h"
+#include "web/struct_item_count.h"
 
 // One reward range: places begin..end (both included) win the items.
 struct struct_range_data {

@@ -1,4 +1,4 @@
-#include "ui/kit/UIWebImage.h"
+#include "web/UIWebImage.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The application object: start-up sequence, background and foreground.
-#include "core/AppDelegate.h"
+#include "app_root/AppDelegate.h"
 
 #include <curl/curl.h>
 

@@ -1,9 +1,9 @@
-#include "scenes/logon/UIPermissions.h"
+#include "ui/kit/UIPermissions.h"
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 UIPermissions* g_instance = nullptr;
@@ -16,14 +16,14 @@ UIPermissions::~UIPermissions() {
 
 bool UIPermissions::init() {
     if (!UIPopups::init()) return false;
-    loadTexture(logon_popup::common_file("common/permissions/back.png"));
+    loadTexture(popup_kit::common_file("common/permissions/back.png"));
     setSize(engine::Size(kWidth, kHeight));
     get_close()->setVisible(false);
-    logon_popup::add_picture(this, "common/permissions/title_request.png",
-                             engine::Vec2(0, kHeight / 2 - logon_popup::kTitleInset));
-    picture_ = logon_popup::add_picture(this, "common/permissions/permissions_phone.png", engine::Vec2(0, 30));
-    ok_ = logon_popup::add_button(this, "common/permissions/btn_ok.png", engine::Vec2(136, -115), true);
-    cancel_ = logon_popup::add_button(this, "common/permissions/btn_cancel.png", engine::Vec2(-136, -115), true);
+    popup_kit::add_picture(this, "common/permissions/title_request.png",
+                             engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    picture_ = popup_kit::add_picture(this, "common/permissions/permissions_phone.png", engine::Vec2(0, 30));
+    ok_ = popup_kit::add_button(this, "common/permissions/btn_ok.png", engine::Vec2(136, -115), true);
+    cancel_ = popup_kit::add_button(this, "common/permissions/btn_cancel.png", engine::Vec2(-136, -115), true);
     if (picture_ == nullptr || ok_ == nullptr || cancel_ == nullptr) return false;
     ok_->addTouchEventListener(this, &UIPermissions::on_btn_ok);
     cancel_->addTouchEventListener(this, &UIPermissions::on_btn_cancel);
@@ -49,7 +49,7 @@ std::string UIPermissions::picture_for(int kind, int channel_id) {
 void UIPermissions::show(class_permissions_callback* callback, int kind) {
     callback_ = callback;
     setVisible(true);
-    picture_->loadTexture(logon_popup::common_file(picture_for(kind, get_share_global_data()->get_channel_id())));
+    picture_->loadTexture(popup_kit::common_file(picture_for(kind, get_share_global_data()->get_channel_id())));
 }
 
 void UIPermissions::finish(int result) {
@@ -59,13 +59,13 @@ void UIPermissions::finish(int result) {
 
 void UIPermissions::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     finish(1);
 }
 
 void UIPermissions::on_btn_cancel(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    logon_popup::play_click();
+    popup_kit::play_click();
     finish(0);
 }
 
