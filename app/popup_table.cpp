@@ -7,7 +7,7 @@
 #include "scenes/logon/UIAgreement.h"
 #include "scenes/logon/UIChangePassword.h"
 #include "scenes/logon/UILogon.h"
-#include "scenes/logon/UIPermissions.h"
+#include "ui/kit/UIPermissions.h"
 #include "scenes/logon/UIPhoneBind.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/UIPrivacyPages.h"
