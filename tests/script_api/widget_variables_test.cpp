@@ -217,6 +217,16 @@ TEST_F(WidgetVariablesTest, AWriteOfTheWrongTypeRaisesAScriptErrorAndChangesNoth
     EXPECT_FALSE(head_->get_have_head());
 }
 
+TEST_F(WidgetVariablesTest, WrittenRichTextSettingsTakeEffectAtTheNextText) {
+    ASSERT_TRUE(run("rich.m_str_font_name = 'Courier'; rich.m_int_font_size = 30; rich:setText('ab')"));
+    EXPECT_EQ(eval("rich.m_the_items[1]:getFontName() .. ' ' .. rich.m_the_items[1]:getFontSize()"), "Courier 30");
+    // Widths that nothing fits in still end the layout.
+    for (const char* width : {"0", "-5"}) {
+        ASSERT_TRUE(run(std::string("rich.m_int_max_width = ") + width + "; rich:setText('abc')")) << width;
+        EXPECT_EQ(rich_->get_max_width(), std::stoi(width));
+    }
+}
+
 // Objects a widget cannot take as its own: nothing, a node that hangs in a
 // tree already, the widget itself or one of its parents, another widget's
 // labels.
