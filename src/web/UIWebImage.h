@@ -66,12 +66,28 @@ public:
 
     int get_download_id() const { return download_id_; }
 
+    // The head's values as scripts read and write them; updata_head shows
+    // the head they describe.
+    int get_head_width() const { return width_; }
+    void set_head_width(int width) { width_ = width; }
+    int get_head_height() const { return height_; }
+    void set_head_height(int height) { height_ = height; }
+    int get_face_id() const { return face_id_; }
+    void set_face_id(int id) { face_id_ = id; }
+    int get_user_id() const { return user_id_; }
+    void set_user_id(int id) { user_id_ = id; }
+    int get_sex_id() const { return sex_; }
+    void set_sex_id(int sex) { sex_ = sex; }
+    bool get_have_head() const { return have_head_; }
+    void set_have_head(bool have) { have_head_ = have; }
+
 private:
     int width_ = 0;
     int height_ = 0;
     int face_id_ = 0;
     int user_id_ = 0;
     int sex_ = 0;
+    bool have_head_ = false;
     int download_id_ = 0;
 };
 

@@ -47,6 +47,19 @@ public:
     void on_touch_event(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
     engine::ui::EditBox* get_input_box() const { return box_; }
+    // Puts another input box in place of the current one. Only a box that
+    // hangs nowhere yet is taken (not this widget nor one of its parents);
+    // any other value leaves the widget unchanged.
+    void set_input_box(engine::ui::EditBox* box) {
+        if (box == nullptr || box == box_ || box->getParent() != nullptr) return;
+        for (engine::Node* node = this; node != nullptr; node = node->getParent()) {
+            if (node == box) return;
+        }
+        if (box_ != nullptr) removeNode(box_);
+        box_ = box;
+        box_->setAnchorPoint(engine::Vec2(0, 0));
+        addNode(box_, 0);
+    }
 
 private:
     engine::ui::EditBox* box_ = nullptr;

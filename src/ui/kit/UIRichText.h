@@ -20,8 +20,7 @@
 
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
-
-class UILabelEx;
+#include "ui/kit/UILabelEx.h"
 
 struct struct_rich_text_item {
     uint8_t alpha = 0xFF;
@@ -54,7 +53,29 @@ public:
     int get_line_height() const { return line_height_; }
     int get_max_width() const { return max_width_; }
 
+    // Settings and label pools as scripts read and write them; they apply
+    // from the next setText. A pool keeps only labels of this widget.
+    const char* get_font_name() const { return font_name_.c_str(); }
+    void set_font_name(const char* name) { font_name_ = name != nullptr ? name : ""; }
+    int get_font_size() const { return font_size_; }
+    void set_font_size(int size) { font_size_ = size; }
+    void set_max_width(int width) { max_width_ = width; }
+    void set_line_height(int height) { line_height_ = height; }
+    const engine::Color3B& get_colour() const { return colour_; }
+    void set_colour(const engine::Color3B& colour) { colour_ = colour; }
+    const std::deque<UILabelEx*>& free_text_labels() const { return free_texts_; }
+    void set_text_labels(const std::deque<UILabelEx*>& labels) { texts_ = own_labels(labels); }
+    void set_free_text_labels(const std::deque<UILabelEx*>& labels) { free_texts_ = own_labels(labels); }
+
 private:
+    std::deque<UILabelEx*> own_labels(const std::deque<UILabelEx*>& labels) const {
+        std::deque<UILabelEx*> own;
+        for (UILabelEx* label : labels) {
+            if (label != nullptr && label->getParent() == this) own.push_back(label);
+        }
+        return own;
+    }
+
     std::string font_name_ = "Arial";
     int font_size_ = 24;
     int max_width_ = 99999999;
