@@ -15,7 +15,7 @@
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/UIWebImage.h"
+#include "web/UIWebImage.h"
 
 #include <tolua++.h>
 
