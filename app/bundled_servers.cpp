@@ -1,9 +1,12 @@
 #include "bundled_servers.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "account_state.h"
 #include "login_server.h"
 #include "web_server.h"
+#include "web_server_state.h"
 #include "room_server.h"
 
 BundledServers::BundledServers() = default;
@@ -23,6 +26,9 @@ void BundledServers::start_login_server(const std::string& data_folder) {
         std::fprintf(stderr, "hall_runner: login server left out: %s\n", error.c_str());
         return;
     }
+    // The login, room and web servers share one state of the accounts.
+    account_state_ = std::make_shared<devserver::AccountState>(options.accounts);
+    options.account_state = account_state_;
     auto server = std::make_unique<devserver::LoginServer>(std::move(options));
     if (!server->start()) {
         std::fprintf(stderr, "hall_runner: login server left out: %s\n", server->error().c_str());
@@ -45,7 +51,18 @@ void BundledServers::stop() {
     }
 }
 
+void BundledServers::keep_account_state(const std::string& folder) {
+    if (!account_state_ || !account_state_->file().empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string note;
+    const bool kept =
+        account_state_->keep_in((std::filesystem::path(folder) / devserver::AccountState::kFileName).string(), note);
+    std::fprintf(kept ? stdout : stderr, "hall_runner: %s\n", note.c_str());
+}
+
 void BundledServers::start_web(const std::string& data_folder, const std::string& state_folder) {
+    keep_account_state(state_folder);
     devserver::WebServerOptions options;
     options.data_folder = data_folder;
     options.state_folder = state_folder;
@@ -53,6 +70,7 @@ void BundledServers::start_web(const std::string& data_folder, const std::string
     // A password change on the web API reaches the accounts the login
     // server checks, for the user whose login session the request carries.
     if (login_) devserver::connect_login_accounts(*server, *login_);
+    else if (account_state_) server->state().set_account_state(account_state_);
     if (!server->start()) {
         std::fprintf(stderr, "hall_runner: web server left out: %s\n", server->error().c_str());
         return;
@@ -79,6 +97,7 @@ void BundledServers::start_room_server(const std::string& data_folder) {
         return;
     }
     // A room logon must carry the token the login server gave that user.
+    options.account_state = account_state_;
     if (login_) {
         devserver::LoginServer* login = login_.get();
         options.token_check = [login](uint32_t user_id, const std::string& token) {

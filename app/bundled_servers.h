@@ -9,6 +9,7 @@
 #include "bundled_connection_servers.h"
 
 namespace devserver {
+class AccountState;
 class LoginServer;
 class WebServer;
 class RoomServer;
@@ -35,8 +36,15 @@ public:
     // The CA file the hall must trust for the HTTPS listener; empty when the
     // web server is not running.
     std::string web_ca_file() const;
+    // Keeps the accounts' state (gold, props, rights, real names,
+    // passwords) that the login, room and web servers share in a file of
+    // folder, so that the next launch goes on from it; start_web() calls it
+    // with its state folder. Says on the console what it read, or why it
+    // starts from the sample accounts.
+    void keep_account_state(const std::string& folder);
 
 private:
+    std::shared_ptr<devserver::AccountState> account_state_;
     std::unique_ptr<devserver::LoginServer> login_;
 
     void start_login_server(const std::string& data_folder);

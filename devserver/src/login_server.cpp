@@ -184,7 +184,8 @@ bool read_account(const Json::Value& o, LoginAccount& a, std::string& error) {
     uint32_t u = 0;
     bool ok = read_text(o, "account", a.account, error) && read_text(o, "salt", a.salt, error) &&
               read_text(o, "hash", a.password_hash, error) && read_text(o, "nickname", a.nickname, error) &&
-              read_text(o, "phone", a.phone, error);
+              read_text(o, "phone", a.phone, error) && read_text(o, "real_name", a.real_name, error) &&
+              read_text(o, "real_number", a.real_number, error);
     if (ok && (u = 0, read_uint(o, "iterations", 0x7FFFFFFF, u, error))) a.iterations = static_cast<int>(u);
     else ok = false;
     ok = ok && read_uint(o, "user_id", 0xFFFFFFFFu, a.user_id, error) &&
@@ -227,11 +228,26 @@ bool read_account(const Json::Value& o, LoginAccount& a, std::string& error) {
     return true;
 }
 
+// The props of an award's "register" object ({"prop": [{"id", "cnt"}]}), as
+// the client reads them; nothing for a text that is no such JSON.
+std::vector<std::pair<uint32_t, int64_t>> award_props(const std::string& award) {
+    std::vector<std::pair<uint32_t, int64_t>> out;
+    Json::Value root;
+    std::string error;
+    if (!parse_json(award, root, error) || !root.isObject() || !root["register"].isObject()) return out;
+    const Json::Value& props = root["register"]["prop"];
+    if (!props.isArray()) return out;
+    for (const Json::Value& p : props) {
+        if (!p.isObject() || !p["id"].isUInt() || !p["cnt"].isInt64()) continue;
+        out.emplace_back(p["id"].asUInt(), p["cnt"].asInt64());
+    }
+    return out;
+}
+
 }  // namespace
 
 LoginServer::LoginServer(LoginServerOptions options) : options_(std::move(options)) {
-    accounts_ = options_.accounts;
-    for (const LoginAccount& a : accounts_) next_user_id_ = std::max(next_user_id_, a.user_id + 1);
+    state_ = options_.account_state ? options_.account_state : std::make_shared<AccountState>(options_.accounts);
     peer_.set_packet_handler([this](PacketServer&, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
         on_packet(conn, main, sub, body);
     });
@@ -255,6 +271,7 @@ bool LoginServer::start() {
         }
     }
     for (size_t i = 0; i < options_.zips.size(); ++i) digests_[i] = bytes_md5(options_.zips[i]);
+    if (options_.award_adds_props) award_props_ = award_props(options_.award_json);
     if (kRecordSize + options_.award_json.size() > kMaxBody) {
         error_ = "the login award does not fit behind the login record";
         return false;
@@ -290,6 +307,7 @@ bool LoginServer::bundled_options(const std::string& data_folder, LoginServerOpt
     std::error_code ec;
     if (std::filesystem::is_directory(data_folder + "/config", ec)) options.config_folder = data_folder + "/config";
     if (!load_features(data_folder + "/login_features.json", options, error)) return false;
+    options.award_adds_props = true;
     if (!utf8_to_gbk(kSampleAward, options.award_json)) {
         error = "the sample login award cannot be written in GBK";
         return false;
@@ -298,10 +316,7 @@ bool LoginServer::bundled_options(const std::string& data_folder, LoginServerOpt
     return true;
 }
 
-std::vector<LoginAccount> LoginServer::accounts() const {
-    std::lock_guard<std::mutex> lock(mu_);
-    return accounts_;
-}
+std::vector<LoginAccount> LoginServer::accounts() const { return state_->accounts(); }
 
 void LoginServer::on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
     if (main != kMain || hooked(conn, sub, body)) return;
@@ -361,8 +376,8 @@ LoginAccountWords LoginServer::words_of(ConnId conn) const {
     words.module2_word = options_.module2_word;
     std::lock_guard<std::mutex> lock(mu_);
     const auto session = sessions_.find(conn);
-    if (session == sessions_.end() || session->second.account < 0) return words;
-    const auto own = options_.account_words.find(accounts_[static_cast<size_t>(session->second.account)].account);
+    if (session == sessions_.end()) return words;
+    const auto own = options_.account_words.find(session->second.account);
     if (own == options_.account_words.end()) return words;
     if (own->second.has_module) words.module_word = own->second.module_word;
     if (own->second.has_payment) words.payment_word = own->second.payment_word;
@@ -371,16 +386,12 @@ LoginAccountWords LoginServer::words_of(ConnId conn) const {
 }
 
 bool LoginServer::set_password(uint32_t user_id, const std::string& password) {
-    std::lock_guard<std::mutex> lock(mu_);
-    for (LoginAccount& a : accounts_) {
-        if (a.user_id != user_id) continue;
-        const LoginAccount fresh = make_account(a.account, password, 0, std::string());
+    const LoginAccount fresh = make_account(std::string(), password, 0, std::string());
+    return state_->update(user_id, [&](LoginAccount& a) {
         a.salt = fresh.salt;
         a.password_hash = fresh.password_hash;
         a.iterations = fresh.iterations;
-        return true;
-    }
-    return false;
+    });
 }
 
 void LoginServer::send_word(ConnId conn, int sub, uint32_t word) { peer_.send(conn, kMain, sub, word_body(word)); }
@@ -430,10 +441,14 @@ int LoginServer::find_or_make(const std::string& account, const std::string& pho
             return static_cast<int>(i);
         }
     }
+    // Accounts made in an earlier run are in the state too: the new id is
+    // above every id there.
+    for (const LoginAccount& a : accounts_) next_user_id_ = std::max(next_user_id_, a.user_id + 1);
     LoginAccount made = make_account(account.empty() ? phone : account, random_hex(8), next_user_id_++,
                                      account.empty() ? phone : account);
     made.phone = phone;
     made.props = options_.new_account_props;
+    state_->add(made);
     accounts_.push_back(made);
     return static_cast<int>(accounts_.size() - 1);
 }
@@ -450,7 +465,11 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
     std::string password;
     {
         std::lock_guard<std::mutex> lock(mu_);
+        // The accounts as the state holds them now (a round or the web
+        // server may have changed them since the last login).
+        accounts_ = state_->accounts();
         int index = -1;
+        bool fresh_password = false;
         if (sub == kSubAccount || sub == kSubChannel) {
             const std::string name = sub == kSubAccount ? field(body, 56, 32) : field(body, 89, 32);
             password = sub == kSubAccount ? field(body, 88, 33) : field(body, 121, 33);
@@ -459,7 +478,7 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
                 // A channel login without a stored account: the channel's
                 // text stands for the player, as a WeChat code does.
                 index = find_or_make("ch_" + class_tools::md5(channel_text).substr(0, 12), std::string());
-                if (index >= 0) password = give_fresh_password(accounts_[index]);
+                fresh_password = index >= 0;
             } else {
                 for (size_t i = 0; i < accounts_.size(); ++i) {
                     if (accounts_[i].account == name) index = static_cast<int>(i);
@@ -480,14 +499,29 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
             if (!key.empty()) index = find_or_make(key, std::string());
         }
         if (index >= 0) {
-            if (sub != kSubAccount && sub != kSubChannel) {
-                // An account made here: give the client a fresh password of
-                // its own to log in with later.
-                password = give_fresh_password(accounts_[index]);
-            }
-            ++accounts_[index].logon_count;
-            account = accounts_[index];
-            sessions_[conn] = Session{index, password};
+            // An account made here: give the client a fresh password of its
+            // own to log in with later.
+            if (sub != kSubAccount && sub != kSubChannel) fresh_password = true;
+            LoginAccount& found = accounts_[static_cast<size_t>(index)];
+            if (fresh_password) password = give_fresh_password(found);
+            const LoginAccount credentials = found;
+            // The login counts, and the award sent with the record adds its
+            // props to the account.
+            state_->update(found.user_id,
+                           [&](LoginAccount& a) {
+                               if (fresh_password) {
+                                   a.salt = credentials.salt;
+                                   a.password_hash = credentials.password_hash;
+                                   a.iterations = credentials.iterations;
+                               }
+                               ++a.logon_count;
+                               for (const auto& [id, count] : award_props_) {
+                                   AccountState::set_prop(a, id, AccountState::prop(a, id) + count);
+                               }
+                           },
+                           &found);
+            account = found;
+            sessions_[conn] = Session{account.user_id, account.account, password};
         }
     }
     if (account.account.empty()) {
@@ -546,7 +580,8 @@ void LoginServer::send_props(ConnId conn) {
     {
         std::lock_guard<std::mutex> lock(mu_);
         const auto it = sessions_.find(conn);
-        if (it != sessions_.end() && it->second.account >= 0) props = accounts_[it->second.account].props;
+        LoginAccount account;
+        if (it != sessions_.end() && state_->find(it->second.user_id, account)) props = account.props;
     }
     send_word(conn, kSubPropBegin, kPropTag);
     const size_t per_packet = kMaxBody / kPropRow;

@@ -18,6 +18,12 @@
 // kMaxConfigRequests on one connection, closes the connection instead of
 // queueing the zips again.
 //
+// The accounts live in an AccountState (account_state.h), which a room and
+// a web server beside this one may share: every login reads the account as
+// it is there now, and with award_adds_props the login award's "register"
+// props (its gold) go into the account as the award is sent, so that the
+// prop list of that login and every later one shows them.
+//
 // Accounts keep only a salted PBKDF2-HMAC-SHA256 digest of their password;
 // a wrong password is refused with 9302, code kCodeWrongPassword and
 // kTextWrongPassword (sent as GBK). Visitor, WeChat and phone logins get an
@@ -44,37 +50,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "account_state.h"
 #include "bundled_packet_server.h"
 
 namespace devserver {
-
-struct LoginProp {
-    uint32_t id = 0;
-    int64_t value = 0;
-    int64_t start_time = 0;
-    int64_t end_time = 0;
-};
-
-struct LoginAccount {
-    std::string account;
-    // PBKDF2-HMAC-SHA256 of the password with the salt: both lower-case hex.
-    std::string salt;
-    std::string password_hash;
-    int iterations = 0;
-    uint32_t user_id = 0;
-    std::string nickname;  // UTF-8; sent as GBK
-    std::string phone;
-    uint8_t face_sex = 0;
-    uint8_t vip = 0;
-    uint16_t face_id = 0;
-    uint32_t rights = 0;
-    uint32_t master_rights = 0;
-    uint32_t logon_count = 0;
-    uint32_t unfinished_site = 0;
-    uint16_t head_frame = 1;
-    uint8_t grade = 0;
-    std::vector<LoginProp> props;
-};
 
 // Feature words of one account; an unset word is the server's.
 struct LoginAccountWords {
@@ -102,11 +83,18 @@ struct LoginServerOptions {
     // Behind the login record (texts in GBK); "{}" when there is no award,
     // empty sends nothing behind the record.
     std::string award_json = "{}";
+    // Whether sending the award adds its "register" props to the account
+    // (the bundled server's award does); otherwise the award only shows.
+    bool award_adds_props = false;
     // Idle time-out, connection cap, log bound, output bound and packet
     // rate (see bundled_packet_server.h). The output bound is raised at
     // start to hold one whole transfer of the zips.
     PacketServerLimits limits;
     std::vector<LoginAccount> accounts;
+    // The state the accounts live in, shared with the room and web servers
+    // beside this one; none: the server keeps one of its own in memory,
+    // started from accounts.
+    std::shared_ptr<AccountState> account_state;
     // Verification codes of the phone login by phone number.
     std::map<std::string, std::string> phone_codes;
     // Props of accounts made on first use (visitor, WeChat, phone).
@@ -152,6 +140,8 @@ public:
     std::vector<uint8_t> zip(int index) const;
     // Accounts as they are now (those made on first use included).
     std::vector<LoginAccount> accounts() const;
+    // The state the accounts live in.
+    std::shared_ptr<AccountState> account_state() const { return state_; }
 
     // Reads an account file: {"accounts": [{"account", "salt", "hash",
     // "iterations", "user_id", "nickname", "phone", "face_sex", "vip",
@@ -199,7 +189,8 @@ public:
 
 private:
     struct Session {
-        int account = -1;  // index into accounts_
+        uint32_t user_id = 0;
+        std::string account;
         std::string password;  // as the client sent it, echoed in the record
     };
 
@@ -219,6 +210,10 @@ private:
     mutable std::mutex mu_;
     mutable std::mutex tokens_mu_;
     std::map<uint32_t, std::string> issued_tokens_;  // user id -> last login token
+    std::shared_ptr<AccountState> state_;
+    // The props the login award gives (its "register" props), by id.
+    std::vector<std::pair<uint32_t, int64_t>> award_props_;
+    // The state's accounts as the login being answered found them.
     std::vector<LoginAccount> accounts_;
     std::map<ConnId, Session> sessions_;
     std::map<ConnId, int> config_requests_;  // per open connection

@@ -87,7 +87,9 @@ bool read_json(const std::string& path, Json::Value& out, std::string& error) {
 
 }  // namespace
 
-RoomServer::RoomServer(RoomServerOptions options) : options_(std::move(options)) {}
+RoomServer::RoomServer(RoomServerOptions options) : options_(std::move(options)) {
+    state_ = options_.account_state ? options_.account_state : std::make_shared<AccountState>(options_.accounts);
+}
 
 RoomServer::~RoomServer() { stop(); }
 
@@ -235,8 +237,8 @@ void RoomServer::on_logon(size_t listener, ConnId conn, const std::vector<uint8_
         refuse(peer, conn, kCodeBadToken, kTextBadToken);
         return;
     }
-    const bool known = std::any_of(options_.accounts.begin(), options_.accounts.end(),
-                                   [&](const LoginAccount& a) { return a.user_id == user_id; });
+    LoginAccount account;
+    const bool known = state_->find(user_id, account);
     if (options_.known_users_only && !known) {
         refuse(peer, conn, kCodeUnknownUser, kTextUnknownUser);
         return;
@@ -244,18 +246,14 @@ void RoomServer::on_logon(size_t listener, ConnId conn, const std::vector<uint8_
     RoomPlayer self;
     self.user_id = user_id;
     self.nickname = "玩家" + std::to_string(user_id);
-    self.gold = options_.default_gold;
+    self.gold = state_->gold(user_id, options_.default_gold);
     std::vector<LoginProp> props;
-    for (const LoginAccount& a : options_.accounts) {
-        if (a.user_id != user_id) continue;
-        self.nickname = a.nickname;
-        self.face_id = a.face_id;
-        self.sex = a.face_sex;
-        self.member = a.vip;
-        props = a.props;
-        for (const LoginProp& p : props) {
-            if (p.id == kPropGold) self.gold = p.value;
-        }
+    if (known) {
+        self.nickname = account.nickname;
+        self.face_id = account.face_id;
+        self.sex = account.face_sex;
+        self.member = account.vip;
+        props = account.props;
     }
     if (props.empty()) props.push_back(LoginProp{kPropGold, self.gold, 0, 0});
     {
@@ -328,7 +326,9 @@ void RoomServer::on_sit(size_t listener, ConnId conn, int table, int chair) {
         if (static_cast<int>(mates.size()) + 1 >= room.chair_count) break;
         if (room.card_duel && !mates.empty()) break;
         if (next_chair == chair) ++next_chair;
-        mates.emplace_back(p, next_chair++);
+        RoomPlayer mate = p;
+        mate.gold = state_->gold(p.user_id, p.gold);
+        mates.emplace_back(mate, next_chair++);
     }
     peer.send(conn, kMainUsers, kSubSeatGranted);
     for (const auto& mate : mates) {
@@ -357,12 +357,12 @@ void RoomServer::play_round(PacketServer& peer, ConnId conn, const Session& s,
         peer.send(conn, kMainGame, 100 + i, message);
     }
     RoomPlayer self = s.self;
-    self.gold -= kRoundStake;
+    self.gold = state_->add_gold(self.user_id, -kRoundStake, self.gold);
     self.lose_count += 1;
     peer.send(conn, kMainUsers, kSubUserScore, user_score_body(self));
     if (!mates.empty()) {
         RoomPlayer& winner = mates.front().first;
-        winner.gold += kRoundStake;
+        winner.gold = state_->add_gold(winner.user_id, kRoundStake, winner.gold);
         winner.win_count += 1;
         peer.send(conn, kMainUsers, kSubUserScore, user_score_body(winner));
     }

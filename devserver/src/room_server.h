@@ -28,6 +28,10 @@
 //                                   robot's answer (GBK)
 //   101/620 leave               ->  nothing; the session ends with the close
 //
+// The users' gold is that of the account state (account_state.h): a logon
+// and a table mate show the gold as it is there, and a round's result moves
+// the gold of both sides there before the scores (2/102) go out.
+//
 // The logon is checked for its size, a user id other than 0, when a token
 // check is set (the login server that issued the tokens) the token, and when
 // known_users_only is set that the user is one of the accounts.
@@ -85,6 +89,10 @@ struct RoomServerOptions {
     PacketServerLimits limits;
     // Known users: nicknames and own props (prop 1 is the gold).
     std::vector<LoginAccount> accounts;
+    // The state the accounts and every player's gold live in, shared with
+    // the login server beside this one; none: the server keeps one of its
+    // own in memory, started from accounts.
+    std::shared_ptr<AccountState> account_state;
     // Users standing in every room; the first ones fill a table.
     std::vector<RoomPlayer> players;
     // Checks a logon's user id and token; empty accepts any token.
@@ -202,6 +210,7 @@ private:
     std::string error_;
     mutable std::mutex mu_;
     ServerHook<HookFn> hook_;
+    std::shared_ptr<AccountState> state_;
     std::map<Key, Session> sessions_;
 };
 

@@ -138,8 +138,10 @@ void RoomServer::duel_game(size_t listener, ConnId conn, int sub, const std::vec
         s.self.lose_count += 1;
         s.robot.win_count += 1;
     }
-    s.self.gold += change;
-    s.robot.gold -= change;
+    // Both sides' gold moves in the account state, so that the next logon
+    // and the next login show it.
+    s.self.gold = state_->add_gold(s.self.user_id, change, s.self.gold);
+    s.robot.gold = state_->add_gold(s.robot.user_id, -change, s.robot.gold);
     s.playing = false;
     const std::string result =
         std::to_string(s.own_card) + "," + std::to_string(s.robot_card) + "," + std::to_string(change);

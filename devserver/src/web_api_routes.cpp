@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "account_state.h"
+#include "engine/clock.h"
 #include "web_server.h"
 #include "web_server_state.h"
 
@@ -47,7 +49,7 @@ const std::vector<WebRoute> kRoutes = {
     {154, L::api, "/mobile/discountdraw.php", "id={ID}&userid={USERID}&session={SESSION}", A::sample, "discountdraw"},
     {8, L::api, "/mobile/changepwd.php", "newpwd={NEWPASSWORD}&userid={USERID}&session={SESSION}", A::password, ""},
     {37, L::api, "/mobile/realname.php", "idcard={NEWIDCARD}&name={REALNAME}&userid={USERID}&session={SESSION}",
-     A::sample, "realname"},
+     A::real_name, "realname"},
     {52, L::api, "/mobile/smscode.php", "phone={PHONE}&type={PHONE_TYPE}&userid={USERID}", A::sample, "smscode"},
     {55, L::api, "/mobile/bindphone.php", "phone={PHONE}&code={CODE}&userid={USERID}&session={SESSION}", A::sample,
      "bindphone"},
@@ -55,7 +57,8 @@ const std::vector<WebRoute> kRoutes = {
      "oldphone={OLDPHONE}&phone={PHONE}&code={CODE}&userid={USERID}&session={SESSION}", A::sample, "changephone"},
     {110, L::api, "/mobile/destroy.php", "userid={USERID}&session={SESSION}", A::sample, "destroy"},
     {111, L::api, "/mobile/restore.php", "userid={USERID}&session={SESSION}", A::sample, "restore"},
-    {122, L::api, "/mobile/queryrealname.php", "userid={USERID}&session={SESSION}", A::sample, "queryrealname"},
+    {122, L::api, "/mobile/queryrealname.php", "userid={USERID}&session={SESSION}", A::real_name_query,
+     "queryrealname"},
     {38, L::packages, "", "", A::packages, ""},
     {40, L::packages, "/upload", "", A::upload, ""},
     {46, L::api, "/mobile/propshop.php", "shopid={SHOPID}&userid={USERID}&session={SESSION}", A::none, ""},
@@ -155,6 +158,38 @@ void change_password(WebServer& server, const httplib::Request& request, httplib
     answer_json(response, out);
 }
 
+// A verification of a user with an account beside the server must carry
+// that user's login session; it then reaches the account.
+void verify_real_name(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const uint32_t user = request_user(request);
+    const std::string name = request.get_param_value("name");
+    const std::string number = request.get_param_value("idcard");
+    const std::shared_ptr<AccountState> state = server.state().account_state();
+    LoginAccount account;
+    if (state && state->find(user, account)) {
+        const WebAccounts accounts = server.accounts();
+        if (accounts.check_session && !accounts.check_session(user, request.get_param_value("session"))) {
+            answer_json(response, refusal("登录已失效，请重新登录"));
+            return;
+        }
+        if (name.empty()) {
+            answer_json(response, refusal("请输入您的真实姓名"));
+            return;
+        }
+        if (number.empty()) {
+            answer_json(response, refusal("请输入您的身份证号码"));
+            return;
+        }
+    }
+    const Json::Value document =
+        server.state().verify_real_name(user, name, number, engine::Clock::instance().epochSeconds());
+    if (document.isNull()) {
+        response.status = 404;
+        return;
+    }
+    answer_json(response, document);
+}
+
 std::string regex_path(const std::string& path) {
     std::string out;
     for (char c : path) {
@@ -186,7 +221,8 @@ const std::vector<std::pair<int, std::string>>& web_api_data_paths() {
         std::vector<std::pair<int, std::string>> out;
         for (const WebRoute& r : kRoutes) {
             if (r.url_id == 0 || r.listener != WebListener::api) continue;
-            if (r.answer == WebAnswer::sample || r.answer == WebAnswer::task_claim || r.answer == WebAnswer::rule) {
+            if (r.answer == WebAnswer::sample || r.answer == WebAnswer::task_claim || r.answer == WebAnswer::rule ||
+                r.answer == WebAnswer::real_name || r.answer == WebAnswer::real_name_query) {
                 out.emplace_back(r.url_id, r.path);
             }
         }
@@ -231,6 +267,21 @@ void install_web_api_routes(WebServer& server) {
                     return;
                 }
                 answer_json(response, s->state().run_rule(request_user(request), propid, type));
+            };
+            break;
+        case WebAnswer::real_name:
+            handler = [s](const httplib::Request& request, httplib::Response& response) {
+                verify_real_name(*s, request, response);
+            };
+            break;
+        case WebAnswer::real_name_query:
+            handler = [s](const httplib::Request& request, httplib::Response& response) {
+                const Json::Value document = s->state().real_name_of(request_user(request));
+                if (document.isNull()) {
+                    response.status = 404;
+                    return;
+                }
+                answer_json(response, document);
             };
             break;
         case WebAnswer::password:

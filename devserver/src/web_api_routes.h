@@ -38,13 +38,13 @@
 //   153 /mobile/discountinfo.php    sample      discountinfo
 //   154 /mobile/discountdraw.php    sample      discountdraw
 //   8   /mobile/changepwd.php       password
-//   37  /mobile/realname.php        sample      realname
+//   37  /mobile/realname.php        real_name   realname
 //   52  /mobile/smscode.php         sample      smscode
 //   55  /mobile/bindphone.php       sample      bindphone
 //   95  /mobile/changephone.php     sample      changephone
 //   110 /mobile/destroy.php         sample      destroy
 //   111 /mobile/restore.php         sample      restore
-//   122 /mobile/queryrealname.php   sample      queryrealname
+//   122 /mobile/queryrealname.php   real_name_query  queryrealname
 //   38  (package listener)          packages
 //   40  /upload                     upload
 //   46  /mobile/propshop.php        none
@@ -68,7 +68,7 @@ namespace devserver {
 class WebServer;
 
 enum class WebListener { api, packages };
-enum class WebAnswer { sample, password, task_claim, rule, init, page, packages, upload, none };
+enum class WebAnswer { sample, password, task_claim, rule, real_name, real_name_query, init, page, packages, upload, none };
 
 struct WebRoute {
     int url_id;           // 0: not in the configuration's table

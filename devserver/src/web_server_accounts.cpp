@@ -1,6 +1,8 @@
-// The web server's password changes reaching a login server's accounts.
+// The web server's password changes, props and verifications reaching a
+// login server's accounts.
 #include "login_server.h"
 #include "web_server.h"
+#include "web_server_state.h"
 
 namespace devserver {
 
@@ -14,6 +16,9 @@ void connect_login_accounts(WebServer& web, LoginServer& login) {
         return server->set_password(user_id, password);
     };
     web.set_accounts(std::move(accounts));
+    // The props and verifications of the login server's users reach its
+    // accounts.
+    web.state().set_account_state(login.account_state());
 }
 
 }  // namespace devserver

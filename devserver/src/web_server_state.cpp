@@ -6,13 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
+
+#include "account_state.h"
 
 namespace devserver {
 
 namespace {
 
 constexpr const char* kTaskKind = "task";
+constexpr const char* kRealNameKind = "realname";
+constexpr const char* kRealNameQueryKind = "queryrealname";
 // The task lists of a task reply: "resdata" and the two beside it.
 constexpr const char* kTaskLists[] = {"resdata", "week_tasks", "forever_tasks"};
 constexpr int kTaskClaimable = 2;
@@ -170,7 +175,42 @@ bool WebState::load_rules(std::string& error) {
     return true;
 }
 
+namespace {
+
+// The props document of an account: {"rescode": 1, "resmsg": "",
+// "resdata": {"lists": [{"propid", "value", "starttime", "endtime"}]}}.
+Json::Value props_document(const LoginAccount& account) {
+    Json::Value out(Json::objectValue);
+    out["rescode"] = 1;
+    out["resmsg"] = "";
+    Json::Value& lists = out["resdata"]["lists"];
+    lists = Json::Value(Json::arrayValue);
+    for (const LoginProp& p : account.props) {
+        Json::Value row(Json::objectValue);
+        row["propid"] = p.id;
+        row["value"] = Json::Int64(p.value);
+        row["starttime"] = Json::Int64(p.start_time);
+        row["endtime"] = Json::Int64(p.end_time);
+        lists.append(row);
+    }
+    return out;
+}
+
+}  // namespace
+
+void WebState::set_account_state(std::shared_ptr<AccountState> state) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    accounts_ = std::move(state);
+}
+
+std::shared_ptr<AccountState> WebState::account_state() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return accounts_;
+}
+
 Json::Value WebState::document_locked(uint32_t user, const std::string& kind) const {
+    LoginAccount account;
+    if (kind == kPropsKind && accounts_ && accounts_->find(user, account)) return props_document(account);
     const auto it = changed_.find({user, kind});
     if (it != changed_.end()) return it->second;
     Json::Value out;
@@ -215,6 +255,10 @@ int64_t WebState::prop_locked(uint32_t user, int64_t propid) {
 }
 
 void WebState::set_prop_locked(uint32_t user, int64_t propid, int64_t value) {
+    if (accounts_ && propid >= 0 && propid <= std::numeric_limits<uint32_t>::max() &&
+        accounts_->update(user, [&](LoginAccount& a) { AccountState::set_prop(a, static_cast<uint32_t>(propid), value); })) {
+        return;
+    }
     Json::Value& props = edit_locked(user, kPropsKind);
     if (!props.isObject()) props = reply(1, "");
     Json::Value& lists = props["resdata"]["lists"];
@@ -291,6 +335,41 @@ Json::Value WebState::run_rule(uint32_t user, int64_t propid, int64_t type) {
     for (const auto& [id, value] : rule->sets) apply(id, value);
     if (rule->once) rules_done_.insert({user, {propid, type}});
     return out;
+}
+
+Json::Value WebState::verify_real_name(uint32_t user, const std::string& name, const std::string& number,
+                                       int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Json::Value out = document_locked(user, kRealNameKind);
+    if (!out.isObject() || out["rescode"].asInt() != 1) return out;
+    for (const Json::Value& award : out["resdata"]["geted_award"]["prop_award"]) {
+        if (!award.isObject() || !award["id"].isInt64() || !award["cnt"].isInt64()) continue;
+        const int64_t id = award["id"].asInt64();
+        set_prop_locked(user, id, prop_locked(user, id) + award["cnt"].asInt64());
+    }
+    if (accounts_) {
+        const bool adult = AccountState::adult_number(number, now);
+        accounts_->update(user, [&](LoginAccount& a) {
+            a.rights &= ~AccountState::kRightAdult;
+            a.rights |= AccountState::kRightRealName | (adult ? AccountState::kRightAdult : 0u);
+            a.real_name = name;
+            a.real_number = number;
+        });
+    }
+    return out;
+}
+
+Json::Value WebState::real_name_of(uint32_t user) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    LoginAccount account;
+    if (accounts_ && accounts_->find(user, account) && !account.real_name.empty()) {
+        Json::Value out = reply(1, "");
+        out["resdata"]["isThird"] = false;
+        out["resdata"]["realname"] = account.real_name;
+        out["resdata"]["realnum"] = account.real_number;
+        return out;
+    }
+    return document_locked(user, kRealNameQueryKind);
 }
 
 }  // namespace devserver

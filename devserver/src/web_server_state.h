@@ -25,6 +25,14 @@
 //     "short_code", "done_code"}]}      refusal bits (default 1 and 2)
 // A rule that runs answers the group-prop changes it made.
 //
+// With an account state (account_state.h, shared with the login and room
+// servers beside this one), the props of a user who has an account there
+// are that account's: the props document shows them, and a claim, a rule
+// or a verification's award changes them there. A real-name verification
+// then sets the account's real-name right (and its adult right when the
+// ID-card number names an adult) and keeps the name, which the query
+// answers.
+//
 // Thread safety: every member may be called from any thread.
 #pragma once
 
@@ -32,6 +40,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,6 +48,8 @@
 #include <vector>
 
 namespace devserver {
+
+class AccountState;
 
 struct WebRule {
     int64_t propid = 0;
@@ -81,6 +92,17 @@ public:
     Json::Value claim_task(uint32_t user, int64_t task_id);
     // Runs a rule for the user: the reply of the rule route.
     Json::Value run_rule(uint32_t user, int64_t propid, int64_t type);
+    // Verifies the user's real name: the reply of the verification route
+    // (its sample document; null when there is none), whose award props are
+    // added; now (seconds since 1970) decides the adult right.
+    Json::Value verify_real_name(uint32_t user, const std::string& name, const std::string& number, int64_t now);
+    // The reply of the real-name query: the verified name of the user's
+    // account, else the sample document.
+    Json::Value real_name_of(uint32_t user) const;
+
+    // The accounts the props and verifications reach; none by default.
+    void set_account_state(std::shared_ptr<AccountState> state);
+    std::shared_ptr<AccountState> account_state() const;
 
     // The sample text with its relative times filled in.
     static std::string fill_times(const std::string& text, int64_t start_time);
@@ -102,6 +124,7 @@ private:
     std::map<Key, Json::Value> changed_;
     std::set<std::pair<uint32_t, std::pair<int64_t, int64_t>>> rules_done_;  // user, (propid, type)
     std::vector<WebRule> rules_;
+    std::shared_ptr<AccountState> accounts_;
 };
 
 }  // namespace devserver

@@ -43,7 +43,8 @@ TEST_F(LoginTest, StartUpToLoggedIn) {
     EXPECT_EQ(g()->self_user_data.user_id, 10002u);
     EXPECT_TRUE(g()->select_user_right(0x20000));
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"rooms.example"}));
-    EXPECT_EQ(g()->prop_map[1].value, 5000);
+    // demo2's sample gold and the 2000 of the login award it was sent.
+    EXPECT_EQ(g()->prop_map[1].value, 5000 + 2000);
     EXPECT_EQ(g()->get_config_value("userid", 0LL), 10002);
     EXPECT_FALSE(engine::FileLog::currentPath().empty());
     EXPECT_EQ(server.peer().accepted_count(), 2u);

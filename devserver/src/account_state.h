@@ -1,0 +1,126 @@
+// AccountState: the one state of the sample accounts that the bundled login,
+// room and web servers share: each account's login data, its props (prop 1
+// is the gold, 2 the ingots, 8 the bank), its rights, its real name and its
+// password digest, and the gold of the users who are no accounts (the room's
+// table mates). An award, a round's result or a verification changes it
+// here, and every server reads it from here.
+//
+// It starts from the sample accounts. keep_in() ties it to a file of the
+// runner's writable folder: the file is read when it is there (its accounts
+// replace the samples of the same user id; samples it lacks are added), and
+// every change is written to it again, whole, under a temporary name that
+// is then renamed over it, so that a second launch sees the first one's
+// changes and a write cut short never leaves half a file. A file that cannot
+// be read is moved aside (kCorruptSuffix) and the samples are used.
+//
+// The file is an account file of the login server (see
+// LoginServer::load_accounts), with two more members per account,
+// "real_name" and "real_number", and {"players": [{"user_id", "gold"}]}.
+//
+// Thread safety: every member may be called from any thread. The lock is
+// taken last: nothing is called back while it is held.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+struct LoginProp {
+    uint32_t id = 0;
+    int64_t value = 0;
+    int64_t start_time = 0;
+    int64_t end_time = 0;
+};
+
+struct LoginAccount {
+    std::string account;
+    // PBKDF2-HMAC-SHA256 of the password with the salt: both lower-case hex.
+    std::string salt;
+    std::string password_hash;
+    int iterations = 0;
+    uint32_t user_id = 0;
+    std::string nickname;  // UTF-8; sent as GBK
+    std::string phone;
+    uint8_t face_sex = 0;
+    uint8_t vip = 0;
+    uint16_t face_id = 0;
+    uint32_t rights = 0;
+    uint32_t master_rights = 0;
+    uint32_t logon_count = 0;
+    uint32_t unfinished_site = 0;
+    uint16_t head_frame = 1;
+    uint8_t grade = 0;
+    std::vector<LoginProp> props;
+    // The verified real name and ID-card number (UTF-8); empty until then.
+    std::string real_name;
+    std::string real_number;
+};
+
+class AccountState {
+public:
+    static constexpr const char* kFileName = "account_state.json";
+    static constexpr const char* kTempSuffix = ".tmp";
+    static constexpr const char* kCorruptSuffix = ".corrupt";
+    // A state file larger than this is not read.
+    static constexpr uintmax_t kMaxFileBytes = 16u << 20;
+    static constexpr uint32_t kPropGold = 1;
+    static constexpr uint32_t kRightRealName = 0x80000;
+    static constexpr uint32_t kRightAdult = 0x100000;
+    // The adult age of the ID-card rule: 18 years of 365 days.
+    static constexpr int64_t kAdultSeconds = 567648000;
+
+    explicit AccountState(std::vector<LoginAccount> samples = {});
+    AccountState(const AccountState&) = delete;
+    AccountState& operator=(const AccountState&) = delete;
+
+    // Ties the state to file (see above); note says in one line what was
+    // read, or why the samples are used. False when the file cannot be
+    // written (the state then lasts only while the process runs).
+    bool keep_in(const std::string& file, std::string& note);
+    // The file the state is kept in; empty for a state in memory.
+    std::string file() const;
+    // Why the last write failed; empty after a good one.
+    std::string write_error() const;
+
+    std::vector<LoginAccount> accounts() const;
+    // The account of user_id; false when there is none.
+    bool find(uint32_t user_id, LoginAccount& out) const;
+    // Adds an account made on first use (a visitor's, say); an account of
+    // the same user id is replaced.
+    void add(const LoginAccount& account);
+    // Changes the account of user_id and writes the state; after, when set,
+    // receives the account as changed. False when there is no such account.
+    bool update(uint32_t user_id, const std::function<void(LoginAccount&)>& change, LoginAccount* after = nullptr);
+
+    // The gold of a user: an account's prop 1 (start_gold when it has none),
+    // else the gold kept for that user, else start_gold.
+    int64_t gold(uint32_t user_id, int64_t start_gold) const;
+    // Adds delta to that gold and writes the state; the new gold.
+    int64_t add_gold(uint32_t user_id, int64_t delta, int64_t start_gold);
+
+    // Prop helpers of one account (a missing prop has the value 0).
+    static int64_t prop(const LoginAccount& account, uint32_t id);
+    static void set_prop(LoginAccount& account, uint32_t id, int64_t value);
+    // Whether an ID-card number names a person of at least 18 years at
+    // now: its birth date (8 characters from the 7th) before the date of
+    // now less kAdultSeconds in the local calendar.
+    static bool adult_number(const std::string& number, int64_t now);
+
+private:
+    // Writes the whole state to file_ (temporary name, then rename).
+    bool save_locked();
+    bool read_file(const std::string& path, std::string& error);
+
+    mutable std::mutex mu_;
+    std::vector<LoginAccount> accounts_;
+    std::map<uint32_t, int64_t> player_gold_;
+    std::string file_;
+    std::string write_error_;
+};
+
+}  // namespace devserver

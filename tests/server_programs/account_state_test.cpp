@@ -1,0 +1,357 @@
+// The one account state of the bundled login, room and web servers: the
+// login award's gold, a round's result and a real-name verification change
+// the account, the next login and logon show it, and the state kept in a
+// folder is what a second set of servers starts from.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <json/json.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "account_state.h"
+#include "kit/temp_folder.h"
+#include "login_server.h"
+#include "packet_test_client.h"
+#include "room_server.h"
+#include "web_server.h"
+#include "web_server_state.h"
+
+namespace {
+
+using devserver::AccountState;
+using devserver::LoginAccount;
+using servertest::Packet;
+using servertest::PacketClient;
+
+constexpr int kWaitMs = 10000;
+constexpr uint32_t kDemo1 = 10001;
+constexpr int64_t kDemo1Gold = 250000;
+constexpr int64_t kAwardGold = 2000;  // the login award's and the verification's
+constexpr int kLoginMain = 9000;
+constexpr int kSubAccount = 9011;
+constexpr int kSubRecord = 9301;
+constexpr int kSubRefusal = 9302;
+constexpr int kSubPropAnswer = 9020;
+constexpr int kSubPropRows = 9215;
+constexpr int kSubPropEnd = 9216;
+constexpr size_t kPropRow = 28;
+
+const std::string kData = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+
+int64_t i64_at(const std::vector<uint8_t>& b, size_t at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | b.at(at + static_cast<size_t>(i));
+    return static_cast<int64_t>(v);
+}
+
+std::string text_at(const std::vector<uint8_t>& b, size_t at, size_t width) {
+    std::string out;
+    for (size_t i = at; i < at + width && i < b.size() && b[i] != 0; ++i) out.push_back(static_cast<char>(b[i]));
+    return out;
+}
+
+// What one account login got: the record's rights and token, the props.
+struct Login {
+    bool ok = false;
+    uint32_t rights = 0;
+    std::string token;
+    std::map<uint32_t, int64_t> props;
+};
+
+Login log_in(uint16_t port, const std::string& account, const std::string& password) {
+    Login out;
+    PacketClient client;
+    if (!client.connect(port)) return out;
+    std::vector<uint8_t> body(154, 0);
+    servertest::put_text(body, 56, account);
+    servertest::put_text(body, 88, password);
+    Packet p;
+    if (!client.send(kLoginMain, kSubAccount, body)) return out;
+    // The record, or the refusal that ends the login.
+    do {
+        if (!client.next(p, kWaitMs) || (p.main == kLoginMain && p.sub == kSubRefusal)) return out;
+    } while (p.main != kLoginMain || p.sub != kSubRecord);
+    out.rights = servertest::u32_at(p.body, 162);
+    out.token = text_at(p.body, 105, 33);
+    if (!client.send(kLoginMain, kSubPropAnswer)) return out;
+    while (client.next(p, kWaitMs)) {
+        if (p.main != kLoginMain) continue;
+        if (p.sub == kSubPropEnd) {
+            out.ok = true;
+            break;
+        }
+        if (p.sub != kSubPropRows) continue;
+        for (size_t at = 0; at + kPropRow <= p.body.size(); at += kPropRow) {
+            out.props[servertest::u32_at(p.body, at)] = i64_at(p.body, at + 4);
+        }
+    }
+    return out;
+}
+
+// The bundled login, room (one card-duel listener) and web servers on
+// ephemeral ports around one state.
+class Servers {
+public:
+    explicit Servers(std::shared_ptr<AccountState> state) : state_(std::move(state)) {}
+    ~Servers() { stop(); }
+
+    bool start() {
+        devserver::LoginServerOptions login;
+        std::string error;
+        if (!devserver::LoginServer::bundled_options(kData, login, error)) return fail(error);
+        login.port = 0;
+        login.config_folder.clear();
+        login.account_state = state_;
+        login_ = std::make_unique<devserver::LoginServer>(std::move(login));
+        if (!login_->start()) return fail(login_->error());
+
+        devserver::RoomServerOptions room;
+        if (!devserver::RoomServer::bundled_options(kData, room, error)) return fail(error);
+        devserver::RoomListener duel;
+        duel.game_id = devserver::RoomServer::kCardDuelGame;
+        duel.chair_count = 2;
+        duel.card_duel = true;
+        room.listeners = {duel};
+        room.account_state = state_;
+        room.duel_cards = {{2, 9}};  // the own user loses
+        devserver::LoginServer* issuer = login_.get();
+        room.token_check = [issuer](uint32_t user, const std::string& token) { return issuer->check_token(user, token); };
+        room_ = std::make_unique<devserver::RoomServer>(std::move(room));
+        if (!room_->start()) return fail(room_->error());
+
+        devserver::WebServerOptions web;
+        web.data_folder = kData;
+        web.api_port = 0;
+        web.package_port = -1;
+        web.https_port = -1;
+        web.keep_alive_requests = 1;
+        web_ = std::make_unique<devserver::WebServer>(web);
+        devserver::connect_login_accounts(*web_, *login_);
+        if (!web_->start()) return fail(web_->error());
+        return true;
+    }
+    void stop() {
+        if (web_) web_->stop();
+        if (room_) room_->stop();
+        if (login_) login_->stop();
+    }
+    uint16_t login_port() const { return login_->port(); }
+    uint16_t room_port() const { return room_->port(0); }
+    // The web API's reply to a GET, as JSON (null when none came).
+    Json::Value get(const std::string& path) const {
+        httplib::Client client("127.0.0.1", web_->api_port());
+        auto reply = client.Get(path.c_str());
+        Json::Value out;
+        if (!reply || reply->status != 200) return out;
+        std::istringstream in(reply->body);
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        Json::parseFromStream(builder, in, &out, &errors);
+        return out;
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(const std::string& error) {
+        error_ = error;
+        return false;
+    }
+    std::shared_ptr<AccountState> state_;
+    std::unique_ptr<devserver::LoginServer> login_;
+    std::unique_ptr<devserver::RoomServer> room_;
+    std::unique_ptr<devserver::WebServer> web_;
+    std::string error_;
+};
+
+std::shared_ptr<AccountState> sample_state() {
+    std::vector<LoginAccount> accounts;
+    std::string error;
+    EXPECT_TRUE(devserver::LoginServer::load_accounts(kData + "/accounts.json", accounts, error)) << error;
+    return std::make_shared<AccountState>(accounts);
+}
+
+int64_t gold_of(const AccountState& state, uint32_t user) { return state.gold(user, -1); }
+
+std::string verify_path(const std::string& number, const std::string& session, uint32_t user = kDemo1) {
+    // "张三" in UTF-8, escaped as the hall's HTTP client sends it.
+    return "/mobile/realname.php?idcard=" + number + "&name=%E5%BC%A0%E4%B8%89&userid=" + std::to_string(user) +
+           "&session=" + session;
+}
+
+TEST(AccountState, TheLoginAwardAddsItsGoldToTheAccount) {
+    auto state = sample_state();
+    Servers servers(state);
+    ASSERT_TRUE(servers.start()) << servers.error();
+    for (int64_t login = 1; login <= 2; ++login) {
+        SCOPED_TRACE(login);
+        const Login got = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        ASSERT_TRUE(got.ok);
+        // The prop list of the login the award came with shows its gold.
+        EXPECT_EQ(got.props.at(AccountState::kPropGold), kDemo1Gold + login * kAwardGold);
+        EXPECT_EQ(gold_of(*state, kDemo1), kDemo1Gold + login * kAwardGold);
+    }
+}
+
+TEST(AccountState, ALostRoundMovesBothPlayersGoldAndTheRoomSendsTheScores) {
+    auto state = sample_state();
+    Servers servers(state);
+    ASSERT_TRUE(servers.start()) << servers.error();
+    const Login login = log_in(servers.login_port(), "demo1", "hall-demo-1");
+    ASSERT_TRUE(login.ok);
+    const int64_t before = gold_of(*state, kDemo1);
+    const devserver::RoomPlayer robot = devserver::RoomServer::sample_players().front();
+
+    PacketClient room;
+    ASSERT_TRUE(room.connect(servers.room_port()));
+    std::vector<uint8_t> logon(100, 0);
+    servertest::put_u32(logon, 8, kDemo1);
+    servertest::put_text(logon, 45, login.token);
+    Packet p;
+    ASSERT_TRUE(room.send(1, 4, logon));
+    ASSERT_TRUE(room.next_of(1, 102, p, kWaitMs));
+    ASSERT_TRUE(room.send(2, 1, std::vector<uint8_t>(7, 0)));
+    ASSERT_TRUE(room.next_of(2, 101, p, kWaitMs));
+    ASSERT_TRUE(room.send(101, 2));
+    ASSERT_TRUE(room.next_of(100, 1, p, kWaitMs));
+    ASSERT_TRUE(room.send(100, 2));
+    ASSERT_TRUE(room.next_of(100, 3, p, kWaitMs));
+    EXPECT_EQ(std::string(p.body.begin(), p.body.end()), "2,9,-100");
+
+    // The score change of both sides, with the gold as the state now has it.
+    std::map<uint32_t, int64_t> scores;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(room.next_of(2, 102, p, kWaitMs));
+        scores[servertest::u32_at(p.body, 0)] = i64_at(p.body, 8);
+    }
+    const int64_t stake = devserver::RoomServer::kRoundStake;
+    EXPECT_EQ(scores.at(kDemo1), before - stake);
+    EXPECT_EQ(scores.at(robot.user_id), robot.gold + stake);
+    EXPECT_EQ(gold_of(*state, kDemo1), before - stake);
+    EXPECT_EQ(gold_of(*state, robot.user_id), robot.gold + stake);
+
+    // The next login starts from the gold the round left (and its award).
+    const Login next = log_in(servers.login_port(), "demo1", "hall-demo-1");
+    ASSERT_TRUE(next.ok);
+    EXPECT_EQ(next.props.at(AccountState::kPropGold), before - stake + kAwardGold);
+}
+
+TEST(AccountState, ARealNameVerificationIsSeenByTheNextLogin) {
+    struct row {
+        const char* number;
+        bool adult;
+    };
+    const row rows[] = {{"110101199001011234", true}, {"110101201801011234", false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.number);
+        auto state = sample_state();
+        Servers servers(state);
+        ASSERT_TRUE(servers.start()) << servers.error();
+        const Login first = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        ASSERT_TRUE(first.ok);
+        EXPECT_EQ(first.rights & AccountState::kRightRealName, 0u);
+
+        // A session that is not the user's login changes nothing.
+        EXPECT_EQ(servers.get(verify_path(r.number, "not-the-session"))["rescode"].asInt(), 0);
+        EXPECT_EQ(servers.get(verify_path(r.number, first.token))["rescode"].asInt(), 1);
+
+        const Login next = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        ASSERT_TRUE(next.ok);
+        EXPECT_NE(next.rights & AccountState::kRightRealName, 0u);
+        EXPECT_EQ((next.rights & AccountState::kRightAdult) != 0, r.adult);
+        // Two login awards and the verification's award.
+        EXPECT_EQ(next.props.at(AccountState::kPropGold), kDemo1Gold + 3 * kAwardGold);
+
+        const Json::Value query =
+            servers.get("/mobile/queryrealname.php?userid=10001&session=" + next.token)["resdata"];
+        EXPECT_EQ(query["realname"].asString(), "张三");
+        EXPECT_EQ(query["realnum"].asString(), r.number);
+        const Json::Value props = servers.get("/mobile/userprops.php?userid=10001&session=" + next.token);
+        EXPECT_EQ(props["resdata"]["lists"][0]["value"].asInt64(), kDemo1Gold + 3 * kAwardGold);
+    }
+}
+
+TEST(AccountState, AStateKeptInAFolderIsWhatTheNextServersStartFrom) {
+    testkit::temp_folder folder("hall-account-state");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string file = folder.path() + AccountState::kFileName;
+    std::string note;
+    {
+        auto state = sample_state();
+        ASSERT_TRUE(state->keep_in(file, note)) << note;
+        Servers servers(state);
+        ASSERT_TRUE(servers.start()) << servers.error();
+        const Login first = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        ASSERT_TRUE(first.ok);
+        ASSERT_EQ(servers.get(verify_path("110101199001011234", first.token))["rescode"].asInt(), 1);
+        ASSERT_TRUE(servers.get("/mobile/changepwd.php?newpwd=abcd1234&userid=10001&session=" + first.token)
+                        .isObject());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file + AccountState::kTempSuffix));
+
+    // A second launch: a state from the samples, kept in the same file.
+    auto state = sample_state();
+    ASSERT_TRUE(state->keep_in(file, note)) << note;
+    EXPECT_NE(note.find("read"), std::string::npos) << note;
+    Servers servers(state);
+    ASSERT_TRUE(servers.start()) << servers.error();
+    EXPECT_FALSE(log_in(servers.login_port(), "demo1", "hall-demo-1").ok);
+    const Login again = log_in(servers.login_port(), "demo1", "abcd1234");
+    ASSERT_TRUE(again.ok);
+    EXPECT_NE(again.rights & AccountState::kRightRealName, 0u);
+    EXPECT_EQ(again.props.at(AccountState::kPropGold), kDemo1Gold + 3 * kAwardGold);
+    // demo2, untouched, is as the samples have it.
+    EXPECT_EQ(log_in(servers.login_port(), "demo2", "hall-demo-2").props.at(AccountState::kPropGold), 5000 + kAwardGold);
+}
+
+TEST(AccountState, AMissingOrUnreadableFileStartsFromTheSamples) {
+    struct row {
+        const char* name;
+        const char* text;  // nullptr: no file
+        const char* said;
+    };
+    const row rows[] = {{"missing", nullptr, "sample accounts"},
+                        {"not JSON", "{\"accounts\": [", "cannot be read"},
+                        {"wrong member", "{\"accounts\": 7}", "cannot be read"},
+                        {"bad player", "{\"accounts\": [], \"players\": [{\"gold\": \"x\"}]}", "cannot be read"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testkit::temp_folder folder("hall-account-state");
+        ASSERT_FALSE(folder.path().empty());
+        const std::string file = folder.path() + AccountState::kFileName;
+        const std::string neighbour = folder.path() + "ca.pem";
+        std::ofstream(neighbour) << "certificate";
+        if (r.text != nullptr) std::ofstream(file) << r.text;
+
+        auto state = sample_state();
+        const std::vector<LoginAccount> samples = state->accounts();
+        std::string note;
+        ASSERT_TRUE(state->keep_in(file, note)) << note;
+        EXPECT_NE(note.find(r.said), std::string::npos) << note;
+        EXPECT_NE(note.find("sample accounts"), std::string::npos) << note;
+        EXPECT_EQ(note.find('\n'), std::string::npos) << note;
+        ASSERT_EQ(state->accounts().size(), samples.size());
+        EXPECT_EQ(gold_of(*state, kDemo1), kDemo1Gold);
+
+        // What the unreadable file held is kept aside; nothing else moves.
+        std::string aside;
+        std::getline(std::ifstream(file + AccountState::kCorruptSuffix), aside, '\0');
+        EXPECT_EQ(aside, r.text != nullptr ? r.text : "");
+        std::string kept;
+        std::getline(std::ifstream(neighbour), kept, '\0');
+        EXPECT_EQ(kept, "certificate");
+
+        // The samples are written in its place and read back as they are.
+        auto again = std::make_shared<AccountState>();
+        ASSERT_TRUE(again->keep_in(file, note)) << note;
+        EXPECT_EQ(again->accounts().size(), samples.size());
+        EXPECT_EQ(gold_of(*again, kDemo1), kDemo1Gold);
+    }
+}
+
+}  // namespace
