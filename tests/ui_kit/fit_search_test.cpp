@@ -266,6 +266,79 @@ TEST_F(FitSearch, FittedLabelOf200CharactersMatchesTheScan) {
     }
 }
 
+// Widths of lengths 1..n that grow by a step of 2 to 9 per added
+// character, with a dip of up to 3 after one character in five: any two
+// added characters widen, one may narrow.
+std::vector<int> dipping_widths(size_t n, unsigned seed) {
+    std::vector<int> w(n + 1, 0);
+    unsigned state = seed;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (size_t t = 1; t <= n; ++t) {
+        const int step = 2 + static_cast<int>(next() % 8);
+        w[t] = w[t - 1] + ((next() % 5 == 0 && t > 1) ? -static_cast<int>(next() % 4) : step);
+        if (t >= 2 && w[t] <= w[t - 2]) w[t] = w[t - 2] + 1;
+    }
+    return w;
+}
+
+TEST(FitSearchLengths, SearchesGiveTheScansAnswer) {
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        for (size_t n : {1u, 2u, 3u, 7u, 30u}) {
+            const std::vector<int> w = dipping_widths(n, seed);
+            for (int max = 0; max <= w[n] + 2; ++max) {
+                auto fits = [&](size_t t) { return w[t] < max; };
+                size_t longest = 0;
+                for (size_t t = n; t >= 1; --t) {
+                    if (fits(t)) {
+                        longest = t;
+                        break;
+                    }
+                }
+                size_t shortest = n + 1;
+                for (size_t t = 1; t <= n; ++t) {
+                    if (!fits(t)) {
+                        shortest = t;
+                        break;
+                    }
+                }
+                for (size_t guess = 0; guess <= n + 1; ++guess) {
+                    for (bool widens : {true, false}) {
+                        SCOPED_TRACE("seed " + std::to_string(seed) + " n " + std::to_string(n) + " max " +
+                                     std::to_string(max) + " guess " + std::to_string(guess));
+                        ASSERT_EQ(UILabelEx::longest_fitting(1, n, guess, widens, fits), longest);
+                        ASSERT_EQ(UILabelEx::shortest_overflowing(1, n, guess, widens, fits), shortest);
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+    // Empty ranges.
+    auto never = [](size_t) { return false; };
+    EXPECT_EQ(UILabelEx::longest_fitting(1, 0, 1, true, never), 0u);
+    EXPECT_EQ(UILabelEx::shortest_overflowing(2, 1, 1, true, never), 2u);
+}
+
+TEST(FitSearchLengths, MeasuresAboutTwiceTheLogOfTheDistanceFromTheGuess) {
+    constexpr size_t kLengths = 1000;
+    for (size_t answer : {1u, 10u, 300u, 999u}) {
+        for (size_t guess : {1u, 12u, 500u, 1000u}) {
+            int measured = 0;
+            auto fits = [&](size_t t) {
+                ++measured;
+                return t <= answer;
+            };
+            ASSERT_EQ(UILabelEx::longest_fitting(1, kLengths, guess, true, fits), answer);
+            const size_t distance = answer > guess ? answer - guess : guess - answer;
+            int log2 = 0;
+            while ((size_t{1} << log2) <= distance) ++log2;
+            EXPECT_LE(measured, 2 * log2 + 3) << "answer " << answer << " guess " << guess;
+        }
+    }
+}
+
 // The rich text's layout as one line: "text@x,y" per shown text label, then
 // the widget's size.
 std::string layout_of(UIRichText* r) {
