@@ -215,7 +215,14 @@ size_t UILabelEx::longest_fitting(size_t lo, size_t hi, size_t guess, bool widen
         return lo - 1;
     }
     length_probe probe(lo, hi, fits);
-    const auto [good, bad] = fit_boundary(lo, hi, guess, probe);
+    // When the guess is the answer, the lengths that prove it (the two after
+    // it do not fit, it does) are measured first and the guess last, so that
+    // its text is the one left set.
+    const size_t g = std::min(std::max(guess, lo), hi);
+    if (g < hi && !probe(g + 1) && (g + 1 >= hi || !probe(g + 2))) {
+        probe(g);
+    }
+    const auto [good, bad] = fit_boundary(lo, hi, g, probe);
     if (bad >= hi || !probe(bad + 1)) return good;
     for (size_t length = hi; length > bad; --length) {
         if (probe(length)) return length;
@@ -237,7 +244,13 @@ size_t UILabelEx::shortest_overflowing(size_t lo, size_t hi, size_t guess, bool 
         return hi + 1;
     }
     length_probe probe(lo, hi, fits);
-    const auto [good, bad] = fit_boundary(lo, hi, guess, probe);
+    // As above: the length after the guess does not fit, the one before it
+    // does, then the guess itself.
+    const size_t g = std::min(std::max(guess, lo), hi);
+    if (g < hi && !probe(g + 1) && (g <= lo || probe(g - 1))) {
+        probe(g);
+    }
+    const auto [good, bad] = fit_boundary(lo, hi, g, probe);
     if (good <= lo || probe(good - 1)) return bad;
     for (size_t length = lo; length < good; ++length) {
         if (!probe(length)) return length;
