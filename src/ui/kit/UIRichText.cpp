@@ -228,24 +228,21 @@ void UIRichText::setText(const char* raw) {
             for (size_t c = 0; c < length && c < chars.size(); ++c) out += chars[c];
             return out;
         };
-        float first_width = 0;
         auto prefix_fits = [&](size_t length) {
             set_label_text(prefix(length));
-            if (length == 1) first_width = width();
             return x + width() <= max_width;
         };
         const bool widens = text_label != nullptr && UILabelEx::widens_with_length(chars);
         const double fill = static_cast<double>(max_width - x) * static_cast<double>(chars.size()) /
                             std::max(1.0, static_cast<double>(whole_width));
         const size_t guess = static_cast<size_t>(std::min(std::max(1.0, fill), static_cast<double>(chars.size())));
-        const size_t overflow = chars.empty() ? 1 : UILabelEx::shortest_overflowing(1, chars.size(), guess, widens,
-                                                                                    prefix_fits);
+        const size_t overflow = UILabelEx::shortest_overflowing(1, chars.size(), guess, widens, prefix_fits);
         if (overflow <= 1) {
             // Not even the first character fits the rest of the line.
             set_label_text(prefix(1));
-            if (chars.empty()) first_width = width();
+            const bool wider_than_a_line = width() > max_width;
             drop();
-            if (first_width > max_width) {
+            if (wider_than_a_line) {
                 stopped = true;  // nor a whole line
                 break;
             }
