@@ -2,12 +2,15 @@
 // tail, 2 the head, 3 breaks into lines) on a 20- and a 200-character text of
 // mixed Chinese and Latin, next to one plain text set on the engine's label
 // in the same run (the natural limit: one layout). The "layouts" counter is
-// the number of candidate layouts each call measured.
+// the number of layouts each call made. After the run, each fitting's time
+// is printed as a ratio to the plain label of the same length (goal for 200
+// characters, modes 0 and 2: within 3x).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/testing.h"
+#include "ratio_reporter.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UILabelEx.h"
 
@@ -65,4 +68,16 @@ BENCHMARK(BM_SetTextEx)
     ->ArgsProduct({{20, 200}, {0, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    for (int chars : {20, 200}) {
+        for (int mode : {0, 2, 3}) {
+            reporter.add("BM_SetTextEx/chars:" + std::to_string(chars) + "/mode:" + std::to_string(mode),
+                         "BM_PlainLabel/" + std::to_string(chars));
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,9 +1,12 @@
 // MD5 throughput on 1 MB: the hall's CMD5 context, the text entry point and
 // the file entry point (1024-byte reads), next to OpenSSL's MD5 on the same
-// bytes as the natural limit. Compare with the command-line tool:
+// bytes as the natural limit; after the run each entry point's throughput is
+// printed as a ratio to OpenSSL's (goal: 0.9 or more). Compare with the
+// command-line tool:
 //   openssl speed -evp md5 -bytes 1048576
 #include "core/CMD5.h"
 #include "core/class_tools.h"
+#include "rate_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -76,4 +79,15 @@ BENCHMARK(BM_OpenSSL_EVP_md5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reference = reporter.rates["BM_OpenSSL_EVP_md5"];
+    for (const char* name : {"BM_CMD5_Context", "BM_class_tools_md5", "BM_class_tools_file_md5"}) {
+        const double rate = reporter.rates[name];
+        if (rate > 0 && reference > 0) std::printf("ratio %s / BM_OpenSSL_EVP_md5 = %.2f\n", name, rate / reference);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,13 +11,22 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // A pair of (benchmark name, baseline name) as Google Benchmark names
     // them (with their arguments, e.g. "BM_Bound/1000").
-    RatioReporter(std::string measured, std::string baseline) {
+    RatioReporter(std::string measured, std::string baseline) : RatioReporter() {
+        add(std::move(measured), std::move(baseline));
+    }
+    // Colours only on a terminal.
+    RatioReporter() : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    // One more pair to print.
+    void add(std::string measured, std::string baseline) {
         pairs_.emplace_back(std::move(measured), std::move(baseline));
     }
 

@@ -1,12 +1,17 @@
 // UIRichText::setText of a three-line tagged text and of a changing
 // countdown (the label pools warm after the first call), next to one plain
 // text set on the engine's label in the same run (the natural limit: one
-// layout). The "labels" counter is the number of labels the widget made.
+// layout). The "labels" counter is the number of labels the widget made,
+// "layouts" the texts one call set on its labels. After the run, each time
+// is printed as a ratio to the plain label (goal for the three lines:
+// within 3x).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/testing.h"
+#include "ratio_reporter.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIRichText.h"
 
@@ -51,6 +56,7 @@ void BM_RichTextThreeLines(benchmark::State& state) {
         benchmark::DoNotOptimize(rich->getContentSize());
     }
     state.counters["labels"] = rich->created_labels();
+    state.counters["layouts"] = rich->last_layout_count();
     rich->release();
 }
 
@@ -65,6 +71,7 @@ void BM_RichTextCountdown(benchmark::State& state) {
         benchmark::DoNotOptimize(rich->getContentSize());
     }
     state.counters["labels"] = rich->created_labels();
+    state.counters["layouts"] = rich->last_layout_count();
     rich->release();
 }
 
@@ -74,4 +81,11 @@ BENCHMARK(BM_PlainLabel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RichTextThreeLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RichTextCountdown)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter("BM_RichTextThreeLines", "BM_PlainLabel");
+    reporter.add("BM_RichTextCountdown", "BM_PlainLabel");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "net/packet_cipher.h"
@@ -31,6 +32,8 @@ constexpr size_t kReadChunk = 8192;
 // or memory: the pending connection keeps the listener readable, so trying
 // again at once would spin.
 constexpr int kAcceptBackoffMillis = 100;
+// Queued items one write gathers at most (well under IOV_MAX).
+constexpr size_t kMaxGather = 64;
 
 // Drops the oldest entries of a log once it holds twice its limit, so that
 // trimming costs little per entry.
@@ -102,6 +105,7 @@ struct PacketServer::Impl {
     ConnId next_id = 1;
     size_t accepted = 0;
     size_t received = 0;
+    size_t writes = 0;
     std::vector<ReceivedPacket> log;
     std::vector<ConnClosed> closed_log;
 
@@ -347,6 +351,7 @@ PacketServer::Stats PacketServer::stats() const {
     Stats s;
     s.connections = impl_->conns.size();
     s.received = impl_->received;
+    s.writes = impl_->writes;
     s.kept_packets = impl_->log.size();
     s.kept_closes = impl_->closed_log.size();
     for (const auto& entry : impl_->conns) s.queued_bytes += entry.second->queued;
@@ -511,21 +516,61 @@ bool PacketServer::Impl::write_conn(Conn& c, steady::time_point now, CloseReason
             reason = CloseReason::server_closed;
             return false;
         }
+        if (item.split_bytes == 0) {
+            // Everything due now that is written whole goes out in one
+            // write: the packets a handler sends in answer to one request
+            // reach the client as one chunk, not one chunk per packet.
+            iovec parts[kMaxGather];
+            size_t count = 0;
+            size_t total = 0;
+            for (auto it = c.out.begin(); it != c.out.end() && count < kMaxGather; ++it) {
+                if (it->not_before > now || it->close_after || it->split_bytes > 0) break;
+                parts[count].iov_base = it->bytes.data() + it->offset;
+                parts[count].iov_len = it->bytes.size() - it->offset;
+                total += parts[count].iov_len;
+                ++count;
+            }
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = count;
+            ssize_t n = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
+                reason = CloseReason::io_error;
+                return false;
+            }
+            if (n > 0) ++writes;
+            size_t written = static_cast<size_t>(n);
+            c.queued -= written;
+            for (size_t k = 0; k < count; ++k) {
+                OutItem& front = c.out.front();
+                const size_t rest = front.bytes.size() - front.offset;
+                if (written < rest) {
+                    front.offset += written;
+                    break;
+                }
+                written -= rest;
+                c.out.pop_front();
+            }
+            if (static_cast<size_t>(n) < total) return true;  // the socket is full: the rest waits for it
+            continue;
+        }
         size_t left = item.bytes.size() - item.offset;
-        size_t piece = item.split_bytes > 0 ? std::min(left, item.split_bytes) : left;
+        size_t piece = std::min(left, item.split_bytes);
         ssize_t n = ::send(c.fd, item.bytes.data() + item.offset, piece, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
             reason = CloseReason::io_error;
             return false;
         }
+        if (n > 0) ++writes;
         item.offset += static_cast<size_t>(n);
         c.queued -= static_cast<size_t>(n);
         if (item.offset >= item.bytes.size()) {
             c.out.pop_front();
             continue;
         }
-        if (item.split_bytes > 0 && static_cast<size_t>(n) == piece) {
+        if (static_cast<size_t>(n) == piece) {
             item.not_before = now + std::chrono::milliseconds(item.split_gap_ms);
             if (item.split_gap_ms > 0) return true;
         }

@@ -4,7 +4,9 @@
 // connections and runs them all on one thread of its own. Each connection has
 // its own cipher state in the server role: incoming packets are deciphered in
 // order (the client's first packet brings the key) and outgoing ones
-// enciphered in the order they are queued. The bundled servers and the tests
+// enciphered in the order they are queued; what is queued by the time the
+// server thread writes goes out in one write (the packets a handler sends in
+// answer to one request reach the client as one chunk). The bundled servers and the tests
 // build on it: a packet handler answers, and per-connection options delay,
 // split or garble what is written. Every packet received is also kept in a
 // log that tests can wait on.
@@ -135,6 +137,7 @@ public:
     struct Stats {
         size_t connections = 0;    // open now
         size_t received = 0;       // complete packets received since start
+        size_t writes = 0;         // writes that sent bytes since start (several packets each, when queued together)
         size_t kept_packets = 0;   // entries of packets()
         size_t kept_closes = 0;    // entries of closed()
         size_t queued_bytes = 0;   // unwritten output over all connections

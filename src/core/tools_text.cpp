@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,49 @@ bool class_tools::is_number_characters(std::string text) {
 thread_local std::vector<char> class_tools::gbk_to_utf_buffer_;
 thread_local std::vector<char> class_tools::utf_to_gbk_buffer_;
 
+namespace {
+
+// An open iconv converter. Opening one costs far more than converting a
+// nickname, so each thread keeps one per direction for its whole life.
+class kept_converter {
+public:
+    kept_converter(const char* to, const char* from) : to_(to), from_(from), cd_(iconv_open(to, from)) {}
+    ~kept_converter() {
+        if (is_open()) iconv_close(cd_);
+    }
+    kept_converter(const kept_converter&) = delete;
+    kept_converter& operator=(const kept_converter&) = delete;
+
+    bool is_open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool converts(const char* to, const char* from) const { return to_ == to && from_ == from; }
+    // The converter in its initial shift state, whatever the last text left.
+    iconv_t reset() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
+
+private:
+    std::string to_;
+    std::string from_;
+    iconv_t cd_;
+};
+
+// The calling thread's converter from `from` to `to`, opened on first use;
+// null when iconv cannot open it (it is tried again next time).
+kept_converter* converter_for(const char* to, const char* from) {
+    // Two directions are used; a few more would still be found quickly.
+    thread_local std::vector<std::unique_ptr<kept_converter>> converters;
+    for (const auto& c : converters) {
+        if (c->converts(to, from)) return c.get();
+    }
+    auto opened = std::make_unique<kept_converter>(to, from);
+    if (!opened->is_open()) return nullptr;
+    converters.push_back(std::move(opened));
+    return converters.back().get();
+}
+
+}  // namespace
+
 // The one place that talks to iconv. Converts the whole text in one call into
 // buffer (4 x length + 4 zero bytes: GBK grows by at most half in UTF-8, UTF-8
 // never grows in GBK); at an invalid or incomplete sequence iconv stops and
@@ -136,15 +182,15 @@ thread_local std::vector<char> class_tools::utf_to_gbk_buffer_;
 std::string class_tools::iconv_convert(const std::string& text, const char* to, const char* from,
                                        std::vector<char>& buffer) {
     buffer.assign(4 * text.size() + 4, '\0');
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
+    kept_converter* converter = converter_for(to, from);
+    if (converter == nullptr) return std::string();
+    iconv_t cd = converter->reset();
     char* in = const_cast<char*>(text.data());
     size_t in_left = text.size();
     char* out = buffer.data();
     // One byte stays reserved so that the result is always NUL-terminated.
     size_t out_left = buffer.size() - 1;
     iconv(cd, &in, &in_left, &out, &out_left);  // stops at EILSEQ / EINVAL / E2BIG
-    iconv_close(cd);
     return std::string(buffer.data());
 }
 

@@ -133,6 +133,10 @@ TEST(GbkConversion, StopsAtTheFirstBrokenSequence) {
     for (const Case& c : cases) {
         const std::string got = c.to_utf ? class_tools::gbk2utf(c.input, true) : class_tools::utf2gbk(c.input);
         EXPECT_EQ(got, c.expected) << testing::PrintToString(c.input);
+        // The thread keeps its converters: a broken text leaves nothing
+        // behind for the next one.
+        EXPECT_EQ(class_tools::gbk2utf(kGbkHall, true), kUtfHall) << testing::PrintToString(c.input);
+        EXPECT_EQ(class_tools::utf2gbk(kUtfHall), kGbkHall) << testing::PrintToString(c.input);
     }
 }
 

@@ -482,3 +482,40 @@ TEST(PacketPeer, AnswersFromItsHandlerAndKeepsTheConnectionAlive) {
     server.stop();
     engine::Clock::instance().setReal();
 }
+
+// The packets a handler sends in answer to one request leave in one write
+// and reach the client in the same update, in order.
+TEST(PacketPeer, AHandlersAnswerLeavesInOneWrite) {
+    constexpr int kAnswerPackets = 10;
+    engine::Clock::instance().setVirtual();
+    get_share_global_data()->set_config_value("ip", "");
+    PacketServer server;
+    server.set_packet_handler([](PacketServer& s, ConnId conn, int main, int sub, const std::vector<uint8_t>& body) {
+        if (main != 50) return;
+        for (int i = 0; i < kAnswerPackets; ++i) s.send(conn, main, sub + 1 + i, body);
+    });
+    ASSERT_TRUE(server.start());
+    class_game_socket socket;
+    PacketRecorder recorder;
+    socket.set_socket_callback(&recorder);
+    auto tick = nettest::ticker(socket, recorder);
+    ASSERT_TRUE(socket.socket_connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(nettest::pump_until(tick, [&] { return socket.socket_active(); }, 3000));
+    const size_t writes_before = server.stats().writes;
+
+    unsigned char room[] = {'r', 'o', 'o', 'm'};
+    ASSERT_GT(socket.send_data(50, 1, room, 4), 0);
+    ASSERT_TRUE(nettest::pump_until(tick, [&] { return recorder.count(PacketEvent::packet) >= kAnswerPackets; },
+                                    3000));
+    EXPECT_EQ(server.stats().writes - writes_before, 1u);
+    const auto got = recorder.of(PacketEvent::packet);
+    ASSERT_EQ(got.size(), static_cast<size_t>(kAnswerPackets));
+    for (int i = 0; i < kAnswerPackets; ++i) {
+        EXPECT_EQ(got[i].sub, 2 + i);
+        EXPECT_EQ(got[i].body, "room");
+        EXPECT_EQ(got[i].update, got[0].update);
+    }
+    socket.socket_close();
+    server.stop();
+    engine::Clock::instance().setReal();
+}

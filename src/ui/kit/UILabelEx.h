@@ -6,6 +6,8 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +51,37 @@ public:
     // end of the text).
     static std::vector<std::string> split_characters(const std::string& text);
 
-    // How many candidate layouts the last setTextEx measured (benchmarks).
+    // How many layouts the last setTextEx made (benchmarks).
     int last_layout_count() const { return layouts_; }
+
+    // Whether a text made of these characters only widens as characters are
+    // added to it, wherever they go: true for one line of characters of the
+    // common scripts (Latin, Chinese, Japanese, Korean and their
+    // punctuation), where any two added characters widen it and any one
+    // added character narrows it by a kerning adjustment at most. False for
+    // line feeds, tabs, control, zero-width and combining characters,
+    // scripts that change a letter's shape by its neighbours, and broken
+    // UTF-8.
+    static bool widens_with_length(const std::vector<std::string>& chars);
+
+    // Length searches over candidates 1 <= lo..hi of a text growing with
+    // the length, where fits(length) measures a candidate. Both give what
+    // the plain scan in their order gives; when `widens` (see above) they
+    // measure about 2 log2 of the distance between `guess` and the answer
+    // candidates instead of one per length, else they are that scan.
+    //
+    // The longest that fits: the scan from hi down to lo, the first that
+    // fits; lo - 1 when none does.
+    static size_t longest_fitting(size_t lo, size_t hi, size_t guess, bool widens,
+                                  const std::function<bool(size_t)>& fits);
+    // The shortest that does not fit: the scan from lo up to hi, the first
+    // that does not fit; hi + 1 when all do.
+    static size_t shortest_overflowing(size_t lo, size_t hi, size_t guess, bool widens,
+                                       const std::function<bool(size_t)>& fits);
 
 private:
     bool fits(const std::string& candidate, int maxWidth);
+    void measure(const std::string& candidate);
 
     bool underline_ = false;
     bool deleteline_ = false;

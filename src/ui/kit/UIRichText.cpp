@@ -1,5 +1,6 @@
 #include "ui/kit/UIRichText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -82,6 +83,7 @@ void UIRichText::setText(const char* raw) {
         free_bitmaps_.push_back(label);
     }
     bitmaps_.clear();
+    layouts_ = 0;
 
     std::string text = class_tools::string_replace_key(raw != nullptr ? raw : "", "\n", "");
     if (text.empty()) {
@@ -139,8 +141,14 @@ void UIRichText::setText(const char* raw) {
                 addChild(text_label);
                 ++created_;
             }
-            text_label->setFontName(font_name_);
-            text_label->setFontSize(static_cast<float>(font_size_));
+            // A label from the pool mostly has the font already; setting it
+            // again would lay its old text out twice for nothing.
+            if (text_label->getFontName() != font_name_) {
+                text_label->setFontName(font_name_);
+            }
+            if (text_label->getFontSize() != static_cast<float>(font_size_)) {
+                text_label->setFontSize(static_cast<float>(font_size_));
+            }
             text_label->setColor(engine::Color3B(item.red, item.green, item.blue));
             text_label->setOpacity(item.alpha);
             text_label->ignoreContentAdaptWithSize(true);
@@ -149,6 +157,7 @@ void UIRichText::setText(const char* raw) {
             text_label->setAnchorPoint(engine::Vec2(0, 0.5f));
             text_label->setPosition(engine::Vec2(x, y));
             text_label->setText(item.text);
+            ++layouts_;
             text_label->setUnderline(item.underline);
             label = text_label;
         } else {
@@ -170,6 +179,7 @@ void UIRichText::setText(const char* raw) {
             bitmap_label->setAnchorPoint(engine::Vec2(0, 0.5f));
             bitmap_label->setPosition(engine::Vec2(x, y));
             bitmap_label->setText(item.text);
+            ++layouts_;
             bitmap_label->setScale(1.0f);
             const float height = bitmap_label->getContentSize().height;
             if (height > line) {
@@ -187,7 +197,13 @@ void UIRichText::setText(const char* raw) {
             if (text_label != nullptr) free_texts_.push_back(text_label);
             else free_bitmaps_.push_back(bitmap_label);
         };
+        auto label_text = [&]() -> const std::string& {
+            return text_label != nullptr ? text_label->getText() : bitmap_label->getText();
+        };
+        // Sets a candidate text; the label keeps a text it already shows.
         auto set_label_text = [&](const std::string& t) {
+            if (label_text() == t) return;
+            ++layouts_;
             if (text_label != nullptr) text_label->setText(t);
             else bitmap_label->setText(t);
         };
@@ -200,31 +216,42 @@ void UIRichText::setText(const char* raw) {
             ++i;
             continue;
         }
+        // The longest prefix that fits the rest of the line: the growing
+        // prefix stops before the first character that overflows it. Text
+        // runs are searched, with the run's whole width giving the first
+        // guess; bitmap runs, short numbers in fonts of their own, are grown
+        // one character at a time.
+        const float whole_width = width();
         const std::vector<std::string> chars = UILabelEx::split_characters(item.text);
-        std::string prefix = chars.empty() ? std::string() : chars[0];
-        set_label_text(prefix);
-        if (width() > max_width) {
+        auto prefix = [&](size_t length) {
+            std::string out;
+            for (size_t c = 0; c < length && c < chars.size(); ++c) out += chars[c];
+            return out;
+        };
+        auto prefix_fits = [&](size_t length) {
+            set_label_text(prefix(length));
+            return x + width() <= max_width;
+        };
+        const bool widens = text_label != nullptr && UILabelEx::widens_with_length(chars);
+        const double fill = static_cast<double>(max_width - x) * static_cast<double>(chars.size()) /
+                            std::max(1.0, static_cast<double>(whole_width));
+        const size_t guess = static_cast<size_t>(std::min(std::max(1.0, fill), static_cast<double>(chars.size())));
+        const size_t overflow = UILabelEx::shortest_overflowing(1, chars.size(), guess, widens, prefix_fits);
+        if (overflow <= 1) {
+            // Not even the first character fits the rest of the line.
+            set_label_text(prefix(1));
+            const bool wider_than_a_line = width() > max_width;
             drop();
-            stopped = true;
-            break;
-        }
-        if (x + width() > max_width) {
-            drop();
+            if (wider_than_a_line) {
+                stopped = true;  // nor a whole line
+                break;
+            }
             y -= line;
             x = 0;
             continue;  // the same item on a new line
         }
-        size_t used = 1;
-        while (used < chars.size()) {
-            const std::string grown = prefix + chars[used];
-            set_label_text(grown);
-            if (x + width() > max_width) {
-                set_label_text(prefix);
-                break;
-            }
-            prefix = grown;
-            ++used;
-        }
+        const size_t used = overflow - 1;
+        set_label_text(prefix(used));
         keep();
         std::string rest;
         for (size_t c = used; c < chars.size(); ++c) rest += chars[c];

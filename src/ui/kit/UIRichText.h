@@ -50,6 +50,8 @@ public:
     const std::deque<engine::ui::TextBMFont*>& bitmap_labels() const { return bitmaps_; }
     // Labels made so far (both kinds).
     int created_labels() const { return created_; }
+    // Texts the last setText set on its labels (benchmarks).
+    int last_layout_count() const { return layouts_; }
     int get_line_height() const { return line_height_; }
     int get_max_width() const { return max_width_; }
 
@@ -86,4 +88,5 @@ private:
     std::deque<engine::ui::TextBMFont*> bitmaps_;
     std::deque<engine::ui::TextBMFont*> free_bitmaps_;
     int created_ = 0;
+    int layouts_ = 0;
 };
