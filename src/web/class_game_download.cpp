@@ -11,10 +11,13 @@
 #include "web/class_game_download.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -23,6 +26,7 @@
 #include "core/class_tools.h"
 #include "engine/http_client.h"
 #include "engine/log.h"
+#include "engine/zip.h"
 #include "net/class_game_lobby.h"
 #include "web/md5_hex.h"
 
@@ -65,6 +69,10 @@ struct transfer_job {
     // instead of reading the finished file again (the move keeps the bytes).
     md5_hex digest;
     std::string received_md5;
+    // The worker's unpack of this attempt (copied into the unit at delivery,
+    // so the worker never writes the unit the main thread copies).
+    bool unpacked = false;
+    std::string unpacked_md5;
     engine::Ref* target = nullptr;
     SEL_DownloadCallFunc result = nullptr;
     engine::Ref* progress_target = nullptr;
@@ -95,6 +103,13 @@ struct job_lists {
     int32_t workers = 0;
     float progress_clock = 0.0f;
 };
+
+std::atomic<uint64_t> g_connections_opened{0};
+
+class_game_download::unpack_listener& unpack_observer() {
+    static class_game_download::unpack_listener l;
+    return l;
+}
 
 std::atomic<uint32_t> g_max_download_bytes{class_game_download::kDefaultMaxDownloadBytes};
 std::atomic<long> g_low_speed_time{class_game_download::kDefaultLowSpeedTime};
@@ -193,6 +208,36 @@ bool move_into_place(const std::string& from, const std::string& to) {
     return class_tools::move_file(from, to);
 }
 
+// Streams the archive's first entry to path (its folders made first); path
+// is left absent on any failure, including an entry that unpacks past
+// max_bytes (a zip bomb stops there, having cost one chunk of memory and at
+// most max_bytes of disk, removed again). No flush to the disk per file
+// (fsync), like the hall's other file writes: a package of 500 files of
+// 20 kB took 3.9 s with one, 0.5 s without. `md5` receives the digest of the
+// bytes written.
+bool unpack_first_entry(const std::string& archive, const std::string& path, uint64_t max_bytes, std::string& md5) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // Never through a link planted under the name.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (out == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    md5_hex digest;
+    bool ok = engine::zip::streamFirstEntry(archive, max_bytes, [&](const uint8_t* data, size_t size) {
+        digest.add(data, size);
+        return std::fwrite(data, 1, size, out) == size;
+    });
+    md5 = digest.finish();
+    ok = std::fflush(out) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
 // One connection cache for all transfers: each transfer still has its own
 // easy handle, but a finished transfer leaves its connection for the next
 // one to the same server, so a package of many small files does not pay a
@@ -286,6 +331,9 @@ private:
     void upload_thread_main();
     void run_download(transfer_job* job);
     void run_upload(transfer_job* job);
+    // Removes the worker's unpacked entry of a job that is not delivered
+    // with success.
+    static void drop_unpacked(transfer_job* job);
 
     job_lists downloads_;
     job_lists uploads_;
@@ -307,6 +355,10 @@ class_game_download* get_share_game_download() {
 }
 
 void class_game_download::set_finish_listener(finish_listener l) { listener() = std::move(l); }
+
+void class_game_download::set_unpack_listener(unpack_listener l) { unpack_observer() = std::move(l); }
+
+uint64_t class_game_download::get_connections_opened() { return g_connections_opened.load(); }
 
 std::vector<struct_transfer_snapshot> class_game_download::get_running_jobs() const {
     return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->running_jobs();
@@ -406,6 +458,11 @@ int class_game_download_impl::download_to_file(struct_download_unit unit, engine
     job->type = kind::download;
     unit.total_bytes = 0;
     unit.done_bytes = 0;
+    unit.unpacked = false;
+    unit.unpacked_md5.clear();
+    if (unit.unpack_max_bytes == 0) unit.unpack_max_bytes = engine::zip::kDefaultMaxEntryBytes;
+    job->unpacked = false;
+    job->unpacked_md5.clear();
     job->down = std::move(unit);
     job->up = struct_uploader_unit();
     return queue(downloads_, job, target, result, progress_target, progress);
@@ -459,8 +516,12 @@ int class_game_download_impl::stop(job_lists& lists, int id) {
             return 0;
         }
     }
-    // A finished download that was stopped leaves its temporary file behind.
-    if (dropped->type == kind::download) class_tools::delete_file(temp_path(dropped->id));
+    // A finished download that was stopped leaves its temporary file (and
+    // its unpacked entry) behind.
+    if (dropped->type == kind::download) {
+        class_tools::delete_file(temp_path(dropped->id));
+        drop_unpacked(dropped);
+    }
     recycle(lists, dropped);
     return 1;
 }
@@ -533,6 +594,8 @@ void class_game_download_impl::deliver_downloads() {
         struct_download_unit& unit = job->down;
         const std::string temp = temp_path(job->id);
         int status = job->status.load();
+        unit.unpacked = job->unpacked;
+        unit.unpacked_md5 = job->unpacked_md5;
         if (status == 0) call(job->progress_target, job->progress, 0, job->unit());
         if (status != 0) {
             class_tools::delete_file(temp);
@@ -544,6 +607,7 @@ void class_game_download_impl::deliver_downloads() {
             class_tools::delete_file(temp);
             class_tools::delete_file(unit.file_path);
         }
+        if (status != 0 || job->target == nullptr || job->result == nullptr) drop_unpacked(job);
         if (status > 0) {
             if (job->attempts++ < kMaxDownloadAttempts - 1) {
                 // Tried again at once under the same id; the caller hears nothing.
@@ -604,6 +668,7 @@ void class_game_download_impl::destroy() {
             lists->pool.clear();
         }
         for (transfer_job* job : all) {
+            if (job->type == kind::download) drop_unpacked(job);
             release(job->target);
             release(job->progress_target);
             delete job;
@@ -659,6 +724,8 @@ void class_game_download_impl::run_download(transfer_job* job) {
     CURL* curl = curl_easy_init();
     job->digest.finish();  // starts over
     job->received_md5.clear();
+    job->unpacked = false;
+    job->unpacked_md5.clear();
     job->file = std::fopen(temp_path(job->id).c_str(), "wb");
     if (job->file == nullptr || curl == nullptr) {
         finish_status(job, kTempFileFailed);
@@ -679,7 +746,29 @@ void class_game_download_impl::run_download(transfer_job* job) {
         job->file = nullptr;
     }
     if (!job->down.md5.empty()) job->received_md5 = job->digest.finish();
-    if (curl != nullptr) curl_easy_cleanup(curl);
+    if (curl != nullptr) {
+        long connects = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
+            g_connections_opened += static_cast<uint64_t>(connects);
+        }
+        curl_easy_cleanup(curl);
+    }
+    // The archive is unpacked here, by the worker that fetched it, while it
+    // is still in the page cache; the main thread only renames the result.
+    if (!job->down.unpack_path.empty() && job->status.load() == 0 &&
+        (job->down.md5.empty() || job->received_md5 == job->down.md5)) {
+        if (unpack_observer()) unpack_observer()(job->down.unpack_path);
+        job->unpacked = unpack_first_entry(temp_path(job->id), job->down.unpack_path, job->down.unpack_max_bytes,
+                                           job->unpacked_md5);
+    }
+}
+
+void class_game_download_impl::drop_unpacked(transfer_job* job) {
+    if (job->unpacked) std::remove(job->down.unpack_path.c_str());
+    job->unpacked = false;
+    job->unpacked_md5.clear();
+    job->down.unpacked = false;
+    job->down.unpacked_md5.clear();
 }
 
 void class_game_download_impl::run_upload(transfer_job* job) {

@@ -49,9 +49,20 @@ struct struct_download_unit {
     std::string extra;      // caller's text, carried unchanged
     std::string md5;        // expected MD5 (32 lower-case hex digits); empty: no check
     uint32_t max_bytes = 0;  // most bytes the file may have; 0: the service's bound
+    // Unpacking on the worker (optional): when set, the worker that fetched
+    // a zip archive streams its first entry to this path (its folders made
+    // first), at most unpack_max_bytes, once the transfer succeeded and its
+    // MD5 matched. The caller renames the result into place; a result that
+    // is not delivered (stop, retry, failure) is removed by the service.
+    std::string unpack_path;
+    uint64_t unpack_max_bytes = 0;
     int32_t id = 0;
     uint32_t total_bytes = 0;  // size as libcurl reports it (0 until known)
     uint32_t done_bytes = 0;   // bytes received so far
+    // Set at delivery when unpack_path is set: whether the entry was written
+    // whole to unpack_path, and the MD5 of its bytes.
+    bool unpacked = false;
+    std::string unpacked_md5;
 };
 
 // One upload (an HTTP PUT of the whole file).
@@ -127,6 +138,17 @@ public:
     // retried attempt is not a delivery. For logs; empty by default.
     using finish_listener = std::function<void(bool upload, int id, const std::string& url, int code)>;
     static void set_finish_listener(finish_listener listener);
+
+    // Told, on the thread that unpacks, of every archive about to be
+    // unpacked (the unit's unpack_path). For tests; empty by default. Set it
+    // only while no download runs.
+    using unpack_listener = std::function<void(const std::string& unpack_path)>;
+    static void set_unpack_listener(unpack_listener listener);
+
+    // Connections the transfers of this process opened so far (libcurl's
+    // count of new connections per transfer, summed): a measure of how well
+    // connections are reused.
+    static uint64_t get_connections_opened();
 
 protected:
     class_game_download() = default;

@@ -107,6 +107,7 @@ private:
     // Where the fetched manifest lies while files download.
     std::string list_path_;
     uint64_t max_unpacked_bytes_ = kDefaultMaxUnpackedBytes;
+    uint64_t unpack_serial_ = 0;  // names the unpacked entry of each file job
 };
 
 class_game_update* get_share_game_update();
