@@ -280,6 +280,9 @@ CURLSH* connection_share() {
 void set_common_options(CURL* curl, transfer_job* job, long connect_timeout, long low_speed_limit,
                         long low_speed_time) {
     if (connection_share() != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, connection_share());
+    // The shared cache keeps a connection for every worker (libcurl keeps 5
+    // by default and closes the oldest beyond that).
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, static_cast<long>(kMaxDownloadWorkers));
     curl_easy_setopt(curl, CURLOPT_URL, job->url().c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job);
