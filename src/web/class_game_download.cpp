@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -37,6 +38,11 @@ constexpr int kMaxDownloadWorkers = 64;
 constexpr int kMaxUploadWorkers = 4;
 constexpr int kMaxDownloadDeliveriesPerTick = 5;
 constexpr int kMaxDownloadAttempts = 3;
+// An archive bound to at least this many bytes is unpacked on a thread of
+// its own beside its transfer; a smaller one on the transfer's thread.
+constexpr uint32_t kStreamThreadMinBytes = 1u << 20;
+// Bytes a transfer may have waiting for its unpacking thread before it waits.
+constexpr size_t kMaxQueuedStreamBytes = 1u << 20;
 constexpr float kProgressInterval = 0.1f;  // seconds between progress passes
 constexpr long kDownloadConnectTimeout = 15;
 constexpr long kUploadConnectTimeout = 10;
@@ -49,6 +55,62 @@ constexpr const char* kTempPattern = "temp/temp-%d.temp";
 constexpr bool kDeleteUploadedLogs = true;
 
 enum class kind { download, upload };
+
+// Hands a transfer's bytes to its unpacking stream on a thread of its own,
+// so that a large archive is inflated, digested and written while the
+// transfer's thread receives and digests the archive itself. At most
+// kMaxQueuedStreamBytes wait; the transfer waits for room beyond that.
+class stream_feeder {
+public:
+    explicit stream_feeder(engine::zip::FirstEntryStream& stream) : stream_(stream), thread_([this] { run(); }) {}
+    ~stream_feeder() { close(); }
+    stream_feeder(const stream_feeder&) = delete;
+    stream_feeder& operator=(const stream_feeder&) = delete;
+
+    void add(const char* data, size_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return queued_ < kMaxQueuedStreamBytes; });
+        chunks_.emplace_back(data, size);
+        queued_ += size;
+        ready_.notify_one();
+    }
+    // Waits until every byte added went to the stream.
+    void close() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::string chunk;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [&] { return closed_ || !chunks_.empty(); });
+                if (chunks_.empty()) return;
+                chunk = std::move(chunks_.front());
+                chunks_.pop_front();
+                queued_ -= chunk.size();
+            }
+            room_.notify_one();
+            if (!stream_.failed()) stream_.feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size());
+        }
+    }
+
+    engine::zip::FirstEntryStream& stream_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<std::string> chunks_;
+    size_t queued_ = 0;
+    bool closed_ = false;
+    std::thread thread_;  // last: starts once the rest is built
+};
 
 struct transfer_job {
     int32_t id = 0;
@@ -73,6 +135,13 @@ struct transfer_job {
     // so the worker never writes the unit the main thread copies).
     bool unpacked = false;
     std::string unpacked_md5;
+    // The entry unpacked while the archive arrives (an attempt of a job with
+    // an unpack path), its output file and digest.
+    std::unique_ptr<engine::zip::FirstEntryStream> stream;
+    std::unique_ptr<class stream_feeder> feeder;  // the stream's own thread, for large archives
+    std::FILE* entry = nullptr;
+    bool entry_failed = false;
+    md5_hex entry_digest;
     engine::Ref* target = nullptr;
     SEL_DownloadCallFunc result = nullptr;
     engine::Ref* progress_target = nullptr;
@@ -171,6 +240,11 @@ size_t write_callback(char* data, size_t size, size_t count, void* user) {
     const size_t written = std::fwrite(data, 1, bytes, job->file);
     job->moved_bytes += static_cast<uint32_t>(written);
     if (!job->down.md5.empty()) job->digest.add(data, written);
+    if (job->feeder) {
+        job->feeder->add(data, written);
+    } else if (job->stream && !job->stream->failed()) {
+        job->stream->feed(reinterpret_cast<const uint8_t*>(data), written);
+    }
     return written == bytes ? bytes : 0;
 }
 
@@ -215,17 +289,20 @@ bool move_into_place(const std::string& from, const std::string& to) {
 // (fsync), like the hall's other file writes: a package of 500 files of
 // 20 kB took 3.9 s with one, 0.5 s without. `md5` receives the digest of the
 // bytes written.
-bool unpack_first_entry(const std::string& archive, const std::string& path, uint64_t max_bytes, std::string& md5) {
+std::FILE* open_entry_file(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     // Never through a link planted under the name.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (out == nullptr) {
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
+    if (out == nullptr && fd >= 0) ::close(fd);
+    return out;
+}
+
+bool unpack_first_entry(const std::string& archive, const std::string& path, uint64_t max_bytes, std::string& md5) {
+    std::FILE* out = open_entry_file(path);
+    if (out == nullptr) return false;
     md5_hex digest;
     bool ok = engine::zip::streamFirstEntry(archive, max_bytes, [&](const uint8_t* data, size_t size) {
         digest.add(data, size);
@@ -729,6 +806,31 @@ void class_game_download_impl::run_download(transfer_job* job) {
     job->received_md5.clear();
     job->unpacked = false;
     job->unpacked_md5.clear();
+    job->entry = nullptr;
+    job->entry_failed = false;
+    job->entry_digest.finish();  // starts over
+    if (!job->down.unpack_path.empty()) {
+        if (unpack_observer()) unpack_observer()(job->down.unpack_path);
+        // The entry is unpacked from the bytes as they arrive; the file is
+        // opened with its first byte.
+        job->stream = std::make_unique<engine::zip::FirstEntryStream>(
+            job->down.unpack_max_bytes, [job](const uint8_t* data, size_t size) {
+                if (job->entry == nullptr && !job->entry_failed) {
+                    job->entry = open_entry_file(job->down.unpack_path);
+                    job->entry_failed = job->entry == nullptr;
+                }
+                if (job->entry == nullptr) return false;
+                job->entry_digest.add(data, size);
+                return std::fwrite(data, 1, size, job->entry) == size;
+            });
+        if (job->max_bytes >= kStreamThreadMinBytes) {
+            try {
+                job->feeder = std::make_unique<stream_feeder>(*job->stream);
+            } catch (...) {
+                job->feeder.reset();  // no thread to be had: unpacked on this one
+            }
+        }
+    }
     job->file = std::fopen(temp_path(job->id).c_str(), "wb");
     if (job->file == nullptr || curl == nullptr) {
         finish_status(job, kTempFileFailed);
@@ -740,6 +842,10 @@ void class_game_download_impl::run_download(transfer_job* job) {
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, job);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, download_progress);
         settle(job, curl, curl_easy_perform(curl));
+    }
+    if (job->feeder) {
+        job->feeder->close();
+        job->feeder.reset();
     }
     if (job->file != nullptr) {
         // A file that cannot be flushed or closed is not complete.
@@ -756,13 +862,31 @@ void class_game_download_impl::run_download(transfer_job* job) {
         }
         curl_easy_cleanup(curl);
     }
-    // The archive is unpacked here, by the worker that fetched it, while it
-    // is still in the page cache; the main thread only renames the result.
-    if (!job->down.unpack_path.empty() && job->status.load() == 0 &&
-        (job->down.md5.empty() || job->received_md5 == job->down.md5)) {
-        if (unpack_observer()) unpack_observer()(job->down.unpack_path);
-        job->unpacked = unpack_first_entry(temp_path(job->id), job->down.unpack_path, job->down.unpack_max_bytes,
-                                           job->unpacked_md5);
+    // The archive is unpacked here, by the worker that fetched it: taken as
+    // it arrived when the stream could follow it, else read again from the
+    // file, still in the page cache. The main thread only renames the result.
+    if (job->stream) {
+        bool streamed = false;
+        if (job->entry != nullptr) {
+            const bool flushed = std::fflush(job->entry) == 0;
+            const bool closed = std::fclose(job->entry) == 0;
+            job->entry = nullptr;
+            streamed = flushed && closed;
+        }
+        const bool wanted = job->status.load() == 0 && (job->down.md5.empty() || job->received_md5 == job->down.md5);
+        streamed = streamed && wanted && job->stream->finish(temp_path(job->id));
+        const std::string streamed_md5 = job->entry_digest.finish();
+        job->stream.reset();
+        if (streamed) {
+            job->unpacked = true;
+            job->unpacked_md5 = streamed_md5;
+        } else {
+            std::remove(job->down.unpack_path.c_str());
+            if (wanted) {
+                job->unpacked = unpack_first_entry(temp_path(job->id), job->down.unpack_path,
+                                                   job->down.unpack_max_bytes, job->unpacked_md5);
+            }
+        }
     }
 }
 
