@@ -7,6 +7,12 @@
 // progress and results reach the callers on the main thread, from update(),
 // which the periodic driver calls once per tick.
 //
+// A download can also unpack what it fetched (a zip archive's first entry,
+// see struct_download_unit::unpack_path): the worker does it while the bytes
+// arrive, so the main thread only takes the finished entry. All transfers
+// share one libcurl connection cache with room for a connection per worker,
+// so a package of many small files reuses its connections.
+//
 // Job ids start at 10000 and are shared by both kinds; an id is never reused.
 // A download that fails with a positive code is tried again at once, at most
 // 3 attempts in all; only the last code reaches the caller. Uploads are never
