@@ -836,6 +836,9 @@ void class_game_download_impl::run_download(transfer_job* job) {
         finish_status(job, kTempFileFailed);
     } else {
         set_common_options(curl, job, kDownloadConnectTimeout, kDownloadMinBytesPerSecond, job->low_speed_time);
+        // A retry never takes another kept connection: the one that failed
+        // may have been one the server had closed while it waited.
+        if (job->attempts > 0) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         // A length announced past the bound fails before a byte is written.
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->max_bytes));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_callback);
