@@ -18,7 +18,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -30,6 +29,7 @@
 #include "engine/zip.h"
 #include "net/class_game_lobby.h"
 #include "web/md5_hex.h"
+#include "web/package_manifest.h"
 
 namespace {
 
@@ -289,19 +289,25 @@ bool move_into_place(const std::string& from, const std::string& to) {
 // (fsync), like the hall's other file writes: a package of 500 files of
 // 20 kB took 3.9 s with one, 0.5 s without. `md5` receives the digest of the
 // bytes written.
-std::FILE* open_entry_file(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    // Never through a link planted under the name.
+// Opens the entry's file for writing, its folders made first; never through
+// a link below root (when set) nor one planted under the name itself.
+std::FILE* open_entry_file(const std::string& path, const std::string& root) {
+    if (!root.empty()) {
+        if (path.compare(0, root.size(), root) != 0 || !path_stays_inside(root, path.substr(root.size()))) {
+            return nullptr;
+        }
+    }
+    const std::string folder = class_tools::get_file_directory(path);
+    if (!folder.empty() && !class_tools::create_directory(folder)) return nullptr;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (out == nullptr && fd >= 0) ::close(fd);
     return out;
 }
 
-bool unpack_first_entry(const std::string& archive, const std::string& path, uint64_t max_bytes, std::string& md5) {
-    std::FILE* out = open_entry_file(path);
+bool unpack_first_entry(const std::string& archive, const std::string& path, const std::string& root,
+                        uint64_t max_bytes, std::string& md5) {
+    std::FILE* out = open_entry_file(path, root);
     if (out == nullptr) return false;
     md5_hex digest;
     bool ok = engine::zip::streamFirstEntry(archive, max_bytes, [&](const uint8_t* data, size_t size) {
@@ -816,7 +822,7 @@ void class_game_download_impl::run_download(transfer_job* job) {
         job->stream = std::make_unique<engine::zip::FirstEntryStream>(
             job->down.unpack_max_bytes, [job](const uint8_t* data, size_t size) {
                 if (job->entry == nullptr && !job->entry_failed) {
-                    job->entry = open_entry_file(job->down.unpack_path);
+                    job->entry = open_entry_file(job->down.unpack_path, job->down.unpack_root);
                     job->entry_failed = job->entry == nullptr;
                 }
                 if (job->entry == nullptr) return false;
@@ -887,7 +893,8 @@ void class_game_download_impl::run_download(transfer_job* job) {
             std::remove(job->down.unpack_path.c_str());
             if (wanted) {
                 job->unpacked = unpack_first_entry(temp_path(job->id), job->down.unpack_path,
-                                                   job->down.unpack_max_bytes, job->unpacked_md5);
+                                                   job->down.unpack_root, job->down.unpack_max_bytes,
+                                                   job->unpacked_md5);
             }
         }
     }

@@ -57,11 +57,15 @@ struct struct_download_unit {
     uint32_t max_bytes = 0;  // most bytes the file may have; 0: the service's bound
     // Unpacking on the worker (optional): when set, the worker that fetched
     // a zip archive streams its first entry to this path (its folders made
-    // first), at most unpack_max_bytes, once the transfer succeeded and its
+    // first), at most unpack_max_bytes, while the archive arrives (kept only
+    // when the transfer succeeded and its
     // MD5 matched. The caller renames the result into place; a result that
     // is not delivered (stop, retry, failure) is removed by the service.
     std::string unpack_path;
     uint64_t unpack_max_bytes = 0;
+    // When set, a folder unpack_path lies below: the worker neither writes
+    // nor makes folders through a link below it (checked just before).
+    std::string unpack_root;
     int32_t id = 0;
     uint32_t total_bytes = 0;  // size as libcurl reports it (0 until known)
     uint32_t done_bytes = 0;   // bytes received so far

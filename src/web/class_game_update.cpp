@@ -227,6 +227,7 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
             if (is_regular_file(unit.extra) && class_tools::file_md5(unit.extra) == unit.tag) continue;
             unit.unpack_path = unpack_name(unit.extra, ++unpack_serial_);
             unit.unpack_max_bytes = max_unpacked_bytes_;
+            unit.unpack_root = install_root;
             const int id = get_share_game_download()->download_to_file(
                 unit, this, static_cast<SEL_DownloadCallFunc>(&class_game_update::on_file_update_return), this,
                 static_cast<SEL_DownloadCallFunc>(&class_game_update::on_file_update_progress));

@@ -486,6 +486,26 @@ TEST_F(UpdateTest, TheWorkersUnpackByOutcome) {
         }
     }
 
+    // Below its root the worker writes through no link, even one planted
+    // after the manifest was walked.
+    std::filesystem::create_directories(folder_ + "outside");
+    std::filesystem::create_directories(folder_ + "root");
+    std::filesystem::create_directory_symlink(folder_ + "outside", folder_ + "root/linked");
+    for (const char* name : {"linked/entry.part", "linked/deeper/entry.part"}) {
+        SCOPED_TRACE(name);
+        Recorder rec;
+        struct_download_unit u;
+        u.url = server_->package_base() + "/games/u/a-zip";
+        u.file_path = folder_ + "out/linked";
+        u.unpack_root = folder_ + "root/";
+        u.unpack_path = u.unpack_root + name;
+        service()->download_to_file(u, &rec, Recorder::download(), nullptr, nullptr);
+        ASSERT_TRUE(pump_until([&] { return rec.results.size() == 1; }));
+        EXPECT_EQ(rec.results[0].code, 0);
+        EXPECT_FALSE(rec.results[0].down.unpacked);
+        EXPECT_TRUE(std::filesystem::is_empty(folder_ + "outside"));
+    }
+
     // A finished download stopped before its delivery, and one without a
     // result callback, leave no entry behind.
     server_->set_body("/games/u/stopped", zip);
