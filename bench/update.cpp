@@ -10,12 +10,17 @@
 // service delivers at most 5 downloads per tick); the "at 50 Hz" variants
 // tick every 20 ms as the running hall does.
 //
+// Beside each time it counts the connections opened (the service's count of
+// libcurl's new connections; curl's num_connects of every transfer), as a
+// measure of how well connections are reused.
+//
 // At the end it prints the ratio of each update to curl's time. With
 // HALL_BENCH_TRACE set, every delivered download is printed to stderr with
 // its time since the start.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +49,7 @@ constexpr const char* kCurl = "/usr/bin/curl";
 std::unique_ptr<devserver::WebServer> g_server;
 std::string g_folder;
 std::map<std::string, double> g_seconds;  // mean seconds per run by benchmark name
+std::map<std::string, double> g_connections;  // mean connections per run by benchmark name
 
 std::string random_bytes(std::mt19937& rng, size_t size) {
     std::string out(size, '\0');
@@ -61,8 +67,15 @@ public:
     int result = -1;
 };
 
-double run_update(int package, bool real_time_ticks) {
+// One run's time and connections opened.
+struct run_figures {
+    double seconds = 0;
+    uint64_t connections = 0;
+};
+
+run_figures run_update(int package, bool real_time_ticks) {
     class_tools::delete_directory(get_share_global_data()->get_game_install_path(package));
+    const uint64_t connections_before = class_game_download::get_connections_opened();
     Waiter waiter;
     const auto start = std::chrono::steady_clock::now();
     get_share_game_update()->download_game(package, &waiter, static_cast<SEL_DownloadCallFunc>(&Waiter::on_result),
@@ -77,7 +90,7 @@ double run_update(int package, bool real_time_ticks) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (waiter.result != 0) std::fprintf(stderr, "update of %d failed with %d\n", package, waiter.result);
-    return seconds;
+    return {seconds, class_game_download::get_connections_opened() - connections_before};
 }
 
 // Every archive path of a package (and its manifest) as curl fetches them.
@@ -111,45 +124,56 @@ std::string curl_config(int package) {
     return config;
 }
 
-double run_curl(int package) {
+run_figures run_curl(int package) {
     const std::string config_path = g_folder + "curl-" + std::to_string(package) + ".conf";
     {
         std::ofstream(config_path) << curl_config(package);
     }
     std::error_code ec;
     std::filesystem::remove_all(g_folder + "curl/", ec);
+    // One line per transfer with the connections it opened.
     const std::string command = std::string(kCurl) + " -s -f --create-dirs --parallel --parallel-max " +
-                                std::to_string(kParallel) + " -K " + config_path;
+                                std::to_string(kParallel) + " -w '%{num_connects}\\n' -K " + config_path +
+                                " 2>/dev/null";
     const auto start = std::chrono::steady_clock::now();
-    const int rc = std::system(command.c_str());
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    uint64_t connections = 0;
+    if (pipe != nullptr) {
+        char line[64];
+        while (std::fgets(line, sizeof line, pipe) != nullptr) connections += std::strtoull(line, nullptr, 10);
+    }
+    const int rc = pipe != nullptr ? ::pclose(pipe) : -1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (rc != 0) std::fprintf(stderr, "curl failed (%d)\n", rc);
-    return seconds;
+    return {seconds, connections};
 }
 
-void record(benchmark::State& state, const std::string& name, double total, int64_t runs) {
-    g_seconds[name] = runs > 0 ? total / static_cast<double>(runs) : 0.0;
+void record(benchmark::State& state, const std::string& name, const run_figures& total, int64_t runs) {
+    const double n = runs > 0 ? static_cast<double>(runs) : 1.0;
+    g_seconds[name] = total.seconds / n;
+    g_connections[name] = static_cast<double>(total.connections) / n;
     state.counters["s_per_run"] = g_seconds[name];
+    state.counters["connections"] = g_connections[name];
+}
+
+template <typename Run>
+void measure(benchmark::State& state, const char* name, Run run) {
+    run_figures total;
+    for (auto _ : state) {
+        const run_figures f = run();
+        state.SetIterationTime(f.seconds);
+        total.seconds += f.seconds;
+        total.connections += f.connections;
+    }
+    record(state, name, total, state.iterations());
 }
 
 void BM_Update(benchmark::State& state, int package, bool real_time, const char* name) {
-    double total = 0;
-    for (auto _ : state) {
-        const double s = run_update(package, real_time);
-        state.SetIterationTime(s);
-        total += s;
-    }
-    record(state, name, total, state.iterations());
+    measure(state, name, [&] { return run_update(package, real_time); });
 }
 
 void BM_Curl(benchmark::State& state, int package, const char* name) {
-    double total = 0;
-    for (auto _ : state) {
-        const double s = run_curl(package);
-        state.SetIterationTime(s);
-        total += s;
-    }
-    record(state, name, total, state.iterations());
+    measure(state, name, [&] { return run_curl(package); });
 }
 
 }  // namespace
@@ -204,8 +228,9 @@ int main(int argc, char** argv) {
 
     auto ratio = [](const char* update, const char* curl) {
         if (g_seconds.count(update) && g_seconds.count(curl) && g_seconds[curl] > 0) {
-            std::printf("%-20s %8.1f ms   %-11s %8.1f ms   ratio %.2f\n", update, g_seconds[update] * 1000, curl,
-                        g_seconds[curl] * 1000, g_seconds[update] / g_seconds[curl]);
+            std::printf("%-20s %8.1f ms %6.0f conn   %-11s %8.1f ms %6.0f conn   ratio %.2f\n", update,
+                        g_seconds[update] * 1000, g_connections[update], curl, g_seconds[curl] * 1000,
+                        g_connections[curl], g_seconds[update] / g_seconds[curl]);
         }
     };
     ratio("update small", "curl small");

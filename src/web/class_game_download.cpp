@@ -11,8 +11,11 @@
 #include "web/class_game_download.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <list>
@@ -24,8 +27,10 @@
 #include "core/class_tools.h"
 #include "engine/http_client.h"
 #include "engine/log.h"
+#include "engine/zip.h"
 #include "net/class_game_lobby.h"
 #include "web/md5_hex.h"
+#include "web/package_manifest.h"
 
 namespace {
 
@@ -34,6 +39,11 @@ constexpr int kMaxDownloadWorkers = 64;
 constexpr int kMaxUploadWorkers = 4;
 constexpr int kMaxDownloadDeliveriesPerTick = 5;
 constexpr int kMaxDownloadAttempts = 3;
+// An archive bound to at least this many bytes is unpacked on a thread of
+// its own beside its transfer; a smaller one on the transfer's thread.
+constexpr uint32_t kStreamThreadMinBytes = 1u << 20;
+// Bytes a transfer may have waiting for its unpacking thread before it waits.
+constexpr size_t kMaxQueuedStreamBytes = 1u << 20;
 constexpr float kProgressInterval = 0.1f;  // seconds between progress passes
 constexpr long kDownloadConnectTimeout = 15;
 constexpr long kUploadConnectTimeout = 10;
@@ -46,6 +56,62 @@ constexpr const char* kTempPattern = "temp/temp-%d.temp";
 constexpr bool kDeleteUploadedLogs = true;
 
 enum class kind { download, upload };
+
+// Hands a transfer's bytes to its unpacking stream on a thread of its own,
+// so that a large archive is inflated, digested and written while the
+// transfer's thread receives and digests the archive itself. At most
+// kMaxQueuedStreamBytes wait; the transfer waits for room beyond that.
+class stream_feeder {
+public:
+    explicit stream_feeder(engine::zip::FirstEntryStream& stream) : stream_(stream), thread_([this] { run(); }) {}
+    ~stream_feeder() { close(); }
+    stream_feeder(const stream_feeder&) = delete;
+    stream_feeder& operator=(const stream_feeder&) = delete;
+
+    void add(const char* data, size_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return queued_ < kMaxQueuedStreamBytes; });
+        chunks_.emplace_back(data, size);
+        queued_ += size;
+        ready_.notify_one();
+    }
+    // Waits until every byte added went to the stream.
+    void close() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::string chunk;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [&] { return closed_ || !chunks_.empty(); });
+                if (chunks_.empty()) return;
+                chunk = std::move(chunks_.front());
+                chunks_.pop_front();
+                queued_ -= chunk.size();
+            }
+            room_.notify_one();
+            if (!stream_.failed()) stream_.feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size());
+        }
+    }
+
+    engine::zip::FirstEntryStream& stream_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<std::string> chunks_;
+    size_t queued_ = 0;
+    bool closed_ = false;
+    std::thread thread_;  // last: starts once the rest is built
+};
 
 struct transfer_job {
     int32_t id = 0;
@@ -66,6 +132,17 @@ struct transfer_job {
     // instead of reading the finished file again (the move keeps the bytes).
     md5_hex digest;
     std::string received_md5;
+    // The worker's unpack of this attempt (copied into the unit at delivery,
+    // so the worker never writes the unit the main thread copies).
+    bool unpacked = false;
+    std::string unpacked_md5;
+    // The entry unpacked while the archive arrives (an attempt of a job with
+    // an unpack path), its output file and digest.
+    std::unique_ptr<engine::zip::FirstEntryStream> stream;
+    std::unique_ptr<class stream_feeder> feeder;  // the stream's own thread, for large archives
+    std::FILE* entry = nullptr;
+    bool entry_failed = false;
+    md5_hex entry_digest;
     engine::Ref* target = nullptr;
     SEL_DownloadCallFunc result = nullptr;
     engine::Ref* progress_target = nullptr;
@@ -96,6 +173,13 @@ struct job_lists {
     int32_t workers = 0;
     float progress_clock = 0.0f;
 };
+
+std::atomic<uint64_t> g_connections_opened{0};
+
+class_game_download::unpack_listener& unpack_observer() {
+    static class_game_download::unpack_listener l;
+    return l;
+}
 
 std::atomic<uint32_t> g_max_download_bytes{class_game_download::kDefaultMaxDownloadBytes};
 std::atomic<long> g_low_speed_time{class_game_download::kDefaultLowSpeedTime};
@@ -157,6 +241,11 @@ size_t write_callback(char* data, size_t size, size_t count, void* user) {
     const size_t written = std::fwrite(data, 1, bytes, job->file);
     job->moved_bytes += static_cast<uint32_t>(written);
     if (!job->down.md5.empty()) job->digest.add(data, written);
+    if (job->feeder) {
+        job->feeder->add(data, written);
+    } else if (job->stream && !job->stream->failed()) {
+        job->stream->feed(reinterpret_cast<const uint8_t*>(data), written);
+    }
     return written == bytes ? bytes : 0;
 }
 
@@ -192,6 +281,45 @@ bool move_into_place(const std::string& from, const std::string& to) {
     const bool plain = from.find('\\') == std::string::npos && to.find('\\') == std::string::npos;
     if (plain && std::rename(from.c_str(), to.c_str()) == 0) return true;
     return class_tools::move_file(from, to);
+}
+
+// Streams the archive's first entry to path (its folders made first); path
+// is left absent on any failure, including an entry that unpacks past
+// max_bytes (a zip bomb stops there, having cost one chunk of memory and at
+// most max_bytes of disk, removed again). No flush to the disk per file
+// (fsync), like the hall's other file writes: a package of 500 files of
+// 20 kB took 3.9 s with one, 0.5 s without. `md5` receives the digest of the
+// bytes written.
+// Opens the entry's file for writing, its folders made first; never through
+// a link below root (when set) nor one planted under the name itself.
+std::FILE* open_entry_file(const std::string& path, const std::string& root) {
+    if (!root.empty()) {
+        if (path.compare(0, root.size(), root) != 0 || !path_stays_inside(root, path.substr(root.size()))) {
+            return nullptr;
+        }
+    }
+    const std::string folder = class_tools::get_file_directory(path);
+    if (!folder.empty() && !class_tools::create_directory(folder)) return nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (out == nullptr && fd >= 0) ::close(fd);
+    return out;
+}
+
+bool unpack_first_entry(const std::string& archive, const std::string& path, const std::string& root,
+                        uint64_t max_bytes, std::string& md5) {
+    std::FILE* out = open_entry_file(path, root);
+    if (out == nullptr) return false;
+    md5_hex digest;
+    bool ok = engine::zip::streamFirstEntry(archive, max_bytes, [&](const uint8_t* data, size_t size) {
+        digest.add(data, size);
+        return std::fwrite(data, 1, size, out) == size;
+    });
+    md5 = digest.finish();
+    ok = std::fflush(out) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
 }
 
 // One connection cache for all transfers: each transfer still has its own
@@ -236,6 +364,9 @@ CURLSH* connection_share() {
 void set_common_options(CURL* curl, transfer_job* job, long connect_timeout, long low_speed_limit,
                         long low_speed_time) {
     if (connection_share() != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, connection_share());
+    // The shared cache keeps a connection for every worker (libcurl keeps 5
+    // by default and closes the oldest beyond that).
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, static_cast<long>(kMaxDownloadWorkers));
     curl_easy_setopt(curl, CURLOPT_URL, job->url().c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job);
@@ -287,6 +418,9 @@ private:
     void upload_thread_main();
     void run_download(transfer_job* job);
     void run_upload(transfer_job* job);
+    // Removes the worker's unpacked entry of a job that is not delivered
+    // with success.
+    static void drop_unpacked(transfer_job* job);
 
     job_lists downloads_;
     job_lists uploads_;
@@ -308,6 +442,10 @@ class_game_download* get_share_game_download() {
 }
 
 void class_game_download::set_finish_listener(finish_listener l) { listener() = std::move(l); }
+
+void class_game_download::set_unpack_listener(unpack_listener l) { unpack_observer() = std::move(l); }
+
+uint64_t class_game_download::get_connections_opened() { return g_connections_opened.load(); }
 
 std::vector<struct_transfer_snapshot> class_game_download::get_running_jobs() const {
     return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->running_jobs();
@@ -407,6 +545,11 @@ int class_game_download_impl::download_to_file(struct_download_unit unit, engine
     job->type = kind::download;
     unit.total_bytes = 0;
     unit.done_bytes = 0;
+    unit.unpacked = false;
+    unit.unpacked_md5.clear();
+    if (unit.unpack_max_bytes == 0) unit.unpack_max_bytes = engine::zip::kDefaultMaxEntryBytes;
+    job->unpacked = false;
+    job->unpacked_md5.clear();
     job->down = std::move(unit);
     job->up = struct_uploader_unit();
     return queue(downloads_, job, target, result, progress_target, progress);
@@ -460,8 +603,12 @@ int class_game_download_impl::stop(job_lists& lists, int id) {
             return 0;
         }
     }
-    // A finished download that was stopped leaves its temporary file behind.
-    if (dropped->type == kind::download) class_tools::delete_file(temp_path(dropped->id));
+    // A finished download that was stopped leaves its temporary file (and
+    // its unpacked entry) behind.
+    if (dropped->type == kind::download) {
+        class_tools::delete_file(temp_path(dropped->id));
+        drop_unpacked(dropped);
+    }
     recycle(lists, dropped);
     return 1;
 }
@@ -534,6 +681,8 @@ void class_game_download_impl::deliver_downloads() {
         struct_download_unit& unit = job->down;
         const std::string temp = temp_path(job->id);
         int status = job->status.load();
+        unit.unpacked = job->unpacked;
+        unit.unpacked_md5 = job->unpacked_md5;
         if (status == 0) call(job->progress_target, job->progress, 0, job->unit());
         if (status != 0) {
             class_tools::delete_file(temp);
@@ -545,6 +694,7 @@ void class_game_download_impl::deliver_downloads() {
             class_tools::delete_file(temp);
             class_tools::delete_file(unit.file_path);
         }
+        if (status != 0 || job->target == nullptr || job->result == nullptr) drop_unpacked(job);
         if (status > 0) {
             if (job->attempts++ < kMaxDownloadAttempts - 1) {
                 // Tried again at once under the same id; the caller hears nothing.
@@ -605,6 +755,7 @@ void class_game_download_impl::destroy() {
             lists->pool.clear();
         }
         for (transfer_job* job : all) {
+            if (job->type == kind::download) drop_unpacked(job);
             release(job->target);
             release(job->progress_target);
             delete job;
@@ -660,17 +811,51 @@ void class_game_download_impl::run_download(transfer_job* job) {
     CURL* curl = curl_easy_init();
     job->digest.finish();  // starts over
     job->received_md5.clear();
+    job->unpacked = false;
+    job->unpacked_md5.clear();
+    job->entry = nullptr;
+    job->entry_failed = false;
+    job->entry_digest.finish();  // starts over
+    if (!job->down.unpack_path.empty()) {
+        if (unpack_observer()) unpack_observer()(job->down.unpack_path);
+        // The entry is unpacked from the bytes as they arrive; the file is
+        // opened with its first byte.
+        job->stream = std::make_unique<engine::zip::FirstEntryStream>(
+            job->down.unpack_max_bytes, [job](const uint8_t* data, size_t size) {
+                if (job->entry == nullptr && !job->entry_failed) {
+                    job->entry = open_entry_file(job->down.unpack_path, job->down.unpack_root);
+                    job->entry_failed = job->entry == nullptr;
+                }
+                if (job->entry == nullptr) return false;
+                job->entry_digest.add(data, size);
+                return std::fwrite(data, 1, size, job->entry) == size;
+            });
+        if (job->max_bytes >= kStreamThreadMinBytes) {
+            try {
+                job->feeder = std::make_unique<stream_feeder>(*job->stream);
+            } catch (...) {
+                job->feeder.reset();  // no thread to be had: unpacked on this one
+            }
+        }
+    }
     job->file = std::fopen(temp_path(job->id).c_str(), "wb");
     if (job->file == nullptr || curl == nullptr) {
         finish_status(job, kTempFileFailed);
     } else {
         set_common_options(curl, job, kDownloadConnectTimeout, kDownloadMinBytesPerSecond, job->low_speed_time);
+        // A retry never takes another kept connection: the one that failed
+        // may have been one the server had closed while it waited.
+        if (job->attempts > 0) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         // A length announced past the bound fails before a byte is written.
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->max_bytes));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_callback);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, job);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, download_progress);
         settle(job, curl, curl_easy_perform(curl));
+    }
+    if (job->feeder) {
+        job->feeder->close();
+        job->feeder.reset();
     }
     if (job->file != nullptr) {
         // A file that cannot be flushed or closed is not complete.
@@ -680,7 +865,48 @@ void class_game_download_impl::run_download(transfer_job* job) {
         job->file = nullptr;
     }
     if (!job->down.md5.empty()) job->received_md5 = job->digest.finish();
-    if (curl != nullptr) curl_easy_cleanup(curl);
+    if (curl != nullptr) {
+        long connects = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
+            g_connections_opened += static_cast<uint64_t>(connects);
+        }
+        curl_easy_cleanup(curl);
+    }
+    // The archive is unpacked here, by the worker that fetched it: taken as
+    // it arrived when the stream could follow it, else read again from the
+    // file, still in the page cache. The main thread only renames the result.
+    if (job->stream) {
+        bool streamed = false;
+        if (job->entry != nullptr) {
+            const bool flushed = std::fflush(job->entry) == 0;
+            const bool closed = std::fclose(job->entry) == 0;
+            job->entry = nullptr;
+            streamed = flushed && closed;
+        }
+        const bool wanted = job->status.load() == 0 && (job->down.md5.empty() || job->received_md5 == job->down.md5);
+        streamed = streamed && wanted && job->stream->finish(temp_path(job->id));
+        const std::string streamed_md5 = job->entry_digest.finish();
+        job->stream.reset();
+        if (streamed) {
+            job->unpacked = true;
+            job->unpacked_md5 = streamed_md5;
+        } else {
+            std::remove(job->down.unpack_path.c_str());
+            if (wanted) {
+                job->unpacked = unpack_first_entry(temp_path(job->id), job->down.unpack_path,
+                                                   job->down.unpack_root, job->down.unpack_max_bytes,
+                                                   job->unpacked_md5);
+            }
+        }
+    }
+}
+
+void class_game_download_impl::drop_unpacked(transfer_job* job) {
+    if (job->unpacked) std::remove(job->down.unpack_path.c_str());
+    job->unpacked = false;
+    job->unpacked_md5.clear();
+    job->down.unpacked = false;
+    job->down.unpacked_md5.clear();
 }
 
 void class_game_download_impl::run_upload(transfer_job* job) {

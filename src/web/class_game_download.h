@@ -7,6 +7,12 @@
 // progress and results reach the callers on the main thread, from update(),
 // which the periodic driver calls once per tick.
 //
+// A download can also unpack what it fetched (a zip archive's first entry,
+// see struct_download_unit::unpack_path): the worker does it while the bytes
+// arrive, so the main thread only takes the finished entry. All transfers
+// share one libcurl connection cache with room for a connection per worker,
+// so a package of many small files reuses its connections.
+//
 // Job ids start at 10000 and are shared by both kinds; an id is never reused.
 // A download that fails with a positive code is tried again at once, at most
 // 3 attempts in all; only the last code reaches the caller. Uploads are never
@@ -49,9 +55,24 @@ struct struct_download_unit {
     std::string extra;      // caller's text, carried unchanged
     std::string md5;        // expected MD5 (32 lower-case hex digits); empty: no check
     uint32_t max_bytes = 0;  // most bytes the file may have; 0: the service's bound
+    // Unpacking on the worker (optional): when set, the worker that fetched
+    // a zip archive streams its first entry to this path (its folders made
+    // first), at most unpack_max_bytes, while the archive arrives (kept only
+    // when the transfer succeeded and its
+    // MD5 matched. The caller renames the result into place; a result that
+    // is not delivered (stop, retry, failure) is removed by the service.
+    std::string unpack_path;
+    uint64_t unpack_max_bytes = 0;
+    // When set, a folder unpack_path lies below: the worker neither writes
+    // nor makes folders through a link below it (checked just before).
+    std::string unpack_root;
     int32_t id = 0;
     uint32_t total_bytes = 0;  // size as libcurl reports it (0 until known)
     uint32_t done_bytes = 0;   // bytes received so far
+    // Set at delivery when unpack_path is set: whether the entry was written
+    // whole to unpack_path, and the MD5 of its bytes.
+    bool unpacked = false;
+    std::string unpacked_md5;
 };
 
 // One upload (an HTTP PUT of the whole file).
@@ -127,6 +148,17 @@ public:
     // retried attempt is not a delivery. For logs; empty by default.
     using finish_listener = std::function<void(bool upload, int id, const std::string& url, int code)>;
     static void set_finish_listener(finish_listener listener);
+
+    // Told, on the thread that unpacks, of every archive about to be
+    // unpacked (the unit's unpack_path). For tests; empty by default. Set it
+    // only while no download runs.
+    using unpack_listener = std::function<void(const std::string& unpack_path)>;
+    static void set_unpack_listener(unpack_listener listener);
+
+    // Connections the transfers of this process opened so far (libcurl's
+    // count of new connections per transfer, summed): a measure of how well
+    // connections are reused.
+    static uint64_t get_connections_opened();
 
 protected:
     class_game_download() = default;

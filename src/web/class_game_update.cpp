@@ -1,9 +1,6 @@
 // The package updater: one request at a time, manifest first, then files.
 #include "web/class_game_update.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <unordered_set>
@@ -11,8 +8,6 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/log.h"
-#include "engine/zip.h"
-#include "web/md5_hex.h"
 
 namespace {
 
@@ -34,34 +29,12 @@ bool is_regular_file(const std::string& path) {
     return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
 }
 
-// Streams the archive's first entry to path under a temporary name, then
-// renames it over path; path keeps its old content on any failure, including
-// an entry that unpacks past max_bytes (a zip bomb stops there, having cost
-// one chunk of memory and at most max_bytes of disk, removed again). Unlike
-// the engine's unpacking it does not force every file to the disk (fsync),
-// like the hall's other file writes: a package of 500 files of 20 kB took
-// 3.9 s with a flush per file, 0.5 s without.
-// `md5` receives the digest of the bytes written.
-bool unpack_archive(const std::string& archive, const std::string& path, uint64_t max_bytes, std::string& md5) {
-    const std::string temp = path + ".part";
-    // Never through a link planted under the temporary name.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (out == nullptr) {
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    md5_hex digest;
-    bool ok = engine::zip::streamFirstEntry(archive, max_bytes, [&](const uint8_t* data, size_t size) {
-        digest.add(data, size);
-        return std::fwrite(data, 1, size, out) == size;
-    });
-    md5 = digest.finish();
-    ok = std::fflush(out) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+// The worker that fetches an archive unpacks it under a name of its own
+// beside the installed file; the main thread renames it into place. The
+// serial keeps two jobs of one file apart (a stopped request's worker may
+// still be unpacking while the next request fetches the same file).
+std::string unpack_name(const std::string& installed, uint64_t serial) {
+    return installed + ".part-" + std::to_string(serial);
 }
 
 }  // namespace
@@ -252,6 +225,9 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
                 continue;
             }
             if (is_regular_file(unit.extra) && class_tools::file_md5(unit.extra) == unit.tag) continue;
+            unit.unpack_path = unpack_name(unit.extra, ++unpack_serial_);
+            unit.unpack_max_bytes = max_unpacked_bytes_;
+            unit.unpack_root = install_root;
             const int id = get_share_game_download()->download_to_file(
                 unit, this, static_cast<SEL_DownloadCallFunc>(&class_game_update::on_file_update_return), this,
                 static_cast<SEL_DownloadCallFunc>(&class_game_update::on_file_update_progress));
@@ -265,20 +241,24 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
 
 void class_game_update::on_file_update_return(int code, void* unit) {
     const auto* u = static_cast<const struct_download_unit*>(unit);
-    if (state_ != 2 || u == nullptr) return;
-    auto it = file_jobs_.find(u->id);
-    if (it == file_jobs_.end()) return;  // a job of a stopped request
+    if (u == nullptr) return;
+    auto it = state_ == 2 ? file_jobs_.find(u->id) : file_jobs_.end();
+    if (it == file_jobs_.end()) {
+        // A job of a stopped request: its unpacked entry is not installed.
+        if (u->unpacked) std::remove(u->unpack_path.c_str());
+        return;
+    }
     file_jobs_.erase(it);
     if (code != 0) {
         file_failed(*u);
     } else {
+        // The download worker unpacked the archive and took the digest of
+        // the entry; here it only goes into place.
         const std::string install_root = get_share_global_data()->get_game_install_path(current_.game_id);
-        const std::string folder = class_tools::get_file_directory(u->extra);
-        bool ok = path_stays_inside(install_root, relative_to(u->extra, install_root));
-        if (ok && !folder.empty()) ok = class_tools::create_directory(folder);
-        std::string md5;
-        ok = ok && unpack_archive(u->file_path, u->extra, max_unpacked_bytes_, md5);
-        if (!ok || md5 != u->tag) file_failed(*u);
+        bool ok = path_stays_inside(install_root, relative_to(u->extra, install_root)) && u->unpacked;
+        ok = ok && std::rename(u->unpack_path.c_str(), u->extra.c_str()) == 0;
+        if (!ok && u->unpacked) std::remove(u->unpack_path.c_str());
+        if (!ok || u->unpacked_md5 != u->tag) file_failed(*u);
     }
     if (!file_jobs_.empty()) return;
     finish_files();

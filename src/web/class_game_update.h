@@ -13,6 +13,11 @@
 // get_max_unpacked_bytes(), streamed to disk; past a bound the file fails.
 // Manifests nested deeper than kMaxManifestDepth are not well-formed.
 //
+// The download worker that fetches an archive also unpacks it (under a
+// temporary name beside the installed file) and takes the digest of the
+// entry; this class, on the main thread, renames the entry into place, keeps
+// the manifest and calls back, in the order the downloads are delivered.
+//
 // Requests are queued and run one at a time. Result codes: 0 success; the
 // download service's code when the manifest could not be fetched; 1 when the
 // manifest is not a well-formed document with complete elements; otherwise
@@ -107,6 +112,7 @@ private:
     // Where the fetched manifest lies while files download.
     std::string list_path_;
     uint64_t max_unpacked_bytes_ = kDefaultMaxUnpackedBytes;
+    uint64_t unpack_serial_ = 0;  // names the unpacked entry of each file job
 };
 
 class_game_update* get_share_game_update();

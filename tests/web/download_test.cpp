@@ -333,3 +333,48 @@ TEST_F(TlsDownloadTest, TrustComesFromTheSharedCaSetting) {
 
 }  // namespace
 }  // namespace webtest
+
+namespace webtest {
+namespace {
+
+// A server that keeps connections alive (the other tests close each one).
+class ConnectionReuseTest : public WebTest {};
+
+// Finished transfers leave their connections for the next ones, one for
+// every transfer that ran side by side: a second batch like the first opens
+// next to no new connection.
+TEST_F(ConnectionReuseTest, FinishedTransfersLeaveTheirConnectionsForTheNext) {
+    devserver::WebServerOptions options;
+    options.api_port = -1;
+    options.package_port = 0;
+    options.https_port = -1;
+    server_ = std::make_unique<devserver::WebServer>(options);
+    ASSERT_TRUE(server_->start()) << server_->error();
+    constexpr int kBatch = 32;
+    // Each answer waits a little, so that a batch runs side by side.
+    for (int i = 0; i < kBatch; ++i) {
+        server_->set_body("/games/c/" + std::to_string(i), std::string(100, 'c'));
+        server_->set_fault("/games/c/" + std::to_string(i), WebFault::delay, 100);
+    }
+    auto batch = [&] {
+        Recorder r;
+        for (int i = 0; i < kBatch; ++i) {
+            struct_download_unit u;
+            u.url = server_->package_base() + "/games/c/" + std::to_string(i);
+            u.file_path = folder_ + "out/c" + std::to_string(i);
+            service()->download_to_file(u, &r, Recorder::download(), nullptr, nullptr);
+        }
+        ASSERT_TRUE(pump_until([&] { return r.results.size() == static_cast<size_t>(kBatch); }));
+        for (const Recorder::Call& call : r.results) EXPECT_EQ(call.code, 0);
+    };
+    const uint64_t start = class_game_download::get_connections_opened();
+    batch();
+    const uint64_t first = class_game_download::get_connections_opened() - start;
+    EXPECT_GE(first, static_cast<uint64_t>(kBatch / 2));
+    batch();
+    const uint64_t second = class_game_download::get_connections_opened() - start - first;
+    EXPECT_LE(second, static_cast<uint64_t>(kBatch / 8)) << "first batch opened " << first;
+}
+
+}  // namespace
+}  // namespace webtest

@@ -287,6 +287,10 @@ TEST_F(HostileServerTest, AZipBombFailsItsFileAndLeavesNothing) {
     EXPECT_EQ(update(4204), 1);
     EXPECT_FALSE(exists(installed(4204) + "bomb.bin"));
     EXPECT_FALSE(exists(installed(4204) + "bomb.bin.part"));
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(installed(4204), ec)) {
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    }
     EXPECT_EQ(read_file(installed(4204) + "fine.txt"), "fine");
     EXPECT_EQ(g()->get_local_game_version(4204), 0);
 

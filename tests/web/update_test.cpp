@@ -4,6 +4,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "kit/digest.h"
 #include "web_test_support.h"
 
@@ -105,6 +109,16 @@ protected:
         ASSERT_TRUE(server_->add_package(id, version, files, error)) << error;
     }
     static class_game_update* updater() { return get_share_game_update(); }
+    // Every path below folder whose name holds text.
+    static std::vector<std::string> files_named(const std::string& folder, const std::string& text) {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->path().filename().string().find(text) != std::string::npos) out.push_back(it->path().string());
+        }
+        return out;
+    }
     static int last_;
 };
 int UpdateTest::last_ = 0;
@@ -362,6 +376,155 @@ TEST_F(UpdateTest, ResultsDeliveredInTheTickOfAStopAreIgnored) {
     EXPECT_EQ(read_file(installed(5000) + "n.txt"), "n");
     EXPECT_FALSE(exists(installed(4000) + "list.xml"));
     EXPECT_FALSE(exists(installed(5000) + "a.txt"));
+}
+
+// The archives are unpacked by the download workers, never on the thread
+// that runs the driver; only the finished entries reach the install folder.
+TEST_F(UpdateTest, ArchivesAreUnpackedOffTheMainThread) {
+    add(4000, 2, {{"a.txt", "a"}, {"d/b.txt", "b"}, {"d/e/c.txt", "c"}});
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    std::vector<std::string> paths;
+    class_game_download::set_unpack_listener([&](const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+        paths.push_back(path);
+    });
+    UpdateRecorder r;
+    update(4000, r);
+    ASSERT_TRUE(finish(r));
+    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
+    class_game_download::set_unpack_listener(nullptr);
+    EXPECT_EQ(r.codes, std::vector<int>{0});
+    ASSERT_EQ(threads.size(), 3u);
+    for (const std::thread::id& id : threads) EXPECT_NE(id, std::this_thread::get_id());
+    for (const std::string& path : paths) {
+        EXPECT_EQ(path.rfind(installed(4000), 0), 0u) << path;
+        EXPECT_FALSE(exists(path)) << "renamed into place: " << path;
+    }
+    EXPECT_EQ(read_file(installed(4000) + "a.txt"), "a");
+    EXPECT_EQ(read_file(installed(4000) + "d/b.txt"), "b");
+    EXPECT_EQ(read_file(installed(4000) + "d/e/c.txt"), "c");
+    EXPECT_EQ(g()->get_local_game_version(4000), 2);
+}
+
+// The first file queued finishes last (its worker is held until the others
+// were delivered): results come in the order the workers finished, each with
+// its own file, and the update completes as usual.
+TEST_F(UpdateTest, ResultsComeInTheOrderTheWorkersFinished) {
+    add(4000, 5, {{"a.txt", "first"}, {"b.txt", "second"}, {"c.txt", "third"}});
+    std::mutex mutex;
+    std::condition_variable changed;
+    int others_delivered = 0;
+    std::vector<std::string> delivered;  // addresses, on the main thread
+    class_game_download::set_unpack_listener([&](const std::string& path) {
+        if (path.find("a.txt.part") == std::string::npos) return;
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return others_delivered == 2; });
+    });
+    class_game_download::set_finish_listener([&](bool, int, const std::string& url, int code) {
+        EXPECT_EQ(code, 0) << url;
+        delivered.push_back(url.substr(url.rfind('/') + 1));
+        std::lock_guard<std::mutex> lock(mutex);
+        if (url.find("list.xml") == std::string::npos && url.find("a.txt") == std::string::npos) ++others_delivered;
+        changed.notify_all();
+    });
+    UpdateRecorder r;
+    update(4000, r);
+    ASSERT_TRUE(finish(r));
+    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
+    class_game_download::set_unpack_listener(nullptr);
+    class_game_download::set_finish_listener(nullptr);
+    EXPECT_EQ(r.codes, std::vector<int>{0});
+    ASSERT_EQ(delivered.size(), 4u);
+    EXPECT_EQ(delivered[0], "list.xml");
+    EXPECT_EQ(delivered[3], "a.txt.zip") << "held, so finished last";
+    EXPECT_EQ(read_file(installed(4000) + "a.txt"), "first");
+    EXPECT_EQ(read_file(installed(4000) + "b.txt"), "second");
+    EXPECT_EQ(read_file(installed(4000) + "c.txt"), "third");
+    EXPECT_EQ(g()->get_local_game_version(4000), 5);
+    ASSERT_FALSE(r.progress.empty());
+    EXPECT_EQ(r.progress.back().first, r.progress.back().second);
+}
+
+// The service's unpack on the worker, one row per outcome: what the caller
+// hears and whether the unpacked entry is left for it. An entry that is not
+// handed over with success never stays on the disk.
+TEST_F(UpdateTest, TheWorkersUnpackByOutcome) {
+    const std::string zip = stored_zip("e", "entry bytes");
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string md5;
+        int code;
+        bool unpacked;
+    };
+    const std::vector<Case> cases = {
+        {"a-zip", zip, md5_of(zip), 0, true},
+        {"a-zip-without-md5", zip, "", 0, true},
+        {"not-a-zip", "plain text", "", 0, false},
+        {"wrong-md5", zip, md5_of("other"), class_game_download::kMd5Mismatch, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/games/u/") + c.name;
+        server_->set_body(path, c.body);
+        Recorder rec;
+        struct_download_unit u;
+        u.url = server_->package_base() + path;
+        u.file_path = folder_ + "out/" + c.name;
+        u.md5 = c.md5;
+        u.unpack_path = folder_ + "unpacked/" + c.name + "/entry.part";
+        service()->download_to_file(u, &rec, Recorder::download(), nullptr, nullptr);
+        ASSERT_TRUE(pump_until([&] { return rec.results.size() == 1; }));
+        EXPECT_EQ(rec.results[0].code, c.code);
+        EXPECT_EQ(rec.results[0].down.unpacked, c.unpacked);
+        EXPECT_EQ(exists(u.unpack_path), c.unpacked);
+        if (c.unpacked) {
+            EXPECT_EQ(read_file(u.unpack_path), "entry bytes");
+            EXPECT_EQ(rec.results[0].down.unpacked_md5, md5_of("entry bytes"));
+        }
+    }
+
+    // Below its root the worker writes through no link, even one planted
+    // after the manifest was walked.
+    std::filesystem::create_directories(folder_ + "outside");
+    std::filesystem::create_directories(folder_ + "root");
+    std::filesystem::create_directory_symlink(folder_ + "outside", folder_ + "root/linked");
+    for (const char* name : {"linked/entry.part", "linked/deeper/entry.part"}) {
+        SCOPED_TRACE(name);
+        Recorder rec;
+        struct_download_unit u;
+        u.url = server_->package_base() + "/games/u/a-zip";
+        u.file_path = folder_ + "out/linked";
+        u.unpack_root = folder_ + "root/";
+        u.unpack_path = u.unpack_root + name;
+        service()->download_to_file(u, &rec, Recorder::download(), nullptr, nullptr);
+        ASSERT_TRUE(pump_until([&] { return rec.results.size() == 1; }));
+        EXPECT_EQ(rec.results[0].code, 0);
+        EXPECT_FALSE(rec.results[0].down.unpacked);
+        EXPECT_TRUE(std::filesystem::is_empty(folder_ + "outside"));
+    }
+
+    // A finished download stopped before its delivery, and one without a
+    // result callback, leave no entry behind.
+    server_->set_body("/games/u/stopped", zip);
+    struct_download_unit u;
+    u.url = server_->package_base() + "/games/u/stopped";
+    u.file_path = folder_ + "out/stopped";
+    u.unpack_path = folder_ + "unpacked/stopped.part";
+    Recorder rec;
+    const int id = service()->download_to_file(u, &rec, Recorder::download(), nullptr, nullptr);
+    u.unpack_path = folder_ + "unpacked/unheard.part";
+    service()->download_to_file(u, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(wait_until([&] { return get_share_game_download()->get_running_jobs().empty(); }));
+    ASSERT_TRUE(wait_until([&] { return server_->hits("/games/u/stopped") == 2; }));
+    ASSERT_TRUE(wait_until([&] { return get_share_game_download()->get_running_jobs().empty(); }));
+    EXPECT_EQ(service()->stop_download(id), 1);
+    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
+    EXPECT_TRUE(rec.results.empty());
+    EXPECT_FALSE(exists(folder_ + "unpacked/stopped.part"));
+    EXPECT_FALSE(exists(folder_ + "unpacked/unheard.part"));
 }
 
 TEST_F(UpdateTest, StoppingAWaitingRequest) {

@@ -48,5 +48,53 @@ bool streamFirstEntry(const std::string& archivePath, uint64_t maxBytes, const C
 bool unpackFirstEntry(const std::string& archivePath, const std::string& destPath,
                       uint64_t maxBytes = kDefaultMaxEntryBytes);
 
+// Unpacks an archive's first entry from the archive's bytes as they arrive
+// (a download), so the finished file needs no second pass. feed() takes the
+// archive's bytes in order and hands the entry's bytes to the sink; finish()
+// then checks what was streamed against the central directory of the
+// complete file (first entry, at the start of the file, same method, sizes
+// and CRC) and the entry's own length and CRC.
+//
+// A fast path only: finish() is true when the sink received exactly the
+// entry streamFirstEntry would give. Anything else (an archive this cannot
+// stream, such as a stored entry of unknown length, an encrypted or zip64
+// one; a damaged one; an entry past maxBytes; a sink that refused) gives
+// false, and the caller drops what the sink got and reads the file with
+// streamFirstEntry, which gives the final answer.
+class FirstEntryStream {
+public:
+    FirstEntryStream(uint64_t maxBytes, ChunkSink sink);
+    ~FirstEntryStream();
+    FirstEntryStream(const FirstEntryStream&) = delete;
+    FirstEntryStream& operator=(const FirstEntryStream&) = delete;
+
+    void feed(const uint8_t* data, size_t size);
+    // archivePath: the complete archive that was fed.
+    bool finish(const std::string& archivePath);
+    // True once the stream gave up; the sink hears no more.
+    bool failed() const { return state_ == State::failed; }
+
+private:
+    enum class State { header, name, data, done, failed };
+    void fail();
+    void consume(const uint8_t* data, size_t size);
+    bool emit(const uint8_t* data, size_t size);
+
+    uint64_t maxBytes_;
+    ChunkSink sink_;
+    State state_ = State::header;
+    std::string header_;  // the local header as it arrives
+    size_t skip_ = 0;     // name and extra bytes still to pass
+    unsigned method_ = 0;
+    uint32_t flags_ = 0;
+    uint64_t localCompressed_ = 0;
+    uint64_t localSize_ = 0;
+    uint32_t localCrc_ = 0;
+    uint64_t consumed_ = 0;  // entry data bytes taken
+    uint64_t produced_ = 0;  // entry bytes handed out
+    uint32_t crc_ = 0;
+    void* inflater_ = nullptr;  // z_stream of a deflated entry
+};
+
 }  // namespace zip
 }  // namespace engine
