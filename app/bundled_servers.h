@@ -35,9 +35,14 @@ public:
     // The CA file the hall must trust for the HTTPS listener; empty when the
     // web server is not running.
     std::string web_ca_file() const;
+    // The first server left out and why ("login server: port 9002 cannot
+    // be bound"); empty while every server started.
+    const std::string& failure() const { return failure_; }
 
 private:
     std::unique_ptr<devserver::LoginServer> login_;
+    std::string failure_;
+    void left_out(const char* server, const std::string& error);
 
     void start_login_server(const std::string& data_folder);
     // The room server: one listener per room port of the sample game list;
