@@ -85,6 +85,8 @@ struct RunnerOptions {
     bool gallery = false;       // show the engine's widget gallery instead of the hall
     std::string kit;            // show one view of the widget kit instead of the hall
     bool servers = true;        // start the bundled local servers
+    std::string serversAt;      // the init host of bundled servers left running; empty: the built-in one
+    std::string trustCa;        // a CA file the hall trusts (that of a web server left running)
     bool player = true;         // the scripted player logs in on the login screen
     std::string playerAccount = "demo1";
     std::string playerPassword = "hall-demo-1";
@@ -97,6 +99,7 @@ void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
+        "                   [--servers-at HOST:PORT] [--trust-ca FILE]\n"
         "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT:PASSWORD | --player none]\n"
         "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
@@ -109,6 +112,10 @@ void printUsage() {
         "  --shot-at S          also save one into the shots folder after S seconds (repeatable)\n"
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
+        "  --servers-at HOST:P  use bundled servers left running: their HTTPS init host\n"
+        "                       (as 127.0.0.1:8443); implies --no-servers\n"
+        "  --trust-ca FILE      the hall trusts this CA (the ca.pem in a running web server's\n"
+        "                       --state folder)\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
         "  --kit NAME           show one view of the widget kit instead of the hall\n"
         "  --player A:P         the scripted player logs in with account A, password P\n"
@@ -272,6 +279,17 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             if (ok) {
                 options->shotTimes.push_back(at);
             }
+        } else if (arg == "--servers-at") {
+            ok = (v = value("--servers-at")) && *v != '\0' && std::strpbrk(v, "/ ") == nullptr;
+            if (ok) {
+                options->serversAt = v;
+                options->servers = false;
+            }
+        } else if (arg == "--trust-ca") {
+            ok = (v = value("--trust-ca")) && *v != '\0';
+            if (ok) {
+                options->trustCa = v;
+            }
         } else if (arg == "--writable" || arg == "--screenshot" || arg == "--shots") {
             std::string* target = arg == "--writable"     ? &options->writablePath
                                   : arg == "--screenshot" ? &options->screenshotPath
@@ -291,6 +309,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             }
             return false;
         }
+    }
+    // A kit view's picture ends a run without --seconds.
+    if (!options->kit.empty() && !options->screenshotPath.empty() && !options->secondsGiven) {
+        options->seconds = 0.0;
     }
     if (!options->popups.empty()) {
         if (!options->screenshotPath.empty() && options->popups.size() != 1) {
@@ -536,6 +558,22 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Bundled servers left running (build/devserver/*): their init host and
+    // the CA their web server made.
+    if (!options.serversAt.empty()) {
+        layer_update::set_init_host(options.serversAt);
+        std::printf("hall_runner: init host %s\n", options.serversAt.c_str());
+    }
+    if (!options.trustCa.empty()) {
+        if (::access(options.trustCa.c_str(), R_OK) != 0) {
+            std::fprintf(stderr, "hall_runner: the CA file %s cannot be read: %s\n", options.trustCa.c_str(),
+                         std::strerror(errno));
+            return kExitFailed;
+        }
+        engine::network::HttpClient::getInstance()->setSslCaFilename(options.trustCa);
+        std::printf("hall_runner: the hall trusts the CA %s\n", options.trustCa.c_str());
+    }
+
     std::signal(SIGUSR1, onSignal);
     std::signal(SIGUSR2, onSignal);
 
@@ -555,7 +593,7 @@ int main(int argc, char** argv) {
         installTransferLog();
     }
     std::unique_ptr<scripted_player> player;
-    if (options.player && !options.gallery) {
+    if (options.player && !options.gallery && options.kit.empty()) {
         player = std::make_unique<scripted_player>(options.playerAccount, options.playerPassword,
                                                    options.playerGame);
     }
@@ -566,9 +604,6 @@ int main(int argc, char** argv) {
     // A kit view's picture is taken while the view shows; without --seconds
     // the run ends with it.
     const bool kitShot = !options.kit.empty() && !options.screenshotPath.empty();
-    if (kitShot && !options.secondsGiven) {
-        options.seconds = 0.0;
-    }
     bool kitShotTaken = false;
     bool kitShotSaved = false;
     std::string playerFailure;
