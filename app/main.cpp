@@ -9,8 +9,14 @@
 // popups of the popup table over the lobby, one after another, saves a
 // picture of each and ends.
 //
+// It exits 2 on a bad command line and 1, with one line that says why, when
+// it cannot do its job: a bundled server cannot start, the writable folder
+// cannot be written, the scripted player's login is refused or its road
+// stops short of what the options ask.
+//
 //   hall_runner [--frame 1280x720] [--seconds 15] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
+//               [--servers-at HOST:PORT] [--trust-ca FILE]
 //               [--gallery] [--kit NAME] [--popup NAME[,NAME...] | --popup all]
 #include <atomic>
 #include <cerrno>
@@ -435,7 +441,13 @@ bool writableFolderWorks(const std::string& folder, std::string* why) {
 bool popupsMoving() {
     for (UIBaseView* view : UIBaseView::live_views()) {
         auto* popup = dynamic_cast<UIPopups*>(view);
-        if (popup == nullptr || !UIBaseView::is_under_main(popup) || popup->getNumberOfRunningActions() == 0) {
+        if (popup == nullptr || !UIBaseView::is_under_main(popup)) {
+            continue;
+        }
+        // The pop-in and the close scale the popup's panel.
+        const bool moving = popup->getNumberOfRunningActions() > 0 ||
+                            (popup->get_back() != nullptr && popup->get_back()->getNumberOfRunningActions() > 0);
+        if (!moving) {
             continue;
         }
         bool shown = true;
