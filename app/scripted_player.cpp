@@ -275,7 +275,8 @@ bool scripted_player::act_lobby(double now) {
             return false;
         }
         if (now - stage_since_ > kEnterSeconds) {
-            give_up("game " + std::to_string(game_) + " did not open in " + std::to_string(int(kEnterSeconds)) + " s");
+            give_up("game " + std::to_string(game_) + " did not open in " +
+                    std::to_string(static_cast<int>(kEnterSeconds)) + " s");
             return false;
         }
         // A popup on the way (an error, an offer) is closed; the download
@@ -365,7 +366,7 @@ bool scripted_player::act_table(double now) {
         } else {
             std::printf("hall_runner: player gives up the round after %.0f s and leaves\n", kRoundSeconds);
             failure_ = "the round of game " + std::to_string(game_) + " did not end in " +
-                       std::to_string(int(kRoundSeconds)) + " s";
+                       std::to_string(static_cast<int>(kRoundSeconds)) + " s";
         }
         enter_stage(kBack);
         return engine::testing::tapWidget(leave_button);
