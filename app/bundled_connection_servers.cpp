@@ -10,30 +10,35 @@ BundledConnectionServers::BundledConnectionServers() = default;
 
 BundledConnectionServers::~BundledConnectionServers() { stop(); }
 
+void BundledConnectionServers::left_out(const char* server, const std::string& error) {
+    std::fprintf(stderr, "hall_runner: %s left out: %s\n", server, error.c_str());
+    if (failure_.empty()) failure_ = std::string(server) + ": " + error;
+}
+
 void BundledConnectionServers::start(const std::string& data_folder) {
     devserver::PushServerOptions push_options;
     std::string error;
     if (!devserver::PushServer::bundled_options(data_folder, push_options, error)) {
-        std::fprintf(stderr, "hall_runner: push server left out: %s\n", error.c_str());
+        left_out("push server", error);
     } else {
         auto push = std::make_unique<devserver::PushServer>(std::move(push_options));
         if (push->start()) {
             std::printf("hall_runner: push server on 127.0.0.1:%u\n", static_cast<unsigned>(push->port()));
             push_ = std::move(push);
         } else {
-            std::fprintf(stderr, "hall_runner: push server left out: %s\n", push->error().c_str());
+            left_out("push server", push->error());
         }
     }
     devserver::AuxServerOptions aux_options;
     if (!devserver::AuxServer::bundled_options(data_folder, aux_options, error)) {
-        std::fprintf(stderr, "hall_runner: auxiliary server left out: %s\n", error.c_str());
+        left_out("auxiliary server", error);
     } else {
         auto aux = std::make_unique<devserver::AuxServer>(std::move(aux_options));
         if (aux->start()) {
             std::printf("hall_runner: auxiliary server on 127.0.0.1:%u\n", static_cast<unsigned>(aux->port()));
             aux_ = std::move(aux);
         } else {
-            std::fprintf(stderr, "hall_runner: auxiliary server left out: %s\n", aux->error().c_str());
+            left_out("auxiliary server", aux->error());
         }
     }
     devserver::ActionServerOptions action_options;
@@ -47,7 +52,7 @@ void BundledConnectionServers::start(const std::string& data_folder) {
         std::printf("hall_runner: action server on 127.0.0.1:%u\n", static_cast<unsigned>(action->port()));
         action_ = std::move(action);
     } else {
-        std::fprintf(stderr, "hall_runner: action server left out: %s\n", action->error().c_str());
+        left_out("action server", action->error());
     }
 }
 

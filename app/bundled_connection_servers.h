@@ -21,8 +21,12 @@ public:
 
     void start(const std::string& data_folder);
     void stop();
+    // The first server left out and why; empty while every one started.
+    const std::string& failure() const { return failure_; }
 
 private:
+    std::string failure_;
+    void left_out(const char* server, const std::string& error);
     std::unique_ptr<devserver::ActionServer> action_;
     std::unique_ptr<devserver::PushServer> push_;
     std::unique_ptr<devserver::AuxServer> aux_;

@@ -13,8 +13,14 @@ BundledServers::BundledServers() = default;
 
 BundledServers::~BundledServers() { stop(); }
 
+void BundledServers::left_out(const char* server, const std::string& error) {
+    std::fprintf(stderr, "hall_runner: %s left out: %s\n", server, error.c_str());
+    if (failure_.empty()) failure_ = std::string(server) + ": " + error;
+}
+
 void BundledServers::start(const std::string& data_folder) {
     connection_servers_.start(data_folder);
+    if (failure_.empty()) failure_ = connection_servers_.failure();
     start_login_server(data_folder);
     start_room_server(data_folder);
 }
@@ -23,7 +29,7 @@ void BundledServers::start_login_server(const std::string& data_folder) {
     devserver::LoginServerOptions options;
     std::string error;
     if (!devserver::LoginServer::bundled_options(data_folder, options, error)) {
-        std::fprintf(stderr, "hall_runner: login server left out: %s\n", error.c_str());
+        left_out("login server", error);
         return;
     }
     // The login, room and web servers share one state of the accounts.
@@ -31,7 +37,7 @@ void BundledServers::start_login_server(const std::string& data_folder) {
     options.account_state = account_state_;
     auto server = std::make_unique<devserver::LoginServer>(std::move(options));
     if (!server->start()) {
-        std::fprintf(stderr, "hall_runner: login server left out: %s\n", server->error().c_str());
+        left_out("login server", server->error());
         return;
     }
     std::printf("hall_runner: login server on 127.0.0.1:%u\n", static_cast<unsigned>(server->port()));
@@ -72,7 +78,7 @@ void BundledServers::start_web(const std::string& data_folder, const std::string
     if (login_) devserver::connect_login_accounts(*server, *login_);
     else if (account_state_) server->state().set_account_state(account_state_);
     if (!server->start()) {
-        std::fprintf(stderr, "hall_runner: web server left out: %s\n", server->error().c_str());
+        left_out("web server", server->error());
         return;
     }
     std::printf("hall_runner: web server: API %s, packages %s, HTTPS %s, %zu packages\n", server->api_base().c_str(),
@@ -93,7 +99,7 @@ void BundledServers::start_room_server(const std::string& data_folder) {
     devserver::RoomServerOptions options;
     std::string error;
     if (!devserver::RoomServer::bundled_options(data_folder, options, error)) {
-        std::fprintf(stderr, "hall_runner: room server left out: %s\n", error.c_str());
+        left_out("room server", error);
         return;
     }
     // A room logon must carry the token the login server gave that user.
@@ -106,7 +112,7 @@ void BundledServers::start_room_server(const std::string& data_folder) {
     }
     auto server = std::make_unique<devserver::RoomServer>(std::move(options));
     if (!server->start()) {
-        std::fprintf(stderr, "hall_runner: room server left out: %s\n", server->error().c_str());
+        left_out("room server", server->error());
         return;
     }
     for (size_t i = 0; i < server->listener_count(); ++i) {

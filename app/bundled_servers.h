@@ -42,10 +42,15 @@ public:
     // with its state folder. Says on the console what it read, or why it
     // starts from the sample accounts.
     void keep_account_state(const std::string& folder);
+    // The first server left out and why ("login server: port 9002 cannot
+    // be bound"); empty while every server started.
+    const std::string& failure() const { return failure_; }
 
 private:
     std::shared_ptr<devserver::AccountState> account_state_;
     std::unique_ptr<devserver::LoginServer> login_;
+    std::string failure_;
+    void left_out(const char* server, const std::string& error);
 
     void start_login_server(const std::string& data_folder);
     // The room server: one listener per room port of the sample game list;

@@ -9,17 +9,30 @@
 // popups of the popup table over the lobby, one after another, saves a
 // picture of each and ends.
 //
+// It exits 2 on a bad command line and 1, with one line that says why, when
+// it cannot do its job: a bundled server cannot start, the writable folder
+// cannot be written, the scripted player's login is refused or its road
+// stops short of what the options ask.
+//
 //   hall_runner [--frame 1280x720] [--seconds 15] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
+//               [--servers-at HOST:PORT] [--trust-ca FILE]
 //               [--gallery] [--kit NAME] [--popup NAME[,NAME...] | --popup all]
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "bundled_servers.h"
 #include "app_root/AppDelegate.h"
@@ -40,15 +53,29 @@
 #include "scenes/lobby/scene_room.h"
 #include "web/layer_update.h"
 #include "web/scene_update.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIPopups.h"
 
 namespace {
 
 constexpr float kDefaultFrameWidth = 1280.0f;
 constexpr float kDefaultFrameHeight = 720.0f;
 constexpr double kDefaultSeconds = 50.0;  // a first run logs in, plays a round, is back in the lobby
-// A new scene is shot once it has run this long (the lobby fades in).
+// A new scene is shot once it has run this long (the lobby fades in) and its
+// popups have been still for kShotStillSeconds (none mid pop-in); one whose
+// popups never rest is shot after kShotLatestSeconds.
 constexpr double kShotSettleSeconds = 1.5;
+constexpr double kShotStillSeconds = 0.3;
+constexpr double kShotLatestSeconds = 6.0;
 constexpr float kMaxFrameSide = 16384.0f;
+// A kit view's screenshot is taken this long after the start: its pop-in
+// and the toast's fade-in are over, the toast has not begun to leave.
+constexpr double kKitShotSeconds = 1.0;
+// Exit statuses: a bad command line; a run that did not do its job (a
+// bundled server's port is taken, the writable folder cannot be written,
+// the login failed, the road stopped short, a picture is missing).
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 1;
 
 struct RunnerOptions {
     float frameWidth = kDefaultFrameWidth;
@@ -64,6 +91,8 @@ struct RunnerOptions {
     bool gallery = false;       // show the engine's widget gallery instead of the hall
     std::string kit;            // show one view of the widget kit instead of the hall
     bool servers = true;        // start the bundled local servers
+    std::string serversAt;      // the init host of bundled servers left running; empty: the built-in one
+    std::string trustCa;        // a CA file the hall trusts (that of a web server left running)
     bool player = true;         // the scripted player logs in on the login screen
     std::string playerAccount = "demo1";
     std::string playerPassword = "hall-demo-1";
@@ -76,6 +105,7 @@ void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
+        "                   [--servers-at HOST:PORT] [--trust-ca FILE]\n"
         "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT:PASSWORD | --player none]\n"
         "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
@@ -88,6 +118,10 @@ void printUsage() {
         "  --shot-at S          also save one into the shots folder after S seconds (repeatable)\n"
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
+        "  --servers-at HOST:P  use bundled servers left running: their HTTPS init host\n"
+        "                       (as 127.0.0.1:8443); implies --no-servers\n"
+        "  --trust-ca FILE      the hall trusts this CA (the ca.pem in a running web server's\n"
+        "                       --state folder)\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
         "  --kit NAME           show one view of the widget kit instead of the hall\n"
         "  --player A:P         the scripted player logs in with account A, password P\n"
@@ -251,6 +285,17 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             if (ok) {
                 options->shotTimes.push_back(at);
             }
+        } else if (arg == "--servers-at") {
+            ok = (v = value("--servers-at")) && *v != '\0' && std::strpbrk(v, "/ ") == nullptr;
+            if (ok) {
+                options->serversAt = v;
+                options->servers = false;
+            }
+        } else if (arg == "--trust-ca") {
+            ok = (v = value("--trust-ca")) && *v != '\0';
+            if (ok) {
+                options->trustCa = v;
+            }
         } else if (arg == "--writable" || arg == "--screenshot" || arg == "--shots") {
             std::string* target = arg == "--writable"     ? &options->writablePath
                                   : arg == "--screenshot" ? &options->screenshotPath
@@ -270,6 +315,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             }
             return false;
         }
+    }
+    // A kit view's picture ends a run without --seconds.
+    if (!options->kit.empty() && !options->screenshotPath.empty() && !options->secondsGiven) {
+        options->seconds = 0.0;
     }
     if (!options->popups.empty()) {
         if (!options->screenshotPath.empty() && options->popups.size() != 1) {
@@ -363,6 +412,96 @@ void logTransferProgress(double elapsed, double& lastLogged) {
     }
 }
 
+// The writable folder holds the database, the downloads and the logs: it is
+// made when missing and a probe file is written and removed (a permission
+// check alone would pass for root on a read-only folder).
+bool writableFolderWorks(const std::string& folder, std::string* why) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        *why = ec.message();
+        return false;
+    }
+    const std::string probe = folder + "/.hall_runner_probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    const bool written = ::write(fd, "1", 1) == 1;
+    if (!written) {
+        *why = std::strerror(errno);
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return written;
+}
+
+// A shown popup over the running scene is opening, closing or moving.
+bool popupsMoving() {
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        auto* popup = dynamic_cast<UIPopups*>(view);
+        if (popup == nullptr || !UIBaseView::is_under_main(popup)) {
+            continue;
+        }
+        // The pop-in and the close scale the popup's panel.
+        const bool moving = popup->getNumberOfRunningActions() > 0 ||
+                            (popup->get_back() != nullptr && popup->get_back()->getNumberOfRunningActions() > 0);
+        if (!moving) {
+            continue;
+        }
+        bool shown = true;
+        for (engine::Node* n = popup; n != nullptr; n = n->getParent()) {
+            shown = shown && n->isVisible();
+        }
+        if (shown) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Saves the next picture of the shots folder; one that is the same as the
+// picture before it is removed again, so that no picture is kept twice.
+void saveShot(const std::string& folder, int* shots, const std::string& scene, std::string* lastBytes) {
+    const std::string path = shotPath(folder, *shots + 1, scene);
+    if (!saveScreenshot(path)) {
+        return;
+    }
+    std::string bytes = fileBytes(path);
+    if (!bytes.empty() && bytes == *lastBytes) {
+        std::remove(path.c_str());
+        std::printf("hall_runner: %s is the picture before it again: not kept\n", path.c_str());
+        return;
+    }
+    ++*shots;
+    *lastBytes = std::move(bytes);
+}
+
+// The popups showing over the running scene at the end ("none" when none).
+std::string shownPopups() {
+    std::string names;
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        auto* popup = dynamic_cast<UIPopups*>(view);
+        if (popup == nullptr || !UIBaseView::is_under_main(popup)) {
+            continue;
+        }
+        bool shown = true;
+        for (engine::Node* n = popup; n != nullptr; n = n->getParent()) {
+            shown = shown && n->isVisible();
+        }
+        if (shown) {
+            names += (names.empty() ? "" : " ") + popup->getDescription();
+        }
+    }
+    return names.empty() ? "none" : names;
+}
+
 void onSignal(int sig) { g_signalRequest.store(sig == SIGUSR1 ? 1 : 2); }
 
 }  // namespace
@@ -374,7 +513,7 @@ int main(int argc, char** argv) {
     RunnerOptions options;
     bool helpShown = false;
     if (!parseOptions(argc, argv, &options, &helpShown)) {
-        return 2;
+        return kExitUsage;
     }
     if (helpShown) {
         return 0;
@@ -386,7 +525,16 @@ int main(int argc, char** argv) {
     }
     if (!options.shotsFolder.empty() && !engine::FileUtils::getInstance()->createDirectory(options.shotsFolder)) {
         std::fprintf(stderr, "hall_runner: cannot create %s\n", options.shotsFolder.c_str());
-        return 2;
+        return kExitUsage;
+    }
+    if (!options.gallery) {
+        const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+        std::string why;
+        if (!writableFolderWorks(writable, &why)) {
+            std::fprintf(stderr, "hall_runner: the writable folder %s cannot be written: %s\n", writable.c_str(),
+                         why.c_str());
+            return kExitFailed;
+        }
     }
     engine::Director* director = engine::Director::getInstance();
     // The host makes the drawing surface before the application starts.
@@ -412,6 +560,30 @@ int main(int argc, char** argv) {
         if (!servers.web_ca_file().empty()) {
             engine::network::HttpClient::getInstance()->setSslCaFilename(servers.web_ca_file());
         }
+        // The hall would meet a refused connection where that server
+        // belongs: the run stops before the hall starts.
+        if (!servers.failure().empty()) {
+            std::fprintf(stderr, "hall_runner: a bundled server cannot start (%s); is another one running?\n",
+                         servers.failure().c_str());
+            servers.stop();
+            return kExitFailed;
+        }
+    }
+
+    // Bundled servers left running (build/devserver/*): their init host and
+    // the CA their web server made.
+    if (!options.serversAt.empty()) {
+        layer_update::set_init_host(options.serversAt);
+        std::printf("hall_runner: init host %s\n", options.serversAt.c_str());
+    }
+    if (!options.trustCa.empty()) {
+        if (::access(options.trustCa.c_str(), R_OK) != 0) {
+            std::fprintf(stderr, "hall_runner: the CA file %s cannot be read: %s\n", options.trustCa.c_str(),
+                         std::strerror(errno));
+            return kExitFailed;
+        }
+        engine::network::HttpClient::getInstance()->setSslCaFilename(options.trustCa);
+        std::printf("hall_runner: the hall trusts the CA %s\n", options.trustCa.c_str());
     }
 
     std::signal(SIGUSR1, onSignal);
@@ -424,6 +596,8 @@ int main(int argc, char** argv) {
     std::string pendingShot;  // a scene that started running and is not shot yet
     double pendingSince = 0.0;
     int shots = 0;
+    std::string lastShotBytes;
+    double popupsStillSince = 0.0;  // when the shown popups last moved
     std::vector<bool> timedShotsTaken(options.shotTimes.size(), false);
     std::string launchStatus;
     double transfersLogged = 0.0;
@@ -431,14 +605,20 @@ int main(int argc, char** argv) {
         installTransferLog();
     }
     std::unique_ptr<scripted_player> player;
-    if (options.player && !options.gallery) {
+    if (options.player && !options.gallery && options.kit.empty()) {
         player = std::make_unique<scripted_player>(options.playerAccount, options.playerPassword,
-                                                   options.playerGame, !options.popups.empty());
+                                                   options.playerGame);
     }
     std::unique_ptr<popup_tour> tour;
     if (!options.popups.empty() && !options.gallery && options.kit.empty()) {
         tour = std::make_unique<popup_tour>(options.popups, options.shotsFolder, options.screenshotPath);
     }
+    // A kit view's picture is taken while the view shows; without --seconds
+    // the run ends with it.
+    const bool kitShot = !options.kit.empty() && !options.screenshotPath.empty();
+    bool kitShotTaken = false;
+    bool kitShotSaved = false;
+    std::string playerFailure;
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
         if (request == 1) {
@@ -460,13 +640,28 @@ int main(int argc, char** argv) {
         }
         if (player) {
             player->tick(elapsed);
+            if (playerFailure.empty() && !player->failure().empty()) {
+                playerFailure = player->failure();
+                director->end();  // the road ends here
+            }
+        }
+        if (kitShot && !kitShotTaken && elapsed >= kKitShotSeconds) {
+            kitShotTaken = true;
+            kitShotSaved = saveScreenshot(options.screenshotPath);
+            if (!options.secondsGiven) {
+                director->end();
+            }
         }
         engine::Scene* scene = director->getRunningScene();
         std::string name = scene ? scene->getDescription() : std::string();
         // A new scene is shot once it has settled (its fade-in and first
         // pop-ins have run); one left sooner is not shot.
-        if (!pendingShot.empty() && pendingShot == name && elapsed - pendingSince >= kShotSettleSeconds) {
-            saveScreenshot(shotPath(options.shotsFolder, ++shots, name));
+        if (!pendingShot.empty() && popupsMoving()) {
+            popupsStillSince = elapsed;
+        }
+        if (!pendingShot.empty() && pendingShot == name && elapsed - pendingSince >= kShotSettleSeconds &&
+            (elapsed - popupsStillSince >= kShotStillSeconds || elapsed - pendingSince >= kShotLatestSeconds)) {
+            saveShot(options.shotsFolder, &shots, name, &lastShotBytes);
             pendingShot.clear();
         }
         if (name != lastScene) {
@@ -494,7 +689,7 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < options.shotTimes.size(); ++i) {
             if (!timedShotsTaken[i] && !options.shotsFolder.empty() && elapsed >= options.shotTimes[i]) {
                 timedShotsTaken[i] = true;
-                saveScreenshot(shotPath(options.shotsFolder, ++shots, name));
+                saveShot(options.shotsFolder, &shots, name, &lastShotBytes);
             }
         }
     });
@@ -506,8 +701,12 @@ int main(int argc, char** argv) {
         if ((!tour->finished() || tour->failures() > 0) && rc == 0) {
             rc = 1;
         }
+    } else if (kitShotTaken) {
+        if (!kitShotSaved && rc == 0) {
+            rc = kExitFailed;
+        }
     } else if (!options.screenshotPath.empty() && !saveScreenshot(options.screenshotPath) && rc == 0) {
-        rc = 1;  // the screenshot asked for is missing
+        rc = kExitFailed;  // the screenshot asked for is missing
     }
 
     engine::Scene* scene = director->getRunningScene();
@@ -517,6 +716,27 @@ int main(int argc, char** argv) {
                 director->isEnded() ? " (director ended)" : "");
     if (auto* lobby = dynamic_cast<scene_room*>(scene)) {
         std::printf("hall_runner: lobby game list: %s\n", lobby->describe_game_list().c_str());
+    }
+    if (!options.gallery && options.kit.empty()) {
+        std::printf("hall_runner: popups at the end: %s\n", shownPopups().c_str());
+    }
+    // The road the options ask for: a player that could not go on fails the
+    // run; one not done when the run ends fails it unless the run was asked
+    // to be that short (--seconds).
+    if (player && !tour && rc == 0) {
+        if (!playerFailure.empty()) {
+            std::fprintf(stderr, "hall_runner: the run stops: %s\n", playerFailure.c_str());
+            rc = kExitFailed;
+        } else if (!player->done()) {
+            const std::string shown = scripted_player::shown_message_text();
+            const std::string line = player->where() + (shown.empty() ? "" : " (the screen shows \"" + shown + "\")");
+            if (options.secondsGiven && options.seconds > 0.0) {
+                std::printf("hall_runner: the run ended after %.1f s: %s\n", options.seconds, line.c_str());
+            } else {
+                std::fprintf(stderr, "hall_runner: the run stops short: %s\n", line.c_str());
+                rc = kExitFailed;
+            }
+        }
     }
     // Stop the transfers, then take the scenes down while the application
     // object still exists.

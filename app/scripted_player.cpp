@@ -118,14 +118,68 @@ UIPopups* shown_lobby_popup(bool* opening) {
     return found;
 }
 
+// The message box showing over the running scene, done with its pop-in.
+UIMessageBox* shown_message_box() {
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        auto* box = dynamic_cast<UIMessageBox*>(view);
+        if (box == nullptr || !UIBaseView::is_under_main(box) || box->getNumberOfRunningActions() > 0) {
+            continue;
+        }
+        bool shown = true;
+        for (engine::Node* n = box; n != nullptr; n = n->getParent()) {
+            shown = shown && n->isVisible();
+        }
+        if (shown) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
 // The real-name form's sample entries: a made-up adult.
 const char kRealName[] = "张三";
 const char kIdNumber[] = "110101199001011237";
 
 }  // namespace
 
-scripted_player::scripted_player(std::string account, std::string password, int game, bool close_hints)
-    : account_(std::move(account)), password_(std::move(password)), game_(game), close_hints_(close_hints) {}
+scripted_player::scripted_player(std::string account, std::string password, int game)
+    : account_(std::move(account)), password_(std::move(password)), game_(game) {}
+
+std::string scripted_player::shown_message_text() {
+    UIMessageBox* box = shown_message_box();
+    if (box == nullptr || box->get_message_label() == nullptr) {
+        return std::string();
+    }
+    return box->get_message_label()->getString();
+}
+
+std::string scripted_player::where() const {
+    const std::string game = std::to_string(game_);
+    switch (stage_) {
+    case kLogin:
+        return "the player did not reach the lobby";
+    case kLobby:
+        return game_ > 0 ? "the player did not tap the icon of game " + game
+                         : "the player did not close the lobby's popups";
+    case kEntering:
+        return "game " + game + " did not open";
+    case kTable:
+        return "the round of game " + game + " did not end";
+    case kBack:
+        return "the player is not back in the lobby after the round of game " + game;
+    case kDone:
+        break;
+    }
+    return failure_;
+}
+
+void scripted_player::give_up(const std::string& why) {
+    std::printf("hall_runner: player gives up: %s\n", why.c_str());
+    if (failure_.empty()) {
+        failure_ = why;
+    }
+    enter_stage(kDone);
+}
 
 void scripted_player::tick(double elapsed) {
     now_ = elapsed;
@@ -147,7 +201,7 @@ bool scripted_player::act() {
     switch (stage_) {
     case kLogin:
         if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
-            stage_ = game_ > 0 || close_hints_ ? kLobby : kDone;
+            stage_ = kLobby;  // the after-login hints' popups are closed first
             stage_since_ = now_;
             closes_ = 0;
             return false;
@@ -221,8 +275,8 @@ bool scripted_player::act_lobby(double now) {
             return false;
         }
         if (now - stage_since_ > kEnterSeconds) {
-            std::printf("hall_runner: player gives up: game %d did not open in %.0f s\n", game_, kEnterSeconds);
-            enter_stage(kDone);
+            give_up("game " + std::to_string(game_) + " did not open in " +
+                    std::to_string(static_cast<int>(kEnterSeconds)) + " s");
             return false;
         }
         // A popup on the way (an error, an offer) is closed; the download
@@ -271,8 +325,7 @@ bool scripted_player::act_lobby(double now) {
         }
     }
     if (now - stage_since_ > kEnterSeconds) {
-        std::printf("hall_runner: player gives up: the lobby shows no icon of game %d\n", game_);
-        enter_stage(kDone);
+        give_up("the lobby shows no icon of game " + std::to_string(game_));
     }
     return false;
 }
@@ -312,13 +365,14 @@ bool scripted_player::act_table(double now) {
             std::printf("hall_runner: player played a round of game %d and leaves\n", game_);
         } else {
             std::printf("hall_runner: player gives up the round after %.0f s and leaves\n", kRoundSeconds);
+            failure_ = "the round of game " + std::to_string(game_) + " did not end in " +
+                       std::to_string(static_cast<int>(kRoundSeconds)) + " s";
         }
         enter_stage(kBack);
         return engine::testing::tapWidget(leave_button);
     }
     if (over && now - stage_since_ > 2 * kRoundSeconds) {
-        std::printf("hall_runner: player gives up: the table cannot be left\n");
-        enter_stage(kDone);
+        give_up("the table cannot be left");
     }
     return false;
 }
@@ -329,6 +383,13 @@ bool scripted_player::act_login() {
         return false;
     }
     layer_logon* layer = scene->get_layer();
+    // A box on the login screen is the login's refusal (a wrong password,
+    // an unknown account, no connection): the road ends here.
+    const std::string refusal = shown_message_text();
+    if (!refusal.empty()) {
+        give_up("the login failed: " + refusal);
+        return false;
+    }
     if (auto* agreement = dynamic_cast<UIAgreement*>(shown_popup(scene, "UIAgreement"))) {
         if (!ready(agreement->get_ok())) {
             return false;

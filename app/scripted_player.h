@@ -37,16 +37,27 @@ public:
     static constexpr double kHintSeconds = 20.0;
 
     // game: the game whose icon is tapped after the login; 0: none (the
-    // player stays in the lobby). close_hints: with no game, the player
-    // still closes the after-login hints' popups before it is done.
-    scripted_player(std::string account, std::string password, int game = 0, bool close_hints = false);
+    // player closes the after-login hints' popups and stays in the lobby).
+    explicit scripted_player(std::string account, std::string password, int game = 0);
 
     // One look at the running scene; acts at most once per step.
     void tick(double elapsed);
 
     // Back in the lobby after the round, with its popups closed (with no
-    // game: in the lobby, its hints closed when asked to).
-    bool done() const { return stage_ == kDone; }
+    // game: in the lobby, its hints' popups closed).
+    bool done() const { return stage_ == kDone && failure_.empty(); }
+
+    // Why the player cannot go on: the box the login brought ("the login
+    // failed: ..."), or a bounded wait that ran out; empty while it can.
+    const std::string& failure() const { return failure_; }
+
+    // How far the road came, for a run that ends before the player is
+    // done ("the player did not reach the lobby").
+    std::string where() const;
+
+    // The text of the message box over the running scene, done with its
+    // pop-in; empty when none shows.
+    static std::string shown_message_text();
 
 private:
     enum stage { kLogin, kLobby, kEntering, kTable, kBack, kDone };
@@ -57,11 +68,11 @@ private:
     bool act_table(double now);
     bool close_popup();
     void enter_stage(stage next);
+    void give_up(const std::string& why);
 
     std::string account_;
     std::string password_;
     int game_ = 0;
-    bool close_hints_ = false;
     double next_ = 0.0;
     int logons_typed_ = 0;
     stage stage_ = kLogin;
@@ -73,4 +84,5 @@ private:
     int taps_ = 0;  // ready and open taps of the round
     double now_ = 0.0;
     double last_popup_ = 0.0;  // when a popup was last seen
+    std::string failure_;
 };

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Runner test of bundled servers left running: starts the web server program
+on free ports with its own state folder, points the runner at its HTTPS
+listener and CA (--servers-at, --trust-ca) and checks that the launch road
+reaches the login scene. The web server is stopped at the end.
+
+usage: servers_left_running.py WEB_SERVER DATA_DIR OUT_DIR RUNNER [RUNNER ARGS...]
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+START_LINES = 16        # the web server names its listeners in its first lines
+RUN_TIMEOUT = 120       # seconds for the runner's own bounded run
+EXPECT = "running scene scene_logon"
+
+
+def main():
+    web_server, data, out, runner = sys.argv[1:5]
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    state = os.path.join(out, "state")
+    server = subprocess.Popen([web_server, "--data", data, "--state", state, "--api-port", "0",
+                               "--package-port", "0", "--https-port", "0"],
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        https = None
+        for _ in range(START_LINES):
+            line = server.stdout.readline()
+            if not line:
+                break
+            found = re.search(r"HTTPS on https://([0-9.]+:[0-9]+) \(CA (.*)\)", line)
+            if found:
+                https = found.groups()
+                break
+        if https is None:
+            print("the web server did not name its HTTPS listener")
+            return 1
+        command = [runner, "--servers-at", https[0], "--trust-ca", https[1],
+                   "--writable", os.path.join(out, "writable")] + sys.argv[5:]
+        print("running:", " ".join(command))
+        run = subprocess.run(command, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+        print(run.stdout)
+        print(run.stderr)
+        if run.returncode != 0 or EXPECT not in run.stdout:
+            print("the runner did not reach the login scene on the web server left running (exit %d)"
+                  % run.returncode)
+            return 1
+        return 0
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
