@@ -38,20 +38,23 @@ using engine::Vec2;
 constexpr float kDesignWidth = 960.0f;
 constexpr float kDesignHeight = 640.0f;
 
-// Copies the sample common package into the writable folder when it is not
-// installed there yet.
+// Copies the sample common package and the prop package into the writable
+// folder when they are not installed there yet.
 void install_sample_package() {
     namespace fs = std::filesystem;
-    const fs::path target = fs::path(engine::FileUtils::getInstance()->getWritablePath()) / "games/7000";
-    std::error_code ec;
-    if (fs::exists(target / "common", ec)) {
-        return;
-    }
-    fs::create_directories(target, ec);
-    fs::copy(fs::path(HALL_SOURCE_DIR) / "assets/packages/7000", target,
-             fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-    if (ec) {
-        std::fprintf(stderr, "hall_runner: cannot install the sample package: %s\n", ec.message().c_str());
+    for (const char* package : {"7000", "5000"}) {
+        const fs::path target = fs::path(engine::FileUtils::getInstance()->getWritablePath()) / "games" / package;
+        std::error_code ec;
+        if (fs::exists(target, ec) && !fs::is_empty(target, ec)) {
+            continue;
+        }
+        fs::create_directories(target, ec);
+        fs::copy(fs::path(HALL_SOURCE_DIR) / "assets/packages" / package, target,
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "hall_runner: cannot install the sample package %s: %s\n", package,
+                         ec.message().c_str());
+        }
     }
 }
 
@@ -71,6 +74,14 @@ void show_popup(UIRootLayer* root) {
     popup->setVisible(true);
 }
 
+// The kit buttons with their titles in a row; below them, apart, one button
+// with its red tip at its corner and one with its bubble above it, so that
+// no sample covers another's words.
+constexpr float kButtonSpacing = 260.0f;
+constexpr float kButtonRowY = kDesignHeight / 2 + 80;
+constexpr float kMarkRowY = kDesignHeight / 2 - 140;
+constexpr float kTipInset = 8.0f;
+
 void show_buttons(UIRootLayer* root) {
     const char* pictures[] = {"common/messagebox/btn_ok.png", "common/messagebox/btn_cancel.png",
                               "common/award/btn_do.png"};
@@ -80,11 +91,28 @@ void show_buttons(UIRootLayer* root) {
         button->loadTextureNormal(common(pictures[i]));
         button->setTitleText(titles[i]);
         button->setTitleFontSize(30);
-        button->setPosition(Vec2(kDesignWidth / 2 + (i - 1) * 260.0f, kDesignHeight / 2));
+        button->setPosition(Vec2(kDesignWidth / 2 + (i - 1) * kButtonSpacing, kButtonRowY));
         root->addWidget(button);
-        if (i == 0) button->show_tip(false);
-        if (i == 2) button->show_bubble("点我领取");
     }
+    UIButtonEx* tipped = UIButtonEx::create();
+    tipped->loadTextureNormal(common("common/messagebox/btn_ok.png"));
+    tipped->setTitleText("红点");
+    tipped->setTitleFontSize(30);
+    tipped->setPosition(Vec2(kDesignWidth / 2 - kButtonSpacing / 2, kMarkRowY));
+    const Size size = tipped->getSize();
+    // The button's children stand about its centre.
+    tipped->tip->setPosition(Vec2(size.width / 2 - kTipInset, size.height / 2 - kTipInset));
+    tipped->show_tip(false);
+    root->addWidget(tipped);
+    UIButtonEx* bubbled = UIButtonEx::create();
+    bubbled->loadTextureNormal(common("common/award/btn_do.png"));
+    bubbled->setTitleText("气泡");
+    bubbled->setTitleFontSize(30);
+    bubbled->setPosition(Vec2(kDesignWidth / 2 + kButtonSpacing / 2, kMarkRowY));
+    // The bubble hangs below the button, pointing up at it.
+    bubbled->set_bubble_direction(0);
+    bubbled->show_bubble("点我领取");
+    root->addWidget(bubbled);
 }
 
 void show_award() {

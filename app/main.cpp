@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "web/class_game_download.h"
+#include "web/class_game_update.h"
 #include "scripted_player.h"
 #include "scenes/lobby/scene_room.h"
 #include "web/layer_update.h"
@@ -388,27 +390,57 @@ std::string shotPath(const std::string& folder, int index, const std::string& sc
     return folder + "/" + prefix + name + ".png";
 }
 
-// Transfers in the log: at most one line per running download every 0.5 s,
-// and one line per finished transfer with its code.
-constexpr double kTransferLogInterval = 0.5;
+// Package updates in the log: one line per package each time its share of
+// the bytes to fetch reaches the next step, one when it ends, with the
+// updater's code; and one line per failed transfer and per upload. A package
+// is many files, and a line per file (or per file and half second) buried
+// everything else on a first run's console.
+constexpr int kPackageLogStepPercent = 25;
+constexpr int kFullPercent = 100;
+
+struct PackageLog {
+    int game = 0;
+    int loggedPercent = -1;
+};
 
 void installTransferLog() {
     class_game_download::set_finish_listener([](bool upload, int id, const std::string& url, int code) {
-        std::printf("hall_runner: %s %d finished, code %d: %s\n", upload ? "upload" : "download", id, code,
+        if (!upload && code == 0) {
+            return;
+        }
+        // 1002 is a 200 answer with nothing sent: the login client's log
+        // of an earlier run that wrote nothing into it. It stays and goes
+        // up again at the next login; nothing is lost.
+        const char* why = code == class_game_download::kNoBytes ? " (an empty file: nothing to send)" : "";
+        std::printf("hall_runner: %s %d finished, code %d%s: %s\n", upload ? "upload" : "download", id, code, why,
                     url.c_str());
+    });
+    class_game_update::set_finish_listener([](int game, int code) {
+        if (code == 0) {
+            std::printf("hall_runner: package %d updated\n", game);
+        } else {
+            std::printf("hall_runner: package %d not updated, code %d\n", game, code);
+        }
     });
 }
 
-void logTransferProgress(double elapsed, double& lastLogged) {
-    if (elapsed - lastLogged < kTransferLogInterval) {
+void logPackageProgress(PackageLog& log) {
+    class_game_update* update = get_share_game_update();
+    const int game = update->get_running_game();
+    if (game != log.game) {
+        log = PackageLog();
+        log.game = game;
+    }
+    const int total = update->get_total_size();
+    if (game == 0 || total <= 0) {
         return;
     }
-    lastLogged = elapsed;
-    for (const struct_transfer_snapshot& job : get_share_game_download()->get_running_jobs()) {
-        if (!job.upload) {
-            std::printf("hall_runner: download %d: %u of %u bytes: %s\n", job.id, job.done_bytes, job.total_bytes,
-                        job.url.c_str());
-        }
+    const int64_t done = update->get_done_size();
+    const int percent = static_cast<int>(done * kFullPercent / total);
+    const int step = percent / kPackageLogStepPercent * kPackageLogStepPercent;
+    if (step > log.loggedPercent) {
+        log.loggedPercent = step;
+        std::printf("hall_runner: package %d: %d%% of %d bytes\n", game, step, total);
     }
 }
 
@@ -600,7 +632,7 @@ int main(int argc, char** argv) {
     double popupsStillSince = 0.0;  // when the shown popups last moved
     std::vector<bool> timedShotsTaken(options.shotTimes.size(), false);
     std::string launchStatus;
-    double transfersLogged = 0.0;
+    PackageLog packageLog;
     if (!options.gallery) {
         installTransferLog();
     }
@@ -636,7 +668,7 @@ int main(int argc, char** argv) {
             app->enterForeground();
         }
         if (!options.gallery) {
-            logTransferProgress(elapsed, transfersLogged);
+            logPackageProgress(packageLog);
         }
         if (player) {
             player->tick(elapsed);

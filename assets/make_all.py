@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws every generated file under assets/ (the launch assets, the sample
-packages 106, 4107, 7000 and 7107), running each generator once, in order,
+packages 106, 4107, 5000, 7000 and 7107), running each generator once, in order,
 then publishes the sample packages to the bundled web server
 (devserver/data/packages/<id>/: a SOURCE note or a copy, and the VERSION of
 assets/sample_packages.py):
@@ -45,13 +45,15 @@ GENERATORS = [
     "packages/make_lobby.py",
     "packages/make_lobby_back.py",
     "packages/make_lobby_panels.py",
+    "packages/make_lobby_badges.py",
     "packages/make_logon_pictures.py",
     "packages/make_notices.py",
     "packages/make_106.py",
+    "packages/make_props.py",
 ]
 
 # Folders whose every file a generator writes, relative to assets/.
-DRAWN = ["launch/files", "packages/7000", "packages/7107", "packages/4107"]
+DRAWN = ["launch/files", "packages/5000", "packages/7000", "packages/7107", "packages/4107"]
 
 # What the generators read or write outside assets/, relative to the
 # project's root: copied for a check and compared after it.

@@ -10,9 +10,10 @@ writable folder that holds the package downloads it again.
 # "source": a SOURCE file there names the drawn folder, which the server
 # serves itself; "copy": the drawn folder is copied there.
 PACKAGES = {
-    "106": (2, "source"),
+    "106": (3, "source"),
     "4107": (3, "copy"),
-    "7000": (6, "source"),
+    "5000": (3, "copy"),
+    "7000": (7, "source"),
     "7107": (3, "source"),
 }
 

@@ -18,7 +18,9 @@ from picture_kit import disc, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "106")
 PICTURES = ("table.png", "card_back.png", "card_face.png", "btn_green.png", "btn_orange.png", "btn_grey.png",
-            "seat.png", "gold.png")
+            "seat.png", "gold.png", "face_own.png", "face_other.png")
+# The faces at the seats: side in pixels.
+FACE_SIZE = 64
 
 
 def table(w, h):
@@ -52,17 +54,38 @@ def card_back(w, h):
 
 
 def card_face(w, h):
+    """The card's face without a suit: the script writes the suit and rank
+    on it in the suit's colour."""
     base = rounded_box(w, h, 12, (252, 250, 240, 255), (90, 90, 90, 255), 3)
+    inner = rounded_box(w - 16, h - 16, 8, (0, 0, 0, 0), (220, 200, 150, 255), 2)
 
     def pixel(x, y):
         p = base(x, y)
-        if p[3] == 0:
+        if p[3] == 0 or not (8 <= x < w - 8 and 8 <= y < h - 8):
             return p
-        # Small red diamonds in two corners.
-        for cx, cy in ((20, 22), (w - 21, h - 23)):
-            if abs(x - cx) / 9.0 + abs(y - cy) / 12.0 <= 1.0:
-                return (200, 30, 40, 255)
-        return p
+        q = inner(x - 8, y - 8)
+        return q if q[3] else p
+    return pixel
+
+
+def face(size, skin, hair, shirt, ring):
+    """A round head portrait inside a ring, for a seat."""
+    r = size / 2.0
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / size, (y + 0.5) / size
+        d = math.hypot(u - 0.5, v - 0.5)
+        if d > 0.5:
+            return (0, 0, 0, 0)
+        if d > 0.5 - 3.0 / r / 2:
+            return ring
+        if math.hypot(u - 0.5, v - 0.42) < 0.2:
+            if v < 0.34 and math.hypot(u - 0.5, v - 0.38) > 0.11:
+                return hair
+            return skin
+        if v > 0.66 and abs(u - 0.5) < 0.34 + (v - 0.66):
+            return shirt
+        return (200, 225, 240, 255)
     return pixel
 
 
@@ -92,6 +115,10 @@ def main():
     write_png(os.path.join(OUT, "seat.png"), 260, 76,
               rounded_box(260, 76, 20, (10, 20, 30, 200), (230, 190, 90, 255), 2))
     write_png(os.path.join(OUT, "gold.png"), 28, 28, disc(28, (245, 200, 40, 255), (170, 120, 20, 255)))
+    write_png(os.path.join(OUT, "face_own.png"), FACE_SIZE, FACE_SIZE,
+              face(FACE_SIZE, (250, 210, 170, 255), (60, 40, 20, 255), (40, 110, 200, 255), (230, 190, 90, 255)))
+    write_png(os.path.join(OUT, "face_other.png"), FACE_SIZE, FACE_SIZE,
+              face(FACE_SIZE, (255, 220, 190, 255), (140, 60, 30, 255), (200, 80, 60, 255), (230, 190, 90, 255)))
 
 
 if __name__ == "__main__":

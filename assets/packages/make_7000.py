@@ -17,7 +17,7 @@ import make_fnt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import armature_header_text, captioned, disc, rounded_box, write_file, write_png  # noqa: E402
+from picture_kit import armature_header_text, captioned, disc, outlined, rounded_box, write_file, write_png  # noqa: E402
 import picture_kit  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
@@ -92,8 +92,10 @@ def add_kit_set():
               rounded_box(592, 391, 24, (250, 236, 200, 255), (160, 100, 50, 255), 5))
     write_png(os.path.join(box, "logo.png"), 532, 324,
               rounded_box(532, 324, 20, (240, 220, 170, 255), (200, 150, 80, 255), 3))
+    # Every message box of the hall is titled "提示": the title is a picture.
     write_png(os.path.join(box, "title.png"), 320, 62,
-              rounded_box(320, 62, 20, (200, 80, 40, 255), (120, 40, 20, 255), 3))
+              outlined(rounded_box(320, 62, 20, (200, 80, 40, 255), (120, 40, 20, 255), 3), 320, 62, "提示", 36,
+                       (255, 246, 220), (110, 40, 15)))
     write_png(os.path.join(box, "btn_ok.png"), 216, 78,
               rounded_box(216, 78, 22, (250, 170, 40, 255), (160, 90, 20, 255), 3))
     write_png(os.path.join(box, "btn_cancel.png"), 216, 78,
@@ -182,9 +184,12 @@ def add_award_set():
 
 
 def head(size, skin, hair, shirt):
-    """A simple round head portrait."""
+    """A simple head portrait on a round plate, clear outside the circle, so
+    that it sits inside the avatar's round frame."""
     def pixel(x, y):
         u, v = (x + 0.5) / size, (y + 0.5) / size
+        if math.hypot(u - 0.5, v - 0.5) > 0.5:
+            return (0, 0, 0, 0)
         if math.hypot(u - 0.5, v - 0.42) < 0.22:
             if v < 0.34 and math.hypot(u - 0.5, v - 0.38) > 0.12:
                 return hair

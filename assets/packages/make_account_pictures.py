@@ -418,12 +418,46 @@ def write_font(folder):
         f.write("\n".join(lines) + "\n")
 
 
+# The frame drawn on a panel around the window of a scroll view that lies
+# on it, so that the scrolled text has a visible edge.
+FRAME_WIDTH = 3
+FRAME_GAP = 2
+FRAME_COLOUR = (170, 120, 70, 255)
+
+
+def text_window(height, left_x, bottom_y, w, h):
+    """The window rectangle (left, top, right, bottom) in picture rows, of a
+    w x h window whose lower left corner is at (left_x, bottom_y) upward
+    from the picture's lower edge."""
+    return (left_x, height - bottom_y - h, left_x + w, height - bottom_y)
+
+
+def framed(rows, window):
+    """rows with a frame FRAME_GAP pixels outside the window."""
+    left, top, right, bottom = window
+    for y in range(top - FRAME_GAP - FRAME_WIDTH, bottom + FRAME_GAP + FRAME_WIDTH):
+        for x in range(left - FRAME_GAP - FRAME_WIDTH, right + FRAME_GAP + FRAME_WIDTH):
+            inside = left - FRAME_GAP <= x < right + FRAME_GAP and top - FRAME_GAP <= y < bottom + FRAME_GAP
+            if not inside:
+                rows[y][x * 4:x * 4 + 4] = bytes(FRAME_COLOUR)
+    return rows
+
+
+# Picture -> (left, top, right, bottom) of the window in the picture's pixels:
+# the agreement's 672 x 370 text window has its lower left corner at
+# (-337, -160) from the 784 x 584 panel's centre.
+FRAMES = {"agreement2/back.png": text_window(584, 784 // 2 - 337, 584 // 2 - 160, 672, 370)}
+
+
 def main():
     unknown = sorted(set(TEXTS) - set(PICTURES))
     if unknown:
         raise ValueError("texts for pictures that are not drawn: %s" % ", ".join(unknown))
     for name, (w, h, colour) in sorted(PICTURES.items()):
-        write_png(os.path.join(OUT, name), w, h, draw_words(name, box(w, h, colour), w, h, TEXTS.get(name, [])))
+        rows = draw_words(name, box(w, h, colour), w, h, TEXTS.get(name, []))
+        if name in FRAMES:
+            rows = framed(rows, FRAMES[name])
+        write_png(os.path.join(OUT, name), w, h, rows)
     for folder in ("logon", "bind", "change"):
         write_font(folder)
 

@@ -105,8 +105,9 @@ struct RoomServerOptions {
     int round_messages = 3;
     // Gold an unknown user gets.
     int64_t default_gold = 100000;
-    // Cards of the duel's rounds, {own, robot} each 1 to 13, used in turn;
-    // empty deals at random.
+    // Cards of the duel's rounds, {own, robot} each 1 to 52 (rank 1 to 13
+    // plus 13 times the suit), used in turn; empty deals two different cards
+    // of a deck at random.
     std::vector<std::pair<int, int>> duel_cards;
 };
 

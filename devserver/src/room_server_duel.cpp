@@ -4,7 +4,12 @@
 //
 // The game messages carry short ASCII texts (the script receives them as
 // text): the deal "<own card>", the result "<own>,<robot>,<own gold change>".
+// A card is a number of one 52-card deck: rank (1 ace to 13 king) plus 13
+// times the suit (0 spades, 1 hearts, 2 clubs, 3 diamonds); the two cards of
+// a round are two different cards of the deck. The higher rank wins; equal
+// ranks are a draw, whatever the suits.
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,9 +58,19 @@ std::vector<uint8_t> chat_body(uint32_t sender, const std::string& text) {
     return b;
 }
 
-int random_card() {
+constexpr int kRanks = 13;
+constexpr int kDeckCards = 4 * kRanks;
+
+int card_rank(int card) { return (card - 1) % kRanks + 1; }
+
+// Two different cards of a shuffled deck: the first of all 52, the second
+// of the 51 left.
+std::pair<int, int> random_pair() {
     static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_int_distribution<int>(1, 13)(engine);
+    const int first = std::uniform_int_distribution<int>(1, kDeckCards)(engine);
+    int second = std::uniform_int_distribution<int>(1, kDeckCards - 1)(engine);
+    if (second >= first) ++second;
+    return {first, second};
 }
 
 }  // namespace
@@ -77,8 +92,9 @@ void RoomServer::duel_deal(Session& s) {
         s.own_card = cards.first;
         s.robot_card = cards.second;
     } else {
-        s.own_card = random_card();
-        s.robot_card = random_card();
+        const std::pair<int, int> cards = random_pair();
+        s.own_card = cards.first;
+        s.robot_card = cards.second;
     }
     ++s.rounds;
     s.playing = true;
@@ -129,11 +145,13 @@ void RoomServer::duel_game(size_t listener, ConnId conn, int sub, const std::vec
     if (it == sessions_.end() || !it->second.has_robot || !it->second.playing || sub != kDuelOpen) return;
     Session& s = it->second;
     int64_t change = 0;
-    if (s.own_card > s.robot_card) {
+    const int own_rank = card_rank(s.own_card);
+    const int robot_rank = card_rank(s.robot_card);
+    if (own_rank > robot_rank) {
         change = kRoundStake;
         s.self.win_count += 1;
         s.robot.lose_count += 1;
-    } else if (s.own_card < s.robot_card) {
+    } else if (own_rank < robot_rank) {
         change = -kRoundStake;
         s.self.lose_count += 1;
         s.robot.win_count += 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <unordered_set>
+#include <utility>
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
@@ -128,8 +129,18 @@ void class_game_update::start_next() {
         unit, this, static_cast<SEL_DownloadCallFunc>(&class_game_update::on_list_update_return), nullptr, nullptr);
 }
 
+namespace {
+class_game_update::finish_listener& update_listener() {
+    static class_game_update::finish_listener l;
+    return l;
+}
+}  // namespace
+
+void class_game_update::set_finish_listener(finish_listener listener) { update_listener() = std::move(listener); }
+
 void class_game_update::finish(int code) {
     update_request request = current_;
+    if (update_listener()) update_listener()(request.game_id, code);
     current_ = update_request();
     state_ = 0;
     list_job_id_ = 0;

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,15 @@ public:
     // downloads read them).
     int get_pending_count() const { return static_cast<int>(pending_.size()); }
     int get_file_job_count() const { return static_cast<int>(file_jobs_.size()); }
+    // The game of the request whose files download (0 while none does), and
+    // its bytes fetched and to fetch (progress logs read them).
+    int get_running_game() const { return state_ == 2 ? current_.game_id : 0; }
+    int get_done_size() const { return done_size_; }
+    int get_total_size() const { return total_size_; }
+    // Called with the game and the code of every request that ends (not of
+    // a stopped one), before its caller hears it; one listener at a time.
+    using finish_listener = std::function<void(int game_id, int code)>;
+    static void set_finish_listener(finish_listener listener);
 
     // Download-service callbacks.
     virtual void on_list_update_return(int code, void* unit);

@@ -36,6 +36,9 @@ constexpr int kWaitMs = 30000;
 
 class SampleGame : public scripttest::ScriptTest {
 protected:
+    // Won, lost, drawn: the rounds' cards in turn (empty: dealt at random).
+    std::vector<std::pair<int, int>> duel_cards_ = {{12, 5}, {3, 9}, {7, 7}};
+
     void SetUp() override {
         ScriptTest::SetUp();
         namespace fs = std::filesystem;
@@ -57,8 +60,7 @@ protected:
         options.listeners.push_back(listener);
         options.players = devserver::RoomServer::sample_players();
         options.default_gold = kGold;
-        // Won, lost, drawn: the rounds' cards in turn.
-        options.duel_cards = {{12, 5}, {3, 9}, {7, 7}};
+        options.duel_cards = duel_cards_;
         server_ = std::make_unique<devserver::RoomServer>(std::move(options));
         ASSERT_TRUE(server_->start()) << server_->error();
 
@@ -300,6 +302,49 @@ TEST_F(SampleGame, TableSendsAsTheServerReceivesThem) {
     EXPECT_EQ(report[28], 0);  // no eighth
     EXPECT_EQ(report[32], 7);  // the count
     EXPECT_EQ(report[36], 3);  // the kind
+}
+
+// Rounds dealt from the server's deck: two different cards of 52, the
+// higher rank taking the stake, both cards shown with their suits for at
+// least two seconds before the result.
+class SampleGameDealt : public SampleGame {
+protected:
+    SampleGameDealt() { duel_cards_.clear(); }
+};
+
+TEST_F(SampleGameDealt, RoundsShowTwoDifferentCardsOfTheDeckBeforeTheResult) {
+    constexpr int kRounds = 6;
+    constexpr int kRevealFrames = 2 * 60;  // two seconds of frames at 60 a second
+    const char* const suits[] = {"♠", "♥", "♣", "♦"};
+    const char* const ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+    auto name = [&](int card) { return std::string(suits[(card - 1) / 13]) + ranks[(card - 1) % 13]; };
+    get_share_game_room()->start_server(kGame, kRoom, "");
+    ASSERT_TRUE(frames_until([&] { return layer() != nullptr && eval("duel.status") == "点击准备开始"; }));
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        tap("ready");
+        ASSERT_TRUE(frames_until([&] { return state() == "dealt"; })) << state();
+        tap("open");
+        ASSERT_TRUE(frames_until([&] { return state() == "shown"; })) << state();
+        const int own = std::stoi(eval("duel.own_card"));
+        const int other = std::stoi(eval("duel.other_card"));
+        ASSERT_TRUE(own >= 1 && own <= 52 && other >= 1 && other <= 52) << own << " " << other;
+        EXPECT_NE(own, other);
+        EXPECT_EQ(eval("duel.status"), name(own) + " 对 " + name(other));
+        const int own_rank = (own - 1) % 13;
+        const int other_rank = (other - 1) % 13;
+        const int change = own_rank > other_rank ? 100 : own_rank < other_rank ? -100 : 0;
+        EXPECT_EQ(eval("duel.change"), std::to_string(change));
+        int frames = 0;
+        while (state() == "shown" && frames <= 4 * kRevealFrames) {
+            engine::testing::advanceFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(state(), "result");
+        EXPECT_GE(frames, kRevealFrames - 1);
+        EXPECT_EQ(eval("duel.rounds"), std::to_string(round));
+        ASSERT_TRUE(frames_until([&] { return !layer()->is_game_running(); }));
+    }
 }
 
 }  // namespace

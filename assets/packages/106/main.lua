@@ -5,6 +5,8 @@
 -- Game messages (main 100), short texts:
 --   room -> game  1 deal   "<own card>"
 --                 3 result "<own card>,<other card>,<own gold change>"
+--   a card: 1 to 52 of one deck, rank (1 ace to 13 king) plus 13 times the
+--   suit (0 spades, 1 hearts, 2 clubs, 3 diamonds)
 --   game -> room  2 open   (no data)
 -- The readiness, the chat and the leave go through the hall's table
 -- functions. Nicknames and chat texts arrive in GBK and are shown in UTF-8.
@@ -16,6 +18,12 @@ duel = { state = "wait", rounds = 0, own_card = 0, other_card = 0, change = 0, c
 local kFont = "Arial"
 local kOwnView = 1
 local kCardNames = { "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K" }
+local kRanks = 13
+local kSuits = { "♠", "♥", "♣", "♦" }
+-- Hearts and diamonds are red, spades and clubs black.
+local kSuitColours = { Color3B(30, 30, 30), Color3B(200, 30, 40), Color3B(30, 30, 30), Color3B(200, 30, 40) }
+-- How long both cards show before the round's result, in seconds.
+local kRevealSeconds = 2
 
 local ui = { seats = {} }
 
@@ -34,8 +42,12 @@ local function text_of(json, key)
     return (string.gsub(v, "\\(.)", "%1"))
 end
 
-local function card_name(value)
-    return kCardNames[value] or "?"
+local function card_rank(card) return (card - 1) % kRanks + 1 end
+local function card_suit(card) return math.floor((card - 1) / kRanks) + 1 end
+
+local function card_name(card)
+    if card < 1 or card > kRanks * #kSuits then return "?" end
+    return kSuits[card_suit(card)] .. kCardNames[card_rank(card)]
 end
 
 local function label(parent, text, size, x, y)
@@ -71,6 +83,11 @@ local function make_seat(parent, view, y_plate, y_card)
     plate:setPosition(Point(cx, y_plate))
     parent:addChild(plate, 1)
     seat.name = label(parent, "", 24, cx - 40, y_plate + 14)
+    -- The player's face at the left end of the plate.
+    local face = ImageView:create(view == kOwnView and "face_own.png" or "face_other.png")
+    face:setName(view == kOwnView and "own_face" or "other_face")
+    face:setPosition(Point(cx - 175, y_plate))
+    parent:addChild(face, 2)
     local coin = ImageView:create("gold.png")
     coin:setPosition(Point(cx - 100, y_plate - 16))
     parent:addChild(coin, 2)
@@ -80,7 +97,7 @@ local function make_seat(parent, view, y_plate, y_card)
     seat.card:setPosition(Point(cx, y_card))
     seat.card:setVisible(false)
     parent:addChild(seat.card, 1)
-    seat.value = label(parent, "", 56, cx, y_card)
+    seat.value = label(parent, "", 44, cx, y_card)
     seat.value:setColor(Color3B(200, 30, 40))
     seat.chat = label(parent, "", 22, cx + 260, y_plate)
     ui.seats[view] = seat
@@ -108,6 +125,7 @@ local function show_cards(own, other)
         if value > 0 then
             seat.card:loadTexture("card_face.png")
             seat.value:setString(card_name(value))
+            seat.value:setColor(kSuitColours[card_suit(value)] or kSuitColours[1])
         else
             seat.card:loadTexture("card_back.png")
             seat.value:setString("")
@@ -190,6 +208,23 @@ function on_game_scene_message(status, look, data)
     show_status("点击准备开始")
 end
 
+-- The round's result after both cards have shown a while (unless the
+-- table was left or a new round began meanwhile).
+local function show_result()
+    if ui.layout == nil or duel.state ~= "shown" then return end
+    duel.rounds = duel.rounds + 1
+    if duel.change > 0 then
+        show_status("你赢了！金币 +" .. duel.change)
+    elseif duel.change < 0 then
+        show_status("你输了，金币 " .. duel.change)
+    else
+        show_status("平局")
+    end
+    to_ready()
+    duel.state = "result"
+    ui.ready:setTitleText("再来一局")
+end
+
 function on_game_message(sub, data)
     if sub == 1 then
         duel.state = "dealt"
@@ -202,18 +237,11 @@ function on_game_message(sub, data)
         local own, other, change = string.match(data, "^(%d+),(%d+),(-?%d+)$")
         if own == nil then return end
         duel.own_card, duel.other_card, duel.change = tonumber(own), tonumber(other), tonumber(change)
-        duel.rounds = duel.rounds + 1
+        -- Both cards show first; the result follows once they could be read.
+        duel.state = "shown"
         show_cards(duel.own_card, duel.other_card)
-        if duel.change > 0 then
-            show_status("你赢了！金币 +" .. duel.change)
-        elseif duel.change < 0 then
-            show_status("你输了，金币 " .. duel.change)
-        else
-            show_status("平局")
-        end
-        to_ready()
-        duel.state = "result"
-        ui.ready:setTitleText("再来一局")
+        show_status(card_name(duel.own_card) .. " 对 " .. card_name(duel.other_card))
+        ui.layout:runAction(Sequence:create(DelayTime:create(kRevealSeconds), CallFunc:create(show_result)))
     end
 end
 
