@@ -317,7 +317,9 @@ TEST_F(LobbyWebTest, LobbyAsksForTheWebDataAndTheShopOpensTheDiscountPageOnceLoa
     set_items({{101, {101}}, {102, {102, 103}}});
     EXPECT_EQ(web()->discount_state, 0);
     open_lobby(2, 0.1);
-    EXPECT_EQ(web()->discount_state, 1);  // asked
+    // Asked: the reply comes over the loopback on its own thread and may
+    // already be in after the lobby's first frames.
+    EXPECT_GE(web()->discount_state, 1);
     // Real transfers on the loopback: pump frames until every reply is in.
     engine::network::HttpClient* http = engine::network::HttpClient::getInstance();
     for (int i = 0; i < 500 && (http->pendingCount() > 0 || web()->discount_state == 1); ++i) {
