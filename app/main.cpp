@@ -49,6 +49,7 @@
 #include "engine/jni_helper.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "net/class_game_action.h"
 #include "web/class_game_download.h"
 #include "web/class_game_update.h"
 #include "scripted_player.h"
@@ -770,8 +771,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // Stop the transfers, then take the scenes down while the application
-    // object still exists.
+    // Stop the user-action client, so that no receive thread of its
+    // connection attempts outlives the run, and the transfers; then take
+    // the scenes down while the application object still exists.
+    get_share_game_action()->stop_server();
     engine::network::HttpClient::destroyInstance();
     director->reset();
     app.reset();
