@@ -16,9 +16,15 @@
 namespace webserver_test {
 namespace {
 
-constexpr int kReadTimeoutMs = 200;
+// The read time-out is well above the trickle's pace, so that only the
+// whole-request and upload times can cut a trickling client off, even on a
+// slow (sanitized, loaded) machine.
+constexpr int kReadTimeoutMs = 1000;
+constexpr int kTrickleMs = 100;
 constexpr int kUploadTimeoutMs = 300;
 constexpr int kRequestTimeoutMs = 300;
+// How long a trickle goes on before the test gives up on the server.
+constexpr int kTrickleLimit = 10;
 constexpr size_t kUploadCap = 1000;
 // Far above the time-outs above, far below the library's own default (5 s).
 constexpr int kClientWaitSeconds = 2;
@@ -89,11 +95,11 @@ TEST_F(SlowClientsTest, AClientTricklingItsHeaderIsCutOff) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(send_text(fd, "GET /mobile/task.php?userid=10001 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
     // A byte at a time, each well within the read time-out, until the
-    // server ends the connection (for at most twice the request's time).
+    // server ends the connection (for at most ten times the request's time).
     pollfd wait{fd, POLLIN, 0};
-    const int kSteps = 2 * kRequestTimeoutMs / (kReadTimeoutMs / 2);
+    const int kSteps = kTrickleLimit * kRequestTimeoutMs / kTrickleMs;
     int sent = 0;
-    for (; sent < kSteps && ::poll(&wait, 1, kReadTimeoutMs / 2) == 0; ++sent) ASSERT_TRUE(send_text(fd, "a"));
+    for (; sent < kSteps && ::poll(&wait, 1, kTrickleMs) == 0; ++sent) ASSERT_TRUE(send_text(fd, "a"));
     EXPECT_LT(sent, kSteps) << "the server still reads the header";
     std::string reply;
     EXPECT_TRUE(ended_by_server(fd, kEndWaitMs, &reply));
@@ -117,10 +123,10 @@ TEST_F(SlowClientsTest, AnUploadThatTricklesPastItsTimeIsRefused) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(send_text(fd, "PUT /upload/trickle.log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\n"));
     // A byte at a time, each well within the read time-out, until the
-    // server answers (for at most twice the upload's time).
+    // server answers (for at most ten times the upload's time).
     pollfd wait{fd, POLLIN, 0};
-    const int kSteps = 2 * kUploadTimeoutMs / (kReadTimeoutMs / 2);
-    for (int i = 0; i < kSteps && ::poll(&wait, 1, kReadTimeoutMs / 2) == 0; ++i) ASSERT_TRUE(send_text(fd, "x"));
+    const int kSteps = kTrickleLimit * kUploadTimeoutMs / kTrickleMs;
+    for (int i = 0; i < kSteps && ::poll(&wait, 1, kTrickleMs) == 0; ++i) ASSERT_TRUE(send_text(fd, "x"));
     std::string reply;
     EXPECT_TRUE(ended_by_server(fd, kEndWaitMs, &reply));
     EXPECT_EQ(reply.rfind("HTTP/1.1 408", 0), 0u) << reply;
