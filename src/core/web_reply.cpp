@@ -7,8 +7,9 @@
 namespace hall_reply {
 
 int read_rescode(const Json::Value& document) {
+    static constexpr char kMember[] = "rescode";
     if (!document.isObject()) return 0;
-    const Json::Value* code = document.find("rescode", "rescode" + 7);
+    const Json::Value* code = document.find(kMember, kMember + sizeof kMember - 1);
     if (code == nullptr || !code->isNumeric()) return 0;
     if (code->isInt()) return code->asInt();
     // Out of range or fractional: never the success code.
