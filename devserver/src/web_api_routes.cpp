@@ -2,7 +2,6 @@
 #include "web_api_routes.h"
 
 #include <httplib.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -109,19 +108,6 @@ Json::Value refusal(const char* text) {
     Json::Value out(Json::objectValue);
     out["rescode"] = 0;
     out["resmsg"] = text;
-    return out;
-}
-
-std::string md5_hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) return std::string();
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
     return out;
 }
 

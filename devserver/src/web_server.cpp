@@ -32,6 +32,19 @@
 
 namespace devserver {
 
+std::string md5_hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) return std::string();
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
 namespace {
 
 constexpr const char* kGamesPrefix = "/games/";
@@ -48,19 +61,6 @@ constexpr int kStartWaitMs = 5000;
 // The library listens with a backlog of 5: 64 clients connecting at once
 // would see dropped SYNs and a second's retransmission wait.
 constexpr int kListenBacklog = 256;
-
-std::string md5_hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) return std::string();
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
 
 bool read_whole(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

@@ -251,4 +251,8 @@ private:
 // listeners.
 void connect_login_accounts(WebServer& web, LoginServer& login);
 
+// The MD5 of bytes as 32 lower-case hexadecimal digits (OpenSSL's, not the
+// hall's, so that the loopback tests cross-check the two); "" on failure.
+std::string md5_hex(const std::string& bytes);
+
 }  // namespace devserver

@@ -102,25 +102,19 @@ int fullPathForFilename(lua_State* L) {
     return 1;
 }
 
-int isFileExist(lua_State* L) {
-    constexpr const char* kName = "isFileExist";
-    checkObject(L, 1, kType, kName);
+// isFileExist and isDirectoryExist: a readable name of that kind.
+template <mode_t Kind>
+int existsAs(lua_State* L, const char* function) {
+    checkObject(L, 1, kType, function);
     const Name name = checkName(L, 2);
     std::string path;
-    const bool found = resolve(L, kName, name.str(), ScriptFileAccess::Read, path) && isKind(path, S_IFREG);
+    const bool found = resolve(L, function, name.str(), ScriptFileAccess::Read, path) && isKind(path, Kind);
     lua_pushboolean(L, found ? 1 : 0);
     return 1;
 }
 
-int isDirectoryExist(lua_State* L) {
-    constexpr const char* kName = "isDirectoryExist";
-    checkObject(L, 1, kType, kName);
-    const Name name = checkName(L, 2);
-    std::string path;
-    const bool found = resolve(L, kName, name.str(), ScriptFileAccess::Read, path) && isKind(path, S_IFDIR);
-    lua_pushboolean(L, found ? 1 : 0);
-    return 1;
-}
+int isFileExist(lua_State* L) { return existsAs<S_IFREG>(L, "isFileExist"); }
+int isDirectoryExist(lua_State* L) { return existsAs<S_IFDIR>(L, "isDirectoryExist"); }
 
 int getFileSize(lua_State* L) {
     constexpr const char* kName = "getFileSize";

@@ -98,15 +98,8 @@ namespace {
 // The road goes on to this scene through core/scene_road.h.
 struct road_stop_installer {
     road_stop_installer() {
-        scene_road::set_scene_maker(scene_road::stop::lobby, []() -> engine::Scene* {
-            scene_room* scene = new scene_room();
-            if (!scene->init()) {
-                scene->release();
-                return nullptr;
-            }
-            scene->autorelease();
-            return scene;
-        });
+        scene_road::set_scene_maker(scene_road::stop::lobby,
+                                    []() -> engine::Scene* { return engine::createAutoreleased<scene_room>(); });
     }
 } const installed_road_stop;
 

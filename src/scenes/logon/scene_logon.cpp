@@ -78,15 +78,8 @@ namespace {
 // The road goes on to this scene through core/scene_road.h.
 struct road_stop_installer {
     road_stop_installer() {
-        scene_road::set_scene_maker(scene_road::stop::logon, []() -> engine::Scene* {
-            scene_logon* scene = new scene_logon();
-            if (!scene->init()) {
-                scene->release();
-                return nullptr;
-            }
-            scene->autorelease();
-            return scene;
-        });
+        scene_road::set_scene_maker(scene_road::stop::logon,
+                                    []() -> engine::Scene* { return engine::createAutoreleased<scene_logon>(); });
     }
 } const installed_road_stop;
 
