@@ -10,82 +10,15 @@
 #include "kit/http_test_server.h"
 #include "web/package_manifest.h"
 #include "web_test_support.h"
+#include "zip_bytes.h"
 
 namespace webtest {
 namespace {
 
-void put16(std::string& out, unsigned v) {
-    out += static_cast<char>(v & 0xff);
-    out += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& out, unsigned long v) {
-    put16(out, static_cast<unsigned>(v & 0xffff));
-    put16(out, static_cast<unsigned>((v >> 16) & 0xffff));
-}
-
-// Raw deflate (no header) of data.
-std::string deflate_raw(const std::string& data) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+using namespace testzip;
 
 // A zip of one deflated entry whose headers tell the truth.
-std::string deflated_zip(const std::string& name, const std::string& data) {
-    const unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    const std::string packed = deflate_raw(data);
-    std::string out;
-    put32(out, 0x04034b50);
-    put16(out, 20);
-    put16(out, 0);
-    put16(out, 8);  // deflated
-    put16(out, 0);
-    put16(out, 0x21);
-    put32(out, crc);
-    put32(out, packed.size());
-    put32(out, data.size());
-    put16(out, static_cast<unsigned>(name.size()));
-    put16(out, 0);
-    out += name;
-    out += packed;
-    const size_t central = out.size();
-    put32(out, 0x02014b50);
-    put16(out, 20);
-    put16(out, 20);
-    put16(out, 0);
-    put16(out, 8);
-    put16(out, 0);
-    put16(out, 0x21);
-    put32(out, crc);
-    put32(out, packed.size());
-    put32(out, data.size());
-    put16(out, static_cast<unsigned>(name.size()));
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    out += name;
-    const size_t central_size = out.size() - central;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    put32(out, central_size);
-    put32(out, central);
-    put16(out, 0);
-    return out;
-}
+std::string deflated_zip(const std::string& name, const std::string& data) { return one_entry_zip(name, data, true); }
 
 std::string md5_of(const std::string& bytes) { return testkit::md5_hex(bytes); }
 

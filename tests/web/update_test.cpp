@@ -10,70 +10,18 @@
 
 #include "kit/digest.h"
 #include "web_test_support.h"
+#include "zip_bytes.h"
 
 namespace webtest {
 namespace {
 
 using devserver::WebFault;
 
-void put16(std::string& out, unsigned v) {
-    out += static_cast<char>(v & 0xff);
-    out += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& out, unsigned long v) {
-    put16(out, static_cast<unsigned>(v & 0xffff));
-    put16(out, static_cast<unsigned>((v >> 16) & 0xffff));
-}
+using namespace testzip;
 
-// A zip of one stored entry, written byte by byte: 30 + n bytes of local
-// header, the data, 46 + n bytes of central entry, 22 bytes of end record.
-// With a one-letter name its size is exactly 100 + the data's size.
-std::string stored_zip(const std::string& name, const std::string& data) {
-    const unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    std::string out;
-    put32(out, 0x04034b50);
-    put16(out, 20);  // version needed
-    put16(out, 0);   // flags
-    put16(out, 0);   // stored
-    put16(out, 0);   // time
-    put16(out, 0x21);  // date 1980-01-01
-    put32(out, crc);
-    put32(out, data.size());
-    put32(out, data.size());
-    put16(out, static_cast<unsigned>(name.size()));
-    put16(out, 0);
-    out += name;
-    out += data;
-    const size_t central = out.size();
-    put32(out, 0x02014b50);
-    put16(out, 20);
-    put16(out, 20);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0x21);
-    put32(out, crc);
-    put32(out, data.size());
-    put32(out, data.size());
-    put16(out, static_cast<unsigned>(name.size()));
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, 0);
-    put32(out, 0);  // local header at 0
-    out += name;
-    const size_t central_size = out.size() - central;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    put32(out, central_size);
-    put32(out, central);
-    put16(out, 0);
-    return out;
-}
+// A zip of one stored entry: with a one-letter name its size is exactly
+// 100 + the data's size.
+std::string stored_zip(const std::string& name, const std::string& data) { return one_entry_zip(name, data, false); }
 
 // MD5 of all the bytes (class_tools::md5 stops at the first NUL).
 std::string md5_of(const std::string& bytes) { return testkit::md5_hex(bytes); }

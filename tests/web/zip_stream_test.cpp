@@ -12,31 +12,12 @@
 
 #include "engine/zip.h"
 #include "kit/files.h"
+#include "zip_bytes.h"
 
 namespace {
 
-void put16(std::string& out, unsigned v) {
-    out += static_cast<char>(v & 0xff);
-    out += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& out, unsigned long v) {
-    put16(out, static_cast<unsigned>(v & 0xffff));
-    put16(out, static_cast<unsigned>((v >> 16) & 0xffff));
-}
+using namespace testzip;
 
-std::string deflate_raw(const std::string& data) {
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 struct ZipShape {
     unsigned method = 8;
@@ -64,7 +45,7 @@ std::string make_zip(const std::string& data, const ZipShape& s) {
     for (Entry& e : entries) {
         e.crc = crc32(0L, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())) +
                 static_cast<unsigned long>(s.crc_delta);
-        e.packed = s.method == 8 ? deflate_raw(e.data) : e.data;
+        e.packed = s.method == 8 ? deflate_raw(e.data, Z_BEST_SPEED) : e.data;
         if (&e == &entries[0] && s.cut > 0) e.packed.resize(e.packed.size() - std::min(s.cut, e.packed.size()));
         e.offset = out.size() - s.prefix.size();
         put32(out, 0x04034b50);
