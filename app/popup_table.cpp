@@ -1,6 +1,7 @@
 #include "popup_table.h"
 
 #include "kit_screen.h"
+#include "popup_rows.h"
 
 #include "scenes/logon/UIAccountDestroy.h"
 #include "scenes/logon/UIAccountList.h"
@@ -35,7 +36,7 @@ void open_award() {
 
 // The rows open the popups without a listener: the tour only looks at them
 // and closes them again, it answers nothing.
-const std::vector<popup_row> kRows = {
+const std::vector<popup_row> kOwnRows = {
     // The widget kit's popups.
     {"UIMessageBox", open_message_box},
     {"UIAward", open_award},
@@ -66,10 +67,22 @@ const std::vector<popup_row> kRows = {
 
 }  // namespace
 
-const std::vector<popup_row>& popup_table() { return kRows; }
+const std::vector<popup_row>& popup_table() {
+    static const std::vector<popup_row> rows = [] {
+        std::vector<popup_row> out = kOwnRows;
+        for (std::vector<popup_row> (*area)() : {shop_popup_rows, welfare_popup_rows, activity_popup_rows,
+                                                 contest_popup_rows, exchange_popup_rows, user_popup_rows,
+                                                 social_popup_rows, tester_popup_rows}) {
+            const std::vector<popup_row> more = area();
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    }();
+    return rows;
+}
 
 const popup_row* find_popup_row(const std::string& name) {
-    for (const popup_row& row : kRows) {
+    for (const popup_row& row : popup_table()) {
         if (name == row.name) {
             return &row;
         }
@@ -79,7 +92,7 @@ const popup_row* find_popup_row(const std::string& name) {
 
 std::string popup_names() {
     std::string names;
-    for (const popup_row& row : kRows) {
+    for (const popup_row& row : popup_table()) {
         names += names.empty() ? "" : " ";
         names += row.name;
     }

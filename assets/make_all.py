@@ -50,6 +50,14 @@ GENERATORS = [
     "packages/make_notices.py",
     "packages/make_106.py",
     "packages/make_props.py",
+    "packages/make_shop.py",
+    "packages/make_welfare.py",
+    "packages/make_activity.py",
+    "packages/make_contest.py",
+    "packages/make_exchange.py",
+    "packages/make_user.py",
+    "packages/make_social.py",
+    "packages/make_tester.py",
 ]
 
 # Folders whose every file a generator writes, relative to assets/.

@@ -11,6 +11,7 @@
 #include "account_state.h"
 #include "engine/clock.h"
 #include "web_server.h"
+#include "web_route_support.h"
 #include "web_server_state.h"
 
 namespace devserver {
@@ -21,95 +22,36 @@ constexpr const char* kApiBase = "http://127.0.0.1:8080";
 constexpr const char* kPackageBase = "http://127.0.0.1:8081";
 constexpr size_t kMinPassword = 4;
 constexpr size_t kMaxPassword = 16;
-constexpr size_t kMaxNumberDigits = 18;
 
 using L = WebListener;
 using A = WebAnswer;
 
 const std::vector<WebRoute> kRoutes = {
-    {4, L::api, "/mobile/notice.php", "userid={USERID}&session={SESSION}", A::sample, "notice"},
-    {20, L::api, "/mobile/task.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample, "task"},
-    {21, L::api, "/mobile/taskaward.php", "taskid={TASKID}&userid={USERID}&session={SESSION}", A::task_claim, ""},
-    {97, L::api, "/mobile/mail.php", "userid={USERID}&session={SESSION}", A::sample, "mail"},
-    {107, L::api, "/mobile/exchange.php",
-     "withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&userid={USERID}&session={SESSION}", A::sample, "exchange"},
-    {115, L::api, "/mobile/monthtoken.php", "userid={USERID}&session={SESSION}", A::sample, "monthtoken"},
-    {123, L::api, "/mobile/discount.php", "userid={USERID}&session={SESSION}", A::sample, "discount"},
-    {130, L::api, "/mobile/regression.php", "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}", A::sample,
-     "regression"},
-    {135, L::api, "/mobile/dailymatch.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample,
-     "dailymatch"},
-    {137, L::api, "/mobile/redpoint.php", "userid={USERID}&session={SESSION}", A::sample, "redpoint"},
-    {143, L::api, "/mobile/moneybox.php", "userid={USERID}&session={SESSION}", A::sample, "moneybox"},
+    {137, L::api, "/mobile/redpoint.php", "userid={USERID}&session={SESSION}", A::sample, "redpoint", nullptr},
     {147, L::api, "/mobile/rule.php",
      "propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}&userid={USERID}&session={SESSION}",
-     A::rule, ""},
-    {153, L::api, "/mobile/discountinfo.php", "ids={IDS}&userid={USERID}&session={SESSION}", A::sample, "discountinfo"},
-    {154, L::api, "/mobile/discountdraw.php", "id={ID}&userid={USERID}&session={SESSION}", A::sample, "discountdraw"},
-    {8, L::api, "/mobile/changepwd.php", "newpwd={NEWPASSWORD}&userid={USERID}&session={SESSION}", A::password, ""},
+     A::rule, "", nullptr},
+    {8, L::api, "/mobile/changepwd.php", "newpwd={NEWPASSWORD}&userid={USERID}&session={SESSION}", A::password, "", nullptr},
     {37, L::api, "/mobile/realname.php", "idcard={NEWIDCARD}&name={REALNAME}&userid={USERID}&session={SESSION}",
-     A::real_name, "realname"},
-    {52, L::api, "/mobile/smscode.php", "phone={PHONE}&type={PHONE_TYPE}&userid={USERID}", A::sample, "smscode"},
+     A::real_name, "realname", nullptr},
+    {52, L::api, "/mobile/smscode.php", "phone={PHONE}&type={PHONE_TYPE}&userid={USERID}", A::sample, "smscode", nullptr},
     {55, L::api, "/mobile/bindphone.php", "phone={PHONE}&code={CODE}&userid={USERID}&session={SESSION}", A::sample,
-     "bindphone"},
+     "bindphone", nullptr},
     {95, L::api, "/mobile/changephone.php",
-     "oldphone={OLDPHONE}&phone={PHONE}&code={CODE}&userid={USERID}&session={SESSION}", A::sample, "changephone"},
-    {110, L::api, "/mobile/destroy.php", "userid={USERID}&session={SESSION}", A::sample, "destroy"},
-    {111, L::api, "/mobile/restore.php", "userid={USERID}&session={SESSION}", A::sample, "restore"},
+     "oldphone={OLDPHONE}&phone={PHONE}&code={CODE}&userid={USERID}&session={SESSION}", A::sample, "changephone", nullptr},
+    {110, L::api, "/mobile/destroy.php", "userid={USERID}&session={SESSION}", A::sample, "destroy", nullptr},
+    {111, L::api, "/mobile/restore.php", "userid={USERID}&session={SESSION}", A::sample, "restore", nullptr},
     {122, L::api, "/mobile/queryrealname.php", "userid={USERID}&session={SESSION}", A::real_name_query,
-     "queryrealname"},
-    {38, L::packages, "", "", A::packages, ""},
-    {40, L::packages, "/upload", "", A::upload, ""},
-    {46, L::api, "/mobile/propshop.php", "shopid={SHOPID}&userid={USERID}&session={SESSION}", A::none, ""},
-    {54, L::api, "/mobile/face.php", "userid={USERID}", A::none, ""},
-    {96, L::api, "/mobile/onlinelog.php", "id={ID}&userid={USERID}&msg={MSG}", A::none, ""},
-    {146, L::api, "/mobile/userprops.php", "userid={USERID}&session={SESSION}", A::sample, WebState::kPropsKind},
-    {150, L::api, "/mobile/event.php", "data={&quot;kindid&quot;:{KINDID}}", A::none, ""},
-    {0, L::api, "/mobile/init.php", "", A::init, ""},
-    {0, L::api, "/mobile/custom.php", "", A::page, ""},
+     "queryrealname", nullptr},
+    {38, L::packages, "", "", A::packages, "", nullptr},
+    {40, L::packages, "/upload", "", A::upload, "", nullptr},
+    {54, L::api, "/mobile/face.php", "userid={USERID}", A::none, "", nullptr},
+    {96, L::api, "/mobile/onlinelog.php", "id={ID}&userid={USERID}&msg={MSG}", A::none, "", nullptr},
+    {146, L::api, "/mobile/userprops.php", "userid={USERID}&session={SESSION}", A::sample, WebState::kPropsKind, nullptr},
+    {150, L::api, "/mobile/event.php", "data={&quot;kindid&quot;:{KINDID}}", A::none, "", nullptr},
+    {0, L::api, "/mobile/init.php", "", A::init, "", nullptr},
+    {0, L::api, "/mobile/custom.php", "", A::page, "", nullptr},
 };
-
-// A decimal number of at most kMaxNumberDigits digits, with an optional
-// minus sign; false for anything else.
-bool read_number(const httplib::Request& request, const char* key, int64_t& out) {
-    if (!request.has_param(key)) return false;
-    const std::string text = request.get_param_value(key);
-    const size_t digits = text.size() - (text.empty() || text[0] != '-' ? 0 : 1);
-    if (digits == 0 || digits > kMaxNumberDigits ||
-        !std::all_of(text.end() - static_cast<std::ptrdiff_t>(digits), text.end(),
-                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
-        return false;
-    }
-    out = std::strtoll(text.c_str(), nullptr, 10);
-    return true;
-}
-
-// The request's user: its "userid" when that is a 32-bit number, else 0
-// (the documents every user shares).
-uint32_t request_user(const httplib::Request& request) {
-    int64_t user = 0;
-    if (!read_number(request, "userid", user) || user < 0 || user > std::numeric_limits<uint32_t>::max()) return 0;
-    return static_cast<uint32_t>(user);
-}
-
-std::string json_text(const Json::Value& value) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;  // the texts stay as the sample files write them
-    return Json::writeString(writer, value);
-}
-
-void answer_json(httplib::Response& response, const Json::Value& value) {
-    response.status = 200;
-    response.set_content(json_text(value), "application/json");
-}
-
-Json::Value refusal(const char* text) {
-    Json::Value out(Json::objectValue);
-    out["rescode"] = 0;
-    out["resmsg"] = text;
-    return out;
-}
 
 // The new password goes back as the stored one: only a plain one of 4 to
 // 16 letters or digits. With accounts beside the server, the request's
@@ -187,10 +129,59 @@ std::string regex_path(const std::string& path) {
 
 }  // namespace
 
-const std::vector<WebRoute>& web_routes() { return kRoutes; }
+bool read_number(const httplib::Request& request, const char* key, int64_t& out) {
+    if (!request.has_param(key)) return false;
+    const std::string text = request.get_param_value(key);
+    const size_t digits = text.size() - (text.empty() || text[0] != '-' ? 0 : 1);
+    if (digits == 0 || digits > kMaxNumberDigits ||
+        !std::all_of(text.end() - static_cast<std::ptrdiff_t>(digits), text.end(),
+                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return false;
+    }
+    out = std::strtoll(text.c_str(), nullptr, 10);
+    return true;
+}
+
+uint32_t request_user(const httplib::Request& request) {
+    int64_t user = 0;
+    if (!read_number(request, "userid", user) || user < 0 || user > std::numeric_limits<uint32_t>::max()) return 0;
+    return static_cast<uint32_t>(user);
+}
+
+std::string json_text(const Json::Value& value) {
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;  // the texts stay as the sample files write them
+    return Json::writeString(writer, value);
+}
+
+void answer_json(httplib::Response& response, const Json::Value& value) {
+    response.status = 200;
+    response.set_content(json_text(value), "application/json");
+}
+
+Json::Value refusal(const char* text) {
+    Json::Value out(Json::objectValue);
+    out["rescode"] = 0;
+    out["resmsg"] = text;
+    return out;
+}
+
+const std::vector<WebRoute>& web_routes() {
+    static const std::vector<WebRoute> all = [] {
+        std::vector<WebRoute> out = kRoutes;
+        for (const std::vector<WebRoute>* area :
+             {&shop_web_routes(), &welfare_web_routes(), &activity_web_routes(), &contest_web_routes(),
+              &exchange_web_routes(), &user_web_routes(), &social_web_routes(), &tester_web_routes()}) {
+            out.insert(out.end(), area->begin(), area->end());
+        }
+        return out;
+    }();
+    return all;
+}
 
 const WebRoute* web_route(int url_id) {
-    for (const WebRoute& r : kRoutes) {
+    for (const WebRoute& r : web_routes()) {
         if (url_id != 0 && r.url_id == url_id) return &r;
     }
     return nullptr;
@@ -205,10 +196,11 @@ std::string web_route_address(const WebRoute& route) {
 const std::vector<std::pair<int, std::string>>& web_api_data_paths() {
     static const std::vector<std::pair<int, std::string>> paths = [] {
         std::vector<std::pair<int, std::string>> out;
-        for (const WebRoute& r : kRoutes) {
+        for (const WebRoute& r : web_routes()) {
             if (r.url_id == 0 || r.listener != WebListener::api) continue;
             if (r.answer == WebAnswer::sample || r.answer == WebAnswer::task_claim || r.answer == WebAnswer::rule ||
-                r.answer == WebAnswer::real_name || r.answer == WebAnswer::real_name_query) {
+                r.answer == WebAnswer::real_name || r.answer == WebAnswer::real_name_query ||
+                r.answer == WebAnswer::handler) {
                 out.emplace_back(r.url_id, r.path);
             }
         }
@@ -219,7 +211,7 @@ const std::vector<std::pair<int, std::string>>& web_api_data_paths() {
 
 void install_web_api_routes(WebServer& server) {
     WebServer* s = &server;
-    for (const WebRoute& route : kRoutes) {
+    for (const WebRoute& route : web_routes()) {
         if (route.listener != WebListener::api) continue;
         WebServer::Handler handler;
         switch (route.answer) {
@@ -287,6 +279,15 @@ void install_web_api_routes(WebServer& server) {
                 response.set_content(s->custom_page(), "text/html; charset=utf-8");
             };
             break;
+        case WebAnswer::handler: {
+            const WebHandler own = route.handler;
+            if (own) {
+                handler = [s, own](const httplib::Request& request, httplib::Response& response) {
+                    own(*s, request, response);
+                };
+            }
+            break;
+        }
         case WebAnswer::packages:
         case WebAnswer::upload:
         case WebAnswer::none:

@@ -21,22 +21,17 @@
 //   packages   the package listener: package trees below the path
 //   upload     the package listener: PUT receiver below the path
 //   none       listed in the configuration, not answered (404)
+//   handler    the row's own handler function (the feature areas' routes)
+//
+// The rows of the feature areas (shop, welfare, activity, contest,
+// exchange, user, social, tester) stand in web_routes_<area>.cpp, each area
+// with its own handlers and the table of its rows in its file's comment;
+// web_route_support.h has what their handlers share. The table below lists
+// the rows of web_api_routes.cpp itself.
 //
 //   id  path                        answer      kind
-//   4   /mobile/notice.php          sample      notice
-//   20  /mobile/task.php            sample      task
-//   21  /mobile/taskaward.php       task_claim
-//   97  /mobile/mail.php            sample      mail
-//   107 /mobile/exchange.php        sample      exchange
-//   115 /mobile/monthtoken.php      sample      monthtoken
-//   123 /mobile/discount.php        sample      discount
-//   130 /mobile/regression.php      sample      regression
-//   135 /mobile/dailymatch.php      sample      dailymatch
 //   137 /mobile/redpoint.php        sample      redpoint
-//   143 /mobile/moneybox.php        sample      moneybox
 //   147 /mobile/rule.php            rule
-//   153 /mobile/discountinfo.php    sample      discountinfo
-//   154 /mobile/discountdraw.php    sample      discountdraw
 //   8   /mobile/changepwd.php       password
 //   37  /mobile/realname.php        real_name   realname
 //   52  /mobile/smscode.php         sample      smscode
@@ -47,7 +42,6 @@
 //   122 /mobile/queryrealname.php   real_name_query  queryrealname
 //   38  (package listener)          packages
 //   40  /upload                     upload
-//   46  /mobile/propshop.php        none
 //   54  /mobile/face.php            none
 //   96  /mobile/onlinelog.php       none
 //   146 /mobile/userprops.php       sample      userprops
@@ -63,12 +57,33 @@
 #include <utility>
 #include <vector>
 
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace devserver {
 
 class WebServer;
 
 enum class WebListener { api, packages };
-enum class WebAnswer { sample, password, task_claim, rule, real_name, real_name_query, init, page, packages, upload, none };
+enum class WebAnswer {
+    sample,
+    password,
+    task_claim,
+    rule,
+    real_name,
+    real_name_query,
+    init,
+    page,
+    packages,
+    upload,
+    none,
+    handler,
+};
+
+// A route's own answer (WebAnswer::handler); runs on a listener thread.
+using WebHandler = void (*)(WebServer& server, const httplib::Request& request, httplib::Response& response);
 
 struct WebRoute {
     int url_id;           // 0: not in the configuration's table
@@ -77,9 +92,10 @@ struct WebRoute {
     const char* query;    // the configuration's query, placeholders and all; "" for none
     WebAnswer answer;
     const char* kind;     // the sample documents' name (answer sample); "" otherwise
+    WebHandler handler;   // answer handler: the function; nullptr otherwise
 };
 
-// Every route, in the order of the configuration's table.
+// Every route: web_api_routes.cpp's own, then each feature area's.
 const std::vector<WebRoute>& web_routes();
 // The row of a URL id; nullptr when none.
 const WebRoute* web_route(int url_id);
@@ -88,8 +104,8 @@ const WebRoute* web_route(int url_id);
 // "http://127.0.0.1:8081" of the bundled ports.
 std::string web_route_address(const WebRoute& route);
 
-// (URL id, path) of every route answered with the sample documents, in
-// table order.
+// (URL id, path) of every route answered with the sample documents or a
+// handler of its own, in table order.
 const std::vector<std::pair<int, std::string>>& web_api_data_paths();
 
 // Adds the API routes of the table to server (the package listener's rows

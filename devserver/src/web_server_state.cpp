@@ -240,6 +240,18 @@ void WebState::reset() {
     rules_done_.clear();
 }
 
+Json::Value WebState::edit_user(uint32_t user, const std::function<Json::Value(WebUserEdit&)>& change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    WebUserEdit edit(*this, user);
+    return change(edit);
+}
+
+Json::Value WebUserEdit::document(const std::string& kind) const { return state_.document_locked(user_, kind); }
+Json::Value& WebUserEdit::edit(const std::string& kind) { return state_.edit_locked(user_, kind); }
+int64_t WebUserEdit::prop(int64_t propid) const { return state_.prop_locked(user_, propid); }
+void WebUserEdit::set_prop(int64_t propid, int64_t value) { state_.set_prop_locked(user_, propid, value); }
+int64_t WebUserEdit::start_time() const { return state_.start_time_; }
+
 Json::Value& WebState::edit_locked(uint32_t user, const std::string& kind) {
     auto it = changed_.find({user, kind});
     if (it == changed_.end()) it = changed_.emplace(Key{user, kind}, document_locked(user, kind)).first;

@@ -39,6 +39,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,33 @@ struct WebRule {
     bool once = false;
     int short_code = 1;
     int done_code = 2;
+};
+
+class WebState;
+
+// One user's documents and props, changed under the state's lock: what a
+// route of a feature area hands to WebState::edit_user, so that its reads
+// and changes are one step that no other request interleaves.
+class WebUserEdit {
+public:
+    uint32_t user() const { return user_; }
+    // The user's document of a kind as the next request would read it; null when none.
+    Json::Value document(const std::string& kind) const;
+    // The user's document of a kind, to change in place: the change is what
+    // the user's next requests read.
+    Json::Value& edit(const std::string& kind);
+    // A prop's value (0 when the user has none) and its new value; with an
+    // account state the props are the account's.
+    int64_t prop(int64_t propid) const;
+    void set_prop(int64_t propid, int64_t value);
+    // Seconds since 1970 that the sample times' "{START}" stands for.
+    int64_t start_time() const;
+
+private:
+    friend class WebState;
+    WebUserEdit(WebState& state, uint32_t user) : state_(state), user_(user) {}
+    WebState& state_;
+    const uint32_t user_;
 };
 
 class WebState {
@@ -88,6 +116,11 @@ public:
     // Back to the sample files for every user.
     void reset();
 
+    // Runs change on the user's state under the lock and gives back its
+    // answer (the reply of the route that asked). change must not call
+    // back into this state.
+    Json::Value edit_user(uint32_t user, const std::function<Json::Value(WebUserEdit&)>& change);
+
     // Claims a task's reward for the user: the reply of the claim route.
     Json::Value claim_task(uint32_t user, int64_t task_id);
     // Runs a rule for the user: the reply of the rule route.
@@ -110,6 +143,7 @@ public:
     static std::string time_text(int64_t seconds);
 
 private:
+    friend class WebUserEdit;
     using Key = std::pair<uint32_t, std::string>;
 
     Json::Value document_locked(uint32_t user, const std::string& kind) const;

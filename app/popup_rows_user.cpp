@@ -1,0 +1,6 @@
+// The runner's popup rows of user centre (see popup_rows.h).
+#include "popup_rows.h"
+
+std::vector<popup_row> user_popup_rows() {
+    return {};
+}

@@ -1,0 +1,6 @@
+// The runner's popup rows of welfare and tasks (see popup_rows.h).
+#include "popup_rows.h"
+
+std::vector<popup_row> welfare_popup_rows() {
+    return {};
+}

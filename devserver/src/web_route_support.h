@@ -1,0 +1,46 @@
+// What the bundled web server's route handlers share: reading a request's
+// numbers and user, and answering JSON; and each feature area's rows of the
+// route table (web_routes_<area>.cpp), which web_routes() joins.
+//
+// Thread safety: the functions keep no state; the handlers run on any
+// listener thread.
+#pragma once
+
+#include <httplib.h>
+#include <json/json.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "web_api_routes.h"
+
+namespace devserver {
+
+// Longest decimal number read_number takes, sign aside.
+constexpr size_t kMaxNumberDigits = 18;
+
+// A decimal number of at most kMaxNumberDigits digits, with an optional
+// minus sign; false for anything else (absent, empty, letters, too long).
+bool read_number(const httplib::Request& request, const char* key, int64_t& out);
+// The request's user: its "userid" when that is a 32-bit number, else 0
+// (the documents every user shares).
+uint32_t request_user(const httplib::Request& request);
+// The value as compact JSON, with its texts kept as UTF-8.
+std::string json_text(const Json::Value& value);
+// Status 200 with the value as an application/json body.
+void answer_json(httplib::Response& response, const Json::Value& value);
+// {"rescode": 0, "resmsg": text}: the web API's refusal.
+Json::Value refusal(const char* text);
+
+// Each feature area's rows, in the order its file lists them.
+const std::vector<WebRoute>& shop_web_routes();
+const std::vector<WebRoute>& welfare_web_routes();
+const std::vector<WebRoute>& activity_web_routes();
+const std::vector<WebRoute>& contest_web_routes();
+const std::vector<WebRoute>& exchange_web_routes();
+const std::vector<WebRoute>& user_web_routes();
+const std::vector<WebRoute>& social_web_routes();
+const std::vector<WebRoute>& tester_web_routes();
+
+}  // namespace devserver
