@@ -21,6 +21,9 @@ from picture_kit import armature_header_text, captioned, disc, outlined, rounded
 import picture_kit  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
+# The sample users' own head pictures, which the bundled web server serves
+# at the configuration's head-picture address (URL 54).
+FACES = os.path.join(HERE, "..", "..", "devserver", "data", "web", "face")
 FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "armature")
 
 
@@ -221,6 +224,11 @@ def add_face_set():
                   head(size, (255, 220, 190, 255), (140, 60, 30, 255), (220, 80, 140, 255)))
     write_png(os.path.join(OUT, "face/facebox/box3000.png"), 120, 120, face_frame(120, (230, 190, 60, 255)))
     write_png(os.path.join(OUT, "face/facebox/box3005.png"), 120, 120, face_frame(120, (160, 80, 220, 255)))
+    # demo1 (user 10001, face 3) and demo2 (user 10002, face 7).
+    write_png(os.path.join(FACES, "10001-3.png"), 160, 160,
+              head(160, (245, 200, 160, 255), (30, 30, 30, 255), (230, 140, 40, 255)))
+    write_png(os.path.join(FACES, "10002-7.png"), 160, 160,
+              head(160, (250, 215, 180, 255), (120, 70, 20, 255), (60, 170, 90, 255)))
 
 
 def coin_frame(n):

@@ -45,7 +45,7 @@ const std::vector<WebRoute> kRoutes = {
      "queryrealname", nullptr},
     {38, L::packages, "", "", A::packages, "", nullptr},
     {40, L::packages, "/upload", "", A::upload, "", nullptr},
-    {54, L::api, "/mobile/face.php", "userid={USERID}", A::none, "", nullptr},
+    {54, L::api, "/mobile/face.php", "style={STYLE}&name={PNGNAME}", A::face, "", nullptr},
     {96, L::api, "/mobile/onlinelog.php", "id={ID}&userid={USERID}&msg={MSG}", A::none, "", nullptr},
     {146, L::api, "/mobile/userprops.php", "userid={USERID}&session={SESSION}", A::sample, WebState::kPropsKind, nullptr},
     {150, L::api, "/mobile/event.php", "data={&quot;kindid&quot;:{KINDID}}", A::none, "", nullptr},
@@ -277,6 +277,20 @@ void install_web_api_routes(WebServer& server) {
             handler = [s](const httplib::Request&, httplib::Response& response) {
                 response.status = 200;
                 response.set_content(s->custom_page(), "text/html; charset=utf-8");
+            };
+            break;
+        case WebAnswer::face:
+            handler = [s](const httplib::Request& request, httplib::Response& response) {
+                const std::string style = request.get_param_value("style");
+                const std::string picture = style == "simplify" || style == "original"
+                                                ? s->face_picture(request.get_param_value("name"))
+                                                : std::string();
+                if (picture.empty()) {
+                    response.status = 404;
+                    return;
+                }
+                response.status = 200;
+                response.set_content(picture, "image/png");
             };
             break;
         case WebAnswer::handler: {

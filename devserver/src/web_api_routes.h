@@ -18,6 +18,9 @@
 //              named by "propid" and "type" on the user's props
 //   init       the init host's reply (WebServer::init_reply)
 //   page       the customer-service page (<data>/web/custom.html)
+//   face       a sample user's head picture: <data>/web/face/<name>, name
+//              "<user id>-<face id>.png" (WebServer::face_picture), the
+//              same picture for both styles; 404 for any other
 //   packages   the package listener: package trees below the path
 //   upload     the package listener: PUT receiver below the path
 //   none       listed in the configuration, not answered (404)
@@ -42,7 +45,7 @@
 //   122 /mobile/queryrealname.php   real_name_query  queryrealname
 //   38  (package listener)          packages
 //   40  /upload                     upload
-//   54  /mobile/face.php            none
+//   54  /mobile/face.php            face
 //   96  /mobile/onlinelog.php       none
 //   146 /mobile/userprops.php       sample      userprops
 //   150 /mobile/event.php           none
@@ -76,6 +79,7 @@ enum class WebAnswer {
     real_name_query,
     init,
     page,
+    face,
     packages,
     upload,
     none,

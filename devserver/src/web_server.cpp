@@ -58,6 +58,7 @@ constexpr const char* kVersionFile = "VERSION";
 constexpr const char* kSourceFile = "SOURCE";
 constexpr const char* kHost = "127.0.0.1";
 constexpr int kStartWaitMs = 5000;
+constexpr size_t kMaxFaceNumberDigits = 10;  // a 32-bit id
 // The library listens with a backlog of 5: 64 clients connecting at once
 // would see dropped SYNs and a second's retransmission wait.
 constexpr int kListenBacklog = 256;
@@ -731,6 +732,23 @@ std::string WebServer::custom_page() const {
         options_.data_folder.empty() ? std::string() : read_whole(options_.data_folder + "/web/custom.html");
     if (page.empty()) page = "<html><body>customer service</body></html>";
     return page;
+}
+
+std::string WebServer::face_picture(const std::string& name) const {
+    // Only "<digits>-<digits>.png": the name comes from the request.
+    const size_t dash = name.find('-');
+    const size_t dot = name.find('.');
+    const auto digits = [&](size_t from, size_t to) {
+        return to > from && to - from <= kMaxFaceNumberDigits &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
+                           name.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    if (options_.data_folder.empty() || dash == std::string::npos || dot == std::string::npos || dot < dash ||
+        !digits(0, dash) || !digits(dash + 1, dot) || name.compare(dot, std::string::npos, ".png") != 0) {
+        return std::string();
+    }
+    return read_whole(options_.data_folder + "/web/face/" + name);
 }
 
 }  // namespace devserver

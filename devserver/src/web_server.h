@@ -162,6 +162,10 @@ public:
     std::string init_reply() const;
     // The customer-service page: data_folder/web/custom.html, or a stand-in.
     std::string custom_page() const;
+    // A sample user's head picture: data_folder/web/face/<name>, where name
+    // is "<user id>-<face id>.png" (any other name reads nothing); empty
+    // when there is none.
+    std::string face_picture(const std::string& name) const;
 
     // What the server keeps per sample user (web_server_state.h); tests read
     // and script it.

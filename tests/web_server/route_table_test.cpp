@@ -47,7 +47,8 @@ TEST_F(WebServerTest, EveryRouteOfTheTableAnswersAsItsRowSays) {
         if (route.listener != WebListener::api) continue;
         SCOPED_TRACE(route.path);
         httplib::Client client("127.0.0.1", server_->api_port());
-        auto reply = client.Get((std::string(route.path) + "?userid=10001&taskid=3001&propid=220020&type=1&newpwd=abcd")
+        auto reply = client.Get((std::string(route.path) + "?userid=10001&taskid=3001&propid=220020&type=1&newpwd=abcd" +
+                                     "&style=original&name=10001-3.png")
                                     .c_str());
         ASSERT_TRUE(reply);
         if (route.answer == WebAnswer::none) {
@@ -56,8 +57,43 @@ TEST_F(WebServerTest, EveryRouteOfTheTableAnswersAsItsRowSays) {
         }
         EXPECT_EQ(reply->status, 200);
         if (route.answer == WebAnswer::page) continue;
+        if (route.answer == WebAnswer::face) {
+            EXPECT_EQ(reply->body.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+            continue;
+        }
         const Json::Value body = parse(reply->body);
         EXPECT_TRUE(body.isMember("rescode")) << reply->body;
+    }
+}
+
+// The head-picture address takes its file name from the request: only a
+// sample user's "<user>-<face>.png" is read, in either style.
+TEST_F(WebServerTest, HeadPicturesAreServedByTheirNameOnly) {
+    const struct {
+        const char* query;
+        int status;
+    } rows[] = {
+        {"style=original&name=10001-3.png", 200},
+        {"style=simplify&name=10002-7.png", 200},
+        {"style=original&name=10001-4.png", 404},
+        {"style=big&name=10001-3.png", 404},
+        {"name=10001-3.png", 404},
+        {"style=original&name=../face/10001-3.png", 404},
+        {"style=original&name=10001-3.png.png", 404},
+        {"style=original&name=-3.png", 404},
+        {"style=original&name=10001-3.jpg", 404},
+        {"style=original&name=123456789012-3.png", 404},
+        {"style=original", 404},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.query);
+        httplib::Client client("127.0.0.1", server_->api_port());
+        auto reply = client.Get((std::string("/mobile/face.php?") + row.query).c_str());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, row.status);
+        if (row.status == 200) {
+            EXPECT_EQ(reply->get_header_value("Content-Type"), "image/png");
+        }
     }
 }
 
