@@ -74,8 +74,10 @@ def bars_and_boxes():
         dark = (30, 60, 110) if name in ("top.png", "top3.png") else (70, 40, 100)
         write_png(os.path.join(ROOM, name), w, 100, bar(w, 100, dark, (20, 30, 60), (230, 190, 90)))
     write_png(os.path.join(ROOM, "bottom.png"), 1920, 100, bar(1920, 100, (25, 35, 70), (40, 60, 110), (230, 190, 90)))
-    write_png(os.path.join(ROOM, "info_back.png"), 170, 44,
-              rounded_box(170, 44, 20, (10, 20, 40, 220), (200, 170, 90, 255), 2))
+    # 150 wide: the coin sits at -62 and the plus sign at +60 of its middle,
+    # and the narrow top bar puts two boxes 160 apart.
+    write_png(os.path.join(ROOM, "info_back.png"), 150, 44,
+              rounded_box(150, 44, 20, (10, 20, 40, 220), (200, 170, 90, 255), 2))
     write_png(os.path.join(ROOM, "gold.png"), 36, 36, disc(36, (245, 200, 40, 255), (170, 120, 20, 255)))
     write_png(os.path.join(ROOM, "ingot.png"), 36, 36, disc(36, (240, 120, 60, 255), (160, 60, 20, 255)))
     write_png(os.path.join(ROOM, "lotter.png"), 36, 36, disc(36, (220, 60, 90, 255), (130, 20, 40, 255)))
