@@ -1,6 +1,7 @@
 // The lobby scene: start-up views and stacks, the back key, the bars'
 // layouts and buttons, the view switch over time, quick start, the rule
 // start button, the red-packet countdown and pictures of the whole lobby.
+#include "scenes/lobby/lobby_noble_banner.h"
 #include <cmath>
 
 #include "engine/renderer.h"
@@ -435,6 +436,8 @@ TEST_F(LobbyTest, PicturesAtThreeSizes) {
             0, 32 | 1024 | 8192 | 256 | 0x10000 | 0x8000 | 0x20000 | 2048, 64 | 2048, 0);
         open_lobby(2, 1.0);
         ASSERT_EQ(layer_->game_panel()->get_items().size(), 5u);
+        layer_->noble_banner()->show(7, "演示玩家二");
+        engine::testing::advance(1.0f);
         const std::string path =
             (out / ("lobby_" + std::to_string(int(r.w)) + "x" + std::to_string(int(r.h)) + ".png")).string();
         ASSERT_TRUE(engine::Renderer::captureScene(path));
