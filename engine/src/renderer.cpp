@@ -16,6 +16,16 @@ constexpr int kMaxCanvasEdge = 16384;
 // A transform whose determinant is below this collapses space to a line.
 constexpr double kMinDeterminant = 1e-12;
 
+// Scaled copies are kept only of pictures this large on the canvas (a small
+// picture scales about as fast as it copies), at most this many of them and
+// this many bytes in all, the least recently drawn going first.
+constexpr double kMinScaledCopyPixels = 256.0 * 256.0;
+constexpr size_t kMaxScaledCopies = 8;
+constexpr size_t kMaxScaledCopyBytes = 32u << 20;
+// How close to a whole device pixel a scaled copy's edges must fall.
+constexpr double kWholePixel = 1e-3;
+constexpr double kNoTurn = 1e-9;
+
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
@@ -38,6 +48,7 @@ Renderer::Renderer(int width, int height) : width_(width), height_(height) {
 }
 
 Renderer::~Renderer() {
+    dropScaledCopies();
     while (!stencils_.empty()) endStencil(false);
     while (!clips_.empty()) popClip();
     if (canvas_) cairo_destroy(canvas_);
@@ -164,9 +175,92 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& source, bool ro
         double y0 = flipY ? dest.getMinY() : dest.getMaxY();
         cairo_translate(cr, x0, y0);
         cairo_scale(cr, flipX ? -sx : sx, flipY ? sy : -sy);
-        paintSource(cr, texture, source, rotated, Rect(Vec2::ZERO, source.size), opacity, color);
+        const bool plain = color == Color3B::WHITE && !isDrawingStencil() && !texture->getPath().empty();
+        if (!plain || !drawScaledCopy(cr, texture, source, rotated, opacity)) {
+            paintSource(cr, texture, source, rotated, Rect(Vec2::ZERO, source.size), opacity, color);
+        }
     }
     cairo_restore(cr);
+}
+
+bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
+                              float opacity) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (std::fabs(m.xy) > kNoTurn || std::fabs(m.yx) > kNoTurn) return false;
+    if (std::fabs(std::fabs(m.xx) - 1.0) < kNoTurn && std::fabs(std::fabs(m.yy) - 1.0) < kNoTurn) {
+        return false;  // drawn at its own size: already a plain copy
+    }
+    const double w = source.size.width * m.xx;
+    const double h = source.size.height * m.yy;
+    const double x0 = std::min(m.x0, m.x0 + w);
+    const double y0 = std::min(m.y0, m.y0 + h);
+    const double dw = std::fabs(w);
+    const double dh = std::fabs(h);
+    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < kWholePixel; };
+    if (!whole(x0) || !whole(y0) || !whole(dw) || !whole(dh) || dw * dh < kMinScaledCopyPixels ||
+        dw > kMaxCanvasEdge || dh > kMaxCanvasEdge) {
+        return false;
+    }
+    const int left = int(std::lround(x0));
+    const int top = int(std::lround(y0));
+    const int cw = int(std::lround(dw));
+    const int ch = int(std::lround(dh));
+    cairo_surface_t* picture = texture->getSurface();
+    ++drawCount_;
+    auto it = std::find_if(scaledCopies_.begin(), scaledCopies_.end(), [&](const ScaledCopy& c) {
+        return c.picture == picture && c.rotated == rotated && c.xx == m.xx && c.yy == m.yy &&
+               c.source.equals(source);
+    });
+    if (it == scaledCopies_.end()) {
+        const size_t bytes = size_t(cw) * size_t(ch) * 4;
+        if (bytes > kMaxScaledCopyBytes) return false;
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            return false;
+        }
+        cairo_t* c = cairo_create(copy);
+        cairo_matrix_t shifted = m;
+        shifted.x0 -= left;
+        shifted.y0 -= top;
+        cairo_set_matrix(c, &shifted);
+        paintSource(c, texture, source, rotated, Rect(Vec2::ZERO, source.size), 1.0f, Color3B::WHITE);
+        cairo_destroy(c);
+        cairo_surface_flush(copy);
+        while (!scaledCopies_.empty() &&
+               (scaledCopies_.size() >= kMaxScaledCopies || scaledCopyBytes_ + bytes > kMaxScaledCopyBytes)) {
+            auto oldest = std::min_element(
+                scaledCopies_.begin(), scaledCopies_.end(),
+                [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUse < b.lastUse; });
+            cairo_surface_destroy(oldest->copy);
+            cairo_surface_destroy(oldest->picture);
+            scaledCopyBytes_ -= oldest->bytes;
+            scaledCopies_.erase(oldest);
+        }
+        scaledCopies_.push_back(
+            ScaledCopy{cairo_surface_reference(picture), source, rotated, m.xx, m.yy, copy, bytes, drawCount_});
+        scaledCopyBytes_ += bytes;
+        it = scaledCopies_.end() - 1;
+    }
+    it->lastUse = drawCount_;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, left, top, cw, ch);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, it->copy, left, top);
+    cairo_paint_with_alpha(cr, clamp01(opacity));
+    cairo_restore(cr);
+    return true;
+}
+
+void Renderer::dropScaledCopies() {
+    for (ScaledCopy& c : scaledCopies_) {
+        cairo_surface_destroy(c.copy);
+        cairo_surface_destroy(c.picture);
+    }
+    scaledCopies_.clear();
+    scaledCopyBytes_ = 0;
 }
 
 void Renderer::drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,

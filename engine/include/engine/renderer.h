@@ -25,6 +25,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,9 @@ public:
     Texture2D* createTexture();
 
     cairo_surface_t* getSurface() const { return surface_; }
+    // How many scaled copies of large stretched pictures the renderer keeps
+    // to draw them again at the same scale (tests, benchmarks).
+    size_t getScaledCopyCount() const { return scaledCopies_.size(); }
     // The context drawing goes to now (the stencil's while one is drawn).
     cairo_t* getContext() const { return cr_; }
     // Sets the context's matrix for a transform; false (and nothing should be
@@ -148,6 +152,24 @@ private:
     void strokeInDevice(cairo_t* cr, float lineWidth) const;
     void paintSource(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
                      const Rect& part, float opacity, const Color3B& color);
+    // A picture part scaled once to its size on the canvas, kept while it is
+    // drawn at that scale again (a stretched background is drawn every
+    // frame): see drawScaledCopy.
+    struct ScaledCopy {
+        cairo_surface_t* picture;  // the texture's pixels, one reference held
+        Rect source;
+        bool rotated;
+        double xx, yy;             // device pixels per source pixel (sign: flip)
+        cairo_surface_t* copy;     // the part at that scale
+        size_t bytes;
+        uint64_t lastUse;
+    };
+    // Draws the part through a kept scaled copy when the context maps it to
+    // whole device pixels without turning it; false when it does not (the
+    // caller draws it directly).
+    bool drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated, float opacity);
+    void dropScaledCopies();
+
     bool drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
                              const Rect& capInsets, const Size& size, const AffineTransform& transform,
                              float opacity, const Color3B& color);
@@ -160,6 +182,9 @@ private:
     cairo_t* canvas_ = nullptr;  // the canvas's own context
     std::vector<Clip> clips_;
     std::vector<Stencil> stencils_;
+    std::vector<ScaledCopy> scaledCopies_;
+    size_t scaledCopyBytes_ = 0;
+    uint64_t drawCount_ = 0;
 };
 
 }  // namespace engine
