@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/director.h"
 #include "engine/node.h"
@@ -25,6 +26,35 @@ constexpr size_t kMaxScaledCopyBytes = 32u << 20;
 // How close to a whole device pixel a scaled copy's edges must fall.
 constexpr double kWholePixel = 1e-3;
 constexpr double kNoTurn = 1e-9;
+
+// An image surface whose every pixel is opaque is copied into one without
+// alpha, which is drawn as a plain copy of its rows rather than blended;
+// otherwise (or when that fails) the surface itself is given back.
+cairo_surface_t* withoutAlphaWhenOpaque(cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x) {
+            if ((row[x] >> 24) != 0xff) return surface;
+        }
+    }
+    cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(opaque) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(opaque);
+        return surface;
+    }
+    cairo_t* c = cairo_create(opaque);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(c, surface, 0, 0);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_flush(opaque);
+    cairo_surface_destroy(surface);
+    return opaque;
+}
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -228,6 +258,7 @@ bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect&
         paintSource(c, texture, source, rotated, Rect(Vec2::ZERO, source.size), 1.0f, Color3B::WHITE);
         cairo_destroy(c);
         cairo_surface_flush(copy);
+        copy = withoutAlphaWhenOpaque(copy);
         while (!scaledCopies_.empty() &&
                (scaledCopies_.size() >= kMaxScaledCopies || scaledCopyBytes_ + bytes > kMaxScaledCopyBytes)) {
             auto oldest = std::min_element(
