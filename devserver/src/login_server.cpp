@@ -287,6 +287,7 @@ bool LoginServer::start() {
         }
         limits.max_queued_bytes = std::max(limits.max_queued_bytes, transfer + kQueueHeadroom);
     }
+    if (!verifiers_) verifiers_ = std::make_unique<WorkerPool>(0, kMaxQueuedLogins);
     return listen(options_.port, options_.keepalive_interval_ms, limits);
 }
 
@@ -339,11 +340,16 @@ void LoginServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body)
     case kSubAfterVersions:
         send_word(conn, kSubAuthWord, options_.auth_word);
         break;
-    case kSubVisitor:
     case kSubAccount:
+    case kSubChannel:
+        // These check a password: on a verifier thread when one is free.
+        if (!verifiers_ || !verifiers_->try_post([this, conn, sub, body] { on_login(conn, sub, body); })) {
+            on_login(conn, sub, body);
+        }
+        break;
+    case kSubVisitor:
     case kSubPhone:
     case kSubWechat:
-    case kSubChannel:
     case kSubWechatApp:
         on_login(conn, sub, body);
         break;
@@ -461,6 +467,22 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
         refuse(conn, kCodeBadRequest, kTextBadRequest);
         return;
     }
+    // A password is checked before the state is locked: its digest takes
+    // milliseconds, and logins of other clients run meanwhile (on the
+    // verifier threads). The account must still hold the digest checked
+    // once the state is locked.
+    const bool channel_only = sub == kSubChannel && field(body, 89, 32).empty() && !field(body, 187, kMaxBody).empty();
+    const bool named = (sub == kSubAccount || sub == kSubChannel) && !channel_only;
+    LoginAccount checked;
+    bool password_ok = false;
+    if (named) {
+        const std::string name = sub == kSubAccount ? field(body, 56, 32) : field(body, 89, 32);
+        for (const LoginAccount& a : state_->accounts()) {
+            if (a.account == name) checked = a;
+        }
+        password_ok = !checked.account.empty() &&
+                      check_password(checked, sub == kSubAccount ? field(body, 88, 33) : field(body, 121, 33));
+    }
     LoginAccount account;
     std::string password;
     {
@@ -483,7 +505,10 @@ void LoginServer::on_login(ConnId conn, int sub, const std::vector<uint8_t>& bod
                 for (size_t i = 0; i < accounts_.size(); ++i) {
                     if (accounts_[i].account == name) index = static_cast<int>(i);
                 }
-                if (index < 0 || !check_password(accounts_[index], password)) index = -1;
+                if (index < 0 || !password_ok || accounts_[index].salt != checked.salt ||
+                    accounts_[index].password_hash != checked.password_hash) {
+                    index = -1;
+                }
             }
         } else if (sub == kSubPhone) {
             const std::string phone = field(body, 56, 16);

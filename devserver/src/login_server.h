@@ -54,6 +54,7 @@
 
 #include "account_state.h"
 #include "bundled_packet_server.h"
+#include "worker_pool.h"
 
 namespace devserver {
 
@@ -219,6 +220,12 @@ private:
     std::map<ConnId, int> config_requests_;  // per open connection
     uint32_t next_user_id_ = 900000;
     size_t zips_sent_ = 0;
+    // Logins waiting for a verifier thread at most; beyond, the packet
+    // thread checks the password itself.
+    static constexpr size_t kMaxQueuedLogins = 256;
+    // The threads that check passwords (one per core), made at start. Last,
+    // so that it is joined before the members its jobs use go.
+    std::unique_ptr<WorkerPool> verifiers_;
 };
 
 }  // namespace devserver
