@@ -95,6 +95,8 @@ RoomServer::~RoomServer() { stop(); }
 
 bool RoomServer::start() {
     if (!peers_.empty()) return false;
+    // Every listener exists before the first one runs: their handlers read
+    // peers_ on their own threads, so it does not change while they run.
     for (size_t i = 0; i < options_.listeners.size(); ++i) {
         auto peer = std::make_unique<PacketServer>();
         peer->set_packet_handler([this, i](PacketServer&, ConnId conn, int main, int sub,
@@ -103,11 +105,14 @@ bool RoomServer::start() {
             std::lock_guard<std::mutex> lock(mu_);
             sessions_.erase(Key{i, conn});
         });
-        if (!listen_on(*peer, options_.listeners[i].port, options_.keepalive_interval_ms, options_.limits, error_)) {
+        peers_.push_back(std::move(peer));
+    }
+    for (size_t i = 0; i < peers_.size(); ++i) {
+        if (!listen_on(*peers_[i], options_.listeners[i].port, options_.keepalive_interval_ms, options_.limits,
+                       error_)) {
             stop();
             return false;
         }
-        peers_.push_back(std::move(peer));
     }
     return true;
 }

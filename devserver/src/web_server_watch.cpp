@@ -2,7 +2,6 @@
 // web_server_watch.h).
 #include "web_server_watch.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <list>
 #include <cstdlib>
 #include <set>
 
@@ -17,7 +19,13 @@ namespace devserver {
 
 namespace {
 
-constexpr const char* kOwnDescriptors = "/proc/self/fd";
+// Descriptor numbers looked at for a new connection: at most this many, and
+// no further than this many numbers in a row that are not open.
+constexpr int kMaxDescriptor = 1 << 20;
+constexpr int kUnusedRun = 1024;
+// The numbers tried first, around the last connection's.
+constexpr int kNearBelow = 8;
+constexpr int kNearAbove = 64;
 
 struct Current {
     WebConnectionWatch* watch = nullptr;
@@ -47,6 +55,92 @@ bool accepted_on(int fd, int port) {
 
 }  // namespace
 
+// The threads that serve a listener's connections. A kept-alive
+// connection holds its thread while it idles (until its time-out), so a
+// fixed number of threads lets idle clients delay everybody else: here a
+// connection that arrives while every thread is busy gets a new one, up to
+// kMaxThreads; the threads beyond the first `base` end after kIdleEnd
+// without work. Jobs queued when the pool shuts down are still served.
+class ConnectionThreads {
+public:
+    static constexpr size_t kMaxThreads = 2048;
+    static constexpr std::chrono::seconds kIdleEnd{10};
+
+    explicit ConnectionThreads(size_t base) : base_(std::max<size_t>(1, base)) {}
+    ~ConnectionThreads() { shutdown(); }
+    ConnectionThreads(const ConnectionThreads&) = delete;
+    ConnectionThreads& operator=(const ConnectionThreads&) = delete;
+
+    void enqueue(std::function<void()> job) {
+        std::list<std::thread> ended;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended.swap(ended_);
+            jobs_.push_back(std::move(job));
+            if (idle_ < jobs_.size() && live_ < kMaxThreads) {
+                ++live_;
+                running_.emplace_back();
+                auto self = std::prev(running_.end());
+                *self = std::thread([this, self] { work(self); });
+            }
+        }
+        wake_.notify_one();
+        for (std::thread& t : ended) t.join();
+    }
+
+    void shutdown() {
+        std::list<std::thread> all;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            // Joined outside the lock, which the threads take to end.
+            all.splice(all.end(), running_);
+            all.splice(all.end(), ended_);
+        }
+        wake_.notify_all();
+        for (std::thread& t : all) {
+            if (t.joinable()) t.join();
+        }
+    }
+
+private:
+    void work(std::list<std::thread>::iterator self) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            const bool woken = wake_.wait_for(lock, kIdleEnd, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (!jobs_.empty()) {
+                std::function<void()> job = std::move(jobs_.front());
+                jobs_.pop_front();
+                lock.unlock();
+                job();
+                lock.lock();
+                continue;
+            }
+            if (stopping_) break;
+            if (!woken && live_ > base_) {
+                // Idle too long: hand this thread to the next enqueue to join.
+                // (Not stopping: shutdown has not taken the list yet.)
+                --live_;
+                ended_.splice(ended_.end(), running_, self);
+                return;
+            }
+        }
+        --live_;
+    }
+
+    const size_t base_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::list<std::thread> running_;
+    std::list<std::thread> ended_;
+    size_t live_ = 0;
+    size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
 class WebConnectionWatch::Queue : public httplib::TaskQueue {
 public:
     Queue(WebConnectionWatch& watch, size_t threads, int port) : watch_(watch), pool_(threads), port_(port) {}
@@ -61,11 +155,10 @@ public:
         });
     }
     void shutdown() override { pool_.shutdown(); }
-    void on_idle() override { pool_.on_idle(); }
 
 private:
     WebConnectionWatch& watch_;
-    httplib::ThreadPool pool_;
+    ConnectionThreads pool_;
     const int port_;
 };
 
@@ -95,36 +188,46 @@ uint64_t WebConnectionWatch::accepted(int port) {
         if (entry.second.inode != 0) known.insert(entry.second.inode);
     }
     Connection connection;
-    if (DIR* dir = ::opendir(kOwnDescriptors)) {
-        const int own = ::dirfd(dir);
-        while (const dirent* entry = ::readdir(dir)) {
-            char* end = nullptr;
-            const long fd = std::strtol(entry->d_name, &end, 10);
-            if (end == entry->d_name || *end != '\0' || fd == own) continue;
-            ino_t inode = 0;
-            if (!inode_of(static_cast<int>(fd), inode) || known.count(static_cast<uint64_t>(inode)) != 0 ||
-                !accepted_on(static_cast<int>(fd), port)) {
-                continue;
-            }
-            // The descriptor may have been closed and taken again since it
-            // was looked at: keep the copy only when it is the same socket.
-            const int copy = ::fcntl(static_cast<int>(fd), F_DUPFD_CLOEXEC, 0);
-            ino_t copied = 0;
-            if (copy >= 0 && inode_of(copy, copied) && copied == inode) {
-                connection.fd = copy;
-                connection.inode = static_cast<uint64_t>(inode);
-                break;
-            }
-            if (copy >= 0) {
-                ::close(copy);
-                continue;
-            }
-            // No descriptor left for a copy: the connection is not watched,
-            // but its socket is known, so that it is not taken for the next.
+    // The listener has just accepted: the new socket has the lowest free
+    // descriptor number then, most often that of the connection before it.
+    // The numbers near the last one found are tried first, then all from 0
+    // upwards (one fstat each, no listing of /proc) until an unknown socket
+    // on the port turns up, or a run of numbers in a row is not open at all.
+    const auto take = [&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return -1;
+        if (!S_ISSOCK(st.st_mode)) return 0;
+        const ino_t inode = st.st_ino;
+        if (known.count(static_cast<uint64_t>(inode)) != 0 || !accepted_on(fd, port)) return 0;
+        // The descriptor may have been closed and taken again since it was
+        // looked at: keep the copy only when it is the same socket.
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        ino_t copied = 0;
+        if (copy >= 0 && inode_of(copy, copied) && copied == inode) {
+            connection.fd = copy;
             connection.inode = static_cast<uint64_t>(inode);
-            break;
+            return 1;
         }
-        ::closedir(dir);
+        if (copy >= 0) {
+            ::close(copy);
+            return 0;
+        }
+        // No descriptor left for a copy: the connection is not watched, but
+        // its socket is known, so that it is not taken for the next.
+        connection.inode = static_cast<uint64_t>(inode);
+        return 1;
+    };
+    bool found = false;
+    for (int fd = std::max(0, last_found_ - kNearBelow); fd < last_found_ + kNearAbove && !found; ++fd) {
+        found = take(fd) == 1;
+        if (found) last_found_ = fd;
+    }
+    int unused_in_a_row = 0;
+    for (int fd = 0; !found && fd < kMaxDescriptor && unused_in_a_row < kUnusedRun; ++fd) {
+        const int taken = take(fd);
+        unused_in_a_row = taken < 0 ? unused_in_a_row + 1 : 0;
+        found = taken == 1;
+        if (found) last_found_ = fd;
     }
     const uint64_t id = next_id_++;
     connections_[id] = connection;

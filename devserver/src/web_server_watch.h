@@ -71,6 +71,7 @@ private:
     std::condition_variable changed_;
     bool stopping_ = false;
     uint64_t next_id_ = 1;
+    int last_found_ = 0;  // descriptor number of the last connection found
     size_t cut_off_ = 0;
     std::map<uint64_t, Connection> connections_;
     std::thread thread_;
