@@ -11,6 +11,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -59,6 +62,10 @@ constexpr const char* kSourceFile = "SOURCE";
 constexpr const char* kHost = "127.0.0.1";
 constexpr int kStartWaitMs = 5000;
 constexpr size_t kMaxFaceNumberDigits = 10;  // a 32-bit id
+// A package's zips are made by at most this many threads, each taking at
+// least this many files.
+constexpr size_t kMaxZipThreads = 8;
+constexpr size_t kFilesPerZipThread = 16;
 // The library listens with a backlog of 5: 64 clients connecting at once
 // would see dropped SYNs and a second's retransmission wait.
 constexpr int kListenBacklog = 256;
@@ -187,14 +194,45 @@ bool WebServer::load_sample_package(const std::string& folder, int& version,
 
 bool WebServer::add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
                             std::string& error) {
+    // Each file becomes a one-entry zip with its digests; the files are
+    // shared out among threads, since a package of hundreds of files would
+    // otherwise hold up the server's start.
+    std::vector<std::string> zips(files.size());
+    std::vector<std::pair<std::string, std::string>> digests(files.size());
+    std::atomic<size_t> next{0};
+    std::mutex failure_mutex;
+    std::string failure;
+    const auto work = [&] {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            const std::string entry = files[i].first.substr(files[i].first.rfind('/') + 1);
+            std::vector<uint8_t> zip;
+            std::string why;
+            if (!zip_in_memory({{entry, files[i].second}}, zip, why)) {
+                std::lock_guard<std::mutex> lock(failure_mutex);
+                if (failure.empty()) failure = why;
+                return;
+            }
+            zips[i].assign(zip.begin(), zip.end());
+            digests[i] = {md5_hex(zips[i]), md5_hex(files[i].second)};
+        }
+    };
+    const size_t helpers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxZipThreads,
+                                             files.size() / kFilesPerZipThread});
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    if (!failure.empty()) {
+        error = failure;
+        return false;
+    }
     Package package;
     package.version = version;
     package.files = files;
-    for (const auto& file : files) {
-        const std::string entry = file.first.substr(file.first.rfind('/') + 1);
-        std::vector<uint8_t> zip;
-        if (!zip_in_memory({{entry, file.second}}, zip, error)) return false;
-        package.archives[file.first + ".zip"] = std::string(zip.begin(), zip.end());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string name = files[i].first + ".zip";
+        package.archives[name] = std::move(zips[i]);
+        package.digests[name] = std::move(digests[i]);
     }
     std::lock_guard<std::mutex> lock(mutex_);
     // Bytes of an earlier package of this id go.
@@ -213,6 +251,7 @@ void WebServer::rebuild_manifest(int id) {
     ManifestDir top;
     for (const auto& file : package.files) {
         const std::string& archive = package.archives[file.first + ".zip"];
+        const auto& digest = package.digests[file.first + ".zip"];
         ManifestDir* dir = &top;
         std::string rest = file.first;
         for (size_t slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/')) {
@@ -220,8 +259,8 @@ void WebServer::rebuild_manifest(int id) {
             rest = rest.substr(slash + 1);
         }
         const std::string name = rest + ".zip";
-        dir->files[name] = "<file name=\"" + xml_escape(name) + "\" md5=\"" + md5_hex(archive) + "\" src_md5=\"" +
-                           md5_hex(file.second) + "\" size=\"" + std::to_string(archive.size()) + "\"/>";
+        dir->files[name] = "<file name=\"" + xml_escape(name) + "\" md5=\"" + digest.first + "\" src_md5=\"" +
+                           digest.second + "\" size=\"" + std::to_string(archive.size()) + "\"/>";
     }
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<list version=\"" +
                       std::to_string(package.version) + "\">\n";

@@ -201,6 +201,8 @@ private:
         int version = 0;
         std::vector<std::pair<std::string, std::string>> files;  // relative path -> content
         std::map<std::string, std::string> archives;              // relative path + ".zip" -> zip bytes
+        // relative path + ".zip" -> MD5 (hex) of the zip and of the file
+        std::map<std::string, std::pair<std::string, std::string>> digests;
     };
 
     void install_routes(httplib::Server& server, bool packages, bool api);
