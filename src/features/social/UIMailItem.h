@@ -7,9 +7,9 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include "engine/armature.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web/struct_mail_data.h"
 
@@ -38,7 +38,7 @@ public:
     engine::ui::Text* get_time() const { return time_; }
     engine::ui::ImageView* get_envelope() const { return envelope_; }
     engine::ui::ImageView* get_gift() const { return gift_; }
-    engine::Armature* get_glow() const { return glow_; }
+    UIArmature* get_glow() const { return glow_; }
 
 protected:
     void onPressStateChangedToNormal() override;
@@ -54,5 +54,5 @@ private:
     engine::ui::Text* time_ = nullptr;
     engine::ui::ImageView* envelope_ = nullptr;
     engine::ui::ImageView* gift_ = nullptr;
-    engine::Armature* glow_ = nullptr;
+    UIArmature* glow_ = nullptr;
 };

@@ -6,9 +6,9 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include "engine/armature.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web/struct_notice_data.h"
 
@@ -30,7 +30,7 @@ public:
 
     engine::ui::Text* get_title() const { return title_; }
     engine::ui::ImageView* get_marker() const { return marker_; }
-    engine::Armature* get_glow() const { return glow_; }
+    UIArmature* get_glow() const { return glow_; }
 
 protected:
     void onPressStateChangedToNormal() override;
@@ -42,5 +42,5 @@ private:
     bool described_ = false;
     engine::ui::ImageView* marker_ = nullptr;
     engine::ui::Text* title_ = nullptr;
-    engine::Armature* glow_ = nullptr;
+    UIArmature* glow_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/social/row_glow.h"
 
+#include "engine/armature.h"
 #include "ui/kit/popup_support.h"
 
 namespace row_glow {
@@ -18,22 +19,23 @@ void release() {
     engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(popup_kit::common_file(kDescription));
 }
 
-engine::Armature* add_to(engine::ui::Widget* row) {
-    engine::Armature* glow = engine::Armature::create(kArmature);
-    if (glow == nullptr) return nullptr;
-    if (glow->getAnimation() != nullptr) glow->getAnimation()->playWithIndex(kGlowIndex);
+UIArmature* add_to(engine::ui::Widget* row) {
+    if (engine::ArmatureDataManager::getInstance()->getArmatureData(kArmature) == nullptr) return nullptr;
+    UIArmature* glow = UIArmature::create();
+    if (glow == nullptr || !glow->init(popup_kit::common_file(kDescription))) return nullptr;
+    glow->play(kArmature, kGlowIndex, true);
     glow->setPosition(engine::Vec2(0, 0));
     row->addChild(glow);
     return glow;
 }
 
-void set_selected(engine::Armature* glow, bool selected) {
+void set_selected(UIArmature* glow, bool selected) {
     if (glow == nullptr) return;
     if (selected) {
-        if (glow->getAnimation() != nullptr) glow->getAnimation()->playWithIndex(kGlowIndex);
+        glow->play(kArmature, kGlowIndex, true);
         glow->setVisible(true);
     } else {
-        if (glow->getAnimation() != nullptr) glow->getAnimation()->stop();
+        glow->stop();
         glow->setVisible(false);
     }
 }

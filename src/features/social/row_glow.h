@@ -6,8 +6,8 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include "engine/armature.h"
 #include "engine/ui/widget.h"
+#include "ui/kit/UIArmature.h"
 
 namespace row_glow {
 
@@ -16,12 +16,12 @@ namespace row_glow {
 bool acquire();
 void release();
 
-// The glow armature playing its first animation, added at (0, 0) of row;
-// null when the armature is not in the loaded description.
-engine::Armature* add_to(engine::ui::Widget* row);
+// The glow armature playing its first animation, added at (0, 0) of row
+// (its centre); null when the armature is not in the loaded description.
+UIArmature* add_to(engine::ui::Widget* row);
 
 // Selected: plays the first animation from its start and shows it;
 // unselected: stops and hides it. A null glow is left alone.
-void set_selected(engine::Armature* glow, bool selected);
+void set_selected(UIArmature* glow, bool selected);
 
 }  // namespace row_glow
