@@ -76,10 +76,30 @@ bool read_pairs(const Json::Value& rule, const char* key, std::vector<std::pair<
     return true;
 }
 
-Json::Value change(int64_t propid, int64_t from, int64_t to) {
+constexpr int64_t kSecondsPerDay = 86400;
+
+// The first second of the next local day after now.
+int64_t next_midnight(int64_t now) {
+    const time_t t = static_cast<time_t>(now);
+    tm local{};
+    if (localtime_r(&t, &local) == nullptr) return now + kSecondsPerDay;
+    local.tm_hour = 0;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_mday += 1;
+    local.tm_isdst = -1;
+    const time_t midnight = std::mktime(&local);
+    return midnight == static_cast<time_t>(-1) ? now + kSecondsPerDay : static_cast<int64_t>(midnight);
+}
+
+// The group-prop fields a change names.
+constexpr int kChangeValue = 1;
+constexpr int kChangeEndTime = 3;
+
+Json::Value change(int64_t propid, int64_t from, int64_t to, int type = kChangeValue) {
     Json::Value out(Json::objectValue);
     out["propid"] = Json::Int64(propid);
-    out["type"] = 1;
+    out["type"] = type;
     out["startvalue"] = Json::Int64(from);
     out["endvalue"] = Json::Int64(to);
     return out;
@@ -161,7 +181,8 @@ bool WebState::load_rules(std::string& error) {
         rule.propid = r["propid"].asInt64();
         rule.type = r["type"].asInt64();
         rule.name = r["name"].asString();
-        rule.once = r["once"].asBool();
+        rule.once = r["once"].isBool() && r["once"].asBool();
+        rule.daily = r["daily"].isBool() && r["daily"].asBool();
         if (r["short_code"].isInt()) rule.short_code = r["short_code"].asInt();
         if (r["done_code"].isInt()) rule.done_code = r["done_code"].asInt();
         if (!read_pairs(r, "cost", rule.cost, error) || !read_pairs(r, "gives", rule.gives, error) ||
@@ -266,6 +287,32 @@ int64_t WebState::prop_locked(uint32_t user, int64_t propid) {
     return 0;
 }
 
+int64_t WebState::prop_end_locked(uint32_t user, int64_t propid) {
+    const Json::Value props = document_locked(user, kPropsKind);
+    for (const Json::Value& p : props["resdata"]["lists"]) {
+        if (p["propid"].asInt64() == propid) return p["endtime"].asInt64();
+    }
+    return 0;
+}
+
+void WebState::set_prop_end_locked(uint32_t user, int64_t propid, int64_t end_time) {
+    if (accounts_ && propid >= 0 && propid <= std::numeric_limits<uint32_t>::max() &&
+        accounts_->update(user, [&](LoginAccount& a) {
+            for (LoginProp& p : a.props) {
+                if (p.id != static_cast<uint32_t>(propid)) continue;
+                p.end_time = end_time;
+                return;
+            }
+            a.props.push_back(LoginProp{static_cast<uint32_t>(propid), 0, 0, end_time});
+        })) {
+        return;
+    }
+    set_prop_locked(user, propid, prop_locked(user, propid));
+    for (Json::Value& p : edit_locked(user, kPropsKind)["resdata"]["lists"]) {
+        if (p["propid"].asInt64() == propid) p["endtime"] = Json::Int64(end_time);
+    }
+}
+
 void WebState::set_prop_locked(uint32_t user, int64_t propid, int64_t value) {
     if (accounts_ && propid >= 0 && propid <= std::numeric_limits<uint32_t>::max() &&
         accounts_->update(user, [&](LoginAccount& a) { AccountState::set_prop(a, static_cast<uint32_t>(propid), value); })) {
@@ -333,6 +380,8 @@ Json::Value WebState::run_rule(uint32_t user, int64_t propid, int64_t type) {
     data["changes"] = Json::Value(Json::arrayValue);
     int code = 0;
     if (rule->once && rules_done_.count({user, {propid, type}}) != 0) code |= rule->done_code;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    if (rule->daily && now < prop_end_locked(user, propid)) code |= rule->done_code;
     for (const auto& [id, value] : rule->cost) {
         if (prop_locked(user, id) < value) code |= rule->short_code;
     }
@@ -346,6 +395,11 @@ Json::Value WebState::run_rule(uint32_t user, int64_t propid, int64_t type) {
     for (const auto& [id, value] : rule->gives) apply(id, prop_locked(user, id) + value);
     for (const auto& [id, value] : rule->sets) apply(id, value);
     if (rule->once) rules_done_.insert({user, {propid, type}});
+    if (rule->daily) {
+        const int64_t end = next_midnight(now);
+        data["changes"].append(change(propid, prop_end_locked(user, propid), end, kChangeEndTime));
+        set_prop_end_locked(user, propid, end);
+    }
     return out;
 }
 

@@ -22,6 +22,9 @@
 //     "gives": [{"propid", "value"}],   props added
 //     "sets":  [{"propid", "value"}],   props set
 //     "once": true,                     a second run is refused
+//     "daily": true,                    a run sets the rule prop's end time
+//                                       to the next local midnight; a run
+//                                       before that end time is refused
 //     "short_code", "done_code"}]}      refusal bits (default 1 and 2)
 // A rule that runs answers the group-prop changes it made.
 //
@@ -60,6 +63,7 @@ struct WebRule {
     std::vector<std::pair<int64_t, int64_t>> gives;  // prop id, value added
     std::vector<std::pair<int64_t, int64_t>> sets;   // prop id, value set
     bool once = false;
+    bool daily = false;
     int short_code = 1;
     int done_code = 2;
 };
@@ -151,6 +155,10 @@ private:
     // The value of a prop in the user's props; 0 when it has none.
     int64_t prop_locked(uint32_t user, int64_t propid);
     void set_prop_locked(uint32_t user, int64_t propid, int64_t value);
+    // The end time of a prop in the user's props (0 when it has none), and
+    // its new end time (the prop is made when missing).
+    int64_t prop_end_locked(uint32_t user, int64_t propid);
+    void set_prop_end_locked(uint32_t user, int64_t propid, int64_t end_time);
 
     const std::string web_folder_;
     const int64_t start_time_;

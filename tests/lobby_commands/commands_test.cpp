@@ -57,8 +57,8 @@ TEST_F(VerbTest, VerbIsTheTextBeforeTheFirstColonAndPiecesCountExactly) {
         {"buy:3001", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,,0)"}},
         {"buy:gold_pack|", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gold_pack,,0)"}},
         {"create:106", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
-        {"open:12", {"UIMail shown"}},
-        {"open:12|x|y", {"UIMail shown"}},
+        {"open:12", {}},  // ShowMail opens nothing: mail is a page of the notice popup
+        {"open:12|x|y", {}},
         {"open:", {}},  // reaches "open" with one empty piece: no code
     };
     expect_calls(cases, [this](const std::string& command) { run(command); });
@@ -177,7 +177,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"8", {"UIShop shown", "UIShop: SwitchItem(3)"}},
         {"10", {"UIUserCenter shown", "UIUserCenter: SwitchItem(1,0)"}},
         {"11", {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}},
-        {"12", {"UIMail shown"}},
+        {"12", {}},
         {"13", {"UIChangeAddress shown"}},
         {"14", {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
         {"15", {"UIInvite shown"}},

@@ -1,5 +1,245 @@
 #include "features/social/UIMail.h"
 
-void UIMail::ShowMail() {
-    show<UIMail>("UIMail", call_text("ShowMail"));
+#include <algorithm>
+
+#include "core/class_game_observer.h"
+#include "features/social/UIMailItem.h"
+#include "features/social/UIMailPanel.h"
+#include "ui/kit/popup_support.h"
+#include "web/class_global_web_data.h"
+
+namespace {
+using TouchType = engine::ui::Widget::TouchEventType;
+
+const char* const kBackPicture = "common/mail/img_back.png";
+const char* const kEmptyPicture = "common/mail/im_meinv1.png";
+const char* const kMsgMailData = "MSG_WEB_MAIL_DATA_UPDATA";
+const engine::Size kBackSize(666, 500);
+const engine::Vec2 kBackAt(556, 266);
+const engine::Size kWideBackSize(872, 500);
+const engine::Vec2 kWideBackAt(453, 266);
+const engine::Size kListSize(224, 500);
+const engine::Vec2 kListAt(15, 17);
+const engine::Vec2 kEmptyAt(453, 290);
+const engine::Vec2 kPanelAt(224, 16);
+constexpr size_t kEdgeRows = 2;
+constexpr float kMiddleY = 270;
+}  // namespace
+
+void UIMail::ShowMail() {}
+
+UIMail::UIMail() {
+    get_share_game_observer()->insert_listener(this, &UIMail::on_update_mail_data, kMsgMailData);
+}
+
+UIMail::~UIMail() {
+    loaded_ = false;
+    selected_ = nullptr;
+    shown_panel_ = nullptr;
+    last_id_ = kNoMail;
+    // A claim reply still on its way leaves the page alone.
+    for (auto& entry : panels_) entry.second->set_parent(nullptr);
+    panels_.clear();
+    get_share_game_observer()->delete_listener(this, kMsgMailData);
+}
+
+bool UIMail::init() {
+    if (!UIPopupItem::init()) return false;
+    setSize(engine::Size(kWidth, kHeight));
+    back_ = engine::ui::ImageView::create(popup_kit::common_file(kBackPicture));
+    list_ = engine::ui::ScrollView::create();
+    empty_ = engine::ui::ImageView::create(popup_kit::common_file(kEmptyPicture));
+    if (back_ == nullptr || list_ == nullptr || empty_ == nullptr) return false;
+    back_->setScale9Enabled(true);
+    back_->setSize(kBackSize);
+    back_->setPosition(kBackAt);
+    addChild(back_);
+    list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list_->setBounceEnabled(true);
+    list_->setAnchorPoint(engine::Vec2(0, 0));
+    list_->setSize(kListSize);
+    list_->setPosition(kListAt);
+    addChild(list_, kListZOrder);
+    empty_->setPosition(kEmptyAt);
+    addChild(empty_);
+    return true;
+}
+
+int UIMail::row_status(const struct_mail_data& mail, const std::map<int, int>& read_mail_ids) {
+    if (mail.status == UIMailPanel::kClaimed) return 0;
+    auto found = read_mail_ids.find(mail.mailid);
+    if (found != read_mail_ids.end()) return found->second;
+    const bool attached = !mail.prop_award.empty() || !mail.status_award.empty();
+    return UIMailItem::kUnread | (attached ? UIMailItem::kUnclaimed : 0);
+}
+
+void UIMail::on_item_enter(int) {
+    setVisible(true);
+    if (loaded_) {
+        reset_check(kEntryMask);
+        return;
+    }
+    reload_data();
+    loaded_ = true;
+}
+
+void UIMail::on_item_leave() {
+    if (!loaded_) return;
+    loaded_ = false;
+    get_share_global_web_data()->save_read_mail_ids();
+}
+
+void UIMail::on_update_mail_data(engine::Ref*) {
+    if (loaded_) reload_data();
+}
+
+void UIMail::reload_data() {
+    class_global_web_data* web = get_share_global_web_data();
+    const std::vector<struct_mail_data>& mails = web->mail_list;
+    const size_t n = mails.size();
+    if (n == 0) {
+        back_->setSize(kWideBackSize);
+        back_->setPosition(kWideBackAt);
+        empty_->setVisible(true);
+        list_->setVisible(false);
+        return;
+    }
+    clear_item();
+    const engine::Size list = list_->getSize();
+    const float height = std::max(static_cast<float>(n) * kRowHeight, list.height);
+    list_->setInnerContainerSize(engine::Size(list.width, height));
+    for (size_t i = 0; i < n; ++i) {
+        UIMailItem* item = get_a_item();
+        if (item == nullptr) break;
+        item->setPosition(engine::Vec2(kRowX, height - kRowHeight / 2 - kRowHeight * static_cast<float>(i)));
+        item->set_mail_data(mails[i]);
+        item->set_mail_status(row_status(mails[i], web->read_mail_ids));
+    }
+    back_->setSize(kBackSize);
+    back_->setPosition(kBackAt);
+    empty_->setVisible(false);
+    list_->setVisible(true);
+    selected_ = nullptr;
+    reset_check(kEntryMask);
+}
+
+void UIMail::scroll_to(size_t i) {
+    if (i <= kEdgeRows) {
+        list_->jumpToTop();
+    } else if (i + kEdgeRows >= items_.size()) {
+        list_->jumpToBottom();
+    } else {
+        const float y = items_[i]->getPosition().y;
+        const engine::Vec2 at = list_->getInnerContainerPosition();
+        list_->setInnerContainerPosition(engine::Vec2(at.x, static_cast<float>(-static_cast<int>(y - kMiddleY))));
+    }
+}
+
+void UIMail::reset_check(int mask) {
+    if (items_.empty()) return;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if ((items_[i]->get_mail_status() & mask) != 0) {
+            on_btn_item(items_[i], TouchType::ENDED);
+            scroll_to(i);
+            return;
+        }
+    }
+    for (UIMailItem* item : items_) {
+        if (item->get_mail_id() == last_id_) {
+            on_btn_item(item, TouchType::ENDED);
+            return;
+        }
+    }
+    on_btn_item(items_.front(), TouchType::ENDED);
+    list_->jumpToTop();
+}
+
+void UIMail::on_btn_item(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    auto* item = dynamic_cast<UIMailItem*>(sender);
+    if (item == nullptr) return;
+    if (selected_ != nullptr && selected_ != item) popup_kit::play_click();
+    if (selected_ != nullptr) selected_->setBright(true);
+    selected_ = item;
+    last_id_ = item->get_mail_id();
+    item->setBright(false);
+
+    const int status = item->get_mail_status();
+    const int opened = status & ~UIMailItem::kUnread;
+    if (opened != status) {
+        item->set_mail_status(opened);
+        get_share_global_web_data()->change_mail_status_by_id(item->get_mail_id(), opened);
+    }
+    UIMailPanel* panel = get_panel(item->get_mail_id());
+    if (panel == nullptr) {
+        panel = new UIMailPanel();
+        if (!panel->init()) {
+            panel->release();
+            return;
+        }
+        panel->autorelease();
+        panel->setPosition(kPanelAt);
+        addChild(panel);
+        panel->set_parent(this);
+        panels_[item->get_mail_id()] = panel;
+        panel->set_mail_data(item->get_mail_data());
+    }
+    if (shown_panel_ != nullptr) shown_panel_->setVisible(false);
+    panel->set_mail_status(opened);
+    panel->setVisible(true);
+    shown_panel_ = panel;
+}
+
+UIMailPanel* UIMail::get_panel(int mail_id) const {
+    auto found = panels_.find(mail_id);
+    return found != panels_.end() ? found->second : nullptr;
+}
+
+void UIMail::clear_item() {
+    for (UIMailItem* item : items_) {
+        item->setVisible(false);
+        item->setBright(true);
+        spare_.push_back(item);
+    }
+    items_.clear();
+}
+
+UIMailItem* UIMail::get_a_item() {
+    UIMailItem* item = nullptr;
+    if (!spare_.empty()) {
+        item = spare_.front();
+        spare_.erase(spare_.begin());
+    } else {
+        item = new UIMailItem();
+        if (!item->init()) {
+            item->release();
+            return nullptr;
+        }
+        item->autorelease();
+        list_->addChild(item);
+        item->addTouchEventListener(this, &UIMail::on_btn_item);
+    }
+    items_.push_back(item);
+    item->setVisible(true);
+    item->setBright(true);
+    return item;
+}
+
+void UIMail::on_change_mail_item(int mail_id, int status) {
+    for (UIMailItem* item : items_) {
+        if (item->get_mail_id() == mail_id) {
+            item->set_mail_status(status);
+            break;
+        }
+    }
+    if (selected_ != nullptr) selected_->setBright(true);
+    selected_ = nullptr;
+    reset_check(kClaimMask);
+}
+
+bool UIMail::tips() const {
+    for (const UIMailItem* item : items_) {
+        if (item->get_mail_status() != 0) return true;
+    }
+    return false;
 }

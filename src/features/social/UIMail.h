@@ -1,15 +1,92 @@
-// UIMail: the mail popup.
+// UIMail: the mail page of the notice and mail popup (UISystemNotice). The
+// list of the player's mails on the left (the web-data service's mail
+// list), the content panel of the selected mail on the right.
 //
-// Until its feature is built this pair stands in for it: a hidden view of
-// this name on the main layer that opens, keeps the call's arguments and
-// steps aside (features/feature_stand_in.h).
+// Each row carries a row status of two bits (UIMailItem::kUnread,
+// kUnclaimed): 0 for a mail whose record status is 1, else the web-data
+// service's read-mail map entry, else unread plus unclaimed when it has
+// attachments. Selecting a row opens its envelope in the map; the map is
+// written to the per-user setting when the page is left while loaded. The
+// page rebuilds its rows each time it becomes current and, while current,
+// on each mail-list reload ("MSG_WEB_MAIL_DATA_UPDATA").
+//
+// ShowMail() does nothing: the page is reached through the popup.
 //
 // Thread safety: main thread only.
 #pragma once
 
-#include "features/feature_stand_in.h"
+#include <map>
+#include <string>
+#include <vector>
 
-class UIMail : public feature_stand_in {
+#include "engine/ui/image_view.h"
+#include "engine/ui/scroll_view.h"
+#include "ui/kit/UIPopupItem.h"
+#include "web/struct_mail_data.h"
+
+class UIMailItem;
+class UIMailPanel;
+
+class UIMail : public UIPopupItem {
 public:
+    static constexpr float kWidth = 906;
+    static constexpr float kHeight = 520;
+    static constexpr float kRowHeight = 90;
+    static constexpr float kRowX = 112;
+    static constexpr int kListZOrder = 10;
+    static constexpr int kNoMail = -1;
+    // reset_check masks: on entry and after a rebuild, and after a claim.
+    static constexpr int kEntryMask = 6;
+    static constexpr int kClaimMask = 2;
+
+    UIMail();
+    ~UIMail() override;
+
+    // Does nothing.
     static void ShowMail();
+
+    bool init() override;
+    std::string getDescription() const override { return "UIMail"; }
+    void on_item_enter(int argument) override;
+    void on_item_leave() override;
+
+    void on_update_mail_data(engine::Ref* object);
+    void reload_data();
+    void reset_check(int mask);
+    void on_btn_item(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    void clear_item();
+    UIMailItem* get_a_item();
+    // Sets the row status of the mail's row, clears the selection and
+    // selects the next row with an unclaimed attachment (or this one again).
+    void on_change_mail_item(int mail_id, int status);
+    bool tips() const;
+    void show() { setVisible(true); }
+
+    // The row status of a mail as the rows are built.
+    static int row_status(const struct_mail_data& mail, const std::map<int, int>& read_mail_ids);
+
+    engine::ui::ImageView* get_back() const { return back_; }
+    engine::ui::ScrollView* get_list() const { return list_; }
+    engine::ui::ImageView* get_empty() const { return empty_; }
+    const std::vector<UIMailItem*>& get_items() const { return items_; }
+    UIMailItem* get_selected() const { return selected_; }
+    UIMailPanel* get_shown_panel() const { return shown_panel_; }
+    UIMailPanel* get_panel(int mail_id) const;
+    size_t panel_count() const { return panels_.size(); }
+    int get_last_id() const { return last_id_; }
+    bool is_loaded() const { return loaded_; }
+
+private:
+    void scroll_to(size_t i);
+
+    engine::ui::ImageView* back_ = nullptr;
+    engine::ui::ScrollView* list_ = nullptr;
+    engine::ui::ImageView* empty_ = nullptr;
+    std::vector<UIMailItem*> items_;
+    std::vector<UIMailItem*> spare_;
+    std::map<int, UIMailPanel*> panels_;
+    UIMailItem* selected_ = nullptr;
+    UIMailPanel* shown_panel_ = nullptr;
+    int last_id_ = kNoMail;
+    bool loaded_ = false;
 };
