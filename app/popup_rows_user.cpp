@@ -1,6 +1,10 @@
 // The runner's popup rows of user centre (see popup_rows.h).
 #include "popup_rows.h"
 
+#include "features/user/UIChangeName.h"
+
 std::vector<popup_row> user_popup_rows() {
-    return {};
+    return {
+        {"UIChangeName", UIChangeName::ShowChangeName},
+    };
 }
