@@ -14,6 +14,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
+import make_fnt  # noqa: E402
 import picture_kit  # noqa: E402,F401
 from make_account_pictures import (BUTTON_GREEN, CLEAR, FIELD, PANEL, PICTURE, TITLE,  # noqa: E402
                                    BROWN, INK, box, caption, draw_words, words)
@@ -22,6 +23,18 @@ from picture_kit import write_png_rows as write_png  # noqa: E402
 OUT = os.path.join(HERE, "7000")
 
 HOOK = (220, 70, 40, 255)
+NOBLE_PANEL = (70, 40, 100, 255)
+NOBLE_GOLD = (230, 180, 70, 255)
+NOBLE_DARK = (50, 30, 70, 255)
+NOBLE_LIGHT = (120, 80, 160, 255)
+NOBLE_BAR = (250, 200, 60, 255)
+NOBLE_BAR_BACK = (40, 20, 50, 255)
+NOBLE_CREAM = (255, 246, 220)
+# One colour per noble level, 1 to 8.
+LEVEL_COLOURS = [(150, 110, 80), (170, 170, 180), (220, 170, 50), (120, 190, 200),
+                 (90, 150, 240), (200, 90, 200), (230, 90, 60), (250, 210, 80)]
+PRIVILEGES = ["每日签到金币加成", "专属贵族头像框", "专属入场提示", "银行手续费减免",
+              "每日免费抽奖一次", "专属客服通道", "贵族专属比赛", "全部特权"]
 BOY = (90, 150, 230, 255)
 GIRL = (235, 120, 160, 255)
 
@@ -40,6 +53,24 @@ PICTURES = {
     "changename/img_hint2.png": (520, 34, CLEAR),
 }
 
+PICTURES.update({
+    "noble/back.png": (862, 564, NOBLE_PANEL),
+    "noble/btn_close.png": (56, 56, (200, 70, 60, 255)),
+    "noble/btn_help.png": (46, 46, NOBLE_LIGHT),
+    "noble/btn_check.png": (34, 34, FIELD),
+    "noble/img_check.png": (24, 24, HOOK),
+    "noble/img_level_bg.png": (600, 150, (250, 236, 210, 255)),
+    "noble/img_bra_back.png": (400, 30, NOBLE_BAR_BACK),
+    "noble/img_bar.png": (396, 26, NOBLE_BAR),
+    "noble/btn_buy.png": (140, 60, BUTTON_GREEN),
+    "noble/item_back.png": (96, 50, NOBLE_GOLD),
+    "noble/item_back2.png": (96, 50, NOBLE_DARK),
+    "noble/layout_hint.png": (736, 388, NOBLE_PANEL),
+})
+for level in range(1, 9):
+    PICTURES["noble/noble_big_%d.png" % level] = (150, 110, LEVEL_COLOURS[level - 1] + (255,))
+    PICTURES["noble/panel_noble_%d.png" % level] = (600, 260, NOBLE_DARK)
+
 TEXTS = {
     "changename/title.png": caption("修改昵称", 30),
     "changename/img_hint1.png": caption("昵称最多8个汉字或24个字母、数字", 22, INK),
@@ -49,7 +80,43 @@ TEXTS = {
     "changename/img_girl.png": caption("♀", 26),
     "changename/btn_ok.png": caption("确定", 36),
     "changename/img_hint2.png": caption("首次修改免费，之后需使用改名卡", 20, INK),
+    "noble/btn_close.png": caption("X", 28),
+    "noble/btn_help.png": caption("?", 28),
+    "noble/btn_buy.png": caption("充值", 30),
+    "noble/layout_hint.png": [words("贵族说明", 32, NOBLE_CREAM, centre=(368, 50)),
+                              words("1. 累计充值达到对应金额即可成为相应等级的贵族；\n"
+                                    "2. 贵族特权在贵族状态生效期间享有；\n"
+                                    "3. 贵族状态失效后，充值任意金额即可恢复；\n"
+                                    "4. 每个贵族等级拥有一款专属头像框。", 22, NOBLE_CREAM, left=(60, 100), width=620)],
 }
+for level in range(1, 9):
+    TEXTS["noble/noble_big_%d.png" % level] = caption("V%d" % level, 56)
+    TEXTS["noble/panel_noble_%d.png" % level] = [
+        words("贵族%d特权" % level, 28, NOBLE_CREAM, centre=(300, 40)),
+        words("、".join(PRIVILEGES[:level]), 20, NOBLE_CREAM, left=(40, 80), width=520)]
+
+# Bitmap fonts (below common/) -> (glyphs, size, colour).
+FONTS = {
+    "noble/fnt_noble_level.fnt": ("贵族0123456789元-/", 30, (255, 220, 120)),
+    "noble/fnt_btn.fnt": ("贵族0123456789专属头像框", 24, (255, 246, 220)),
+    "noble/fnt_noble_desc.fnt": ("贵族0123456789", 24, (200, 170, 230)),
+}
+# Head frames of the noble levels (below face/facebox/) that no other
+# generator draws.
+FRAME_LEVELS = [2, 3, 4, 6, 7, 8]
+
+
+def frame_ring(size, colour):
+    """A square frame: a ring of colour 10 pixels wide, clear inside."""
+    ring = bytes(colour) + b""
+    clear = bytes(4)
+    rows = []
+    for y in range(size):
+        if y < 10 or y >= size - 10:
+            rows.append(ring * size)
+        else:
+            rows.append(ring * 10 + clear * (size - 20) + ring * 10)
+    return rows
 
 
 def main():
@@ -59,6 +126,11 @@ def main():
     for name, (w, h, colour) in sorted(PICTURES.items()):
         rows = draw_words(name, box(w, h, colour, radius=min(10, w // 4, h // 4)), w, h, TEXTS.get(name, []))
         write_png(os.path.join(OUT, "common", name), w, h, rows)
+    for name, (chars, size, colour) in sorted(FONTS.items()):
+        make_fnt.make_font(os.path.join(OUT, "common", name), chars, size, colour)
+    for level in FRAME_LEVELS:
+        write_png(os.path.join(OUT, "face", "facebox", "box%d.png" % (3000 + level)), 120, 120,
+                  frame_ring(120, LEVEL_COLOURS[level - 1] + (255,)))
 
 
 if __name__ == "__main__":

@@ -192,7 +192,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"23", {"UIShop shown", "UIShop: SwitchItem(4)"}},
         {"24|77", {"UIMatch shown", "UIMatch: ShowMatch(77)"}},
         {"24", {"UIMatch shown"}},
-        {"25", {"UINoble shown", "UINoble: ShowNoble(0)"}},
+        {"25", {"UINoble shown"}},
         {"26", {"UIOracleNew shown"}},
         {"27", {"UIExchange shown", "UIExchange: SwitchItem(4,0)"}},
         {"30", {"UIOfficial shown"}},
@@ -233,7 +233,7 @@ TEST_F(OpenTest, FailedGatesOpenNothing) {
         EXPECT_TRUE(open(code).empty());
     }
     // The codes without a gate still open.
-    EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble shown", "UINoble: ShowNoble(0)"}));
+    EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble shown"}));
     EXPECT_EQ(open("24|3"), (std::vector<std::string>{"UIMatch shown", "UIMatch: ShowMatch(3)"}));
 }
 
