@@ -3,9 +3,15 @@
 
 #include "features/user/UIChangeName.h"
 #include "features/user/UINoble.h"
+#include "features/user/UIUserCenter.h"
 
 std::vector<popup_row> user_popup_rows() {
     return {
+        {"UIUserCenter",
+         [] {
+             UIUserCenter::ShowUserCenter();
+             if (UIUserCenter* centre = UIUserCenter::Instance()) centre->SwitchItem(UIUserCenter::kProfileTab, 0);
+         }},
         {"UIChangeName", UIChangeName::ShowChangeName},
         {"UINoble", [] { UINoble::ShowNoble(0); }},
         {"UINobleHint", UINobleHint::ShowNobleHint},

@@ -67,6 +67,48 @@ PICTURES.update({
     "noble/item_back2.png": (96, 50, NOBLE_DARK),
     "noble/layout_hint.png": (736, 388, NOBLE_PANEL),
 })
+UC = "usercenter/"
+UI = UC + "userinfo/"
+TAB = (240, 200, 150, 255)
+TAB_ON = (235, 150, 60, 255)
+PICTURES.update({
+    UC + "back.png": (906, 582, PANEL),
+    UC + "title.png": (220, 50, TITLE),
+    UI + "img_disbale.png": (80, 30, (150, 150, 150, 255)),
+    UI + "btn_go_right_1.png": (30, 40, NOBLE_GOLD),
+    UI + "btn_go_right_2.png": (30, 40, (180, 160, 140, 255)),
+    UI + "btn_realname_info.png": (200, 64, BUTTON_GREEN),
+    UI + "btn_realname_alter.png": (200, 64, (235, 150, 60, 255)),
+    UI + "btn_change_password.png": (200, 64, (90, 150, 230, 255)),
+    UI + "img_line.png": (4, 460, (200, 170, 130, 255)),
+    UI + "label_nickname.png": (90, 40, CLEAR),
+    UI + "back_nickname.png": (280, 50, FIELD),
+    UI + "img_boy.png": (30, 30, BOY),
+    UI + "img_girl.png": (30, 30, GIRL),
+    UI + "image_edit.png": (34, 34, (235, 150, 60, 255)),
+    UI + "label_gold.png": (90, 40, CLEAR),
+    UI + "label_ingot.png": (90, 40, CLEAR),
+    UI + "label_lottery.png": (90, 40, CLEAR),
+    UI + "back_gold.png": (220, 46, FIELD),
+    UI + "image_gold.png": (36, 36, NOBLE_GOLD),
+    UI + "image_ingot.png": (36, 36, (230, 90, 90, 255)),
+    UI + "img_lottery.png": (36, 36, (150, 90, 200, 255)),
+    UI + "btn_add.png": (36, 36, BUTTON_GREEN),
+    UI + "btn_lottery.png": (36, 36, (235, 150, 60, 255)),
+    UI + "label_charm.png": (90, 40, CLEAR),
+    UI + "img_praise.png": (30, 30, GIRL),
+    UI + "label_praise.png": (90, 40, CLEAR),
+    UI + "image_praise.png": (30, 30, (235, 150, 60, 255)),
+    UI + "label_phone.png": (90, 40, CLEAR),
+    UI + "label_wechat.png": (90, 40, CLEAR),
+    UI + "btn_bind_1.png": (110, 46, BUTTON_GREEN),
+    UI + "btn_bind_2.png": (110, 46, (90, 150, 230, 255)),
+})
+TAB_CAPTIONS = {"info": "个人信息", "right": "我的特权", "prop": "我的道具", "head": "头像装扮"}
+for tab in TAB_CAPTIONS:
+    PICTURES[UC + "btn_%s_1.png" % tab] = (130, 44, CLEAR)
+    PICTURES[UC + "btn_%s_2.png" % tab] = (130, 44, CLEAR)
+
 for level in range(1, 9):
     PICTURES["noble/noble_big_%d.png" % level] = (150, 110, LEVEL_COLOURS[level - 1] + (255,))
     PICTURES["noble/panel_noble_%d.png" % level] = (600, 260, NOBLE_DARK)
@@ -95,11 +137,38 @@ for level in range(1, 9):
         words("贵族%d特权" % level, 28, NOBLE_CREAM, centre=(300, 40)),
         words("、".join(PRIVILEGES[:level]), 20, NOBLE_CREAM, left=(40, 80), width=520)]
 
+TEXTS.update({
+    UC + "title.png": caption("个人中心", 30),
+    UI + "img_disbale.png": caption("未激活", 20),
+    UI + "btn_go_right_1.png": caption(">", 28),
+    UI + "btn_go_right_2.png": caption(">", 28),
+    UI + "btn_realname_info.png": caption("实名信息", 28),
+    UI + "btn_realname_alter.png": caption("实名认证", 28),
+    UI + "btn_change_password.png": caption("修改密码", 28),
+    UI + "label_nickname.png": caption("昵称：", 24, BROWN),
+    UI + "image_edit.png": caption("改", 22),
+    UI + "label_gold.png": caption("金币：", 24, BROWN),
+    UI + "label_ingot.png": caption("元宝：", 24, BROWN),
+    UI + "label_lottery.png": caption("奖券：", 24, BROWN),
+    UI + "btn_add.png": caption("+", 26),
+    UI + "btn_lottery.png": caption("兑", 22),
+    UI + "label_charm.png": caption("魅力：", 24, BROWN),
+    UI + "label_praise.png": caption("点赞：", 24, BROWN),
+    UI + "label_phone.png": caption("手机：", 24, BROWN),
+    UI + "label_wechat.png": caption("微信：", 24, BROWN),
+    UI + "btn_bind_1.png": caption("绑定", 26),
+    UI + "btn_bind_2.png": caption("更换", 26),
+})
+for tab, text in TAB_CAPTIONS.items():
+    TEXTS[UC + "btn_%s_1.png" % tab] = caption(text, 26, BROWN)
+    TEXTS[UC + "btn_%s_2.png" % tab] = caption(text, 26)
+
 # Bitmap fonts (below common/) -> (glyphs, size, colour).
 FONTS = {
     "noble/fnt_noble_level.fnt": ("贵族0123456789元-/", 30, (255, 220, 120)),
     "noble/fnt_btn.fnt": ("贵族0123456789专属头像框", 24, (255, 246, 220)),
     "noble/fnt_noble_desc.fnt": ("贵族0123456789", 24, (200, 170, 230)),
+    UI + "fnt_noble.fnt": ("贵族0123456789", 22, (200, 110, 30)),
 }
 # Head frames of the noble levels (below face/facebox/) that no other
 # generator draws.
