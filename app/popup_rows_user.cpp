@@ -3,6 +3,7 @@
 
 #include "features/user/UIChangeName.h"
 #include "features/user/UINoble.h"
+#include "features/user/UINobleLevelUp.h"
 #include "features/user/UIUserCenter.h"
 
 std::vector<popup_row> user_popup_rows() {
@@ -15,5 +16,6 @@ std::vector<popup_row> user_popup_rows() {
         {"UIChangeName", UIChangeName::ShowChangeName},
         {"UINoble", [] { UINoble::ShowNoble(0); }},
         {"UINobleHint", UINobleHint::ShowNobleHint},
+        {"UINobleLevelUp", [] { UINobleLevelUp::ShowNobleLevelUp(2, 3); }},
     };
 }

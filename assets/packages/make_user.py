@@ -14,6 +14,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
+import json  # noqa: E402
+import math  # noqa: E402
+
 import make_fnt  # noqa: E402
 import picture_kit  # noqa: E402,F401
 from make_account_pictures import (BUTTON_GREEN, CLEAR, FIELD, PANEL, PICTURE, TITLE,  # noqa: E402
@@ -109,6 +112,15 @@ for tab in TAB_CAPTIONS:
     PICTURES[UC + "btn_%s_1.png" % tab] = (130, 44, CLEAR)
     PICTURES[UC + "btn_%s_2.png" % tab] = (130, 44, CLEAR)
 
+LU = "noble/levelup/"
+PICTURES.update({
+    LU + "back.png": (744, 440, NOBLE_PANEL),
+    LU + "btn_noble.png": (220, 74, NOBLE_GOLD),
+    LU + "btn_dress.png": (220, 74, BUTTON_GREEN),
+})
+for level in range(1, 9):
+    PICTURES[LU + "level_%d.png" % level] = (360, 60, CLEAR)
+
 for level in range(1, 9):
     PICTURES["noble/noble_big_%d.png" % level] = (150, 110, LEVEL_COLOURS[level - 1] + (255,))
     PICTURES["noble/panel_noble_%d.png" % level] = (600, 260, NOBLE_DARK)
@@ -163,6 +175,14 @@ for tab, text in TAB_CAPTIONS.items():
     TEXTS[UC + "btn_%s_1.png" % tab] = caption(text, 26, BROWN)
     TEXTS[UC + "btn_%s_2.png" % tab] = caption(text, 26)
 
+TEXTS.update({
+    LU + "back.png": [words("恭喜您的贵族等级提升", 32, NOBLE_CREAM, centre=(372, 40))],
+    LU + "btn_noble.png": caption("查看特权", 30),
+    LU + "btn_dress.png": caption("佩戴头像框", 30),
+})
+for level in range(1, 9):
+    TEXTS[LU + "level_%d.png" % level] = caption("成为贵族%d" % level, 36, (255, 220, 120))
+
 # Bitmap fonts (below common/) -> (glyphs, size, colour).
 FONTS = {
     "noble/fnt_noble_level.fnt": ("贵族0123456789元-/", 30, (255, 220, 120)),
@@ -188,6 +208,100 @@ def frame_ring(size, colour):
     return rows
 
 
+def light(size):
+    """Twelve soft rays around the centre, so that the turn shows."""
+    r = size / 2.0
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - r, y + 0.5 - r
+        d = math.hypot(dx, dy)
+        if d > r:
+            return (0, 0, 0, 0)
+        ray = (math.cos(math.atan2(dy, dx) * 12) + 1) / 2
+        a = int(170 * ray * (1 - d / r))
+        return (255, 230, 140, a)
+    return pixel
+
+
+def spark(size):
+    r = size / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        return (255, 250, 210, int(255 * max(0.0, 1 - d / r)))
+    return pixel
+
+
+def write_text(rel, text):
+    path = os.path.join(OUT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+# The particle effect over the new level: sparks rising from the picture.
+PARTICLES = [("maxParticles", "integer", 40), ("duration", "real", -1), ("emitterType", "integer", 0),
+             ("particleLifespan", "real", 1.2), ("particleLifespanVariance", "real", 0.4),
+             ("angle", "real", 90), ("angleVariance", "real", 60), ("speed", "real", 60),
+             ("speedVariance", "real", 20), ("gravityx", "real", 0), ("gravityy", "real", -20),
+             ("sourcePositionVariancex", "real", 60), ("sourcePositionVariancey", "real", 30),
+             ("startParticleSize", "real", 14), ("startParticleSizeVariance", "real", 6),
+             ("finishParticleSize", "real", 4), ("startColorRed", "real", 1), ("startColorGreen", "real", 0.9),
+             ("startColorBlue", "real", 0.5), ("startColorAlpha", "real", 1), ("finishColorRed", "real", 1),
+             ("finishColorGreen", "real", 0.8), ("finishColorBlue", "real", 0.3), ("finishColorAlpha", "real", 0)]
+
+
+def level_up_effects():
+    write_png(os.path.join(OUT, "common", LU, "light.png"), 220, 220, picture_kit.pixel_rows(220, 220, light(220)))
+    write_png(os.path.join(OUT, "common", LU, "spark.png"), 16, 16, picture_kit.pixel_rows(16, 16, spark(16)))
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+             '<plist version="1.0">', "<dict>"]
+    for key, kind, value in PARTICLES:
+        lines.append("<key>%s</key><%s>%s</%s>" % (key, kind, value, kind))
+    lines += ["<key>textureFileName</key><string>spark.png</string>", "</dict>", "</plist>"]
+    write_text("common/" + LU + "lobby_vip_shengji_lizi.plist", "\n".join(lines) + "\n")
+    # The celebration armature: a crown that swells and settles.
+    size = 120
+    write_png(os.path.join(OUT, "ani", "ani_level_up", "crown.png"), size, size,
+              picture_kit.pixel_rows(size, size, picture_kit.outlined(
+                  picture_kit.rounded_box(size, size, 30, (230, 180, 70, 255), (255, 240, 180, 255), 4),
+                  size, size, "贵", 56, (255, 252, 235), (90, 50, 10))))
+    doc = picture_kit.armature_document([{
+        "name": "lobby_guizu",
+        "bones": [{"name": "crown", "displays": [{"image": "crown.png"}]}],
+        "animations": [{"name": "show", "frames": 60, "loop": True, "bones": {"crown": [
+            {"frame": 0, "scaleX": 0.8, "scaleY": 0.8}, {"frame": 30, "scaleX": 1.1, "scaleY": 1.1},
+            {"frame": 60, "scaleX": 0.8, "scaleY": 0.8}]}}],
+    }])
+    write_text("ani/ani_level_up/lobby_guizu.json", json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
+
+
+def noble_armatures():
+    """The profile's noble badge of levels 1 to 8: movement 0 lit (breathing),
+    movement 1 unlit (grey, still)."""
+    size = 76
+    for level in range(1, 9):
+        folder = "ani_noble%d" % level
+        for name, fill in (("lit.png", LEVEL_COLOURS[level - 1]), ("unlit.png", (140, 140, 140))):
+            write_png(os.path.join(OUT, "ani", folder, name), size, size,
+                      picture_kit.pixel_rows(size, size, picture_kit.outlined(
+                          picture_kit.rounded_box(size, size, 19, fill + (255,), (255, 236, 170, 255), 3),
+                          size, size, "V%d" % level, 30, (255, 252, 235), (60, 30, 10))))
+        doc = picture_kit.armature_document([{
+            "name": folder,
+            "bones": [{"name": "badge", "displays": [{"image": "lit.png"}, {"image": "unlit.png"}]}],
+            "animations": [
+                {"name": "lit", "frames": 90, "loop": True, "bones": {"badge": [
+                    {"frame": 0, "display": 0, "scaleX": 1, "scaleY": 1},
+                    {"frame": 45, "display": 0, "scaleX": 1.05, "scaleY": 1.05},
+                    {"frame": 90, "display": 0, "scaleX": 1, "scaleY": 1}]}},
+                {"name": "unlit", "frames": 1, "loop": True, "bones": {"badge": [{"frame": 0, "display": 1}]}},
+            ],
+        }])
+        write_text("ani/%s/%s.json" % (folder, folder), json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
+
+
 def main():
     unknown = sorted(set(TEXTS) - set(PICTURES))
     if unknown:
@@ -197,6 +311,8 @@ def main():
         write_png(os.path.join(OUT, "common", name), w, h, rows)
     for name, (chars, size, colour) in sorted(FONTS.items()):
         make_fnt.make_font(os.path.join(OUT, "common", name), chars, size, colour)
+    level_up_effects()
+    noble_armatures()
     for level in FRAME_LEVELS:
         write_png(os.path.join(OUT, "face", "facebox", "box%d.png" % (3000 + level)), 120, 120,
                   frame_ring(120, LEVEL_COLOURS[level - 1] + (255,)))
