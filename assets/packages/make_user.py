@@ -19,7 +19,7 @@ import math  # noqa: E402
 
 import make_fnt  # noqa: E402
 import picture_kit  # noqa: E402,F401
-from make_account_pictures import (BUTTON_GREEN, CLEAR, FIELD, PANEL, PICTURE, TITLE,  # noqa: E402
+from make_account_pictures import (BUTTON_GREEN, CLEAR, FIELD, PANEL, TITLE,  # noqa: E402
                                    BROWN, INK, box, caption, draw_words, words)
 from picture_kit import write_png_rows as write_png  # noqa: E402
 

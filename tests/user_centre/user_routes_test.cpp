@@ -1,6 +1,9 @@
 // The bundled web server's user-centre routes: the nickname change decodes
 // the nickname, checks it as the client does and refuses the reserved ones;
 // the WeChat binding gives its reward once per user.
+#include <fstream>
+#include <sstream>
+
 #include "web_server/web_server_fixture.h"
 
 namespace user_centre_test {
@@ -46,6 +49,35 @@ TEST_F(WebServerTest, WechatRouteRewardsTheFirstBindingOnly) {
     EXPECT_EQ(again["rescode"].asInt(), 1);
     EXPECT_FALSE(again["resdata"].isMember("geted_award"));
     EXPECT_EQ(get("/mobile/bindwechat.php?appid=wx1&code=&userid=10001")["rescode"].asInt(), 0);
+}
+
+}  // namespace
+}  // namespace user_centre_test
+
+namespace user_centre_test {
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sample configuration's noble levels: 1 to 8 with rising thresholds.
+TEST(SampleNobleData, LevelsOneToEightWithRisingMinpay) {
+    const Json::Value config = webserver_test::parse(
+        read_text(webserver_test::sample_data() + "/config/0/1.json"));
+    const Json::Value& nobles = config["noble_data"];
+    ASSERT_EQ(nobles.size(), 8u);
+    int64_t last = 0;
+    for (Json::ArrayIndex i = 0; i < nobles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nobles[i]["id"].asInt(), static_cast<int>(i) + 1);
+        EXPECT_GT(nobles[i]["minpay"].asInt64(), last);
+        last = nobles[i]["minpay"].asInt64();
+    }
+    EXPECT_EQ(last, 8000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "features/user/UINoble.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/class_action_manager.h"
 #include "core/class_game_observer.h"
@@ -271,16 +272,14 @@ void UINoble::show_progress_line(const std::string& lead, const std::string& amo
     lead_->setString(lead);
     lead_->setPosition(engine::Vec2(kLineLeft, kLineY));
     lead_->setVisible(true);
+    amount_->setString(amount);
+    middle_->setString(middle);
+    target_->setString(target);
     engine::ui::Widget* before = lead_;
-    const std::pair<engine::ui::Widget*, std::string> rest[] = {{amount_, amount}, {middle_, middle}, {target_, target}};
-    for (const auto& part : rest) {
-        if (part.first == amount_) amount_->setString(part.second);
-        if (part.first == middle_) middle_->setString(part.second);
-        if (part.first == target_) target_->setString(part.second);
-        part.first->setVisible(true);
-        part.first->setPosition(
-            engine::Vec2(before->getPosition().x + before->getContentSize().width + kLineGap, kLineY));
-        before = part.first;
+    for (engine::ui::Widget* part : std::initializer_list<engine::ui::Widget*>{amount_, middle_, target_}) {
+        part->setVisible(true);
+        part->setPosition(engine::Vec2(before->getPosition().x + before->getContentSize().width + kLineGap, kLineY));
+        before = part;
     }
 }
 

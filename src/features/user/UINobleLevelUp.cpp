@@ -26,12 +26,12 @@ std::string big_picture(int level) {
 UINobleLevelUp::UINobleLevelUp() {
     g_instance = this;
     armature_file_ = popup_kit::common_file(kArmatureFile);
-    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(armature_file_);
+    armature_registered_ = engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(armature_file_);
 }
 
 UINobleLevelUp::~UINobleLevelUp() {
     if (g_instance == this) g_instance = nullptr;
-    engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(armature_file_);
+    if (armature_registered_) engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(armature_file_);
 }
 
 bool UINobleLevelUp::init() {

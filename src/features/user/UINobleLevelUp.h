@@ -62,6 +62,7 @@ private:
     int old_level_ = 0;
     int new_level_ = 0;
     std::string armature_file_;
+    bool armature_registered_ = false;
     engine::ui::ImageView* old_picture_ = nullptr;
     engine::Armature* armature_ = nullptr;
     engine::ui::ImageView* light_ = nullptr;
