@@ -133,36 +133,34 @@ bool UIUserInfo::init() {
     popup_kit::add_picture(nickname_button_, file("image_edit.png"), engine::Vec2(113, 0));
     if (sex_ == nullptr || nickname_ == nullptr) return false;
 
-    // Gold, ingots and lottery tickets.
+    // Gold, ingots and lottery tickets: a caption, a frame holding an icon
+    // and the count, and the row's button on the frame.
     const bool add_buttons = global->have_module(kModuleAdd);
     struct count_row {
         const char* caption;
         const char* icon;
         float y;
         engine::ui::Text** count;
-        UIButtonEx** button;
+        UIButtonEx** button;  // null: the row has no button
         const char* button_picture;
         void (UIUserInfo::*handler)(engine::Ref*, engine::ui::Widget::TouchEventType);
-        engine::ui::ImageView** caption_out;
-        engine::ui::ImageView** frame_out;
     };
-    engine::ui::ImageView* unused_caption = nullptr;
-    engine::ui::ImageView* unused_frame = nullptr;
-    engine::ui::ImageView* unused_caption2 = nullptr;
-    engine::ui::ImageView* unused_frame2 = nullptr;
     const count_row rows[] = {
         {"label_gold.png", "image_gold.png", 415, &gold_, add_buttons ? &gold_add_ : nullptr, "btn_add.png",
-         &UIUserInfo::on_btn_gold, &unused_caption, &unused_frame},
+         &UIUserInfo::on_btn_gold},
         {"label_ingot.png", "image_ingot.png", 360, &ingot_, add_buttons ? &ingot_add_ : nullptr, "btn_add.png",
-         &UIUserInfo::on_btn_ingot, &unused_caption2, &unused_frame2},
+         &UIUserInfo::on_btn_ingot},
         {"label_lottery.png", "img_lottery.png", 305, &lottery_, &lottery_button_, "btn_lottery.png",
-         &UIUserInfo::on_btn_lottery, &lottery_caption_, &lottery_frame_},
+         &UIUserInfo::on_btn_lottery},
     };
     for (const count_row& row : rows) {
-        *row.caption_out = popup_kit::add_picture(this, file(row.caption), engine::Vec2(370, row.y));
+        engine::ui::ImageView* caption = popup_kit::add_picture(this, file(row.caption), engine::Vec2(370, row.y));
         engine::ui::ImageView* frame = popup_kit::add_picture(this, file("back_gold.png"), engine::Vec2(525, row.y));
-        if (*row.caption_out == nullptr || frame == nullptr) return false;
-        *row.frame_out = frame;
+        if (caption == nullptr || frame == nullptr) return false;
+        if (row.count == &lottery_) {
+            lottery_caption_ = caption;
+            lottery_frame_ = frame;
+        }
         popup_kit::add_picture(frame, file(row.icon), engine::Vec2(-90, 0));
         *row.count = add_text(frame, kTextSize, kCountColour, engine::Vec2(0, 0), false);
         if (*row.count == nullptr) return false;
@@ -219,6 +217,7 @@ std::string UIUserInfo::phone_text(const std::string& phone) {
 }
 
 void UIUserInfo::on_update_user_data(engine::Ref*) {
+    if (wechat_bind_ == nullptr) return;  // not built (the last widget init makes)
     class_global_data* global = get_share_global_data();
     const struct_global_user_data& self = global->self_user_data;
 
