@@ -13,6 +13,8 @@
 #include "features/user/UINoble.h"
 #include "features/user/UIUserCenter.h"
 #include "features/user/UIUserInfo.h"
+#include "jni/bridge_test_support.h"
+#include "kit/java_host.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
@@ -354,12 +356,7 @@ TEST_F(UserCentre, WechatBinding) {
     ASSERT_NE(page, nullptr);
     save_shot("UIUserCenter_profile");
 
-    // Without a host the request is refused at once.
-    ASSERT_TRUE(tap(page->get_wechat_bind()));
-    EXPECT_EQ(toasts(), std::vector<std::string>{"微信绑定失败..."});
-    EXPECT_FALSE(UILoading::Instance()->isVisible());
-
-    UIHinting::clear_shown();
+    // The host's answers as they reach the page (the host's own rows below).
     page->on_wechat_logon(1, const_cast<char*>("x"));
     EXPECT_EQ(toasts(), std::vector<std::string>{"微信绑定失败..."});
     EXPECT_EQ(http_.hits("/bind"), 0u);
@@ -415,6 +412,57 @@ TEST_F(UserCentre, WechatBinding) {
             UIAward::Instance()->setVisible(false);
             advance(0.3);
         }
+    }
+}
+
+// The desktop host answers the WeChat login as scripted on its sandbox:
+// refused at once, another code, or code 0 with the code text, which the
+// server sees percent-encoded.
+TEST_F(UserCentre, WechatBindingThroughTheHost) {
+    if (!testkit::java_host_running()) GTEST_SKIP() << "no Java VM in this build";
+    g()->set_server_words(0, 2, 0, 0);
+    set_url(56, "/bind?appid={WECHATID}&code={WECHATCODE}");
+    set_url(146, "/props");
+    http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
+    http_.serve("/bind", R"({"rescode":1,"resdata":{}})", "application/json");
+    new_scene();
+    open(0);
+    UIUserInfo* page = profile();
+    ASSERT_NE(page, nullptr);
+    struct host_case {
+        const char* what;
+        const char* returns;
+        const char* count;  // answers the host gives
+        const char* code;
+        const char* toast;
+        bool sent;
+    };
+    const host_case cases[] = {
+        {"refused at once", "false", "0", "0", "微信绑定失败...", false},
+        {"another code", "true", "1", "2", "微信绑定失败...", false},
+        {"code 0", "true", "1", "0", "微信绑定成功", true},
+    };
+    for (const host_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bridge_test::sandbox_reset();
+        bridge_test::sandbox_set("wechat_login", "returns", c.returns);
+        bridge_test::sandbox_set("wechat_login", "count", c.count);
+        bridge_test::sandbox_set("wechat_login", "code", c.code);
+        bridge_test::sandbox_set("wechat_login", "text", "wx code/1");
+        UIHinting::clear_shown();
+        const size_t sent_before = http_.hits("/bind");
+        g()->self_user_data.user_right = 0;
+        ASSERT_TRUE(tap(page->get_wechat_bind()));
+        ASSERT_TRUE(bridge_test::sandbox_drain());
+        ASSERT_TRUE(pump_until([&] { return !UIHinting::shown().empty(); }));
+        ASSERT_TRUE(settle_http());
+        EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+        EXPECT_EQ(http_.hits("/bind") > sent_before, c.sent);
+        if (c.sent) {
+            EXPECT_EQ(http_.requests("/bind").back().query, "appid=&code=wx+code%2F1");
+        }
+        EXPECT_FALSE(UILoading::Instance()->isVisible());
+        EXPECT_EQ(bridge_test::sandbox_methods(), std::vector<std::string>{"wechat_login"});
     }
 }
 
