@@ -100,6 +100,7 @@ TEST_F(PushEventsTest, NobleBannersAndLevelUps) {
     EXPECT_EQ(layer_->noble_banner()->current_name(), "小明");
 
     push(1006, ints({0, 3, 2}), nullptr);  // lower: nothing
+    push(1006, ints({0, 4, 2}), nullptr);  // lower: nothing
     push(1006, ints({0, 3, 3}), nullptr);  // the same: nothing
     EXPECT_FALSE(shown_views::was_shown("UINobleLevelUp"));
     push(1006, ints({0, 2, 4}), [] { return shown_views::was_shown("UINobleLevelUp"); });
