@@ -1,6 +1,21 @@
 // The runner's popup rows of user centre (see popup_rows.h).
 #include "popup_rows.h"
 
+#include "features/user/UIChangeName.h"
+#include "features/user/UINoble.h"
+#include "features/user/UINobleLevelUp.h"
+#include "features/user/UIUserCenter.h"
+
 std::vector<popup_row> user_popup_rows() {
-    return {};
+    return {
+        {"UIUserCenter",
+         [] {
+             UIUserCenter::ShowUserCenter();
+             if (UIUserCenter* centre = UIUserCenter::Instance()) centre->SwitchItem(UIUserCenter::kProfileTab, 0);
+         }},
+        {"UIChangeName", UIChangeName::ShowChangeName},
+        {"UINoble", [] { UINoble::ShowNoble(0); }},
+        {"UINobleHint", UINobleHint::ShowNobleHint},
+        {"UINobleLevelUp", [] { UINobleLevelUp::ShowNobleLevelUp(2, 3); }},
+    };
 }

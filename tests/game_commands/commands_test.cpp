@@ -5,6 +5,7 @@
 
 #include "web/class_game_update.h"
 
+#include "features/user/UIUserCenter.h"
 #include "game/game_commands.h"
 #include "game_commands_support.h"
 #include "net/class_game_room.h"
@@ -64,9 +65,6 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"open:5", kAll & ~65536u, kAll, {}},
         {"open:6", kAll, kAll, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
         {"open:6", kAll & ~256u, kAll, {}},
-        {"open:7", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(0,0)"}},
-        {"open:10", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(1,0)"}},
-        {"open:11", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}},
         {"open:13", 0, 0, {"UIChangeAddress shown"}},
         {"open:14", kAll, kAll, {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
         {"open:14", kAll, kAll & ~16u, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
@@ -111,6 +109,27 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         EXPECT_EQ(shown_views::screen(), row.calls);
         EXPECT_EQ(toasts(), "");
         EXPECT_TRUE(sent_.empty());
+    }
+}
+
+// In a game the codes 7, 10 and 11 open the user centre on their tab, each
+// tried on a closed centre; 16 opens nothing.
+TEST_F(Commands, UserCentreCodesOpenTheirTabs) {
+    const std::pair<const char*, int> cases[] = {{"open:7", 0}, {"open:10", 1}, {"open:11", 2}, {"open:16", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        clear_logs();
+        command(c.first);
+        UIUserCenter* centre = UIUserCenter::Instance();
+        ASSERT_NE(centre, nullptr);
+        if (c.second < 0) {
+            EXPECT_TRUE(shown_views::screen().empty());
+            continue;
+        }
+        EXPECT_EQ(shown_views::screen(), std::vector<std::string>{"UIUserCenter shown"});
+        EXPECT_EQ(centre->GetCurrItem(), c.second);
+        centre->setVisible(false);
+        engine::testing::advance(0.3);
     }
 }
 
@@ -407,7 +426,7 @@ TEST_F(Commands, AScriptsCommandRunsOnALaterTick) {
     EXPECT_TRUE(shown_views::screen().empty());
     engine::testing::advance(0.1);
     EXPECT_EQ(shown_views::screen(),
-              (std::vector<std::string>{"UIUserCenter shown", "UIUserCenter: SwitchItem(0,0)"}));
+              (std::vector<std::string>{"UIUserCenter shown"}));
 }
 
 }  // namespace

@@ -235,9 +235,9 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         {"task", 0x10000, 0, {"UITask shown"}, false},
         {"bank", 0x20000, 0, {"UIBankHint shown"}, false},
         {"notice", 2048, 0, {"UISystemNotice shown"}, false},
-        {"bottom_noble", 0, 64, {"UINoble shown", "UINoble: ShowNoble(0)"}, false},
+        {"bottom_noble", 0, 64, {"UINoble shown"}, false},
         {"shop_first", 1024 | 0x800000, 0, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithID(3006,,0)"}, false},
-        {"package", 0, 0, {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}, true},
+        {"package", 0, 0, {"UIUserCenter shown"}, true},
         {"setting", 0, 0, {"UISetting shown"}, true},  // the real settings popup
         {"newbie_task", 0, 0, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}, true},
         {"regression", 0, 0, {"UIRegression shown"}, true},

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "commands_fixture.h"
+#include "features/user/UIUserCenter.h"
 #include "ui/kit/UIBaseView.h"
 
 namespace lobby_commands_test {
@@ -173,15 +174,11 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"4|spring|more", {"UIActivity shown"}},
         {"5", {"UITask shown"}},
         {"6", {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
-        {"7", {"UIUserCenter shown", "UIUserCenter: SwitchItem(0,0)"}},
         {"8", {"UIShop shown", "UIShop: SwitchItem(3)"}},
-        {"10", {"UIUserCenter shown", "UIUserCenter: SwitchItem(1,0)"}},
-        {"11", {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}},
         {"12", {}},
         {"13", {"UIChangeAddress shown"}},
         {"14", {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
         {"15", {"UIInvite shown"}},
-        {"16", {"UIUserCenter shown", "UIUserCenter: SwitchItem(3,0)"}},
         {"17|1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(1203)"}},
         {"17", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
         {"18", {}},
@@ -192,7 +189,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"23", {"UIShop shown", "UIShop: SwitchItem(4)"}},
         {"24|77", {"UIMatch shown", "UIMatch: ShowMatch(77)"}},
         {"24", {"UIMatch shown"}},
-        {"25", {"UINoble shown", "UINoble: ShowNoble(0)"}},
+        {"25", {"UINoble shown"}},
         {"26", {"UIOracleNew shown"}},
         {"27", {"UIExchange shown", "UIExchange: SwitchItem(4,0)"}},
         {"30", {"UIOfficial shown"}},
@@ -211,6 +208,21 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"", {}},
     };
     expect_calls(cases, [this](const std::string& code) { run("open:" + code); });
+}
+
+// The user centre stays open between rows: each code is tried on a closed
+// centre and opens it on the code's tab.
+TEST_F(OpenTest, UserCentreCodesOpenTheirTabs) {
+    const std::pair<const char*, int> cases[] = {{"7", 0}, {"10", 1}, {"11", 2}, {"16", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(open(c.first), std::vector<std::string>{"UIUserCenter shown"});
+        UIUserCenter* centre = UIUserCenter::Instance();
+        ASSERT_NE(centre, nullptr);
+        EXPECT_EQ(centre->GetCurrItem(), c.second);
+        centre->setVisible(false);
+        engine::testing::advance(0.3);
+    }
 }
 
 TEST_F(OpenTest, SecondWordPicksThePageAndTheForm) {
@@ -233,7 +245,7 @@ TEST_F(OpenTest, FailedGatesOpenNothing) {
         EXPECT_TRUE(open(code).empty());
     }
     // The codes without a gate still open.
-    EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble shown", "UINoble: ShowNoble(0)"}));
+    EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble shown"}));
     EXPECT_EQ(open("24|3"), (std::vector<std::string>{"UIMatch shown", "UIMatch: ShowMatch(3)"}));
 }
 

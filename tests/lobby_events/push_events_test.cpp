@@ -7,6 +7,7 @@
 
 #include "engine/ui/image_view.h"
 #include "events_fixture.h"
+#include "features/user/UINobleLevelUp.h"
 #include "push_server.h"
 #include "scenes/lobby/lobby_noble_banner.h"
 
@@ -99,8 +100,14 @@ TEST_F(PushEventsTest, NobleBannersAndLevelUps) {
     EXPECT_EQ(layer_->noble_banner()->current_name(), "小明");
 
     push(1006, ints({0, 3, 2}), nullptr);  // lower: nothing
-    push(1006, ints({0, 2, 4}), [] { return called("UINobleLevelUp: ShowNobleLevelUp(2,4)"); });
-    EXPECT_FALSE(called("UINobleLevelUp: ShowNobleLevelUp(3,2)"));
+    push(1006, ints({0, 4, 2}), nullptr);  // lower: nothing
+    push(1006, ints({0, 3, 3}), nullptr);  // the same: nothing
+    EXPECT_FALSE(shown_views::was_shown("UINobleLevelUp"));
+    push(1006, ints({0, 2, 4}), [] { return shown_views::was_shown("UINobleLevelUp"); });
+    UINobleLevelUp* popup = UINobleLevelUp::Instance();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->get_old_level(), 2);
+    EXPECT_EQ(popup->get_new_level(), 4);
 }
 
 TEST_F(PushEventsTest, RedPacketCountdownRainAndWithdrawal) {

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <ctime>
 #include <sstream>
 
 #include "login_test_support.h"
@@ -47,7 +48,9 @@ TEST_F(BundledAccountsTest, EachSampleAccountGetsItsOwnFeatureWords) {
         uint32_t module2;
     };
     // demo2 plays without the group-prop activities (bit 0x200000).
-    const row rows[] = {{"demo1", "hall-demo-1", 0xFFFFFFFBu}, {"demo2", "hall-demo-2", 0xFFDFFFFBu}};
+    const row rows[] = {{"demo1", "hall-demo-1", 0xFFFFFFFBu},
+                        {"demo2", "hall-demo-2", 0xFFDFFFFBu},
+                        {"demo3", "hall-demo-3", 0xFFFFFFFBu}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.account);
         ASSERT_EQ(log_in(r.account, r.password), 0);
@@ -56,6 +59,24 @@ TEST_F(BundledAccountsTest, EachSampleAccountGetsItsOwnFeatureWords) {
         EXPECT_EQ(g()->get_server_module_word(), 0xFFFFFFFFu);
         EXPECT_EQ(g()->get_server_module_payment_word(), 0xFFFFFFFFu);
     }
+}
+
+// The user centre's samples: demo1 paid 600 yuan (noble level 3) with its
+// noble status in force, demo2 paid nothing, demo3 under its guest nickname
+// with a rename card.
+TEST_F(BundledAccountsTest, SampleNoblesAndTheGuestNickname) {
+    start_bundled();
+    ASSERT_EQ(log_in("demo1", "hall-demo-1"), 0);
+    EXPECT_EQ(g()->prop_map[12].value, 600);
+    ASSERT_EQ(g()->prop_map.count(101024), 1u);
+    const int64_t now = std::time(nullptr);
+    EXPECT_LT(g()->prop_map[101024].start_time, now);
+    EXPECT_GT(g()->prop_map[101024].end_time, now);
+    ASSERT_EQ(log_in("demo2", "hall-demo-2"), 0);
+    EXPECT_EQ(g()->prop_map.count(12), 0u);
+    ASSERT_EQ(log_in("demo3", "hall-demo-3"), 0);
+    EXPECT_EQ(g()->self_user_data.nickname, "yk" + std::to_string(g()->self_user_data.user_id));
+    EXPECT_EQ(g()->prop_map[1031].value, 1);
 }
 
 TEST_F(BundledAccountsTest, APasswordChangedOnTheWebServerIsTheOneTheNextLoginNeeds) {

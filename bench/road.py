@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The road's own time: the runner plays its road (update, login, lobby, a
+round of game 106, back to the lobby) on a fresh writable folder and again on
+the same folder (the second launch), and this prints, for each launch, the
+time of the road's steps that hold no designed wait (no splash, no pacing of
+the scripted player, no time a card stays shown), taken from the moments the
+runner's lines arrive:
+
+  start    the runner starts, its servers and the hall boot: until the
+           launch scene runs
+  update   the launch scene runs until the last package is in place
+           (downloads on a first launch; checks on a second)
+  login    the player has typed the account until the lobby runs
+  enter    the player taps the game's icon until it sits at the table
+           (the game's package downloads on a first launch)
+  leave    the round is over until the lobby runs again
+
+Run from the project's root after a build:
+  python3 bench/road.py [build folder, default build]
+It takes the machine-wide lock of the bundled servers' ports, as the tests do.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+LOCK = "/tmp/hall-bundled-server-ports.lock"
+RUN_SECONDS = 120  # a road that takes longer than this has failed
+
+STEPS = [
+    ("start", None, "running scene scene_update"),
+    ("update", "running scene scene_update", "updated"),
+    ("login", "player types the account", "running scene scene_room"),
+    ("enter", "player taps the icon of game", "player is at the table"),
+    ("leave", "and leaves", "running scene scene_room"),
+]
+
+
+def run_road(runner, writable):
+    """(seconds since the start, line) of every line of one run."""
+    command = ["flock", LOCK, "stdbuf", "-oL", runner, "--writable", writable, "--seconds", str(RUN_SECONDS),
+               "--no-java"]
+    start = time.monotonic()
+    lines = []
+    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True) as process:
+        for line in process.stdout:
+            lines.append((time.monotonic() - start, line.rstrip("\n")))
+        process.wait()
+    if process.returncode != 0:
+        sys.exit("the runner ended with status %d" % process.returncode)
+    return lines
+
+
+def step_times(lines):
+    """Seconds of each step of STEPS; None for a step whose lines are not there."""
+    out = {}
+    for name, begin, end in STEPS:
+        begin_at = 0.0 if begin is None else None
+        end_at = None
+        for at, line in lines:
+            if begin_at is None:
+                if begin in line:
+                    begin_at = at
+                continue
+            if end in line:
+                end_at = at
+                if name != "update":
+                    break
+            elif name == "update" and "running scene scene_logon" in line:
+                break
+        out[name] = None if begin_at is None or end_at is None else end_at - begin_at
+    return out
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    runner = os.path.join(build, "app", "hall_runner")
+    if not os.access(runner, os.X_OK):
+        sys.exit("no runner at %s: build first" % runner)
+    with tempfile.TemporaryDirectory(prefix="bench_road_") as writable:
+        for launch in ("first", "second"):
+            times = step_times(run_road(runner, writable))
+            shown = ["%s %s" % (name, "-" if t is None else "%.3f s" % t) for name, t in times.items()]
+            total = sum(t for t in times.values() if t is not None)
+            print("%s launch: %s; together %.3f s" % (launch, ", ".join(shown), total))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,84 @@
+// The bundled web server's user-centre routes: the nickname change decodes
+// the nickname, checks it as the client does and refuses the reserved ones;
+// the WeChat binding gives its reward once per user.
+#include <fstream>
+#include <sstream>
+
+#include "web_server/web_server_fixture.h"
+
+namespace user_centre_test {
+namespace {
+
+using webserver_test::WebServerTest;
+
+TEST_F(WebServerTest, NicknameRouteChecksTheDecodedNickname) {
+    struct nickname_case {
+        const char* query;
+        int rescode;
+        const char* nickname;  // echoed on success
+    };
+    const nickname_case cases[] = {
+        {"nickname=%E5%B0%8F%E6%98%8E123&sex=0", 1, "小明123"},
+        {"nickname=Alpha&sex=1", 1, "Alpha"},
+        {"nickname=%E7%AE%A1%E7%90%86%E5%91%98&sex=1", 2, ""},  // 管理员, reserved
+        {"nickname=ab_cd&sex=1", 0, ""},
+        {"nickname=&sex=1", 0, ""},
+        {"nickname=Alpha&sex=2", 0, ""},
+        {"nickname=aaaaaaaaaaaaaaaaaaaaaaaaa&sex=1", 0, ""},
+    };
+    for (const nickname_case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const Json::Value reply = get(std::string("/mobile/changenickname.php?userid=10003&") + c.query);
+        EXPECT_EQ(reply["rescode"].asInt(), c.rescode);
+        if (c.rescode == 1) {
+            EXPECT_EQ(reply["resdata"]["nickname"].asString(), c.nickname);
+        } else {
+            EXPECT_FALSE(reply["resmsg"].asString().empty());
+        }
+    }
+}
+
+TEST_F(WebServerTest, WechatRouteRewardsTheFirstBindingOnly) {
+    const int64_t gold = prop(10001, 1);
+    const Json::Value first = get("/mobile/bindwechat.php?appid=wx1&code=abc%2B1&userid=10001");
+    EXPECT_EQ(first["rescode"].asInt(), 1);
+    ASSERT_TRUE(first["resdata"]["geted_award"]["prop_award"].isArray());
+    EXPECT_EQ(first["resdata"]["geted_award"]["prop_award"][0]["id"].asInt(), 1);
+    EXPECT_EQ(prop(10001, 1), gold + first["resdata"]["geted_award"]["prop_award"][0]["cnt"].asInt64());
+    const Json::Value again = get("/mobile/bindwechat.php?appid=wx1&code=abc&userid=10001");
+    EXPECT_EQ(again["rescode"].asInt(), 1);
+    EXPECT_FALSE(again["resdata"].isMember("geted_award"));
+    EXPECT_EQ(get("/mobile/bindwechat.php?appid=wx1&code=&userid=10001")["rescode"].asInt(), 0);
+}
+
+}  // namespace
+}  // namespace user_centre_test
+
+namespace user_centre_test {
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sample configuration's noble levels: 1 to 8 with rising thresholds.
+TEST(SampleNobleData, LevelsOneToEightWithRisingMinpay) {
+    const Json::Value config = webserver_test::parse(
+        read_text(webserver_test::sample_data() + "/config/0/1.json"));
+    const Json::Value& nobles = config["noble_data"];
+    ASSERT_EQ(nobles.size(), 8u);
+    int64_t last = 0;
+    for (Json::ArrayIndex i = 0; i < nobles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nobles[i]["id"].asInt(), static_cast<int>(i) + 1);
+        EXPECT_GT(nobles[i]["minpay"].asInt64(), last);
+        last = nobles[i]["minpay"].asInt64();
+    }
+    EXPECT_EQ(last, 8000);
+}
+
+}  // namespace
+}  // namespace user_centre_test
