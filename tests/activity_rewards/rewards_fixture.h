@@ -67,6 +67,8 @@ protected:
         engine::testing::advanceFrames(1);
         drain_bus();
         shown_views::clear();
+        tasks_ = new testkit::task_sink();
+        get_share_game_observer()->insert_listener(tasks_, &testkit::task_sink::on_task, "MSG_DO_TASK");
     }
 
     void TearDown() override {
@@ -74,6 +76,8 @@ protected:
         if (server_) server_->stop();
         engine::testing::reset();
         drain_bus();
+        get_share_game_observer()->delete_listener(tasks_, "MSG_DO_TASK");
+        tasks_->release();
         g()->set_main_layer(nullptr);
         g()->set_curr_scene(0);
         g()->url_map.clear();
@@ -138,8 +142,12 @@ protected:
 
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
+    // The task commands posted, delivered by drain_bus() or the frames.
+    std::vector<std::string>& posted() { return tasks_->texts; }
+
     std::filesystem::path folder_;
     testkit::root_scene scene_;
+    testkit::task_sink* tasks_ = nullptr;
     std::unique_ptr<devserver::WebServer> server_;
 };
 
