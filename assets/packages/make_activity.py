@@ -59,9 +59,11 @@ DAY_GLYPHS = "第天1234567"
 def add_regression():
     base = "common/regression/"
     w, h = 859, 534
-    write_png(out(base + "back.png"), w, h,
-              outlined(banded(w, h, (255, 236, 196), (250, 206, 150), (170, 84, 44)), w, h, "回归七天乐", 40,
-                       (255, 240, 200), (170, 60, 20), centre=(w // 2 - 300, 50)))
+    back = outlined(banded(w, h, (255, 236, 196), (250, 206, 150), (170, 84, 44)), w, h, "回归七天乐", 40,
+                    (255, 240, 200), (170, 60, 20), centre=(w // 2 - 300, 50))
+    # The left of the panel, beside the days: the activity's promise.
+    back = outlined(back, w, h, "老友回归\n七天好礼\n天天领", 44, (255, 250, 230), (200, 80, 30), centre=(150, 300))
+    write_png(out(base + "back.png"), w, h, back)
     close_button(out(base + "btn_close.png"))
     write_png(out(base + "btn_award.png"), 230, 78,
               button(230, 78, "签到领奖", 34, (250, 170, 40), (160, 90, 20)))
@@ -92,7 +94,7 @@ def add_lottery():
                        (255, 246, 220), (110, 40, 15)))
     write_png(out(base + "img_banner.png"), 820, 140,
               outlined(banded(820, 140, (255, 120, 60), (230, 60, 40), (150, 30, 20), 20, 4), 820, 140,
-                       "奖券兑换好礼", 44, (255, 240, 150), (140, 30, 10), centre=(250, 60)))
+                       "奖券兑换好礼", 44, (255, 240, 150), (140, 30, 10), centre=(150, 70)))
     write_png(out(base + "img_hint1.png"), 260, 44,
               outlined(rounded_box(260, 44, 20, (0, 0, 0, 0), (0, 0, 0, 0), 0), 260, 44, "点击前往兑换 >", 26,
                        (255, 255, 255), (140, 30, 10)))
