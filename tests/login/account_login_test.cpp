@@ -75,13 +75,15 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 5u);
+    ASSERT_EQ(g()->prop_map.size(), 6u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     EXPECT_EQ(g()->prop_map[8].value, 1000000);
     // The sample right runs from a day before the server's start for a year.
     const int64_t now = std::time(nullptr);
     EXPECT_NEAR(static_cast<double>(g()->prop_map[100101].start_time), static_cast<double>(now - 86400), 600.0);
     EXPECT_EQ(g()->prop_map[100101].end_time - g()->prop_map[100101].start_time, 366 * 86400);
+    // The returning-player activity runs from a day before the start for six days.
+    EXPECT_EQ(g()->prop_map[101023].end_time - g()->prop_map[101023].start_time, 6 * 86400);
     EXPECT_EQ(lobby()->get_prop_list_tag(), -1);
 
     EXPECT_EQ(g()->logon_award.props[1], 500);

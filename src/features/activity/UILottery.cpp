@@ -197,7 +197,7 @@ void UILottery::show(int mode) {
     } else if (get_share_global_data()->have_module(feature_bits::kModuleExchange)) {
         // Nothing to earn tickets with here: the player lands in the exchange.
         post_task(kExchangeCommand);
-        setVisible(false);
+        if (isVisible()) setVisible(false);
     }
     mode_ = mode;
     hint_->loadTexture(popup_kit::common_file(mode != 0 ? "common/lottery/img_hint2.png" : "common/lottery/img_hint1.png"));
