@@ -307,5 +307,28 @@ TEST_F(RegressionTest, SignInRepliesShowTheirOutcome) {
     }
 }
 
+// A reply that comes after the lobby is gone reaches the popup the request
+// kept, not a freed one.
+TEST_F(RegressionTest, AReplyAfterTheSceneIsGoneFindsTheKeptPopup) {
+    testkit::HttpTestServer server;
+    ASSERT_TRUE(server.started());
+    server.serve("/record", R"({"rescode":1,"resmsg":"","resdata":{"signed":true,"signin_times":2}})");
+    server.serve("/sign", R"({"rescode":1,"resmsg":"","resdata":{}})");
+    g()->url_map[class_global_web_data::kUrlSign] = server.url("/record");
+    g()->url_map[UIRegression::kSignUrlId] = server.url("/sign");
+    set_record(1, false);
+    UIRegression* popup = open();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(settle());
+    popup->request_sign_signing();
+    testkit::run_scene(testkit::make_root_scene().scene);
+    engine::testing::advanceFrames(1);
+    EXPECT_FALSE(UIBaseView::is_under_main(popup));  // the lobby is gone; the request keeps the popup
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requests("/sign").size(), 1u);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"签到成功"});
+    EXPECT_TRUE(get_share_global_web_data()->sign_signed);
+}
+
 }  // namespace
 }  // namespace rewards_test
