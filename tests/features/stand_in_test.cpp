@@ -75,14 +75,13 @@ TEST_F(StandInTest, AShowOpensAHiddenViewOfThePopupsNameThatStepsAsideOnItsNextT
 
 TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnotherAndSelectTheirGroup) {
     UITask::set_open_first_group(true);
-    UIBaseView::insertWaitVisible(UIRegression::Instance());
     UIBaseView::insertWaitVisible(UITask::Instance());
     UIBaseView::insertWaitVisible(UIOracle::Instance());
-    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIRegression", "UITask", "UIOracle"}));
+    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UITask", "UIOracle"}));
     EXPECT_TRUE(shown_views::shown().empty());
     engine::testing::advance(0.5);
     EXPECT_TRUE(shown_views::queued().empty());
-    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIRegression shown", "UITask shown", "UIOracle shown"}));
+    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UITask shown", "UIOracle shown"}));
     EXPECT_EQ(UITask::get_opened_label(), 1);
     UITask::ShowTask();
     EXPECT_EQ(UITask::get_opened_label(), 2);

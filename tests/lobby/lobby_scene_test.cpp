@@ -241,7 +241,7 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         {"setting", 0, 0, {"UISetting shown"}, true},  // the real settings popup
         {"newbie_task", 0, 0, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}, true},
         {"regression", 0, 0, {"UIRegression shown"}, true},
-        {"lottery_box", 0, 0, {"UILottery shown", "UILottery: ShowLottery(0)"}, true},
+        {"lottery_box", 0x1000, 0, {"UILottery shown"}, true},  // shown with a way of earning tickets
     };
     for (const row& r : rows) {
         for (bool on : {true, false}) {

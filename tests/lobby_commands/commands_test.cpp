@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "commands_fixture.h"
+#include "features/activity/UIInvite.h"
 #include "features/user/UIUserCenter.h"
 #include "ui/kit/UIBaseView.h"
 
@@ -184,7 +185,6 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"18", {}},
         {"19", {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}},
         {"20", {"UIMonthToken shown"}},
-        {"21", {"UIInvite shown"}},
         {"22", {"UILuckWheel shown"}},
         {"23", {"UIShop shown", "UIShop: SwitchItem(4)"}},
         {"24|77", {"UIMatch shown", "UIMatch: ShowMatch(77)"}},
@@ -208,6 +208,11 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"", {}},
     };
     expect_calls(cases, [this](const std::string& code) { run("open:" + code); });
+    // The invitation that code 15 opened stays open until it is closed; once
+    // closed, code 21 opens it again.
+    if (UIInvite* invite = UIInvite::current()) invite->setVisible(false);
+    engine::testing::advance(0.5);
+    expect_calls({{"21", {"UIInvite shown"}}}, [this](const std::string& code) { run("open:" + code); });
 }
 
 // The user centre stays open between rows: each code is tried on a closed

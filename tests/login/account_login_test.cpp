@@ -75,7 +75,7 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 7u);
+    ASSERT_EQ(g()->prop_map.size(), 8u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     // A noble of level 3 (600 yuan paid) whose noble status is in force.
     EXPECT_EQ(g()->prop_map[12].value, 600);
@@ -85,6 +85,8 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     const int64_t now = std::time(nullptr);
     EXPECT_NEAR(static_cast<double>(g()->prop_map[100101].start_time), static_cast<double>(now - 86400), 600.0);
     EXPECT_EQ(g()->prop_map[100101].end_time - g()->prop_map[100101].start_time, 366 * 86400);
+    // The returning-player activity runs from a day before the start for six days.
+    EXPECT_EQ(g()->prop_map[101023].end_time - g()->prop_map[101023].start_time, 6 * 86400);
     EXPECT_EQ(lobby()->get_prop_list_tag(), -1);
 
     EXPECT_EQ(g()->logon_award.props[1], 500);

@@ -185,7 +185,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "MSG_DO_TASK|redpoint:task"), 1);
     run([] { w()->request_sign_info(); });
     EXPECT_EQ(w()->sign_times, 2);
-    EXPECT_EQ(w()->sign_awards.size(), 9u);
+    EXPECT_EQ(w()->sign_awards.size(), 7u);  // one award a day
     g()->set_server_module2(0x200000);
     run([] { w()->request_web_data(); });
     EXPECT_EQ(w()->discount_info_map.size(), 2u);
