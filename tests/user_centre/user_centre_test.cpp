@@ -10,6 +10,8 @@
 #include "core/class_tools.h"
 #include "engine/ui/scale9_sprite.h"
 #include "engine/texture.h"
+#include "core/feature_bits.h"
+#include "features/activity/UILottery.h"
 #include "features/user/UINoble.h"
 #include "features/user/UIUserCenter.h"
 #include "features/user/UIUserInfo.h"
@@ -317,8 +319,9 @@ TEST_F(UserCentre, EachButtonReachesItsPopup) {
          {"UIShop shown", "UIShop: SwitchItem(0)"}},
         {"ingot", 0, [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_ingot_add(); },
          {"UIShop shown", "UIShop: SwitchItem(1)"}},
+        // The ticket page opens in the lobby, where tasks earn tickets.
         {"lottery", 0, [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_lottery_button(); },
-         {"UILottery shown", "UILottery: ShowLottery(0)"}},
+         {"UILottery shown"}},
         {"phone to bind", 0, [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_phone_bind(); },
          {"UIPhoneBind shown"}},
         {"phone to change", UIUserInfo::kPhoneRight,
@@ -327,6 +330,10 @@ TEST_F(UserCentre, EachButtonReachesItsPopup) {
     for (const button_case& c : cases) {
         SCOPED_TRACE(c.what);
         g()->self_user_data.user_right = c.rights;
+        const bool lottery = std::string(c.what) == "lottery";
+        g()->set_server_words(2, 256 | 1 | 2 | 1024 | 0x100000 | (lottery ? feature_bits::kModuleTask : 0), 64, 0);
+        const int scene = g()->get_curr_scene();
+        if (lottery) g()->set_curr_scene(UILottery::kLobbySceneId);
         new_scene();
         open(0);
         UIUserInfo* page = profile();
@@ -335,6 +342,7 @@ TEST_F(UserCentre, EachButtonReachesItsPopup) {
         ASSERT_TRUE(tap(c.button(page)));
         advance(0.1);
         EXPECT_EQ(shown_views::screen(), c.screen);
+        g()->set_curr_scene(scene);
     }
     // The avatar switches the centre to the dress tab.
     g()->self_user_data.user_right = 0;
