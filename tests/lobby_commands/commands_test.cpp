@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "commands_fixture.h"
+#include "shop_popup/shop_screen.h"
 #include "ui/kit/UIBaseView.h"
 
 namespace lobby_commands_test {
@@ -21,11 +22,12 @@ void expect_calls(const std::vector<command_case>& cases, const std::function<vo
         SCOPED_TRACE(c.command);
         run(c.command);
         std::vector<std::string> seen;
-        for (const std::string& call : shown_views::screen()) {
+        for (const std::string& call : shop_screen::screen()) {
             if (call.rfind("UIBugle: ", 0) == 0 || call.rfind("UIContest: ", 0) == 0) continue;
             seen.push_back(call);
         }
         EXPECT_EQ(seen, c.calls);
+        shop_screen::close_shop();
     }
 }
 
@@ -164,17 +166,18 @@ protected:
 };
 
 TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
+    shop_screen::stocked_shop stock;
     const std::vector<command_case> cases = {
-        {"1", {"UIShop shown", "UIShop: SwitchItem(0)"}},
-        {"2", {"UIShop shown", "UIShop: SwitchItem(2)"}},
-        {"3", {"UIShop shown", "UIShop: SwitchItem(1)"}},
+        {"1", {"UIShop shown", "UIShop page 0"}},
+        {"2", {"UIShop shown", "UIShop page 2"}},
+        {"3", {"UIShop shown", "UIShop page 1"}},
         {"4", {"UIActivity shown"}},
         {"4|spring", {"UIActivity shown", "UIActivity: ShowActivity(spring)"}},
         {"4|spring|more", {"UIActivity shown"}},
         {"5", {"UITask shown"}},
         {"6", {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
         {"7", {"UIUserCenter shown", "UIUserCenter: SwitchItem(0,0)"}},
-        {"8", {"UIShop shown", "UIShop: SwitchItem(3)"}},
+        {"8", {"UIShop shown", "UIShop page 3"}},
         {"10", {"UIUserCenter shown", "UIUserCenter: SwitchItem(1,0)"}},
         {"11", {"UIUserCenter shown", "UIUserCenter: SwitchItem(2,0)"}},
         {"12", {"UIMail shown"}},
@@ -189,7 +192,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"20", {"UIMonthToken shown"}},
         {"21", {"UIInvite shown"}},
         {"22", {"UILuckWheel shown"}},
-        {"23", {"UIShop shown", "UIShop: SwitchItem(4)"}},
+        {"23", {"UIShop shown", "UIShop page 4"}},
         {"24|77", {"UIMatch shown", "UIMatch: ShowMatch(77)"}},
         {"24", {"UIMatch shown"}},
         {"25", {"UINoble shown", "UINoble: ShowNoble(0)"}},
