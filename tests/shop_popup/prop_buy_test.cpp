@@ -6,12 +6,15 @@
 #include <json/json.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 
 #include "core/tools_json.h"
+#include "core/web_reply.h"
+#include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"
 #include "shop_fixture.h"
 #include "ui/kit/UILoading.h"
@@ -184,6 +187,14 @@ TEST_F(PropBuyTest, TheShortfallBoxOpensTheIngotPageOrStaysAway) {
         advance(0.3);
         const std::vector<UIMessageBox*> boxes = testkit::main_root_boxes();
         ASSERT_EQ(boxes.size(), 1u);
+        if (!ok) {
+            // The shortfall box over the purchase popup.
+            const std::filesystem::path out = std::filesystem::path(HALL_BINARY_DIR) / "shop_pictures";
+            std::filesystem::create_directories(out);
+            const std::string path = (out / "propbuy_shortfall.png").string();
+            ASSERT_TRUE(engine::Renderer::captureScene(path));
+            EXPECT_GT(std::filesystem::file_size(path), 1000u);
+        }
         shown_views::clear();
         ASSERT_TRUE(tap(ok ? boxes[0]->get_ok() : boxes[0]->get_cancel()));
         advance(0.5);
@@ -192,7 +203,6 @@ TEST_F(PropBuyTest, TheShortfallBoxOpensTheIngotPageOrStaysAway) {
             ASSERT_NE(UIShop::Instance(), nullptr);
             EXPECT_EQ(UIShop::Instance()->current_page(), UIShop::kTagIngot);
             EXPECT_FALSE(popup->isVisible());
-            // The shortfall box over the purchase popup, for the record.
         } else {
             EXPECT_TRUE(shown_views::shown().empty());
             EXPECT_TRUE(popup->isVisible());
@@ -209,11 +219,17 @@ TEST_F(PropBuyTest, RepliesOfThePurchase) {
         bool award, hidden;
         int ingots_at_server;
     };
+    // A success padded past the reply bound of 1 MiB.
+    const std::string too_large =
+        R"({"rescode":1,"resmsg":")" + std::string(hall_reply::kMaxReplyBytes, 'x') + R"(","resdata":{}})";
     const reply_case cases[] = {
         {"award", 200, nullptr, {}, true, true, 40},
         // The rows below serve their own answers (a later route wins).
         {"success without award", 200, R"({"rescode":1,"resmsg":"","resdata":{}})", {"购买成功"}, false, true, 60},
+        {"an award of the wrong type", 200, R"({"rescode":1,"resmsg":"","resdata":{"geted_award":"many"}})",
+         {"购买成功"}, false, true, 60},
         {"not JSON", 200, "<html>", {"解析购买数据失败"}, false, false, 60},
+        {"over the bound", 200, too_large.c_str(), {"解析购买数据失败"}, false, false, 60},
         {"JSON of wrong types", 200, R"({"rescode":"1","resmsg":7})", {"(0)"}, false, false, 60},
         {"failure", 500, "", {"购买失败,请稍后再试"}, false, false, 60},
         {"refusal", 200, R"({"rescode":3,"resmsg":"商品已下架"})", {"商品已下架(3)"}, false, false, 60},
