@@ -349,5 +349,36 @@ TEST_F(PropBuyTest, OnePurchaseAtATimeWhileTheReplyIsHeld) {
     EXPECT_EQ(toasts(), (std::vector<std::string>{"购买成功"}));
 }
 
+TEST_F(PropBuyTest, EventsOfShowingBuyingAndGoingToTheShop) {
+    start_action_server();
+    g()->prop_map[2] = {2, 60, 0, 0};
+    UIPropBuy* popup = show(2);
+    ASSERT_NE(popup, nullptr);
+    buy(popup);
+    settle();
+    EXPECT_EQ(all_events(), (std::vector<std::string>{R"(QNShowPropBuy [{"k":"qnfi_prop_id","v":2}])",
+                                                      R"(QNLobbyButton [{"k":"qnfs_button_name","v":"BtnPropBuy"}])",
+                                                      R"(QNFinishPropBuy [{"k":"qnfi_prop_id","v":2}])"}));
+    // No description: nothing is reported.
+    g()->prop_products.push_back(prop_product(9, 4444, 10, "无描述", "10元宝"));
+    show(9);
+    // The shortfall box's OK.
+    g()->prop_map[2] = {2, 0, 0, 0};
+    g()->products = {product("2001", 2, 1, 10, "十元宝", "")};  // too small to cover 50
+    popup = show(2);
+    buy(popup);
+    advance(0.3);
+    const std::vector<UIMessageBox*> boxes = testkit::main_root_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(tap(boxes[0]->get_ok()));
+    advance(0.5);
+    const std::vector<std::string> events = all_events();
+    ASSERT_EQ(events.size(), 7u) << testing::PrintToString(events);
+    EXPECT_EQ(events[3], R"(QNShowPropBuy [{"k":"qnfi_prop_id","v":2}])");
+    EXPECT_EQ(events[4], R"(QNLobbyButton [{"k":"qnfs_button_name","v":"BtnPropBuy"}])");
+    EXPECT_EQ(events[5], R"(QNLobbyButton [{"k":"qnfs_button_name","v":"BtnPropBuyShop"}])");
+    EXPECT_EQ(events[6], R"(QNShowShop [{"k":"qnfs_subpage","v":"PageShopIngot"}])");
+}
+
 }  // namespace
 }  // namespace shop_test

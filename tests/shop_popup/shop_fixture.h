@@ -127,9 +127,17 @@ protected:
         get_share_game_action()->start_server();
         ASSERT_TRUE(pump_until([] { return get_share_game_action()->is_connected(); }));
     }
-    // The "qnfs_subpage" of every "QNShowShop" the server has seen (after
-    // the client sent what waits), with the event's text.
-    std::vector<std::pair<std::string, std::string>> shop_events() {
+    // Every event the server has seen, as "NAME json" (after the client sent
+    // what waits); names starting with "marker" left out.
+    std::vector<std::string> all_events() {
+        wait_for_marker();
+        std::vector<std::string> out;
+        for (const devserver::ActionEvent& e : action_->events()) {
+            if (e.name.rfind("marker", 0) != 0) out.push_back(e.name + " " + e.json);
+        }
+        return out;
+    }
+    void wait_for_marker() {
         // Records arrive in order: once a marker sent now has arrived, so
         // has everything sent before it.
         const std::string marker = "marker" + std::to_string(++markers_);
@@ -141,6 +149,11 @@ protected:
             return false;
         });
         EXPECT_TRUE(seen);
+    }
+    // The "qnfs_subpage" of every "QNShowShop" the server has seen (after
+    // the client sent what waits), with the event's text.
+    std::vector<std::pair<std::string, std::string>> shop_events() {
+        wait_for_marker();
         std::vector<std::pair<std::string, std::string>> out;
         for (const devserver::ActionEvent& e : action_->events()) {
             if (e.name != "QNShowShop") continue;

@@ -275,6 +275,35 @@ TEST_F(ShopTest, CustomerButtonNeedsItsModuleBitAndOpensTheAddress) {
     g()->set_feedback_address("");
 }
 
+TEST_F(ShopTest, TheCustomerHintWobblesOncePerShop) {
+    UIShop* shop = open_shop();
+    ASSERT_NE(shop, nullptr);
+    engine::ui::ImageView* hint = shop->get_customer_hint();
+    ASSERT_NE(hint, nullptr);
+    struct moment {
+        double at;  // seconds since the shop was built
+        float rotation;
+        int opacity;
+    };
+    // Wait 2 s, to 15 degrees in 0.1 s, to -15 in 0.2 s, to 15 in 0.2 s, to
+    // 0 in 0.1 s, wait 8 s, fade out in 0.1 s.
+    const moment moments[] = {{1.9, 0, 255}, {2.1, 15, 255}, {2.3, -15, 255}, {2.5, 15, 255}, {2.62, 0, 255},
+                              {10.5, 0, 255}, {10.75, 0, 0}};
+    double now = 0.3;  // open_shop advanced this far
+    for (const moment& m : moments) {
+        SCOPED_TRACE(m.at);
+        advance(m.at - now);
+        now = m.at;
+        EXPECT_NEAR(hint->getRotation(), m.rotation, 1.0f);
+        EXPECT_EQ(hint->getOpacity(), m.opacity);
+    }
+    close_shop(shop);
+    EXPECT_EQ(open_shop(), shop);
+    advance(3);
+    EXPECT_EQ(hint->getOpacity(), 0);
+    EXPECT_NEAR(hint->getRotation(), 0, 0.01f);
+}
+
 TEST_F(ShopTest, TheTabArmatureIsReleasedWithTheShop) {
     const std::string file = get_share_global_data()->get_common_file(
         get_share_global_data()->get_resource_id(), "ani/ani_button_top/xinbandt_xuanzhonganniu.json");
