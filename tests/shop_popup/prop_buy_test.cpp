@@ -114,6 +114,13 @@ TEST_F(PropBuyTest, UnknownIdsAndPropsWithoutDescriptionShowNothing) {
     EXPECT_EQ(UIPropBuy::Instance()->get_product().id, 9);
 }
 
+TEST_F(PropBuyTest, NothingWithoutAMainLayer) {
+    g()->set_main_layer(nullptr);
+    UIPropBuy::ShowPropBuy(2);
+    UIPropBuy::ShowPropBuy(prop_product(2, 1020, 50, "记牌器", "50元宝"));
+    EXPECT_EQ(UIPropBuy::Instance(), nullptr);
+}
+
 TEST_F(PropBuyTest, TheIngotCheckAndWhatAShortfallOffers) {
     struct buy_case {
         const char* what;

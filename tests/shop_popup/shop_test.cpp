@@ -176,6 +176,25 @@ TEST_F(ShopTest, ScrollingSelectsThePageUnderTheProbeAndReportsEachPageOncePerSh
     EXPECT_EQ(events[2].second, shop->get_guid());
 }
 
+TEST_F(ShopTest, AtMostOnePageIsEnteredPerScrollEvent) {
+    use_doubles({{T::kTagMonth, 440}, {T::kTagDiscount, 100}, {T::kTagGold, 100}, {T::kTagIngot, 480},
+                 {T::kTagProp, 480}});
+    UIShop* shop = UIShop::Instance();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->current_page(), T::kTagMonth);
+    enters_.clear();
+    // The view's top at 450: inside the discount page [440, 540); the view's
+    // bottom plus its height (1330) inside the prop page [1120, 1600). Only
+    // the first of them in tab order is entered; the probe (600) selects
+    // the gold page without entering it.
+    engine::ui::ScrollView* view = shop->get_page_view();
+    view->setInnerContainerPosition(Vec2(0, 450 - (1600 - 440)));
+    ASSERT_EQ(shop->view_top(), 450);
+    shop->on_btn_drag_event(view, engine::ui::ScrollView::EventType::SCROLLING);
+    EXPECT_EQ(enters_, (std::map<int, int>{{T::kTagDiscount, 1}}));
+    EXPECT_EQ(shop->current_page(), T::kTagGold);
+}
+
 TEST_F(ShopTest, ClosingLeavesEveryPageAndKeepsTheSelectedTab) {
     use_doubles({{T::kTagMonth, -1}, {T::kTagDiscount, 300}, {T::kTagGold, 480}, {T::kTagIngot, 260}});
     UIShop* shop = open_shop();
