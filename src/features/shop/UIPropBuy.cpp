@@ -147,12 +147,12 @@ void UIPropBuy::show(int id) {
     }
 }
 
-bool UIPropBuy::choose_package(int shortfall, struct_product_data& out) {
-    long long best = kSurplusBound;
+bool UIPropBuy::choose_package(int64_t shortfall, struct_product_data& out) {
+    int64_t best = kSurplusBound;
     bool found = false;
     for (const struct_product_data& product : get_share_global_data()->products) {
         if (product.type != kIngotPackageType || product.amount < shortfall) continue;
-        const long long surplus = static_cast<long long>(product.amount) - shortfall;
+        const int64_t surplus = static_cast<int64_t>(product.amount) - shortfall;
         if (surplus < best) {
             best = surplus;
             out = product;
@@ -178,7 +178,7 @@ void UIPropBuy::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type)
         UIHinting::ShowHinting("您的元宝不足，无法购买。", false);
         return;
     }
-    const int shortfall = static_cast<int>(product_.price - ingots);
+    const int64_t shortfall = static_cast<int64_t>(product_.price) - ingots;
     struct_product_data package;
     if (choose_package(shortfall, package)) {
         std::string text = class_tools::string_replace_key_with_integer(kTopUpText, "{NUM}", package.amount);

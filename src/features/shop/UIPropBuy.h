@@ -19,6 +19,7 @@
 // Thread safety: main thread only; the reply arrives on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/struct_config_records.h"
@@ -74,7 +75,7 @@ public:
 
     // The package of type 2 that covers the shortfall with the smallest
     // surplus (the first of equal ones); false when none does.
-    static bool choose_package(int shortfall, struct_product_data& out);
+    static bool choose_package(int64_t shortfall, struct_product_data& out);
 
     const struct_prop_product& get_product() const { return product_; }
     UIButtonEx* get_buy_button() const { return buy_button_; }
