@@ -1,6 +1,9 @@
 // The shop's gold, ingot and prop pages over small product lists: page
 // heights and presence, item places, prices, badges, name sizes, the items
 // built once, and what a tap opens.
+#include <filesystem>
+
+#include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"
 #include "features/shop/UIShopGold.h"
 #include "features/shop/UIShopIngot.h"
@@ -174,6 +177,29 @@ TEST_F(PagesTest, EnteringAPageTwiceBuildsItsItemsOnce) {
     shop->SwitchItem(UIShop::kTagGold);
     EXPECT_EQ(gold->get_items().size(), 1u);
     EXPECT_EQ(gold->getChildrenCount(), 2u);  // the title strip and the one item
+}
+
+TEST_F(PagesTest, PicturesOfThePages) {
+    const std::filesystem::path out = std::filesystem::path(HALL_BINARY_DIR) / "shop_pictures";
+    std::filesystem::create_directories(out);
+    g()->products = {product("1006", 1, 6, 60000, "六万金币", "超值首选"), product("1030", 1, 30, 320000, "32万金币", ""),
+                     product("1098", 1, 98, 1080000, "108万金币", "多送8万"), product("1198", 1, 198, 2200000, "220万金币", ""),
+                     product("1648", 1, 648, 7500000, "750万金币", "最划算"), product("2006", 2, 6, 60, "60元宝", "可兑换道具"),
+                     product("2030", 2, 30, 300, "300元宝", "")};
+    g()->prop_products = {prop_product(1, 1012, 20, "小喇叭", "20元宝"),
+                          prop_product(2, 1012, 300, "记牌器超值大礼包", "300元宝")};
+    g()->prop_map[1] = {1, 254000, 0, 0};
+    g()->prop_map[2] = {2, 60, 0, 0};
+    UIShop* shop = open_shop();
+    ASSERT_NE(shop, nullptr);
+    for (const auto& [tag, name] : std::vector<std::pair<int, std::string>>{{0, "gold"}, {1, "ingot"}, {2, "prop"}}) {
+        SCOPED_TRACE(name);
+        shop->SwitchItem(tag);
+        advance(0.2);
+        const std::string path = (out / ("shop_" + name + ".png")).string();
+        ASSERT_TRUE(engine::Renderer::captureScene(path));
+        EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    }
 }
 
 }  // namespace
