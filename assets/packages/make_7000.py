@@ -82,7 +82,7 @@ def silent_mp3(path):
 
 
 # Captions the message box's buttons carry.
-OK_CAPTIONS = "确定立即重试更新下载退出继续好的知道了前往登录返回是"
+OK_CAPTIONS = "确定立即重试更新下载退出继续好的知道了前往登录返回是充值"
 CANCEL_CAPTIONS = "取消咨询客服稍后再说退出否关闭返回"
 
 

@@ -22,6 +22,15 @@
 
 namespace {
 
+// A stand-in of the test's own that keeps a page switch, as a tabbed popup's
+// stand-in does.
+class UISamplePages : public feature_stand_in {
+public:
+    static UISamplePages* ShowPages() { return show<UISamplePages>("UISamplePages", call_text("ShowPages")); }
+    static UISamplePages* Instance() { return instance<UISamplePages>("UISamplePages"); }
+    void SwitchItem(int page) { keep("UISamplePages", call_text("SwitchItem", page)); }
+};
+
 // What the real bank popup will be: a UIPopups named after its class.
 class real_bank : public UIPopups {
 public:
@@ -88,11 +97,12 @@ TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnotherAndSelectTheirGroup) {
 }
 
 TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {
-    UIShop::ShowShop()->SwitchItem(3);
+    UISamplePages::ShowPages()->SwitchItem(3);
     UIBank::ShowBank();
-    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIShop shown", "UIBank shown", "UIShop: SwitchItem(3)"}));
-    EXPECT_EQ(shown_views::kept("UIShop"), (std::vector<std::string>{"ShowShop()", "SwitchItem(3)"}));
-    EXPECT_EQ(UIShop::Instance(), UIShop::ShowShop());  // one instance per main layer
+    EXPECT_EQ(shown_views::screen(),
+              (std::vector<std::string>{"UISamplePages shown", "UIBank shown", "UISamplePages: SwitchItem(3)"}));
+    EXPECT_EQ(shown_views::kept("UISamplePages"), (std::vector<std::string>{"ShowPages()", "SwitchItem(3)"}));
+    EXPECT_EQ(UISamplePages::Instance(), UISamplePages::ShowPages());  // one instance per main layer
     EXPECT_EQ(feature_stand_in::call_text("ShowPay", std::string("3001"), "", 7, true, false),
               "ShowPay(3001,,7,1,0)");
 }

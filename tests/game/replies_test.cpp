@@ -13,6 +13,7 @@
 #include "engine/main_queue.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
+#include "shop_popup/shop_screen.h"
 #include "game_test_support.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
@@ -156,6 +157,7 @@ TEST_F(Replies, KickAndPraiseRepliesShowTheirTexts) {
 }
 
 TEST_F(Replies, NoKickCardOffersTheShopOnPageTwo) {
+    shop_screen::stocked_shop stock;
     send(1, 1, frame(603, words({3, 1001, 1002})));
     UIMessageBox* box = top_box();
     ASSERT_NE(box, nullptr);
@@ -165,8 +167,7 @@ TEST_F(Replies, NoKickCardOffersTheShopOnPageTwo) {
     engine::testing::advance(0.5);  // the box opens
     ASSERT_TRUE(engine::testing::tapWidget(box->get_ok()));
     engine::testing::advance(0.5);
-    EXPECT_TRUE(shown_views::was_shown("UIShop"));
-    EXPECT_EQ(shown_views::kept("UIShop"), (std::vector<std::string>{"ShowShop()", "SwitchItem(2)"}));
+    EXPECT_EQ(shop_screen::screen(), (std::vector<std::string>{"UIShop shown", "UIShop page 2"}));
 }
 
 TEST_F(Replies, KickedInAFriendRoomLeavesElseAsksForASeat) {

@@ -8,6 +8,7 @@
 #include "features/user/UIUserCenter.h"
 #include "game/game_commands.h"
 #include "game_commands_support.h"
+#include "shop_popup/shop_screen.h"
 #include "net/class_game_room.h"
 #include "scenes/logon/UIRealName.h"
 #include "ui/kit/UILoading.h"
@@ -54,12 +55,13 @@ struct Row {
 };
 
 TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
+    shop_screen::stocked_shop stock;
     const std::vector<Row> rows = {
-        {"open:1", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(0)"}},
+        {"open:1", kAll, kAll, {"UIShop shown", "UIShop page 0"}},
         {"open:1", kAll & ~1024u, kAll, {}},
-        {"open:2", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(2)"}},
-        {"open:3", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(1)"}},
-        {"open:8", kAll, kAll, {"UIShop shown", "UIShop: SwitchItem(3)"}},
+        {"open:2", kAll, kAll, {"UIShop shown", "UIShop page 2"}},
+        {"open:3", kAll, kAll, {"UIShop shown", "UIShop page 1"}},
+        {"open:8", kAll, kAll, {"UIShop shown", "UIShop page 3"}},
         {"open:8", 0, kAll, {}},
         {"open:5", kAll, kAll, {"UITask shown"}},
         {"open:5", kAll & ~65536u, kAll, {}},
@@ -106,9 +108,10 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         g()->set_server_words(kAll, row.module, row.module2, kAll);
         clear_logs();
         command(row.command);
-        EXPECT_EQ(shown_views::screen(), row.calls);
+        EXPECT_EQ(shop_screen::screen(), row.calls);
         EXPECT_EQ(toasts(), "");
         EXPECT_TRUE(sent_.empty());
+        shop_screen::close_shop();
     }
 }
 

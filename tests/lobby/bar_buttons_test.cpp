@@ -2,6 +2,7 @@
 // animation covers, and every red dot sits where it belongs and pulses.
 #include "engine/audio_engine.h"
 #include "engine/ui/image_view.h"
+#include "features/shop/UIShop.h"
 #include "lobby_fixture.h"
 #include "ui/kit/UIButtonEx.h"
 
@@ -49,6 +50,11 @@ TEST_F(BarButtons, ATapAwayFromTheCentreOfASeeThroughButtonStillActs) {
         engine::testing::tapAt(engine::testing::widgetCenter(b) + engine::Vec2(30, 0));
         engine::testing::advanceFrames(1);
         EXPECT_EQ(sounds(), std::vector<std::string>{"click.mp3"});
+        // The shop stays open over the lobby until closed.
+        if (std::string(name) == "shop") {
+            ASSERT_NE(UIShop::Instance(), nullptr);
+            UIShop::Instance()->setVisible(false);
+        }
         UIBaseView::clearWaitVisible();
         engine::testing::advance(0.5);
     }

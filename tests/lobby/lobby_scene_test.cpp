@@ -8,6 +8,7 @@
 #include "engine/ui/image_view.h"
 #include "lobby_fixture.h"
 #include "net/class_game_room.h"
+#include "shop_popup/shop_screen.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIRootLayer.h"
 
@@ -227,8 +228,8 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         bool sound_without_bit;          // the gate is tested after the sound
     };
     const std::vector<row> rows = {
-        {"gold_box", 1024, 0, {"UIShop shown", "UIShop: SwitchItem(0)"}, false},
-        {"shop", 1024, 0, {"UIShop shown", "UIShop: SwitchItem(3)"}, false},
+        {"gold_box", 1024, 0, {"UIShop shown", "UIShop page 0"}, false},
+        {"shop", 1024, 0, {"UIShop shown", "UIShop page 3"}, false},
         {"activity", 8192, 0, {"UIActivity shown"}, false},
         {"exchange", 256, 0, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}, false},
         {"exchange", 256, 16, {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}, false},
@@ -243,6 +244,7 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         {"regression", 0, 0, {"UIRegression shown"}, true},
         {"lottery_box", 0x1000, 0, {"UILottery shown"}, true},  // shown with a way of earning tickets
     };
+    shop_screen::stocked_shop stock;
     for (const row& r : rows) {
         for (bool on : {true, false}) {
             SCOPED_TRACE(std::string(r.button) + (on ? " on" : " off"));
@@ -253,7 +255,7 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
             press(layer_->widget(r.button));
             const bool gated = r.module != 0 || r.module2 != 0;
             if (on || !gated) {
-                EXPECT_EQ(shown_views::screen(), r.calls);
+                EXPECT_EQ(shop_screen::screen(), r.calls);
                 EXPECT_EQ(sounds(), std::vector<std::string>{"click.mp3"});
             } else {
                 EXPECT_TRUE(shown_views::screen().empty());

@@ -18,6 +18,7 @@
 #include "engine/http_client.h"
 #include "features/welfare/UIMonthToken.h"
 #include "lobby_fixture.h"
+#include "shop_popup/shop_screen.h"
 #include "ui/kit/UIRootLayer.h"
 #include "web/class_global_web_data.h"
 #include "web_server.h"
@@ -331,11 +332,10 @@ TEST_F(LobbyWebTest, LobbyAsksForTheWebDataAndTheShopOpensTheDiscountPageOnceLoa
     // The own values and props of URL 146: the sample user's gold.
     EXPECT_EQ(global->get_self_gold(), 250000);
 
+    shop_screen::stocked_shop stock;
     shown_views::clear();
     press(layer_->button("shop"));
-    EXPECT_TRUE(shown_views::was_shown("UIShop"));
-    ASSERT_FALSE(shown_views::kept("UIShop").empty());
-    EXPECT_EQ(shown_views::kept("UIShop").back(), "SwitchItem(4)");
+    EXPECT_EQ(shop_screen::screen(), (std::vector<std::string>{"UIShop shown", "UIShop page 4"}));
     server->stop();
 }
 

@@ -6,6 +6,7 @@
 #include "commands_fixture.h"
 #include "features/activity/UIInvite.h"
 #include "features/user/UIUserCenter.h"
+#include "shop_popup/shop_screen.h"
 #include "ui/kit/UIBaseView.h"
 
 namespace lobby_commands_test {
@@ -23,11 +24,12 @@ void expect_calls(const std::vector<command_case>& cases, const std::function<vo
         SCOPED_TRACE(c.command);
         run(c.command);
         std::vector<std::string> seen;
-        for (const std::string& call : shown_views::screen()) {
+        for (const std::string& call : shop_screen::screen()) {
             if (call.rfind("UIBugle: ", 0) == 0 || call.rfind("UIContest: ", 0) == 0) continue;
             seen.push_back(call);
         }
         EXPECT_EQ(seen, c.calls);
+        shop_screen::close_shop();
     }
 }
 
@@ -166,16 +168,17 @@ protected:
 };
 
 TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
+    shop_screen::stocked_shop stock;
     const std::vector<command_case> cases = {
-        {"1", {"UIShop shown", "UIShop: SwitchItem(0)"}},
-        {"2", {"UIShop shown", "UIShop: SwitchItem(2)"}},
-        {"3", {"UIShop shown", "UIShop: SwitchItem(1)"}},
+        {"1", {"UIShop shown", "UIShop page 0"}},
+        {"2", {"UIShop shown", "UIShop page 2"}},
+        {"3", {"UIShop shown", "UIShop page 1"}},
         {"4", {"UIActivity shown"}},
         {"4|spring", {"UIActivity shown", "UIActivity: ShowActivity(spring)"}},
         {"4|spring|more", {"UIActivity shown"}},
         {"5", {"UITask shown"}},
         {"6", {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
-        {"8", {"UIShop shown", "UIShop: SwitchItem(3)"}},
+        {"8", {"UIShop shown", "UIShop page 3"}},
         {"12", {}},
         {"13", {"UIChangeAddress shown"}},
         {"14", {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
@@ -186,7 +189,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"19", {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}},
         {"20", {"UIMonthToken shown"}},
         {"22", {"UILuckWheel shown"}},
-        {"23", {"UIShop shown", "UIShop: SwitchItem(4)"}},
+        {"23", {"UIShop shown", "UIShop page 4"}},
         {"24|77", {"UIMatch shown", "UIMatch: ShowMatch(77)"}},
         {"24", {"UIMatch shown"}},
         {"25", {"UINoble shown"}},

@@ -11,6 +11,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "shop_popup/shop_screen.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
@@ -96,18 +97,19 @@ TEST_F(HallApiTest, TheSystemBoxKeepsOnlyTheNewestHandlers) {
 }
 
 TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
+    shop_screen::stocked_shop stock;
     struct row {
         uint32_t module;
         std::string code;
-        std::vector<std::string> shop;
+        std::vector<std::string> shop;  // the page the shop shows
         std::vector<std::string> offer;
         std::vector<std::string> broadcast;
     };
     const std::vector<row> rows = {
         {0, "show_shop(2) show_vip() show_simple_shop_with_alias('a', 'b') show_bugle_send()", {}, {}, {}},
-        {1024, "show_shop(2)", {"ShowShop()", "SwitchItem(2)"}, {}, {}},
-        {1024, "show_shop('2')", {"ShowShop()", "SwitchItem(0)"}, {}, {}},
-        {1024, "show_vip()", {"ShowShop()", "SwitchItem(3)"}, {}, {}},
+        {1024, "show_shop(2)", {"UIShop page 2"}, {}, {}},
+        {1024, "show_shop('2')", {"UIShop page 0"}, {}, {}},
+        {1024, "show_vip()", {"UIShop page 3"}, {}, {}},
         {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"ShowSimpleShopWithAlias(a,b,0)"}, {}},
         {1024, "show_bugle_send()", {}, {}, {}},
         {4096, "show_bugle_send()", {}, {}, {}},
@@ -122,12 +124,14 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
             continue;
         }
         ASSERT_TRUE(run(r.code));
-        EXPECT_EQ(shown_views::kept("UIShop"), r.shop);
+        const std::string page = shop_screen::shop_page();
+        EXPECT_EQ(page.empty() ? std::vector<std::string>{} : std::vector<std::string>{page}, r.shop);
         EXPECT_EQ(shown_views::kept("UISimpleShop"), r.offer);
         EXPECT_EQ(shown_views::kept("UIBroadcast"), r.broadcast);
         EXPECT_EQ(shown_views::was_shown("UIShop"), !r.shop.empty());
         EXPECT_EQ(shown_views::was_shown("UISimpleShop"), !r.offer.empty());
         EXPECT_EQ(shown_views::was_shown("UIBroadcast"), !r.broadcast.empty());
+        shop_screen::close_shop();
     }
 }
 

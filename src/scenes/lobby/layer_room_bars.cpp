@@ -549,14 +549,14 @@ void layer_room::on_btn_gold(engine::Ref*, touch_type type) {
     if (!pressed(type) || !get_share_global_data()->have_module(kModuleShop)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyGold");
-    UIShop::ShowShop()->SwitchItem(0);
+    if (UIShop* shop = UIShop::ShowShop()) shop->SwitchItem(0);
 }
 
 void layer_room::on_btn_ingot(engine::Ref*, touch_type type) {
     if (!pressed(type) || !get_share_global_data()->have_module(kModuleShop)) return;
     play("sound/click.mp3");
     send_event("BtnLobbyIngot");
-    UIShop::ShowShop()->SwitchItem(1);
+    if (UIShop* shop = UIShop::ShowShop()) shop->SwitchItem(1);
 }
 
 void layer_room::on_btn_lotter(engine::Ref*, touch_type type) {
@@ -623,7 +623,7 @@ void layer_room::on_btn_shop(engine::Ref*, touch_type type) {
     send_event("BtnLobbyShop");
     // The discount page needs the shared discount data; until the web-data
     // service reports it loaded, the month-card page opens.
-    UIShop::ShowShop()->SwitchItem(discount_state() == 2 ? 4 : 3);
+    if (UIShop* shop = UIShop::ShowShop()) shop->SwitchItem(discount_state() == 2 ? 4 : 3);
 }
 
 void layer_room::on_btn_activity(engine::Ref*, touch_type type) {

@@ -437,7 +437,7 @@ void miniprogram_step(const std::string& arguments) {
 // The shop opened on a page: Show first, then the page on the instance.
 void shop_page(int page) {
     UIShop::ShowShop();
-    UIShop::Instance()->SwitchItem(page);
+    if (UIShop* shop = UIShop::Instance()) shop->SwitchItem(page);
 }
 void exchange_page(int page) {
     UIExchange::ShowExchange();

@@ -384,7 +384,9 @@ void UIGamePanel::on_btn_feature(engine::Ref* sender, touch_type type) {
         case kGrowthFund: UIGrowthFund::ShowGrowthFund(); break;
         case kOracle: group_form ? UIOracleNew::ShowOracleNew() : UIOracle::ShowOracle(); break;
         case kMoneyBox: group_form ? UIMoneyBoxNew::ShowMoneyNewBox() : UIMoneyBox::ShowMoneyBox(); break;
-        case kMonthCard: UIShop::ShowShop()->SwitchItem(3); break;
+        case kMonthCard:
+            if (UIShop* shop = UIShop::ShowShop()) shop->SwitchItem(3);
+            break;
         default: break;
     }
 }
