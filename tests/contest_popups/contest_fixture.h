@@ -39,6 +39,7 @@ protected:
         ASSERT_TRUE(http_.started()) << http_.error();
         g()->url_map.clear();
         g()->set_curr_scene(kLobbyScene);
+        g()->set_local_module();
         UIHinting::clear_shown();
         get_share_game_observer()->insert_listener(&tasks_, &testkit::task_sink::on_task, "MSG_DO_TASK");
         get_share_game_observer()->insert_listener(&updates_, &update_sink::on_update, "MSG_UPDATE_CONTEST_DATA");
@@ -106,6 +107,32 @@ inline struct_contest_reward rule(int begin, int end, std::vector<struct_contest
     out.end = end;
     out.data = std::move(data);
     return out;
+}
+
+}  // namespace contest_test
+
+namespace contest_test {
+
+// A status list reply: "lists" of the given elements and an "applied_id".
+inline std::string status_reply(const std::string& lists, int applied_id = 0) {
+    return R"({"rescode":1,"resmsg":"ok","resdata":{"applied_id":)" + std::to_string(applied_id) +
+           R"(,"lists":[)" + lists + "]}}";
+}
+
+inline std::string status_element(int id, int status, bool applied, int apply_count, int64_t start_time,
+                                  int64_t apply_time = 0, int enable = 1) {
+    return R"({"id":)" + std::to_string(id) + R"(,"status":)" + std::to_string(status) + R"(,"applied":)" +
+           (applied ? "true" : "false") + R"(,"apply_count":)" + std::to_string(apply_count) +
+           R"(,"start_time":)" + std::to_string(start_time) + R"(,"apply_time":)" + std::to_string(apply_time) +
+           R"(,"enable":)" + std::to_string(enable) + "}";
+}
+
+// A fixed local time zone and a server clock at a known instant.
+constexpr int64_t kNow = 1798333200;  // 2026-12-27 09:00:00 in UTC+8
+inline void fix_clock() {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    get_share_global_data()->set_server_time(static_cast<int32_t>(kNow));
 }
 
 }  // namespace contest_test
