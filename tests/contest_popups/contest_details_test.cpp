@@ -48,7 +48,6 @@ protected:
     }
 
     void own(int id, int64_t count) { g()->set_prop_value_by_id(static_cast<uint32_t>(id), count); }
-    void modules(uint32_t bits) { g()->set_server_words(0, bits, 0, 0); }
 };
 
 TEST_F(ContestDetails, StatusDisplayByStatus) {

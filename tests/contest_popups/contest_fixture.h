@@ -78,6 +78,7 @@ protected:
     }
 
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
+    static void modules(uint32_t bits) { get_share_global_data()->set_server_words(0, bits, 0, 0); }
     static bool tap(engine::ui::Widget* widget) {
         const bool hit = engine::testing::tapWidget(widget);
         advance(0.05);

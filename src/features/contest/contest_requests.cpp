@@ -14,14 +14,15 @@ std::string list_url(int url_id, const std::string& game_ids, int contest_id) {
     return global->make_url(url);
 }
 
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
-    if (url.empty()) return;
+bool send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
+    if (url.empty()) return false;
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);
     request->setRequestType(engine::network::HttpRequest::Type::GET);
     request->setResponseCallback(target, handler);
     engine::network::HttpClient::getInstance()->send(request);
     request->release();
+    return true;
 }
 
 }  // namespace contest_requests

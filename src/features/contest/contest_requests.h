@@ -23,7 +23,8 @@ constexpr const char kViewGameIds[] = "124,231";
 // placeholders once more.
 std::string list_url(int url_id, const std::string& game_ids, int contest_id);
 
-// Sends a GET to target's handler; nothing for an empty address.
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler);
+// Sends a GET to target's handler; false, and nothing sent, for an empty
+// address.
+bool send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler);
 
 }  // namespace contest_requests
