@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/http_client.h"
+#include "engine/render_texture.h"
 #include "engine/ui/ui_testing.h"
 #include "features/contest/struct_contest_data.h"
 #include "kit/engine_scene.h"
@@ -83,6 +85,20 @@ protected:
         const bool hit = engine::testing::tapWidget(widget);
         advance(0.05);
         return hit;
+    }
+
+    // Saves a picture of the screen under build/tests/contest_popups/shots/.
+    void save_shot(const std::string& name) {
+        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/contest_popups/shots";
+        std::filesystem::create_directories(dir);
+        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+        engine::RenderTexture* rt =
+            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        ASSERT_NE(rt, nullptr);
+        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
+        rt->visit(scene_);
+        rt->end();
+        EXPECT_TRUE(rt->saveToFile((dir / (name + ".png")).string()));
     }
 
     testkit::HttpTestServer http_;
