@@ -7,24 +7,24 @@
 
 namespace {
 
-// A contest of the sample data: the timed contest of game 106, room 301,
-// with its four prize rules and two sign-up costs.
+// A contest of the bundled web server's sample data: the timed contest of
+// game 106, room 101, with its four prize rules and two sign-up costs.
 struct_contest_data sample_contest() {
     struct_contest_data contest;
     contest.id = 2;
     contest.type = 1;
     contest.gameid = 106;
-    contest.roomid = 301;
+    contest.roomid = 101;
     contest.playercount = 4;
     contest.playermax_count = 64;
     contest.title = "比大小周赛";
-    contest.desc_apply = "报名时间：开赛前2小时";
-    contest.desc_start = "开赛时间：每周六20:00";
-    contest.desc_play = "比赛玩法：比大小，每轮淘汰一半";
-    contest.apply_cost = {{1, 5000}, {1061, 1}};
+    contest.desc_apply = "报名费：10元宝或1张门票";
+    contest.desc_start = "开赛前1小时开放报名";
+    contest.desc_play = "比大小，积分排名";
+    contest.apply_cost = {{2, 10}, {1061, 1}};
     struct_contest_reward first;
     first.begin = first.end = 1;
-    first.data = {{1, 200000}};
+    first.data = {{2, 100}};
     struct_contest_reward second;
     second.begin = second.end = 2;
     second.data = {{2, 50}};
@@ -36,7 +36,7 @@ struct_contest_data sample_contest() {
     rest.end = 10;
     rest.data = {{1, 20000}};
     contest.reward = {first, second, third, rest};
-    contest.first_prize_id = 1;
+    contest.first_prize_id = 2;
     return contest;
 }
 
@@ -47,6 +47,6 @@ std::vector<popup_row> contest_popup_rows() {
         {"UIContestDetails", [] { UIContestDetails::ShowContestDetails(sample_contest()); }},
         {"UIContestReward", [] { UIContestReward::ShowContestReward(sample_contest()); }},
         {"UIContestHelp", [] { UIContestHelp::ShowContestHelp(0); }},
-        {"UIContestPush", [] { UIContestPush::ShowContestPush(106, 301, 300, "比大小周赛"); }},
+        {"UIContestPush", [] { UIContestPush::ShowContestPush(106, 101, 300, "比大小周赛"); }},
     };
 }

@@ -6,6 +6,7 @@
 #include "contest_fixture.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "features/activity/UIGuidePanel.h"
 #include "features/contest/UIContest.h"
 #include "features/contest/UIContestDetails.h"
 #include "kit/shown_views.h"
@@ -213,6 +214,24 @@ TEST_F(ContestView, RowCostsAndStartTimes) {
     ASSERT_TRUE(settle_http());
     EXPECT_EQ(row_of(4)->get_cost_label()->getString(), "x1");
     EXPECT_TRUE(row_of(4)->get_cost_picture()->isVisible());
+}
+
+TEST_F(ContestView, GuidePanelBySizeAndModuleBit) {
+    struct guide_case {
+        uint32_t modules;
+        bool shown;
+    };
+    for (const guide_case& c : {guide_case{256, true}, guide_case{0, false}}) {
+        SCOPED_TRACE(c.modules);
+        modules(c.modules);
+        UIContest* view = UIContest::create();
+        ASSERT_NE(view, nullptr);
+        // A visible area of 960 x 640: as wide as the screen, 112 high.
+        EXPECT_EQ(view->get_guide()->getSize(), engine::Size(960, 112));
+        EXPECT_EQ(view->get_guide()->getPosition(), engine::Vec2(0, 320 + 133));
+        EXPECT_EQ(view->get_guide()->getLocalZOrder(), 5);
+        EXPECT_EQ(view->get_guide()->isVisible(), c.shown);
+    }
 }
 
 TEST_F(ContestView, StatusEveryTenSecondsAndOnTheBusUnlessOneIsPending) {
