@@ -84,7 +84,7 @@ TEST_F(ContestShots, TheView) {
                                         status_element(2, 2, false, 12, kNow + 1800) + "," +
                                         status_element(4, 4, true, 9, kNow - 600)));
     UIContest* view = UIContest::create();
-    root_->addChild(view);
+    UIBaseView::main_root()->addChild(view);
     view->setVisible(true);
     view->enter();
     ASSERT_TRUE(settle_http());

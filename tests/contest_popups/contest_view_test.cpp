@@ -36,7 +36,7 @@ protected:
         set_url(149, "/status?gameids={GAMEIDS}&id={CONTESTID}");
         view_ = UIContest::create();
         ASSERT_NE(view_, nullptr);
-        root_->addChild(view_);
+        UIBaseView::main_root()->addChild(view_);
         view_->setVisible(false);
     }
     void TearDown() override {
