@@ -71,6 +71,10 @@ TEST(ContestRecords, ContestFieldsTypedAndDeepCopied) {
     EXPECT_EQ(copy.apply_cost.size(), 2u);
     EXPECT_EQ(copy.reward[0].data.size(), 1u);
 
+    // Ids at the edge of the range still give one room code, without overflow.
+    const struct_contest_data far = contest_records::read_contest(json(R"({"gameid":2147483647,"roomid":5})"));
+    EXPECT_EQ(contest_records::enter_command(far.room_code()), "enter:2147483647005");
+
     const struct_contest_data empty = contest_records::read_contest(json(R"({"apply_cost":{"id":1}})"));
     EXPECT_TRUE(empty.apply_cost.empty());
     EXPECT_TRUE(empty.title.empty());

@@ -310,7 +310,9 @@ void UIContestDetails::reload_status() {
             "已报名<color value=0xfffffd5d>{CNT}人<color value=0xff803020>,还需<color value=0xfffffd5d>{LEFT}人"
             "<color value=0xff803020>即可开赛",
             "{CNT}", status_.apply_count);
-        text = class_tools::string_replace_key_with_integer(text, "{LEFT}", contest_.playercount - status_.apply_count);
+        // Not clamped at 0; in 64 bits, as both counts come from replies.
+        const int64_t left = static_cast<int64_t>(contest_.playercount) - status_.apply_count;
+        text = class_tools::string_replace_key(text, "{LEFT}", std::to_string(left));
         set_status_text(text);
         status_text_->setVisible(true);
         count_box_->setVisible(false);

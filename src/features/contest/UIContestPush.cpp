@@ -130,7 +130,7 @@ void UIContestPush::dismiss() {
 }
 
 void UIContestPush::enter_room() {
-    const int code = game_id_ * 1000 + room_id_;
+    const int64_t code = static_cast<int64_t>(game_id_) * 1000 + room_id_;
     get_share_game_observer()->post(kTaskMessage,
                                     engine::String::create(contest_records::enter_command(code)));
     dismiss();

@@ -81,6 +81,6 @@ std::vector<struct_contest_status> read_status_list(const Json::Value& resdata) 
     return out;
 }
 
-std::string enter_command(int32_t room_code) { return "enter:" + std::to_string(room_code); }
+std::string enter_command(int64_t room_code) { return "enter:" + std::to_string(room_code); }
 
 }  // namespace contest_records

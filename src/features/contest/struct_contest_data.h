@@ -56,8 +56,9 @@ struct struct_contest_data {
     std::string desc_play;
     std::string desc_brief;
 
-    // The room code of the contest room: gameid * 1000 + roomid.
-    int32_t room_code() const { return gameid * 1000 + roomid; }
+    // The room code of the contest room: gameid * 1000 + roomid (in 64 bits:
+    // the ids come from a reply).
+    int64_t room_code() const { return static_cast<int64_t>(gameid) * 1000 + roomid; }
 };
 
 // The changing state of one contest.
@@ -94,6 +95,6 @@ std::vector<struct_contest_data> read_contest_list(const Json::Value& resdata);
 std::vector<struct_contest_status> read_status_list(const Json::Value& resdata);
 
 // The room-entry task command "enter:%d" of a room code.
-std::string enter_command(int32_t room_code);
+std::string enter_command(int64_t room_code);
 
 }  // namespace contest_records
