@@ -66,6 +66,18 @@ TEST_F(ContestShare, TheInvitationReachesTheHost) {
     EXPECT_EQ(shared[6], "?inviteid=10001&propid=1066");
     EXPECT_EQ(shared[7], "0");
     EXPECT_FALSE(popup->isVisible());
+
+    // Without a cost the path names prop 0.
+    advance(0.3);
+    popup = open({});
+    bridge_test::sandbox_clear_log();
+    popup->on_btn_share(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+    shared.clear();
+    for (const auto& call : bridge_test::sandbox_calls()) {
+        if (!call.empty() && call[0] == "share_wechat_program") shared = call;
+    }
+    ASSERT_EQ(shared.size(), 8u);
+    EXPECT_EQ(shared[6], "?inviteid=10001&propid=0");
 }
 
 TEST_F(ContestShare, NoShareEntryKeepsThePopupOpen) {
