@@ -1,6 +1,52 @@
 // The runner's popup rows of contests and records (see popup_rows.h).
+#include "features/contest/UIContestDetails.h"
+#include "features/contest/UIContestHelp.h"
+#include "features/contest/UIContestPush.h"
+#include "features/contest/UIContestReward.h"
 #include "popup_rows.h"
 
+namespace {
+
+// A contest of the bundled web server's sample data: the timed contest of
+// game 106, room 101, with its four prize rules and two sign-up costs.
+struct_contest_data sample_contest() {
+    struct_contest_data contest;
+    contest.id = 2;
+    contest.type = 1;
+    contest.gameid = 106;
+    contest.roomid = 101;
+    contest.playercount = 4;
+    contest.playermax_count = 64;
+    contest.title = "比大小周赛";
+    contest.desc_apply = "报名费：10元宝或1张门票";
+    contest.desc_start = "开赛前1小时开放报名";
+    contest.desc_play = "比大小，积分排名";
+    contest.apply_cost = {{2, 10}, {1061, 1}};
+    struct_contest_reward first;
+    first.begin = first.end = 1;
+    first.data = {{2, 100}};
+    struct_contest_reward second;
+    second.begin = second.end = 2;
+    second.data = {{2, 50}};
+    struct_contest_reward third;
+    third.begin = third.end = 3;
+    third.data = {{1061, 2}};
+    struct_contest_reward rest;
+    rest.begin = 4;
+    rest.end = 10;
+    rest.data = {{1, 20000}};
+    contest.reward = {first, second, third, rest};
+    contest.first_prize_id = 2;
+    return contest;
+}
+
+}  // namespace
+
 std::vector<popup_row> contest_popup_rows() {
-    return {};
+    return {
+        {"UIContestDetails", [] { UIContestDetails::ShowContestDetails(sample_contest()); }},
+        {"UIContestReward", [] { UIContestReward::ShowContestReward(sample_contest()); }},
+        {"UIContestHelp", [] { UIContestHelp::ShowContestHelp(0); }},
+        {"UIContestPush", [] { UIContestPush::ShowContestPush(106, 101, 300, "比大小周赛"); }},
+    };
 }

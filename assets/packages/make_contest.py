@@ -3,19 +3,144 @@
 (assets/packages/7000/ for the common ones, devserver/data/packages/5000/ or
 the game packages for the rest). Run by assets/make_all.py after make_7000.py;
 deletes nothing.
+
+common/contest/ holds the contest view's rows, the detail popup, the start
+notice, the prize table and the rule pictures, with their bitmap fonts;
+7107/icon.png is the app's icon that the contest invitation shares.
 """
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, HERE)
+import make_fnt  # noqa: E402
 import picture_kit  # noqa: E402,F401
+from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
+APP_OUT = os.path.join(HERE, "7107")
+C = os.path.join(OUT, "common", "contest")
+
+CREAM = (252, 240, 214, 255)
+BROWN = (150, 88, 40, 255)
+DARK = (110, 60, 25, 255)
+GOLD = (250, 190, 50, 255)
+RED = (210, 70, 45, 255)
+GREEN = (70, 170, 80, 255)
+BLUE = (70, 140, 220, 255)
+GREY = (150, 150, 150, 255)
+
+# Texts the bitmap fonts carry.
+DIGITS = "0123456789"
+SIGN_TEXT = DIGITS + "今天明天即将开赛满人已月日"
+TITLE_TEXT = "比大小满人赛周赛百元话费日停办的比赛" + DIGITS
+RANK_TEXT = DIGITS + "第名-"
+
+
+def path(name):
+    return os.path.join(C, name)
+
+
+def panel(name, w, h, title=None):
+    base = rounded_box(w, h, 24, CREAM, BROWN, 5)
+    if title is not None:
+        band = rounded_box(w, h, 24, CREAM, BROWN, 5)
+
+        def pixel(x, y):
+            if 8 <= y < 60 and 8 <= x < w - 8:
+                return (200, 120, 50, 255)
+            return band(x, y)
+
+        base = outlined(pixel, w, h, title, 30, centre=(w // 2, 34))
+    write_png(path(name), w, h, base)
+
+
+def button(name, w, h, fill, text, size=28, centre=None):
+    write_png(path(name), w, h, outlined(rounded_box(w, h, h // 3, fill, DARK, 3), w, h, text, size, centre=centre))
+
+
+def badge(name, size, fill, text, text_size):
+    write_png(path(name), size, size, outlined(disc(size, fill, DARK), size, size, text, text_size))
+
+
+def label_box(name, w, h, fill, text=None, size=22, colour=(255, 255, 255)):
+    base = rounded_box(w, h, h // 2 - 1, fill, DARK, 2)
+    if text is not None:
+        base = captioned(base, w, h, text, size, colour)
+    write_png(path(name), w, h, base)
+
+
+def rule_picture(name, w, h, lines):
+    base = rounded_box(w, h, 12, (255, 250, 236, 255), (210, 170, 110, 255), 2)
+    text = "\n".join(lines)
+    write_png(path(name), w, h, captioned(base, w, h, text, 24, (120, 60, 25)))
 
 
 def main():
-    pass
+    # The start notice.
+    panel("push_bg.png", 417, 365, "比赛提醒")
+    write_png(path("btn_close.png"), 56, 56, outlined(disc(56, RED, DARK), 56, 56, "X", 28))
+    button("btn_know.png", 180, 64, GOLD, "知道了")
+    button("btn_start.png", 180, 64, GREEN, "立即进入")
+    make_fnt.make_font(path("fnt_pushtime.fnt"), DIGITS + ":", 48, (230, 90, 40))
+
+    # The prize table and the rule pictures.
+    panel("rank_bg.png", 675, 513, "奖励详情")
+    write_png(path("rank_item_bg.png"), 620, 66, rounded_box(620, 66, 14, (255, 246, 226, 255), (220, 180, 120, 255), 2))
+    for rank, fill in ((1, GOLD), (2, (200, 200, 210, 255)), (3, (205, 130, 70, 255))):
+        badge("rank_%d.png" % rank, 54, fill, str(rank), 28)
+    make_fnt.make_font(path("fnt_rank.fnt"), RANK_TEXT, 28, (150, 75, 52))
+    panel("help_help.png", 675, 518, "比赛规则")
+    rule_picture("img_rule0.png", 600, 700, [
+        "淘汰赛规则", "", "1. 报名成功后，开赛时进入比赛房间。", "2. 每轮比大小，输家淘汰。", "3. 最后一人为冠军。",
+        "", "4. 比赛中离开视为放弃。", "5. 奖励在比赛结束后发放。", "", "6. 报名消耗在比赛开启失败时", "   通过邮件返还。",
+        "", "7. 最终解释权归游戏大厅所有。"])
+    rule_picture("img_rule1.png", 600, 300, [
+        "积分赛规则", "", "1. 按积分排名，积分相同比用时。", "2. 前十名获得奖励。"])
+
+    # The detail popup.
+    write_png(path("mask.png"), 16, 16, lambda x, y: (0, 0, 0, 170))
+    panel("details_bg.png", 1000, 445)
+    badge("btn_help.png", 60, BLUE, "?", 32)
+    make_fnt.make_font(path("fnt_title.fnt"), TITLE_TEXT, 40, (255, 240, 200))
+    for rank, size in ((1, 120), (2, 100), (3, 96)):
+        badge("gold_%d.png" % rank, size, GOLD, "金", size // 3)
+    button("btn_reward_details.png", 200, 56, GOLD, "奖励详情", 24)
+    label_box("img_player_count_bg.png", 130, 44, (180, 100, 50, 255))
+    label_box("img_signup.png", 220, 44, (180, 100, 50, 255))
+    make_fnt.make_font(path("fnt_sign.fnt"), SIGN_TEXT, 24, (220, 100, 30))
+    make_fnt.make_font(path("fnt_time.fnt"), DIGITS, 26, (255, 255, 255))
+    button("btn_enter.png", 200, 80, GREEN, "进入比赛", 30)
+    button("btn_sign.png", 200, 80, RED, "报名", 20, centre=(100, 20))
+    for name, fill, text in (("cost_gold.png", GOLD, "金"), ("cost_ingot.png", (240, 120, 60, 255), "元"),
+                             ("cost_ticket.png", (120, 90, 220, 255), "票")):
+        badge(name, 36, fill, text, 18)
+    button("img_alsign.png", 200, 80, GREY, "已报名", 30)
+    button("btn_wait.png", 200, 80, GREY, "等待报名", 30)
+    button("img_alstart.png", 200, 80, GREY, "已开赛", 30)
+    button("btn_active.png", 200, 80, BLUE, "参加活动", 30)
+    button("btn_share.png", 200, 80, GREEN, "分享报名", 30)
+    label_box("img_hint_active.png", 150, 40, RED, "免费领门票", 20)
+    label_box("img_hint_share.png", 150, 40, RED, "邀请免费报名", 20)
+    write_png(path("img_share.png"), 500, 400, captioned(rounded_box(500, 400, 20, GOLD, DARK, 4), 500, 400,
+                                                         "百元话费赛\n免费报名", 48, (150, 40, 20)))
+
+    # The contest view's rows.
+    write_png(path("item_bg.png"), 1040, 116, rounded_box(1040, 116, 18, (255, 246, 226, 255), BROWN, 3))
+    write_png(path("img_player.png"), 28, 28, disc(28, (120, 160, 220, 255), DARK))
+    label_box("img_time_bg.png", 220, 40, (180, 100, 50, 255))
+    button("status_sign.png", 170, 70, (230, 200, 150, 255), "报名中", 28)
+    button("status_alsign.png", 170, 70, GREY, "已报名", 28)
+    button("status_wait.png", 170, 70, GREY, "即将报名", 28)
+    button("btn_alstart.png", 170, 70, GREEN, "进入", 30)
+    button("btn_sign_up.png", 170, 70, RED, "报名", 18, centre=(85, 16))
+    write_png(path("img_repair.png"), 400, 200, captioned(rounded_box(400, 200, 20, CREAM, BROWN, 3), 400, 200,
+                                                          "暂无比赛，敬请期待", 28, (150, 75, 52)))
+
+    # The app's icon, shared with the invitation.
+    write_png(os.path.join(APP_OUT, "icon.png"), 108, 108,
+              outlined(rounded_box(108, 108, 24, RED, DARK, 3), 108, 108, "大厅", 34))
 
 
 if __name__ == "__main__":

@@ -48,7 +48,7 @@ const std::vector<WebRoute> kRoutes = {
     {54, L::api, "/mobile/face.php", "style={STYLE}&name={PNGNAME}", A::face, "", nullptr},
     {96, L::api, "/mobile/onlinelog.php", "id={ID}&userid={USERID}&msg={MSG}", A::none, "", nullptr},
     {146, L::api, "/mobile/userprops.php", "userid={USERID}&session={SESSION}", A::sample, WebState::kPropsKind, nullptr},
-    {150, L::api, "/mobile/event.php", "data={&quot;kindid&quot;:{KINDID}}", A::none, "", nullptr},
+    {199, L::api, "/mobile/event.php", "data={&quot;kindid&quot;:{KINDID}}", A::none, "", nullptr},
     {0, L::api, "/mobile/init.php", "", A::init, "", nullptr},
     {0, L::api, "/mobile/custom.php", "", A::page, "", nullptr},
 };

@@ -48,7 +48,7 @@
 //   54  /mobile/face.php            face
 //   96  /mobile/onlinelog.php       none
 //   146 /mobile/userprops.php       sample      userprops
-//   150 /mobile/event.php           none
+//   199 /mobile/event.php           none
 //   0   /mobile/init.php            init
 //   0   /mobile/custom.php          page
 //

@@ -4,8 +4,29 @@
 //
 //   id  path                        answer      kind
 //   135 /mobile/dailymatch.php      sample      dailymatch
+//   148 /mobile/contestlist.php     sample      contestlist
+//   149 /mobile/conteststatus.php   handler     (conteststatus)
+//   150 /mobile/contestapply.php    handler     (conteststatus, contestlist, the user's props)
+//
+// The status list is the user's document "conteststatus" (conteststatus.json,
+// or conteststatus_<userid>.json: who signed up for what). A timed contest
+// (type not 0) takes its status from its times at each request: 1 before
+// "apply_time", 2 until "start_time", 4 after it; a contest that starts when
+// full keeps the status its document gives. The status route lists the
+// contest named by "contestid" (0: every contest) and answers "applied_id",
+// the id of another contest the user signed up for that has not started
+// (0 for none).
+//
+// A sign-up ("id", "starttime") answers "resdata"."status": 0 signed up
+// (the first cost the user can pay is taken from the user's props, and the
+// contest counts one more player), 1 no such contest, 2 not open for
+// sign-up (or signed up already), 3 signed up for another contest, 4 no
+// cost can be paid, 5 full.
+#include <ctime>
+
 #include "web_api_routes.h"
 #include "web_route_support.h"
+#include "web_server.h"
 #include "web_server_state.h"
 
 namespace devserver {
@@ -15,12 +36,166 @@ namespace {
 using L = WebListener;
 using A = WebAnswer;
 
+constexpr const char* kStatusKind = "conteststatus";
+constexpr const char* kListKind = "contestlist";
+
+// Sign-up answers.
+constexpr int kApplyDone = 0;
+constexpr int kApplyNoContest = 1;
+constexpr int kApplyClosed = 2;
+constexpr int kApplyElsewhere = 3;
+constexpr int kApplyShort = 4;
+constexpr int kApplyFull = 5;
+
+// Contest statuses.
+constexpr int64_t kNotOpen = 1;
+constexpr int64_t kOpen = 2;
+constexpr int64_t kStarted = 4;
+
+int64_t number(const Json::Value& object, const char* key) {
+    if (!object.isObject() || !object.isMember(key)) return 0;
+    const Json::Value& value = object[key];
+    if (value.isInt64()) return value.asInt64();
+    if (value.isBool()) return value.asBool() ? 1 : 0;
+    return 0;
+}
+
+bool applied(const Json::Value& element) {
+    return element.isObject() && element.isMember("applied") && element["applied"].isBool() &&
+           element["applied"].asBool();
+}
+
+// The element's status now: by its times for a timed contest.
+int64_t status_now(const Json::Value& element, int64_t now) {
+    if (number(element, "type") == 0) return number(element, "status");
+    if (now < number(element, "apply_time")) return kNotOpen;
+    if (now < number(element, "start_time")) return kOpen;
+    return kStarted;
+}
+
+// The "lists" array of a document's "resdata", or null.
+Json::Value* lists_of(Json::Value& document) {
+    if (!document.isObject() || !document["resdata"].isObject()) return nullptr;
+    Json::Value& lists = document["resdata"]["lists"];
+    return lists.isArray() ? &lists : nullptr;
+}
+
+Json::Value success(Json::Value resdata) {
+    Json::Value reply(Json::objectValue);
+    reply["rescode"] = 1;
+    reply["resmsg"] = "";
+    reply["resdata"] = std::move(resdata);
+    return reply;
+}
+
+// The id of a contest other than `except` that the user signed up for and
+// that has not started; 0 for none.
+int64_t applied_elsewhere(const Json::Value& lists, int64_t except, int64_t now) {
+    for (const Json::Value& element : lists) {
+        const int64_t status = status_now(element, now);
+        if (applied(element) && (status == kNotOpen || status == kOpen) && number(element, "id") != except) {
+            return number(element, "id");
+        }
+    }
+    return 0;
+}
+
+void contest_status(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t contest_id = 0;
+    if (!read_number(request, "contestid", contest_id)) contest_id = 0;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const Json::Value reply = server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        Json::Value document = edit.document(kStatusKind);
+        Json::Value* lists = lists_of(document);
+        if (lists == nullptr) return refusal("没有比赛");
+        Json::Value shown(Json::arrayValue);
+        for (const Json::Value& element : *lists) {
+            if (contest_id != 0 && number(element, "id") != contest_id) continue;
+            Json::Value copy = element;
+            copy["status"] = Json::Int64(status_now(element, now));
+            shown.append(copy);
+        }
+        Json::Value resdata(Json::objectValue);
+        resdata["applied_id"] = Json::Int64(applied_elsewhere(*lists, contest_id, now));
+        resdata["lists"] = shown;
+        return success(resdata);
+    });
+    answer_json(response, reply);
+}
+
+// The sign-up's answer code; changes the user's state only for kApplyDone.
+int apply(WebUserEdit& edit, int64_t contest_id, int64_t now) {
+    Json::Value document = edit.document(kStatusKind);
+    Json::Value* lists = lists_of(document);
+    if (lists == nullptr) return kApplyNoContest;
+    Json::ArrayIndex index = 0;
+    bool found = false;
+    for (Json::ArrayIndex i = 0; i < lists->size(); ++i) {
+        if (number((*lists)[i], "id") == contest_id) {
+            index = i;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return kApplyNoContest;
+    Json::Value& element = (*lists)[index];
+    if (status_now(element, now) != kOpen || applied(element) || number(element, "enable") == 0) return kApplyClosed;
+    if (applied_elsewhere(*lists, contest_id, now) != 0) return kApplyElsewhere;
+    Json::Value contest;
+    Json::Value list_document = edit.document(kListKind);
+    if (Json::Value* contests = lists_of(list_document)) {
+        for (const Json::Value& c : *contests) {
+            if (number(c, "id") == contest_id) contest = c;
+        }
+    }
+    const int64_t most = number(contest, "playermax_count");
+    if (most > 0 && number(element, "apply_count") >= most) return kApplyFull;
+    const Json::Value costs = contest.isObject() && contest["apply_cost"].isArray() ? contest["apply_cost"]
+                                                                                    : Json::Value(Json::arrayValue);
+    bool paid = costs.empty();
+    for (const Json::Value& cost : costs) {
+        const int64_t prop = number(cost, "id");
+        const int64_t count = number(cost, "cnt");
+        if (edit.prop(prop) >= count) {
+            edit.set_prop(prop, edit.prop(prop) - count);
+            paid = true;
+            break;
+        }
+    }
+    if (!paid) return kApplyShort;
+    element["applied"] = true;
+    element["apply_count"] = Json::Int64(number(element, "apply_count") + 1);
+    edit.edit(kStatusKind) = document;
+    return kApplyDone;
+}
+
+void contest_apply(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t contest_id = 0;
+    if (!read_number(request, "id", contest_id)) {
+        answer_json(response, refusal("缺少比赛"));
+        return;
+    }
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const Json::Value reply = server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        Json::Value resdata(Json::objectValue);
+        resdata["status"] = apply(edit, contest_id, now);
+        return success(resdata);
+    });
+    answer_json(response, reply);
+}
+
 }  // namespace
 
 const std::vector<WebRoute>& contest_web_routes() {
     static const std::vector<WebRoute> routes = {
         {135, L::api, "/mobile/dailymatch.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample,
          "dailymatch", nullptr},
+        {148, L::api, "/mobile/contestlist.php",
+         "gameids={GAMEIDS}&contestid={CONTESTID}&userid={USERID}&session={SESSION}", A::sample, kListKind, nullptr},
+        {149, L::api, "/mobile/conteststatus.php",
+         "gameids={GAMEIDS}&contestid={CONTESTID}&userid={USERID}&session={SESSION}", A::handler, "", contest_status},
+        {150, L::api, "/mobile/contestapply.php", "id={ID}&starttime={STARTTIME}&userid={USERID}&session={SESSION}",
+         A::handler, "", contest_apply},
     };
     return routes;
 }

@@ -6,9 +6,11 @@
 
 #include "engine/renderer.h"
 #include "engine/ui/image_view.h"
+#include "features/contest/UIContest.h"
 #include "lobby_fixture.h"
 #include "net/class_game_room.h"
 #include "shop_popup/shop_screen.h"
+#include "ui/kit/UIArmature.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIRootLayer.h"
 
@@ -367,9 +369,10 @@ TEST_F(LobbyTest, ContestTwiceAndBack) {
     // The build's second word has bit 0x200000: the lottery box stays.
     EXPECT_FALSE(layer_->widget("ingot_box")->isVisible());
     EXPECT_TRUE(layer_->widget("lottery_box")->isVisible());
-    int enters = 0;
-    for (const std::string& call : shown_views::kept("UIContest")) enters += call == "enter()";
-    EXPECT_EQ(enters, 1);
+    // The view entered: it waits for its lists and ticks.
+    EXPECT_TRUE(layer_->contest_panel()->isVisible());
+    EXPECT_TRUE(layer_->contest_panel()->is_ticking());
+    EXPECT_TRUE(layer_->contest_panel()->get_loading()->isVisible());
 
     press(layer_->button("return"));
     engine::testing::advance(0.2);
@@ -381,6 +384,7 @@ TEST_F(LobbyTest, ContestTwiceAndBack) {
     EXPECT_TRUE(layer_->widget("lottery_box")->isVisible());
     EXPECT_FALSE(layer_->widget("ingot_box")->isVisible());
     EXPECT_TRUE(layer_->game_panel()->isVisible());
+    EXPECT_FALSE(layer_->contest_panel()->is_ticking()) << "left";
 }
 
 TEST_F(LobbyTest, RuleStartPicksTheLatestPlayedRule) {

@@ -7,12 +7,23 @@
 
 #include "engine/ui/image_view.h"
 #include "events_fixture.h"
+#include "features/contest/UIContestDetails.h"
+#include "features/contest/UIContestPush.h"
 #include "features/user/UINobleLevelUp.h"
 #include "push_server.h"
 #include "scenes/lobby/lobby_noble_banner.h"
 
 namespace lobby_events_test {
 namespace {
+
+// The contest start notice shows that contest (started: the started form).
+bool notice_shows(int game, int room, bool started, const std::string& text) {
+    if (!shown_views::was_shown("UIContestPush")) return false;
+    UIContestPush* notice = UIContestPush::Instance();
+    return notice != nullptr && notice->isVisible() && notice->get_game_id() == game &&
+           notice->get_room_id() == room && notice->is_started() == started && notice->get_text() == text;
+}
+
 
 std::vector<uint8_t> ints(std::initializer_list<int32_t> values) {
     std::vector<uint8_t> out;
@@ -157,16 +168,19 @@ TEST_F(PushEventsTest, RedPacketResultToastOrAward) {
 TEST_F(PushEventsTest, ContestStartForms) {
     open_registered();
     push_text(1010, ints({106, 301, 0, 0, 1, 120}), "周赛",
-              [] { return called("UIContestPush: ShowContestPush(106,301,120,周赛)"); });
+              [] { return notice_shows(106, 301, false, "周赛"); });
+    struct_contest_data contest;
+    contest.id = 5;
+    UIContestDetails::ShowContestDetails(contest);
+    ASSERT_NE(UIContestDetails::Current(), nullptr);
     push_text(1010, ints({106, 301, 0, 0, 1, 0}), "周赛", [] {
-        return called("UIContestDetails: HideContestDetails()") &&
-               called("UIContestPush: ShowContestPush(106,301,0,周赛)");
+        return !UIContestDetails::Current()->isVisible() && notice_shows(106, 301, true, "周赛");
     });
     shown_views::clear();
     push_text(1010, ints({106, 301, 0, 0, 0, 0}), "周赛", [&] { return !box_texts().empty(); });
     EXPECT_EQ(box_texts(), std::vector<std::string>({"抱歉，您报名的“周赛”因人数未满足开赛条件而开启失败，您的报名消耗将通过"
                                                      "邮件返还，请查收。"}));
-    EXPECT_FALSE(called("UIContestPush: ShowContestPush(106,301,0,周赛)"));
+    EXPECT_FALSE(shown_views::was_shown("UIContestPush"));
     shown_views::clear();
     push_text(1010, ints({106, 301, 0, 0, 1, -1}), "周赛", nullptr);
     EXPECT_TRUE(shown_views::screen().empty());
@@ -228,7 +242,7 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     words(0x200000, 0x40);
     open_lobby(2, 0.05);
     EXPECT_TRUE(pump_until([&] {
-        return layer_->redpacket_image()->isVisible() && called("UIContestPush: ShowContestPush(106,301,300,比大小周赛)");
+        return layer_->redpacket_image()->isVisible() && notice_shows(106, 301, false, "比大小周赛");
     }));
     EXPECT_EQ(layer_->noble_banner()->current_name(), "演示玩家二");
     EXPECT_EQ(layer_->get_redpacket_id(), 1);
