@@ -7,6 +7,7 @@
 #include "features/welfare/UIAwardCenter.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIButtonEx.h"
+#include "shop_popup/shop_screen.h"
 
 namespace rewards_test {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(AwardCenterTest, EachButtonOpensItsFeature) {
     };
     const row rows[] = {
         {C::kLuckWheel, 0, {"UILuckWheel shown"}, false},
-        {C::kMonthCard, 0, {"UIShop shown", "UIShop: SwitchItem(3)"}, true},
+        {C::kMonthCard, 0, {"UIShop shown", "UIShop page 3"}, true},
         {C::kMonthToken, 0, {"UIMonthToken shown"}, true},
         {C::kGrowthFund, 0, {"UIGrowthFund shown"}, true},
         {C::kInvite, 0, {"UIInvite shown"}, false},
@@ -94,6 +95,7 @@ TEST_F(AwardCenterTest, EachButtonOpensItsFeature) {
         {C::kMoneyBox, 0, {"UIMoneyBox shown"}, true},
         {C::kMoneyBox, 0x200000, {"UIMoneyBoxNew shown"}, true},
     };
+    shop_screen::stocked_shop stock;
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.button) + " " + std::to_string(r.module2));
         UIAwardCenter* hub = open(4 | 1024 | 4096, 256 | 0x800000 | 8192 | 0x8000 | r.module2);
@@ -103,9 +105,12 @@ TEST_F(AwardCenterTest, EachButtonOpensItsFeature) {
         const size_t events = get_share_game_action()->waiting();
         ASSERT_TRUE(engine::testing::tapWidget(hub->get_button(r.button)));
         engine::testing::advanceFrames(1);
-        EXPECT_EQ(shown_views::screen(), r.screen);
+        EXPECT_EQ(shop_screen::screen(), r.screen);
+        shop_screen::close_shop();
         EXPECT_EQ(testkit::played_effects(), strings{"click.mp3"});
-        EXPECT_EQ(get_share_game_action()->waiting(), events + (r.reported ? 1u : 0u));
+        // The shop reports the page it shows besides the button's own report.
+        const size_t shop_reports = !r.screen.empty() && r.screen[0] == "UIShop shown" ? 1u : 0u;
+        EXPECT_EQ(get_share_game_action()->waiting(), events + (r.reported ? 1u : 0u) + shop_reports);
         EXPECT_TRUE(hub->isVisible());  // the hub stays open
         engine::testing::advance(0.5);
     }

@@ -10,6 +10,7 @@
 #include "features/contest/UIContestReward.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIMessageBox.h"
+#include "shop_popup/shop_screen.h"
 
 namespace contest_test {
 namespace {
@@ -185,19 +186,20 @@ TEST_F(ContestDetails, SignUpWalksTheCosts) {
         std::vector<std::pair<int, int>> owned;
         uint32_t modules;
         const char* toast;  // "" when the request goes out
-        std::vector<std::string> shop;
+        const char* shop;   // the page the shop opens on; "" when it stays shut
     };
     const sign_case cases[] = {
-        {"the last entry decides: tickets", {{1, 10000}, {1061, 1}}, {{1, 5000}}, 1024, "门票不足，无法报名", {}},
+        {"the last entry decides: tickets", {{1, 10000}, {1061, 1}}, {{1, 5000}}, 1024, "门票不足，无法报名", ""},
         {"ingots last, shop on its ingot page", {{1061, 1}, {2, 10}}, {}, 1024, "元宝不足，无法报名",
-         {"UIShop: SwitchItem(1)"}},
+         "UIShop page 1"},
         {"gold last, shop on its gold page", {{1061, 1}, {1, 10}}, {}, 1024, "金币不足，无法报名",
-         {"UIShop: SwitchItem(0)"}},
-        {"gold last without the shop bit", {{1, 10}}, {}, 0, "金币不足，无法报名", {}},
-        {"no cost at all", {}, {}, 1024, "门票不足，无法报名", {}},
-        {"a later entry affordable", {{1, 10000}, {1061, 1}}, {{1061, 1}}, 0, "", {}},
+         "UIShop page 0"},
+        {"gold last without the shop bit", {{1, 10}}, {}, 0, "金币不足，无法报名", ""},
+        {"no cost at all", {}, {}, 1024, "门票不足，无法报名", ""},
+        {"a later entry affordable", {{1, 10000}, {1061, 1}}, {{1061, 1}}, 0, "", ""},
     };
     http_.serve("/apply", R"({"rescode":1,"resdata":{"status":0}})");
+    shop_screen::stocked_shop stock;
     for (const sign_case& c : cases) {
         SCOPED_TRACE(c.what);
         g()->props().entries().clear();
@@ -216,8 +218,9 @@ TEST_F(ContestDetails, SignUpWalksTheCosts) {
             EXPECT_EQ(http_.hits("/apply"), applied + 1);
             EXPECT_EQ(http_.requests("/apply").back().query, "id=7&start=" + std::to_string(kNow + 9000));
         }
-        EXPECT_EQ(shown_views::was_shown("UIShop"), !c.shop.empty());
-        EXPECT_EQ(shown_views::kept(), c.shop);
+        EXPECT_EQ(shown_views::was_shown("UIShop"), c.shop[0] != '\0');
+        EXPECT_EQ(shop_screen::shop_page(), c.shop);
+        shop_screen::close_shop();
         popup->setVisible(false);
         advance(0.3);
     }

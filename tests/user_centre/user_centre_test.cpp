@@ -22,6 +22,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
 #include "web/UIWebImage.h"
+#include "shop_popup/shop_screen.h"
 
 namespace user_centre_test {
 namespace {
@@ -316,9 +317,9 @@ TEST_F(UserCentre, EachButtonReachesItsPopup) {
         {"nickname", 0, [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_nickname_button(); },
          {"UIChangeName shown"}},
         {"gold", 0, [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_gold_add(); },
-         {"UIShop shown", "UIShop: SwitchItem(0)"}},
+         {"UIShop shown", "UIShop page 0"}},
         {"ingot", 0, [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_ingot_add(); },
-         {"UIShop shown", "UIShop: SwitchItem(1)"}},
+         {"UIShop shown", "UIShop page 1"}},
         // The ticket page opens in the lobby, where tasks earn tickets.
         {"lottery", 0, [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_lottery_button(); },
          {"UILottery shown"}},
@@ -327,6 +328,7 @@ TEST_F(UserCentre, EachButtonReachesItsPopup) {
         {"phone to change", UIUserInfo::kPhoneRight,
          [](UIUserInfo* p) -> engine::ui::Widget* { return p->get_phone_bind(); }, {"UIPhoneChange shown"}},
     };
+    shop_screen::stocked_shop stock;
     for (const button_case& c : cases) {
         SCOPED_TRACE(c.what);
         g()->self_user_data.user_right = c.rights;
@@ -341,7 +343,8 @@ TEST_F(UserCentre, EachButtonReachesItsPopup) {
         shown_views::clear();
         ASSERT_TRUE(tap(c.button(page)));
         advance(0.1);
-        EXPECT_EQ(shown_views::screen(), c.screen);
+        EXPECT_EQ(shop_screen::screen(), c.screen);
+        shop_screen::close_shop();
         g()->set_curr_scene(scene);
     }
     // The avatar switches the centre to the dress tab.
