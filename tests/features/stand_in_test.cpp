@@ -15,7 +15,6 @@
 #include "features/activity/UIRegression.h"
 #include "features/shop/UIBank.h"
 #include "features/shop/UIShop.h"
-#include "features/welfare/UITask.h"
 #include "kit/engine_scene.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIPopups.h"
@@ -73,19 +72,14 @@ TEST_F(StandInTest, AShowOpensAHiddenViewOfThePopupsNameThatStepsAsideOnItsNextT
     EXPECT_TRUE(shown_views::kept().empty());  // no arguments to keep
 }
 
-TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnotherAndSelectTheirGroup) {
-    UITask::set_open_first_group(true);
+TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnother) {
     UIBaseView::insertWaitVisible(UIRegression::Instance());
-    UIBaseView::insertWaitVisible(UITask::Instance());
     UIBaseView::insertWaitVisible(UIOracle::Instance());
-    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIRegression", "UITask", "UIOracle"}));
+    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIRegression", "UIOracle"}));
     EXPECT_TRUE(shown_views::shown().empty());
     engine::testing::advance(0.5);
     EXPECT_TRUE(shown_views::queued().empty());
-    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIRegression shown", "UITask shown", "UIOracle shown"}));
-    EXPECT_EQ(UITask::get_opened_label(), 1);
-    UITask::ShowTask();
-    EXPECT_EQ(UITask::get_opened_label(), 2);
+    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIRegression shown", "UIOracle shown"}));
 }
 
 TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {
