@@ -117,6 +117,48 @@ def add_guide_set():
                                                min(28, h - 16)))
 
 
+def add_month_token_set():
+    """The month token, its help and its unlock hint."""
+    m = "common/monthtoken/"
+    gold = (250, 205, 50, 255)
+    png(m + "back.png", 900, 480, box(900, 480, CREAM, BROWN, 26, 6))
+    png(m + "btn_close.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
+    png(m + "title.png", 300, 64, outlined(box(300, 64, (240, 140, 50, 255), DARK, 22, 3), 300, 64, "月任务", 36))
+    png(m + "img_bar_bg.png", 360, 28, bar(360, 28, (120, 80, 50, 255)))
+    png(m + "img_bar.png", 350, 20, bar(350, 20, (100, 200, 90, 255)))
+    png(m + "img_crown.png", 80, 80, disc(80, gold, (170, 110, 20, 255)))
+    button(m + "btn_get_exp.png", 150, 50, (90, 160, 90, 255), "获取经验", 24)
+    button(m + "btn_common.png", 100, 150, (200, 150, 90, 255), "普通", 28)
+    button(m + "btn_token.png", 100, 150, (170, 90, 170, 255), "令牌", 28)
+    png(m + "img_unlock.png", 90, 30, captioned(clear, 90, 30, "未解锁", 20, (255, 240, 200)))
+    png(m + "img_lock_big.png", 50, 56, box(50, 56, (150, 150, 160, 255), (80, 80, 90, 255), 10, 3))
+    png(m + "pay_hint_bg.png", 260, 60, box(260, 60, (255, 250, 230, 255), BROWN, 20, 2))
+    for module in range(4):
+        token = module >= 2
+        fill = (230, 200, 240, 255) if token else (255, 240, 210, 255)
+        png(m + "item_bg_%d.png" % module, 110, 160, box(110, 160, fill, (200, 150, 90, 255), 12, 2))
+        png(m + "icon_bg_%d.png" % module, 80, 80, disc(80, (255, 250, 235, 255), (200, 150, 90, 255)))
+        png(m + "img_shade_%d.png" % module, 110, 160, box(110, 160, (40, 30, 30, 140), (40, 30, 30, 140), 12, 0))
+    png(m + "type_1.png", 40, 40, outlined(disc(40, (90, 180, 90, 255), (40, 110, 40, 255)), 40, 40, "已", 22))
+    png(m + "img_lock_small.png", 28, 32, box(28, 32, (150, 150, 160, 255), (80, 80, 90, 255), 6, 2))
+    png(m + "title_award.png", 180, 40, outlined(clear, 180, 40, "可领取奖励", 26))
+    png(m + "award_bg.png", 190, 170, box(190, 170, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
+    png(m + "img_no_award.png", 150, 40, captioned(clear, 150, 40, "暂无奖励", 24, (150, 90, 40)))
+    button(m + "btn_award.png", 120, 44, (240, 140, 40, 255), "一键领取", 22)
+    png(m + "award_shade.png", 190, 170, box(190, 170, (40, 30, 30, 150), (40, 30, 30, 150), 14, 0))
+    png(m + "prop_common_bg.png", 48, 48, disc(48, (255, 240, 210, 255), (200, 150, 90, 255)))
+    png(m + "prop_token_bg.png", 48, 48, disc(48, (230, 200, 240, 255), (150, 90, 170, 255)))
+    make_font(m + "fnt_award.fnt", "x0123456789天", 22, (160, 80, 30))
+    make_font(m + "fnt_exp.fnt", "0123456789", 30, (255, 255, 255))
+    make_font(m + "fnt_level_1.fnt", "0123456789级", 20, (141, 60, 20))
+    make_font(m + "fnt_level_2.fnt", "0123456789级", 20, (200, 80, 40))
+    png(m + "help_bg.png", 650, 448, box(650, 448, CREAM, BROWN, 24, 5))
+    button(m + "btn_play.png", 130, 56, (90, 160, 90, 255), "去对局", 26)
+    png(m + "tokenhint_bg.png", 739, 457, box(739, 457, CREAM, BROWN, 24, 5))
+    png(m + "tokenhint_item.png", 130, 110, box(130, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
+    button(m + "btn_pay.png", 200, 60, (240, 140, 40, 255), "去充值", 30)
+
+
 def make_font(rel, chars, size, colour):
     make_fnt.make_font(os.path.join(OUT, rel), chars, size, colour)
 
@@ -125,6 +167,7 @@ def main():
     add_task_set()
     add_node_task_set()
     add_guide_set()
+    add_month_token_set()
 
 
 if __name__ == "__main__":
