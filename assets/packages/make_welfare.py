@@ -132,7 +132,7 @@ def add_month_token_set():
     button(m + "btn_token.png", 100, 150, (170, 90, 170, 255), "令牌", 28)
     png(m + "img_unlock.png", 90, 30, captioned(clear, 90, 30, "未解锁", 20, (255, 240, 200)))
     png(m + "img_lock_big.png", 50, 56, box(50, 56, (150, 150, 160, 255), (80, 80, 90, 255), 10, 3))
-    png(m + "pay_hint_bg.png", 260, 60, box(260, 60, (255, 250, 230, 255), BROWN, 20, 2))
+    png(m + "pay_hint_bg.png", 210, 48, box(210, 48, (255, 250, 230, 255), BROWN, 16, 2))
     for module in range(4):
         token = module >= 2
         fill = (230, 200, 240, 255) if token else (255, 240, 210, 255)

@@ -41,6 +41,7 @@ protected:
         testkit::install_sample_packages(folder_, {"7000", "5000"});
         engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
         UIBaseView::clearWaitVisible();
+        g()->set_local_module();
         g()->set_server_words(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
         w()->task_list.clear();
         g()->prop_map.clear();

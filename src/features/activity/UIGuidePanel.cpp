@@ -103,6 +103,7 @@ bool UIGuidePanel::init(int width, int height, std::vector<int> guide_ids, std::
     addChild(hint_);
     scroll_->setAnchorPoint(engine::Vec2(0, 0));
     scroll_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    scroll_->setClippingEnabled(true);
     scroll_->setBounceEnabled(true);
     scroll_->setSize(engine::Size(w - kScrollWidthInset, h - kScrollHeightInset));
     scroll_->setInnerContainerSize(scroll_->getSize());

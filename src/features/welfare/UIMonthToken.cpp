@@ -72,11 +72,9 @@ engine::ui::ImageView* add_image(engine::Node* parent, const char* name, const e
     return picture;
 }
 
-// The centre of a widget's own space, where children given relative to it go.
-engine::Vec2 centre_of(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return engine::Vec2(size.width / 2, size.height / 2);
-}
+// Children of a picture or a button are placed from its centre (its
+// anchor); the positions below are offsets from there.
+const engine::Vec2 kCentre(0, 0);
 
 void add_to(std::map<int, int>& sums, int id, int count) { sums[id] += count; }
 }  // namespace
@@ -119,8 +117,9 @@ UIButtonEx* UIMonthToken::add_box(const engine::Vec2& at, engine::ui::ScrollView
     engine::ui::ImageView* box = add_image(this, "award_bg.png", at);
     list = engine::ui::ScrollView::create();
     if (box == nullptr || list == nullptr) return nullptr;
-    const engine::Vec2 c = centre_of(box);
+    const engine::Vec2 c = kCentre;
     list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list->setClippingEnabled(true);
     list->setAnchorPoint(engine::Vec2(0, 0));
     list->setSize(engine::Size(kBoxWidth, kBoxHeight));
     list->setInnerContainerSize(list->getSize());
@@ -152,12 +151,12 @@ bool UIMonthToken::init() {
     if (bar_back == nullptr || crown == nullptr) return false;
     bar_ = engine::ui::LoadingBar::create(file("img_bar.png"), 0);
     if (bar_ == nullptr) return false;
-    bar_->setPosition(centre_of(bar_back));
+    bar_->setPosition(kCentre);
     bar_back->addChild(bar_);
-    bar_label_ = add_text(bar_back, "", kBarTextSize, kWhite, centre_of(bar_back));
+    bar_label_ = add_text(bar_back, "", kBarTextSize, kWhite, kCentre);
     level_label_ = engine::ui::TextBMFont::create("", file("fnt_exp.fnt"));
     if (bar_label_ == nullptr || level_label_ == nullptr) return false;
-    level_label_->setPosition(centre_of(crown) + engine::Vec2(2, -2));
+    level_label_->setPosition(kCentre + engine::Vec2(2, -2));
     crown->addChild(level_label_);
     add_text(this, "今日获取经验上限：", kTextSize, kBrown, engine::Vec2(-226, 200));
     day_exp_ = add_text(this, "", kDayExpSize, kRed, engine::Vec2(-134, 200));
@@ -169,6 +168,7 @@ bool UIMonthToken::init() {
     track_ = engine::ui::ScrollView::create();
     if (track_ == nullptr) return false;
     track_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    track_->setClippingEnabled(true);
     track_->setAnchorPoint(engine::Vec2(0, 0));
     track_->setSize(engine::Size(kTrackWidth, kTrackHeight));
     track_->setInnerContainerSize(engine::Size(kColumnWidth * kLevels, kTrackHeight));
@@ -182,12 +182,12 @@ bool UIMonthToken::init() {
     if (common_row_button_ == nullptr || token_row_button_ == nullptr) return false;
     common_row_button_->addTouchEventListener(this, &UIMonthToken::on_btn_info_common);
     token_row_button_->addTouchEventListener(this, &UIMonthToken::on_btn_info_token);
-    const engine::Vec2 token_centre = centre_of(token_row_button_);
+    const engine::Vec2 token_centre = kCentre;
     unlock_ = add_image(token_row_button_, "img_unlock.png", token_centre + engine::Vec2(0, -50));
     big_lock_ = add_image(token_row_button_, "img_lock_big.png", token_centre + engine::Vec2(0, 26));
     pay_hint_ = add_image(token_row_button_, "pay_hint_bg.png", token_centre + engine::Vec2(62, 2));
     if (unlock_ == nullptr || big_lock_ == nullptr || pay_hint_ == nullptr) return false;
-    pay_hint_label_ = add_text(pay_hint_, "", kTextSize, kBrown, centre_of(pay_hint_) + engine::Vec2(0, 10));
+    pay_hint_label_ = add_text(pay_hint_, "", kTextSize, kBrown, kCentre + engine::Vec2(0, 10));
     if (pay_hint_label_ == nullptr) return false;
 
     for (int level = 1; level <= kLevels; ++level) {
@@ -221,7 +221,7 @@ bool UIMonthToken::init() {
     if (common_claim_ == nullptr || token_claim_ == nullptr || token_box == nullptr) return false;
     common_claim_->addTouchEventListener(this, &UIMonthToken::on_btn_award_common);
     token_claim_->addTouchEventListener(this, &UIMonthToken::on_btn_award_token);
-    token_shade_ = add_image(token_box, "award_shade.png", centre_of(token_box));
+    token_shade_ = add_image(token_box, "award_shade.png", kCentre);
     if (token_shade_ == nullptr) return false;
     token_shade_->setTouchEnabled(true);
     token_shade_->addTouchEventListener(this, &UIMonthToken::on_btn_info_token);

@@ -63,19 +63,16 @@ bool UIMonthTokenItem::init() {
         shade_ == nullptr) {
         return false;
     }
-    // Children are placed from the column's centre.
-    const engine::Size size = getContentSize();
-    const engine::Vec2 centre(size.width / 2, size.height / 2);
-    level_->setPosition(centre + engine::Vec2(5, 60));
+    // Children are placed from the column's centre (its anchor).
+    level_->setPosition(engine::Vec2(5, 60));
     addChild(level_);
     addChild(frame_);
     icon_->setScale(kIconScale);
     frame_->addChild(icon_);
     frame_->addChild(marker_);
     count_->setColor(kWhite);
-    count_->setPosition(centre + engine::Vec2(0, -53));
+    count_->setPosition(engine::Vec2(0, -53));
     addChild(count_);
-    shade_->setPosition(centre);
     shade_->setVisible(false);
     addChild(shade_);
     return true;
@@ -86,23 +83,17 @@ void UIMonthTokenItem::set_module(int module) {
     loadTexture(with_module("common/monthtoken/item_bg_{MODULE}.png", module));
     frame_->loadTexture(with_module("common/monthtoken/icon_bg_{MODULE}.png", module));
     shade_->loadTexture(with_module("common/monthtoken/img_shade_{MODULE}.png", module));
-    const engine::Size size = getContentSize();
-    const engine::Vec2 centre(size.width / 2, size.height / 2);
-    shade_->setPosition(centre);
-    const engine::Size frame = frame_->getContentSize();
-    icon_->setPosition(engine::Vec2(frame.width / 2, frame.height / 2));
-    marker_->setPosition(engine::Vec2(frame.width / 2, frame.height / 2));
     if (module == kTokenRow || module == kTokenPreview) {
         level_->setVisible(false);
-        count_->setPosition(centre + engine::Vec2(3, -55));
-        frame_->setPosition(centre + engine::Vec2(3, 20));
+        count_->setPosition(engine::Vec2(3, -55));
+        frame_->setPosition(engine::Vec2(3, 20));
     } else {
         level_->setVisible(true);
         level_->setFntFile(popup_kit::common_file(module == kFreeRow ? "common/monthtoken/fnt_level_1.fnt"
                                                                      : "common/monthtoken/fnt_level_2.fnt"));
-        level_->setPosition(centre + engine::Vec2(5, 60));
-        count_->setPosition(centre + engine::Vec2(3, -62));
-        frame_->setPosition(centre + engine::Vec2(3, 0));
+        level_->setPosition(engine::Vec2(5, 60));
+        count_->setPosition(engine::Vec2(3, -62));
+        frame_->setPosition(engine::Vec2(3, 0));
     }
 }
 
@@ -174,13 +165,10 @@ bool UITokenProp::init() {
     icon_ = engine::ui::ImageView::create();
     count_ = engine::ui::TextBMFont::create("", popup_kit::common_file("common/monthtoken/fnt_award.fnt"));
     if (icon_ == nullptr || count_ == nullptr) return false;
-    const engine::Size size = getContentSize();
-    const engine::Vec2 centre(size.width / 2, size.height / 2);
     icon_->setScale(kIconScale);
-    icon_->setPosition(centre);
     addChild(icon_);
     count_->setAnchorPoint(engine::Vec2(0, 0.5f));
-    count_->setPosition(centre + engine::Vec2(35, -2));
+    count_->setPosition(engine::Vec2(35, -2));
     addChild(count_);
     return true;
 }

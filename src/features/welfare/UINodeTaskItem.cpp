@@ -96,8 +96,7 @@ bool UINodeTaskItem::init() {
     addChild(bar_);
     count_->setColor(kWhite);
     count_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    const engine::Size bar_size = bar_->getSize();
-    count_->setPosition(engine::Vec2(bar_size.width / 2, bar_size.height / 2));
+    count_->setPosition(engine::Vec2(0, 0));  // the bar's centre
     count_->setVisible(false);
     bar_->addChild(count_);
     claim_->loadTextureNormal(popup_kit::common_file(kClaim));

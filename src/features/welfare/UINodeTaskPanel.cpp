@@ -53,6 +53,7 @@ bool UINodeTaskPanel::init(int width, int height, std::vector<int> task_ids) {
     empty_->setVisible(false);
     addChild(empty_);
     list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list_->setClippingEnabled(true);
     list_->setBounceEnabled(true);
     list_->setAnchorPoint(engine::Vec2(0, 0));
     list_->setSize(engine::Size(w - kListWidthInset, h - kListHeightInset));

@@ -54,8 +54,7 @@ engine::ui::Text* add_count(engine::Node* box) {
     engine::ui::Text* label = engine::ui::Text::create("", "", kCountSize);
     if (label == nullptr) return nullptr;
     label->setColor(kWhite);
-    const engine::Size size = box->getContentSize();
-    label->setPosition(engine::Vec2(size.width / 2 + 5, size.height / 2));
+    label->setPosition(engine::Vec2(5, 0));  // from the box's centre
     box->addChild(label);
     return label;
 }
@@ -114,8 +113,7 @@ bool UITask::init() {
     if (gold_box == nullptr || ticket_box == nullptr) return false;
     for (auto [box, icon] : {std::pair{gold_box, "common/task/img_gold.png"},
                              std::pair{ticket_box, "common/task/img_lottery.png"}}) {
-        const engine::Size size = box->getContentSize();
-        popup_kit::add_picture(box, icon, engine::Vec2(size.width / 2 - 65, size.height / 2));
+        popup_kit::add_picture(box, icon, engine::Vec2(-65, 0));
     }
     gold_ = add_count(gold_box);
     tickets_ = add_count(ticket_box);
@@ -124,6 +122,7 @@ bool UITask::init() {
     if (gold_ == nullptr || tickets_ == nullptr || package_ == nullptr || tab_list_ == nullptr) return false;
     package_->addTouchEventListener(this, &UITask::on_btn_package);
     tab_list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    tab_list_->setClippingEnabled(true);
     tab_list_->setSize(engine::Size(kTabListWidth, kTabListHeight));
     tab_list_->setInnerContainerSize(tab_list_->getSize());
     tab_list_->setPosition(engine::Vec2(-441, -230));

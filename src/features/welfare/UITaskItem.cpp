@@ -57,39 +57,37 @@ bool UITaskItem::init() {
     setScale9Enabled(true);
     setSize(engine::Size(kWidth, kHeight));
     setAnchorPoint(engine::Vec2(0, 0.5f));
-    // Children sit in the row's own space: x from its left edge, y from its
-    // middle line.
-    const float middle = kHeight / 2;
+    // Children are placed from the row's anchor: x from its left edge, y
+    // from its middle line.
     logo_ = engine::ui::ImageView::create(popup_kit::common_file(kDefaultLogo));
     if (logo_ == nullptr) return false;
-    logo_->setPosition(engine::Vec2(60, middle - 2));
+    logo_->setPosition(engine::Vec2(60, -2));
     addChild(logo_);
-    name_ = make_label(this, kNameSize, kNameColour, engine::Vec2(0, 0.5f), engine::Vec2(155, middle + 30));
-    award_ = make_label(this, kAwardSize, kAwardColour, engine::Vec2(0, 0.5f), engine::Vec2(155, middle - 28));
+    name_ = make_label(this, kNameSize, kNameColour, engine::Vec2(0, 0.5f), engine::Vec2(155, 30));
+    award_ = make_label(this, kAwardSize, kAwardColour, engine::Vec2(0, 0.5f), engine::Vec2(155, -28));
     bar_back_ = engine::ui::ImageView::create(popup_kit::common_file(kBarBack));
     bar_ = engine::ui::LoadingBar::create(popup_kit::common_file(kBar), 0);
     if (name_ == nullptr || award_ == nullptr || bar_back_ == nullptr || bar_ == nullptr) return false;
     bar_back_->setScale9Enabled(true);
     bar_back_->setSize(engine::Size(kBarWidth, kBarHeight));
-    bar_back_->setPosition(engine::Vec2(328, middle));
+    bar_back_->setPosition(engine::Vec2(328, 0));
     addChild(bar_back_);
-    bar_->setPosition(engine::Vec2(kBarWidth / 2, kBarHeight / 2));
+    // The bar and its count sit on the back's centre.
+    bar_->setPosition(engine::Vec2(0, 0));
     bar_back_->addChild(bar_);
-    count_ = make_label(bar_back_, kCountSize, kWhite, engine::Vec2(0.5f, 0.5f),
-                        engine::Vec2(kBarWidth / 2, kBarHeight / 2));
+    count_ = make_label(bar_back_, kCountSize, kWhite, engine::Vec2(0.5f, 0.5f), engine::Vec2(0, 0));
     button_ = UIButtonEx::create();
     if (count_ == nullptr || button_ == nullptr) return false;
     button_->loadTextureNormal(popup_kit::common_file(kButtonGo));
     button_->setTitleFontSize(kButtonTitleSize);
     button_->setTitleColor(kWhite);
     button_->setPressedActionEnabled(true);
-    button_->setPosition(engine::Vec2(620, middle));
+    button_->setPosition(engine::Vec2(620, 0));
     button_->addTouchEventListener(this, &UITaskItem::on_btn_ok);
     addChild(button_);
     caption_ = engine::ui::TextBMFont::create("", popup_kit::common_file(kCaptionFont));
     if (caption_ == nullptr) return false;
-    const engine::Size button_size = button_->getSize();
-    caption_->setPosition(engine::Vec2(button_size.width / 2, button_size.height / 2));
+    caption_->setPosition(engine::Vec2(0, 0));
     button_->addChild(caption_);
     return true;
 }
@@ -146,9 +144,6 @@ void UITaskItem::setData(const struct_task_data& task) {
         button_->setTouchEnabled(false);
         caption_->setVisible(false);
     }
-    // The caption sits in the middle of whichever picture the button has now.
-    const engine::Size button_size = button_->getSize();
-    caption_->setPosition(engine::Vec2(button_size.width / 2, button_size.height / 2));
 }
 
 void UITaskItem::on_btn_ok(engine::Ref*, TouchType type) {

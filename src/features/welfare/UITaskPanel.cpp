@@ -38,6 +38,7 @@ bool UITaskPanel::init() {
     reset_ = engine::ui::Text::create("", "", kResetSize);
     if (back_ == nullptr || list_ == nullptr || empty_ == nullptr || reset_ == nullptr) return false;
     list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list_->setClippingEnabled(true);
     list_->setSize(engine::Size(kListWidth, kListHeight));
     list_->setInnerContainerSize(list_->getSize());
     list_->setPosition(engine::Vec2(5, 75));
@@ -108,6 +109,8 @@ void UITaskPanel::updata_panel() {
         }
     }
     empty_->setVisible(rows_.empty());
+    // The list shows its first rows, whatever its height was before.
+    list_->jumpToTop();
 }
 
 void UITaskPanel::set_task_status(int task_id, int status) {

@@ -39,13 +39,11 @@ bool UITokenHintItem::init() {
     icon_ = engine::ui::ImageView::create();
     count_ = engine::ui::Text::create("", "", kItemTextSize);
     if (icon_ == nullptr || count_ == nullptr) return false;
-    const engine::Size size = getContentSize();
-    const engine::Vec2 centre(size.width / 2, size.height / 2);
     icon_->setScale(kIconScale);
-    icon_->setPosition(centre + engine::Vec2(0, 14));
+    icon_->setPosition(engine::Vec2(0, 14));
     addChild(icon_);
     count_->setColor(kItemColour);
-    count_->setPosition(centre + engine::Vec2(0, -35));
+    count_->setPosition(engine::Vec2(0, -35));
     addChild(count_);
     return true;
 }
@@ -97,6 +95,7 @@ bool UITokenHint::init() {
     pay_ = popup_kit::add_button(this, "common/monthtoken/btn_pay.png", engine::Vec2(0, -255), true);
     if (list_ == nullptr || recharge_ == nullptr || pay_ == nullptr) return false;
     list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list_->setClippingEnabled(true);
     list_->setAnchorPoint(engine::Vec2(0, 0));
     list_->setSize(engine::Size(kListWidth, kListHeight));
     list_->setInnerContainerSize(list_->getSize());
