@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_tools.h"
 #include "engine/ui/ui_testing.h"
 #include "features/activity/UIGuidePanel.h"
 #include "welfare_fixture.h"
@@ -202,6 +203,39 @@ TEST_F(GuideRowTest, ATapPostsTheGuidesActionAndTheBackgroundCanGo) {
     EXPECT_TRUE(row->get_background()->isVisible());
     row->set_bgtype(1);
     EXPECT_FALSE(row->get_background()->isVisible());
+}
+
+}  // namespace
+}  // namespace welfaretest
+
+namespace welfaretest {
+namespace {
+
+// The condition the guide row evaluates: "result" cleared first, a rule that
+// fails counts as false; the older reading keeps what a failing rule set.
+TEST(GuideCondition, AFailingRuleIsFalseAndNoAnswerLeaksIntoTheNext) {
+    struct row {
+        const char* rule;
+        bool condition;
+        bool older;  // get_rule_value_bool with the key "result"
+    };
+    const std::vector<row> rows = {
+        {"result = gold > 100", true, true},
+        {"result = gold > 1000", false, false},
+        {"x = 1", false, false},  // right after a true one: no answer left over
+        {"result = true error('stopped')", false, true},
+        {"result = (", false, false},
+        {"", false, false},
+        {"result = 0", true, true},  // Lua's truth: 0 is true
+        {"result = nil", false, false},
+    };
+    const std::string values = R"({"gold":500})";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.rule);
+        EXPECT_TRUE(class_tools::get_rule_condition("result = true", values));
+        EXPECT_EQ(class_tools::get_rule_condition(r.rule, values), r.condition);
+        EXPECT_EQ(class_tools::get_rule_value_bool(r.rule, "result", values), r.older);
+    }
 }
 
 }  // namespace
