@@ -21,7 +21,7 @@ constexpr const char* kRealNameQueryKind = "queryrealname";
 // The task lists of a task reply: "resdata" and the two beside it.
 constexpr const char* kTaskLists[] = {"resdata", "week_tasks", "forever_tasks"};
 constexpr int kTaskClaimable = 2;
-constexpr int kTaskClaimed = 3;
+constexpr int kTaskClaimed = 4;  // the client lists a claimed task as 4
 constexpr const char* kStartMark = "\"{START";
 constexpr const char* kTextMark = ":text";
 constexpr const char* kTextFormat = "%Y-%m-%d %H:%M:%S";

@@ -126,6 +126,10 @@ public:
     // fails or sets no key gives no answer): its truth value; its text, or
     // empty; its leading decimal integer, or -1.
     static bool get_rule_value_bool(std::string rule, std::string key, std::string values);
+    // A show condition: like get_rule_value_bool with the key "result", but a
+    // rule that does not compile or stops with an error is false even when
+    // it set "result" before it stopped.
+    static bool get_rule_condition(std::string rule, std::string values);
     static std::string get_rule_value_string(std::string rule, std::string key, std::string values);
     static int get_rule_value_int(std::string rule, std::string key, std::string values);
     // Replaces the current script engine by a fresh default Lua engine and

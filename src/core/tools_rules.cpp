@@ -110,11 +110,12 @@ lua_State* rule_state() {
 }
 
 // Compiles text as Lua text and runs it in the globals on the instruction
-// budget. Compile and run-time errors are dropped (a stopped rule is logged).
-void run_rule_text(lua_State* L, const std::string& text, const char* name) {
+// budget. Compile and run-time errors are dropped (a stopped rule is logged);
+// false after one.
+bool run_rule_text(lua_State* L, const std::string& text, const char* name) {
     if (luaL_loadbufferx(L, text.data(), text.size(), name, "t") != 0) {
         lua_pop(L, 1);
-        return;
+        return false;
     }
     // The interpreter counts instructions; compiled traces would not.
     luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
@@ -129,7 +130,9 @@ void run_rule_text(lua_State* L, const std::string& text, const char* name) {
             engine::logWithPrefix("%s", kBudgetMessage);
         }
         lua_pop(L, 1);
+        return false;
     }
+    return true;
 }
 
 // Pushes the value of the global key (nil when reading it failed).
@@ -256,6 +259,23 @@ bool class_tools::get_rule_value_bool(std::string rule, std::string key, std::st
     try {
         std::string unused;
         return evaluate_with_values(rule, key, values, read_as::truth, unused);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool class_tools::get_rule_condition(std::string rule, std::string values) {
+    static const std::string kKey = "result";
+    try {
+        lua_State* L = rule_state();
+        if (L == nullptr || !lua_checkstack(L, kStackSlots)) return false;
+        stack_guard guard(L);
+        lua_pushnil(L);
+        set_global(L, kKey);
+        set_inputs(L, values);
+        if (!run_rule_text(L, rule, "=rule")) return false;
+        push_key(L, kKey);
+        return lua_toboolean(L, -1) != 0;
     } catch (const std::exception&) {
         return false;
     }

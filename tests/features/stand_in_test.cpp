@@ -12,10 +12,9 @@
 #include "engine/file_utils.h"
 #include "engine/testing.h"
 #include "features/activity/UIOracle.h"
-#include "features/activity/UIRegression.h"
+#include "features/activity/UIOracleNew.h"
 #include "features/shop/UIBank.h"
 #include "features/shop/UIShop.h"
-#include "features/welfare/UITask.h"
 #include "kit/engine_scene.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIPopups.h"
@@ -82,18 +81,14 @@ TEST_F(StandInTest, AShowOpensAHiddenViewOfThePopupsNameThatStepsAsideOnItsNextT
     EXPECT_TRUE(shown_views::kept().empty());  // no arguments to keep
 }
 
-TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnotherAndSelectTheirGroup) {
-    UITask::set_open_first_group(true);
-    UIBaseView::insertWaitVisible(UITask::Instance());
+TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnother) {
     UIBaseView::insertWaitVisible(UIOracle::Instance());
-    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UITask", "UIOracle"}));
+    UIBaseView::insertWaitVisible(UIOracleNew::Instance());
+    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIOracle", "UIOracleNew"}));
     EXPECT_TRUE(shown_views::shown().empty());
     engine::testing::advance(0.5);
     EXPECT_TRUE(shown_views::queued().empty());
-    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UITask shown", "UIOracle shown"}));
-    EXPECT_EQ(UITask::get_opened_label(), 1);
-    UITask::ShowTask();
-    EXPECT_EQ(UITask::get_opened_label(), 2);
+    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIOracle shown", "UIOracleNew shown"}));
 }
 
 TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {

@@ -181,11 +181,14 @@ TEST_F(LobbyWebTest, MonthTokenOpensByItselfOnlyAfterAGameOnceADayAndTheDotFollo
         EXPECT_EQ(panel->feature_button(UIGamePanel::kMonthTask)->get_tips(), r.dot);
         if (r.queued) {
             EXPECT_EQ(global->get_config_value(day_key("month_token_%d"), 0), today());
-            // The queue shows the stand-in, which records it and steps aside.
+            // The queue opens the popup; the player closes it.
             shown_views::clear();
             engine::testing::advanceFrames(3);
             EXPECT_FALSE(queued("UIMonthToken"));
             EXPECT_TRUE(shown_views::was_shown("UIMonthToken"));
+            ASSERT_TRUE(UIMonthToken::Instance()->isVisible());
+            UIMonthToken::Instance()->setVisible(false);
+            engine::testing::advance(0.5);
             EXPECT_FALSE(UIMonthToken::Instance()->isVisible());
             // Once per panel: a second reload queues nothing more.
             UIBaseView::clearWaitVisible();

@@ -163,6 +163,7 @@ TEST_F(HintsTest, GrowthTasksCompareOnlyTheDayOfTheMonth) {
     EXPECT_EQ(UITask::get_opened_label(), 1);
     EXPECT_FALSE(UITask::get_open_first_group());
     UITask::ShowTask();
+    engine::testing::advance(0.2);  // the popup's entering runs with its opening animation
     EXPECT_EQ(UITask::get_opened_label(), 2);
 }
 

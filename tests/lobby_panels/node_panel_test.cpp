@@ -20,6 +20,12 @@ protected:
         node.guides = {3};
         get_share_global_data()->node_list.push_back(node);
     }
+    static struct_guide_data guide_of(int id, const std::string& show) {
+        struct_guide_data guide;
+        guide.id = id;
+        guide.show_condition = show;
+        return guide;
+    }
     static std::vector<std::string> calls_starting(const std::string& prefix) {
         std::vector<std::string> out;
         for (const std::string& call : shown_views::screen()) {
@@ -132,21 +138,24 @@ TEST_F(NodePanelTest, EnterAndLeaveReachTheMascotOnlyWhenItShows) {
     add_node(101, 0x16);
     add_node(102, 0x06);
     get_share_global_data()->set_server_words(0, 0x10100, 0, 0);
+    get_share_global_data()->guide_list = {guide_of(3, "result = gold > 100")};
     UINodePanel* with_mascot = UINodePanel::create(101);
     UINodePanel* without = UINodePanel::create(102);
     ASSERT_TRUE(with_mascot->get_mascot()->isVisible());
     ASSERT_FALSE(without->get_mascot()->isVisible());
-    shown_views::clear();
+    // The guide row evaluates its guide again on enter; leave keeps it.
+    ASSERT_EQ(without->get_guides()->get_visible_count(), 0);
+    get_share_global_data()->prop_map[1] = {1, 500, 0, 0};
     without->enter();
+    EXPECT_EQ(without->get_guides()->get_visible_count(), 1);
     without->leave();
-    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UINodeTaskPanel: enter()", "UIGuidePanel: enter()", "UINodeTaskPanel: leave()", "UIGuidePanel: leave()"}));
+    EXPECT_EQ(without->get_guides()->get_visible_count(), 1);
     EXPECT_EQ(without->get_enter_count(), 1);
     EXPECT_EQ(without->get_leave_count(), 1);
     // The visible mascot refreshes on enter: without a pet rule or a match
     // it stays empty.
     with_mascot->enter();
     EXPECT_FALSE(with_mascot->get_mascot()->get_pet()->isVisible());
-    EXPECT_EQ(calls_starting("UINodeTaskPanel: enter").size(), 2u);
 }
 
 TEST_F(NodePanelTest, ButtonsOpenTheirPopupsWithTheNodeId) {

@@ -94,6 +94,8 @@ protected:
         global->game_list.clear();
         global->room_list.clear();
         global->node_list.clear();
+        global->guide_list.clear();
+        global->prop_map.clear();
         global->game_versions.clear();
         global->url_map.clear();
         global->set_local_module();

@@ -45,13 +45,13 @@ TEST_F(WebStateTest, AClaimIsReadBackByTheNextTaskAndPropsRequests) {
     ASSERT_EQ(status_of(kOther, 3002), 2);  // claimable in the shared sample
     const Json::Value reply = claim(kOther, 3002);
     EXPECT_EQ(reply["rescode"].asInt(), 1);
-    EXPECT_EQ(reply["resdata"]["status"].asInt(), 3);
+    EXPECT_EQ(reply["resdata"]["status"].asInt(), 4);  // claimed
     ASSERT_EQ(reply["resdata"]["fundchange"].size(), 1u);
     EXPECT_EQ(reply["resdata"]["fundchange"][0]["fund_id"].asInt(), 1);
     EXPECT_EQ(reply["resdata"]["fundchange"][0]["fund_count"].asInt(), 1000);
     EXPECT_EQ(reply["resdata"]["geted_award"]["prop_award"][0]["cnt"].asInt(), 1000);
 
-    EXPECT_EQ(status_of(kOther, 3002), 3);
+    EXPECT_EQ(status_of(kOther, 3002), 4);
     EXPECT_EQ(prop(kOther, kGold), 2000 + 1000);
     // A second claim is refused and changes nothing.
     EXPECT_EQ(claim(kOther, 3002)["rescode"].asInt(), 0);
