@@ -125,7 +125,7 @@ TEST_F(StandInTest, WithoutAMainLayerNothingIsShownOrKept) {
     get_share_global_data()->set_main_layer(nullptr);
     UIBank::ShowBank();
     EXPECT_EQ(UIShop::ShowShop(), nullptr);
-    EXPECT_EQ(UIRegression::Instance(), nullptr);
+    EXPECT_EQ(UIOracleNew::Instance(), nullptr);
     EXPECT_TRUE(shown_views::screen().empty());
 }
 
