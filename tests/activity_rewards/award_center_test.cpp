@@ -82,18 +82,18 @@ TEST_F(AwardCenterTest, EachButtonOpensItsFeature) {
         int button;
         uint32_t module2;  // the second word (bit 0x200000: the group-prop forms)
         strings screen;
-        bool reported;
+        size_t reports;  // the button's own event, and one of a popup that reports its showing
     };
     const row rows[] = {
-        {C::kLuckWheel, 0, {"UILuckWheel shown"}, false},
-        {C::kMonthCard, 0, {"UIShop shown", "UIShop page 3"}, true},
-        {C::kMonthToken, 0, {"UIMonthToken shown"}, true},
-        {C::kGrowthFund, 0, {"UIGrowthFund shown"}, true},
-        {C::kInvite, 0, {"UIInvite shown"}, false},
-        {C::kOracle, 0, {"UIOracle shown"}, true},
-        {C::kOracle, 0x200000, {"UIOracleNew shown"}, true},
-        {C::kMoneyBox, 0, {"UIMoneyBox shown"}, true},
-        {C::kMoneyBox, 0x200000, {"UIMoneyBoxNew shown"}, true},
+        {C::kLuckWheel, 0, {"UILuckWheel shown"}, 0},
+        {C::kMonthCard, 0, {"UIShop shown", "UIShop page 3"}, 2},
+        {C::kMonthToken, 0, {"UIMonthToken shown"}, 2},
+        {C::kGrowthFund, 0, {"UIGrowthFund shown"}, 1},
+        {C::kInvite, 0, {"UIInvite shown"}, 0},
+        {C::kOracle, 0, {"UIOracle shown"}, 1},
+        {C::kOracle, 0x200000, {"UIOracleNew shown"}, 1},
+        {C::kMoneyBox, 0, {"UIMoneyBox shown"}, 1},
+        {C::kMoneyBox, 0x200000, {"UIMoneyBoxNew shown"}, 1},
     };
     shop_screen::stocked_shop stock;
     for (const row& r : rows) {
@@ -108,9 +108,7 @@ TEST_F(AwardCenterTest, EachButtonOpensItsFeature) {
         EXPECT_EQ(shop_screen::screen(), r.screen);
         shop_screen::close_shop();
         EXPECT_EQ(testkit::played_effects(), strings{"click.mp3"});
-        // The shop reports the page it shows besides the button's own report.
-        const size_t shop_reports = !r.screen.empty() && r.screen[0] == "UIShop shown" ? 1u : 0u;
-        EXPECT_EQ(get_share_game_action()->waiting(), events + (r.reported ? 1u : 0u) + shop_reports);
+        EXPECT_EQ(get_share_game_action()->waiting(), events + r.reports);
         EXPECT_TRUE(hub->isVisible());  // the hub stays open
         engine::testing::advance(0.5);
     }

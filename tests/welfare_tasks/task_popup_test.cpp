@@ -14,6 +14,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIControl.h"
 #include "welfare_fixture.h"
+#include "features/user/UIUserCenter.h"
 
 namespace welfaretest {
 namespace {
@@ -297,7 +298,8 @@ TEST_F(TaskPopupTest, ThePropBagOpensTheUserCentreOnItsPropsTab) {
     shown_views::clear();
     ASSERT_TRUE(engine::testing::tapWidget(popup->get_package_button()));
     EXPECT_TRUE(shown_views::was_shown("UIUserCenter"));
-    EXPECT_EQ(shown_views::kept("UIUserCenter"), (std::vector<std::string>{"ShowUserCenter()", "SwitchItem(2,0)"}));
+    ASSERT_NE(UIUserCenter::Instance(), nullptr);
+    EXPECT_EQ(UIUserCenter::Instance()->GetCurrItem(), 2);
 }
 
 TEST_F(TaskPopupTest, TheCountersFollowTheOwnData) {
