@@ -1,6 +1,27 @@
 // The runner's popup rows of shop and payment (see popup_rows.h).
 #include "popup_rows.h"
 
+#include "core/class_global_data.h"
+#include "features/shop/UIPay.h"
+
+namespace {
+
+// The payment of the first gold product of the configuration.
+void open_pay() {
+    struct_product_data product;
+    for (const struct_product_data& p : get_share_global_data()->products) {
+        if (p.type == 1) {
+            product = p;
+            break;
+        }
+    }
+    UIPay::ShowPay(product, "");
+}
+
+}  // namespace
+
 std::vector<popup_row> shop_popup_rows() {
-    return {};
+    return {
+        {"UIPay", open_pay},
+    };
 }
