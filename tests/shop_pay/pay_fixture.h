@@ -24,6 +24,8 @@
 #include "engine/render_texture.h"
 #include "engine/value.h"
 #include "features/shop/UIPay.h"
+#include "jni/bridge_test_support.h"
+#include "kit/java_host.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
@@ -144,8 +146,19 @@ protected:
         class_payment::reset();
         UIHinting::clear_shown();
         for (const char* name : kMessageNames) listeners_.push_back(new message_listener(name, &messages));
+        // The host's payments answer only when a case asks them to.
+        if (testkit::java_host_running()) {
+            bridge_test::sandbox_reset();
+            for (const char* method : {"pay_weixinpay", "pay_alipay", "channel_pay"}) {
+                bridge_test::sandbox_set(method, "count", "0");
+            }
+        }
     }
     void TearDown() override {
+        if (testkit::java_host_running()) {
+            bridge_test::sandbox_drain();
+            bridge_test::sandbox_reset();
+        }
         pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 3000);
         for (message_listener* l : listeners_) l->release();
         listeners_.clear();

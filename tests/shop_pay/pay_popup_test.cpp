@@ -18,24 +18,6 @@ namespace {
 
 class PayPopup : public PayTest {
 protected:
-    void SetUp() override {
-        PayTest::SetUp();
-        // The host's payments answer only when a case asks them to.
-        if (testkit::java_host_running()) {
-            bridge_test::sandbox_reset();
-            for (const char* method : {"pay_weixinpay", "pay_alipay", "channel_pay"}) {
-                bridge_test::sandbox_set(method, "count", "0");
-            }
-        }
-    }
-    void TearDown() override {
-        if (testkit::java_host_running()) {
-            bridge_test::sandbox_drain();
-            bridge_test::sandbox_reset();
-        }
-        PayTest::TearDown();
-    }
-
     static struct_product_data gold() { return product("1006", "gold_6", "六万金币", 6, 1, 60000, "超值首选"); }
     static struct_product_data unpaid() { return product("5012", "pack_12", "超值礼包", 12, 3, 0); }
 
