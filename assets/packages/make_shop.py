@@ -15,6 +15,7 @@ from picture_kit import disc, outlined, rounded_box, write_png  # noqa: E402
 import make_fnt  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
+PROPS = os.path.join(HERE, "5000")
 
 
 # ---- payment popup, ingot purchase, single-product offer, month-card reminder ----
@@ -105,17 +106,36 @@ def add_simple_shop_set():
 def add_month_expire_set():
     """The month-card reminder (common/monthexpirehint/)."""
     hint = os.path.join(OUT, "common/monthexpirehint")
+    frame = rounded_box(620, 448, 26, CREAM, BROWN, 5)
+    band = rounded_box(540, 50, 18, (150, 70, 40, 255), (110, 45, 15, 255), 3)
+
+    def back(x, y):
+        # The dark band behind the white remaining-time line (123 above the centre).
+        if 40 <= x < 580 and 92 <= y < 142:
+            c = band(x - 40, y - 92)
+            if c[3]:
+                return c
+        return frame(x, y)
+
     write_png(os.path.join(hint, "back.png"), 620, 448,
-              outlined(rounded_box(620, 448, 26, CREAM, BROWN, 5), 620, 448, "月卡即将到期", 34, WHITE_TEXT, EDGE,
-                       centre=(310, 30)))
+              outlined(back, 620, 448, "月卡即将到期", 34, WHITE_TEXT, EDGE, centre=(310, 30)))
     write_png(os.path.join(hint, "btn_close.png"), 56, 56,
               outlined(disc(56, (200, 60, 50, 255), (120, 30, 20, 255)), 56, 56, "×", 34, (255, 255, 255),
                        (120, 30, 20)))
     write_png(os.path.join(hint, "btn_buy.png"), 240, 76, button(240, 76, "立即续费", 32))
 
 
+def add_month_card_pictures():
+    """The pictures of the month-card rights 101007 to 101010 (package 5000)."""
+    for n, word in ((1007, "月卡"), (1008, "周卡"), (1009, "季卡"), (1010, "年卡")):
+        base = rounded_box(100, 100, 22, (230, 150, 40, 255), (255, 236, 170, 255), 4)
+        write_png(os.path.join(PROPS, "status_%d.png" % n), 100, 100,
+                  outlined(base, 100, 100, word, 30, (255, 252, 235), (90, 40, 10)))
+
+
 def main():
     add_pay_set()
+    add_month_card_pictures()
     add_simple_shop_set()
     add_month_expire_set()
 
