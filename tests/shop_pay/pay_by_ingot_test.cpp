@@ -143,6 +143,7 @@ TEST_F(PayByIngot, NoPackageOpensTheShopsIngotPage) {
 }
 
 TEST_F(PayByIngot, OneMethodOrdersTwoSecondsAfterTheToast) {
+    PAY_TEST_NEEDS_HOST();
     set_words(kAllBits, kAllBits, kAlipay);
     set_ingots(0);
     g()->products.push_back(product("0307", "zero", "零头", 30, 2, 300));
@@ -164,6 +165,7 @@ TEST_F(PayByIngot, OneMethodOrdersTwoSecondsAfterTheToast) {
 }
 
 TEST_F(PayByIngot, PaidTopUpBuysTheProduct) {
+    PAY_TEST_NEEDS_HOST();
     set_words(kAllBits, kAllBits, kAlipay);
     set_ingots(0);
     ASSERT_TRUE(UIPayByIngot::ShowPayByIngot(std::string("1006")));

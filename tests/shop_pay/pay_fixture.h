@@ -33,6 +33,14 @@
 #include "ui_kit/kit_fixture.h"
 #include "web_server.h"
 
+// A case that hands an order to the bridge needs the host's sandbox to stay
+// silent; without a Java VM (the ThreadSanitizer build) the bridge reports a
+// failure for every hand-over at once, so such a case is skipped there.
+#define PAY_TEST_NEEDS_HOST()                                                   \
+    do {                                                                        \
+        if (!testkit::java_host_running()) GTEST_SKIP() << "no Java VM in this build"; \
+    } while (0)
+
 namespace pay_test {
 
 using engine::Vec2;

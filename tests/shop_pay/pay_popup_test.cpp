@@ -120,6 +120,7 @@ TEST_F(PayPopup, MoreButtonListsEveryMethodAndKeepsTheSelection) {
 }
 
 TEST_F(PayPopup, OneMethodGoesStraightToTheOrderWithoutConsent) {
+    PAY_TEST_NEEDS_HOST();
     set_words(kAllBits, kAllBits, kWechat);
     UIPay* pay = UIPay::Instance();
     pay->on_btn_check(pay->get_check_button(), engine::ui::Widget::TouchEventType::ENDED);
@@ -173,6 +174,7 @@ TEST_F(PayPopup, TextsByProductType) {
 }
 
 TEST_F(PayPopup, RealNameAndMinorRules) {
+    PAY_TEST_NEEDS_HOST();
     const char* show_text =
         "根据国家新闻出版署《关于防止未成年人沉迷网络游戏的通知》的相关要求，没有完成实名认证的用户无法充值";
     const char* buy_text =
@@ -219,6 +221,7 @@ TEST_F(PayPopup, RealNameAndMinorRules) {
 }
 
 TEST_F(PayPopup, BuyButtonAsksForConsent) {
+    PAY_TEST_NEEDS_HOST();
     set_words(kAllBits, kAllBits, kAlipay | kWechat);
     ASSERT_TRUE(UIPay::ShowPay(gold(), ""));
     advance(0.2);
@@ -271,6 +274,7 @@ TEST_F(PayPopup, PayTypeCodesByMethodAndChannel) {
 }
 
 TEST_F(PayPopup, Channel8WithoutRealNameAsksToLogInAgain) {
+    PAY_TEST_NEEDS_HOST();
     set_channel(8);
     g()->set_config_value("hwrealname", "0");
     set_words(kAllBits, kAllBits, kWechat);
@@ -338,6 +342,7 @@ TEST_F(PayPopup, CreateOrderFailures) {
 }
 
 TEST_F(PayPopup, QueriesAfterEachVerdictAreBounded) {
+    PAY_TEST_NEEDS_HOST();
     struct query_case {
         const char* what;
         const char* result;  // nullptr: a repair
@@ -374,6 +379,7 @@ TEST_F(PayPopup, QueriesAfterEachVerdictAreBounded) {
 }
 
 TEST_F(PayPopup, UnreadableQueryEndsAtOnce) {
+    PAY_TEST_NEEDS_HOST();
     UIPay* pay = order_with_alipay(unpaid());
     server_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& out) {
         out.set_content("not json", "text/plain");
@@ -388,6 +394,7 @@ TEST_F(PayPopup, UnreadableQueryEndsAtOnce) {
 }
 
 TEST_F(PayPopup, GivingUpSaysWhy) {
+    PAY_TEST_NEEDS_HOST();
     struct give_up_case {
         const char* what;
         std::function<void()> script;
@@ -430,6 +437,7 @@ TEST_F(PayPopup, GivingUpSaysWhy) {
 }
 
 TEST_F(PayPopup, ForegroundQueriesOnlyAHandedOverOrder) {
+    PAY_TEST_NEEDS_HOST();
     UIPay* pay = order_with_alipay(unpaid());
     const size_t before = queries_made();
     get_share_game_observer()->send("MSG_ENTER_FOREGROUND", nullptr);
@@ -448,6 +456,7 @@ TEST_F(PayPopup, ForegroundQueriesOnlyAHandedOverOrder) {
 }
 
 TEST_F(PayPopup, PaidShowsTheRewardAndStoresTheMethod) {
+    PAY_TEST_NEEDS_HOST();
     g()->set_config_value("qncurrpayment", 0LL);
     UIPay* pay = order_with_alipay(product("2006", "ingot_6", "六十元宝", 6, 2, 60));
     messages.clear();
@@ -473,6 +482,7 @@ TEST_F(PayPopup, PaidShowsTheRewardAndStoresTheMethod) {
 }
 
 TEST_F(PayPopup, CallbackIsCalledOnceInsteadOfTheReward) {
+    PAY_TEST_NEEDS_HOST();
     set_words(kAllBits, kAllBits, kAlipay);
     pay_caller* caller = pay_caller::make();
     root_->addChild(caller);
@@ -497,6 +507,7 @@ TEST_F(PayPopup, CallbackIsCalledOnceInsteadOfTheReward) {
 }
 
 TEST_F(PayPopup, CallerGoneIsNotCalled) {
+    PAY_TEST_NEEDS_HOST();
     set_words(kAllBits, kAllBits, kAlipay);
     pay_caller* caller = pay_caller::make();
     caller->retain();  // the test's look at it after it has left
@@ -512,6 +523,7 @@ TEST_F(PayPopup, CallerGoneIsNotCalled) {
 }
 
 TEST_F(PayPopup, ClosingCancelsAtOnceAndALaterVerdictIsStillConfirmed) {
+    PAY_TEST_NEEDS_HOST();
     set_words(kAllBits, kAllBits, kAlipay | kWechat);
     g()->set_config_value("qncurrpayment", 0LL);
     pay_caller* caller = pay_caller::make();
@@ -533,6 +545,14 @@ TEST_F(PayPopup, ClosingCancelsAtOnceAndALaterVerdictIsStillConfirmed) {
     settle();
     EXPECT_EQ(messages, (std::vector<std::string>{"MSG_PAY_CANCEL", "MSG_PAY_SUCCESS"}));
     EXPECT_EQ(caller->calls, std::vector<std::string>{"7|t"});
+    // The back key hides the popup and cancels nothing.
+    ASSERT_TRUE(UIPay::ShowPay(gold(), ""));
+    advance(0.2);
+    messages.clear();
+    EXPECT_FALSE(pay->on_key_back_clicked());
+    advance(0.3);
+    EXPECT_FALSE(pay->isVisible());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PayPopup, HostSandboxPaysTheOrder) {

@@ -6,6 +6,7 @@
 // web server confirms the order, the purchase with ingots follows and the
 // own values are read back.
 #include "core/class_game_observer.h"
+#include "engine/http_client.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UISimpleShop.h"
 #include "jni/bridge_test_support.h"
@@ -52,6 +53,9 @@ protected:
     }
     void TearDown() override {
         if (testkit::java_host_running()) bridge_test::sandbox_reset();
+        // The lobby's requests end while their server still answers.
+        get_share_game_lobby()->stop();
+        pump([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
         if (web_) web_->stop();
         LogonTest::TearDown();
     }
