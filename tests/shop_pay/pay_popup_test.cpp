@@ -292,6 +292,25 @@ TEST_F(PayPopup, Channel8WithoutRealNameAsksToLogInAgain) {
     EXPECT_EQ(orders_made(), 1u);
 }
 
+TEST_F(PayPopup, Channel8BoxLogsInAgainWithoutTheAutomaticLogin) {
+    set_channel(8);
+    g()->set_config_value("hwrealname", "0");
+    g()->set_temp_value("auth_auto", 1);
+    set_words(kAllBits, kAllBits, kWechat);
+    UIPay::ShowPay(gold(), "");
+    advance(0.2);
+    ASSERT_EQ(testkit::main_root_boxes().size(), 1u);
+    g()->set_config_value("last_hwrealname", "1");
+    testkit::press_ok(testkit::main_root_boxes()[0]);
+    advance(0.1);
+    EXPECT_EQ(g()->get_temp_value("auth_auto", 1), 0);
+    EXPECT_EQ(g()->get_config_value("last_hwrealname", ""), "0");
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getDescription(), "scene_update");
+    EXPECT_EQ(orders_made(), 0u);
+}
+
 TEST_F(PayPopup, CreateOrderFailures) {
     struct create_case {
         const char* what;
