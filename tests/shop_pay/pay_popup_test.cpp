@@ -237,6 +237,22 @@ TEST_F(PayPopup, BuyButtonAsksForConsent) {
     EXPECT_EQ(orders_made(), 1u);
 }
 
+TEST_F(PayPopup, TermsPageOpensThroughTheHost) {
+    PAY_TEST_NEEDS_HOST();
+    g()->recharge_address = "http://127.0.0.1/terms?u={USERID}";
+    set_words(kAllBits, kAllBits, kAlipay | kWechat);
+    ASSERT_TRUE(UIPay::ShowPay(gold(), ""));
+    advance(0.2);
+    bridge_test::sandbox_clear_log();
+    ASSERT_TRUE(tap(UIPay::Instance()->get_hint_button()));
+    std::vector<std::vector<std::string>> opened;
+    for (const auto& call : bridge_test::sandbox_calls()) {
+        if (call[0] == "show_url") opened.push_back(call);
+    }
+    EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"show_url", "http://127.0.0.1/terms?u=10002"}}));
+    g()->recharge_address.clear();
+}
+
 TEST_F(PayPopup, PayTypeCodesByMethodAndChannel) {
     struct code_case {
         const char* what;
