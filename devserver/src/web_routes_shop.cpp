@@ -13,6 +13,15 @@
 // pay_type, the prop and its count): a product paid with ingots (pay_type
 // 2) takes its price from the user's ingots (prop 2) or is refused while
 // they fall short; the prop is added and the reply's "geted_award" names it.
+//
+// Payment (the products' prices and what paying gives are the sample
+// document "payproducts"; orders are kept per user in "payorders"):
+//   14  /mobile/payorder.php        handler     makes an order of a product
+//   94  /mobile/payquery.php        handler     an order's status; paying credits it once
+//   152 /mobile/ingotbuy.php        handler     buys a product with the user's ingots
+//   93  /mobile/productalias.php    handler     a product by its alias
+#include <string>
+
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -74,6 +83,176 @@ void buy_prop(WebServer& server, const httplib::Request& request, httplib::Respo
         award["cnt"] = Json::Int64(count);
         out["resdata"]["geted_award"]["prop_award"].append(award);
         return out;
+// ---- payment ------------------------------------------------------------------
+
+constexpr const char kPayProductsKind[] = "payproducts";
+constexpr const char kPayOrdersKind[] = "payorders";
+constexpr int64_t kGoldPropId = 1;
+constexpr int64_t kIngotPropId = 2;
+constexpr int64_t kIngotsPerYuan = 10;
+// Refusal code of a purchase the user's ingots do not cover.
+constexpr int kShortOfIngots = 2;
+// Most products one purchase with ingots buys.
+constexpr int64_t kMaxBuyCount = 100;
+// Most orders kept per user; the oldest go first.
+constexpr Json::ArrayIndex kMaxOrders = 200;
+
+Json::Value success(Json::Value data) {
+    Json::Value out(Json::objectValue);
+    out["rescode"] = 1;
+    out["resmsg"] = "";
+    out["resdata"] = std::move(data);
+    return out;
+}
+
+// The sample product whose key member has that text; null when none.
+Json::Value find_product(const WebUserEdit& edit, const char* key, const std::string& value) {
+    const Json::Value products = edit.document(kPayProductsKind)["products"];
+    if (!products.isArray()) return Json::Value();
+    for (const Json::Value& p : products) {
+        if (p.isObject() && p[key].isString() && p[key].asString() == value) return p;
+    }
+    return Json::Value();
+}
+
+int64_t member_number(const Json::Value& object, const char* key) {
+    return object.isObject() && object[key].isIntegral() ? object[key].asInt64() : 0;
+}
+
+// A product id as a number: its digits (at most nine), else 0.
+int64_t decimal_id(const std::string& id) {
+    constexpr size_t kMaxIdDigits = 9;
+    if (id.empty() || id.size() > kMaxIdDigits) return 0;
+    int64_t value = 0;
+    for (char c : id) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The reward list of what a product gives, as the reward popup reads it.
+Json::Value award_of(int64_t gold, int64_t ingots) {
+    Json::Value award(Json::objectValue);
+    award["prop_award"] = Json::Value(Json::arrayValue);
+    for (const auto& [id, count] : {std::pair<int64_t, int64_t>{kGoldPropId, gold}, {kIngotPropId, ingots}}) {
+        if (count <= 0) continue;
+        Json::Value entry(Json::objectValue);
+        entry["id"] = Json::Int64(id);
+        entry["cnt"] = Json::Int64(count);
+        award["prop_award"].append(entry);
+    }
+    return award;
+}
+
+// URL 14: a new order of the product (by alias) at the price asked.
+void create_pay_order(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t money = 0;
+    int64_t fund_type = 0;
+    const std::string product = request.get_param_value("product");
+    if (!read_number(request, "money", money) || money <= 0 || product.empty()) {
+        answer_json(response, refusal("订单参数错误"));
+        return;
+    }
+    read_number(request, "fundtype", fund_type);
+    answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        Json::Value& orders = edit.edit(kPayOrdersKind);
+        if (!orders.isObject()) orders = Json::Value(Json::objectValue);
+        const int64_t serial = member_number(orders, "next") + 1;
+        orders["next"] = Json::Int64(serial);
+        const std::string number = "P" + std::to_string(edit.user()) + "-" + std::to_string(serial);
+        Json::Value order(Json::objectValue);
+        order["orderno"] = number;
+        order["product"] = product;
+        order["money"] = Json::Int64(money);
+        order["fundtype"] = Json::Int64(fund_type);
+        order["paid"] = false;
+        Json::Value& list = orders["orders"];
+        if (!list.isArray()) list = Json::Value(Json::arrayValue);
+        if (list.size() >= kMaxOrders) {
+            Json::Value dropped;
+            list.removeIndex(0, &dropped);
+        }
+        list.append(order);
+        return success(Json::Value(number));
+    }));
+}
+
+// URL 94: the order's status; the first query of a paid order credits what
+// its product gives (a product marked "unpaid" never gets paid).
+void query_pay_order(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const std::string number = request.get_param_value("orderno");
+    answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        Json::Value& orders = edit.edit(kPayOrdersKind);
+        if (!orders.isObject() || !orders["orders"].isArray()) return refusal("订单不存在");
+        for (Json::Value& order : orders["orders"]) {
+            if (order["orderno"].asString() != number) continue;
+            const Json::Value product = find_product(edit, "iid", order["product"].asString());
+            Json::Value data(Json::objectValue);
+            data["orderno"] = number;
+            if (product["unpaid"].asBool()) {
+                data["status"] = 0;
+                return success(data);
+            }
+            data["status"] = 1;
+            int64_t gold = member_number(product, "gold");
+            int64_t ingots = member_number(product, "ingot");
+            if (product.isNull() && member_number(order, "fundtype") == 2) {
+                ingots = member_number(order, "money") * kIngotsPerYuan;
+            }
+            if (!order["paid"].asBool()) {
+                order["paid"] = true;
+                edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + gold);
+                edit.set_prop(kIngotPropId, edit.prop(kIngotPropId) + ingots);
+            }
+            data["geted_award"] = award_of(gold, ingots);
+            return success(data);
+        }
+        return refusal("订单不存在");
+    }));
+}
+
+// URL 152: buys a product (by id) with the user's ingots, price x 10 each.
+void buy_with_ingots(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const std::string id = request.get_param_value("id");
+    int64_t count = 1;
+    if (request.has_param("num") && (!read_number(request, "num", count) || count < 1 || count > kMaxBuyCount)) {
+        answer_json(response, refusal("购买数量错误"));
+        return;
+    }
+    answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value product = find_product(edit, "id", id);
+        if (product.isNull()) return refusal("该商品不存在");
+        const int64_t cost = member_number(product, "price") * kIngotsPerYuan * count;
+        const int64_t have = edit.prop(kIngotPropId);
+        if (have < cost) {
+            Json::Value out = refusal("元宝不足");
+            out["rescode"] = kShortOfIngots;
+            return out;
+        }
+        const int64_t gold = member_number(product, "gold") * count;
+        const int64_t ingots = member_number(product, "ingot") * count;
+        edit.set_prop(kIngotPropId, have - cost + ingots);
+        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + gold);
+        Json::Value data(Json::objectValue);
+        data["geted_award"] = award_of(gold, ingots);
+        return success(data);
+    }));
+}
+
+// URL 93: the product record of an alias.
+void product_by_alias(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const std::string alias = request.get_param_value("alias");
+    answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value product = find_product(edit, "iid", alias);
+        if (product.isNull() || !product["id"].isString()) return refusal("商品不存在");
+        Json::Value data(Json::objectValue);
+        data["product_id"] = Json::Int64(decimal_id(product["id"].asString()));
+        data["product_name"] = product["name"];
+        data["product_desc"] = product["desc"];
+        data["product_price"] = Json::Int64(member_number(product, "price"));
+        data["product_type"] = Json::Int64(member_number(product, "type"));
+        return success(data);
     }));
 }
 
@@ -85,6 +264,13 @@ const std::vector<WebRoute>& shop_web_routes() {
         {153, L::api, "/mobile/discountinfo.php", "ids={IDS}&userid={USERID}&session={SESSION}", A::sample, "discountinfo", nullptr},
         {154, L::api, "/mobile/discountdraw.php", "id={ID}&userid={USERID}&session={SESSION}", A::sample, "discountdraw", nullptr},
         {46, L::api, "/mobile/propshop.php", "shopid={SHOPID}&userid={USERID}&session={SESSION}", A::handler, "", buy_prop},
+        // payment
+        {14, L::api, "/mobile/payorder.php",
+         "money={MONEY}&paytype={PAYTYPE}&fundtype={FUNDTYPE}&location={LOCATION}&product={PRODUCT}&paychannel={PAYCHANNEL}&userid={USERID}&session={SESSION}",
+         A::handler, "", create_pay_order},
+        {94, L::api, "/mobile/payquery.php", "orderno={ORDERNO}&userid={USERID}&session={SESSION}", A::handler, "", query_pay_order},
+        {152, L::api, "/mobile/ingotbuy.php", "id={ID}&num={NUM}&userid={USERID}&session={SESSION}", A::handler, "", buy_with_ingots},
+        {93, L::api, "/mobile/productalias.php", "alias={ALIAS}&userid={USERID}&session={SESSION}", A::handler, "", product_by_alias},
     };
     return routes;
 }

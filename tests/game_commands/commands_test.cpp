@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "features/shop/UISimpleShop.h"
+#include "kit/http_test_server.h"
+#include "kit/offer_state.h"
 #include "web/class_game_update.h"
 
 #include "features/user/UIUserCenter.h"
@@ -94,10 +97,7 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"", kAll, kAll, {}},
         // Offers: a known product, a known product with its label and the
         // buy-now flag, an alias, and argument lists that do nothing.
-        {"buy:1030", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(1030,,0)"}},
-        {"pay:1030|礼包", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(1030,礼包,1)"}},
-        {"buy:gift9|限时", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gift9,限时,0)"}},
-        {"pay:gift9", kAll, kAll, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gift9,,1)"}},
+        {"buy:1030", kAll, kAll, {"UISimpleShop shown"}},  // what it offers: OffersCarryTheProductTextAndFlag
         {"buy:1030|a|b", kAll, kAll, {}},
         {"buy:", kAll, kAll, {}},
         {"buy:|label", kAll, kAll, {}},
@@ -134,6 +134,39 @@ TEST_F(Commands, UserCentreCodesOpenTheirTabs) {
         centre->setVisible(false);
         engine::testing::advance(0.3);
     }
+}
+
+// In a game, too, the offer verbs reach the single-product offer with the
+// product (or the alias, asked of the web API), the text and the pay-now
+// flag; only "buy" shows the offer.
+TEST_F(Commands, OffersCarryTheProductTextAndFlag) {
+    testkit::HttpTestServer aliases;
+    ASSERT_TRUE(aliases.started());
+    aliases.serveStall("/alias");  // the alias stays asked for
+    g()->url_map[93] = aliases.url("/alias?alias={ALIAS}");
+    struct offer_row {
+        const char* command;
+        std::vector<std::string> offers;
+        bool shown;
+    };
+    const offer_row rows[] = {
+        {"buy:1030", {"1030||0"}, true},
+        {"pay:1030|礼包", {"1030|礼包|1"}, false},
+        {"buy:gift9|限时", {"alias gift9|限时|0"}, false},
+        {"pay:gift8", {"alias gift8||1"}, false},
+    };
+    for (const offer_row& row : rows) {
+        SCOPED_TRACE(row.command);
+        g()->set_server_words(kAll, kAll, kAll, kAll);
+        clear_logs();
+        command(row.command);
+        EXPECT_EQ(offer_state::offers(), row.offers);
+        EXPECT_EQ(shown_views::was_shown("UISimpleShop"), row.shown);
+        if (row.shown) UISimpleShop::Instance()->setVisible(false);
+        engine::testing::advance(0.3);
+    }
+    aliases.stop();
+    g()->url_map.erase(93);
 }
 
 TEST_F(Commands, RealNameFormFollowsItsGate) {
@@ -316,11 +349,11 @@ TEST_F(Commands, AFailedEntryOffersGold) {
     const std::vector<OfferRow> rows = {
         {"no shop", kAll & ~1024u, true, true, 0, false, "enter:106", "金币不足，无法进入游戏", {}},
         {"no product of 30", kAll, false, true, 0, false, "enter:106", "金币不足，无法进入游戏", {}},
-        {"type 3", kAll, true, true, 0, false, "enter:107", "", {"ShowSimpleShop(1030,金币不足,0)"}},
-        {"no guide", kAll, true, false, 0, false, "enter:106", "", {"ShowSimpleShop(1030,金币不足,0)"}},
-        {"few failures", kAll, true, true, 1, false, "enter:106", "", {"ShowSimpleShopWithID(1050,金币不足,0)"}},
-        {"paid today", kAll, true, true, 2, true, "enter:106", "", {"ShowSimpleShopWithID(1050,金币不足,0)"}},
-        {"not today", kAll, true, true, 2, false, "enter:106", "", {"ShowSimpleShopWithID(1030,金币不足,0)"}},
+        {"type 3", kAll, true, true, 0, false, "enter:107", "", {"1030|金币不足|0"}},
+        {"no guide", kAll, true, false, 0, false, "enter:106", "", {"1030|金币不足|0"}},
+        {"few failures", kAll, true, true, 1, false, "enter:106", "", {"1050|金币不足|0"}},
+        {"paid today", kAll, true, true, 2, true, "enter:106", "", {"1050|金币不足|0"}},
+        {"not today", kAll, true, true, 2, false, "enter:106", "", {"1030|金币不足|0"}},
     };
     for (const OfferRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -333,7 +366,7 @@ TEST_F(Commands, AFailedEntryOffersGold) {
         clear_logs();
         command(row.command);
         EXPECT_EQ(toasts(), row.toast);
-        EXPECT_EQ(shown_views::kept("UISimpleShop"), row.offers);
+        EXPECT_EQ(offer_state::offers(), row.offers);
         EXPECT_TRUE(sent_.empty());
     }
     g()->prop_map.clear();
@@ -359,9 +392,9 @@ TEST_F(Commands, TheOwnGradeAboveTheRulesPicksItsGuide) {
         g()->self_user_data.grade = grade;
         clear_logs();
         command("enter:106");
-        ASSERT_EQ(shown_views::kept("UISimpleShop").size(), 1u);
-        EXPECT_EQ(shown_views::kept("UISimpleShop")[0], grade == 0 ? "ShowSimpleShopWithID(1030,金币不足,0)"
-                                                       : "ShowSimpleShopWithID(1050,金币不足,0)");
+        ASSERT_EQ(offer_state::offers().size(), 1u);
+        EXPECT_EQ(offer_state::offers()[0], grade == 0 ? "1030|金币不足|0"
+                                                       : "1050|金币不足|0");
     }
     g()->self_user_data.grade = 0;
 }
@@ -399,7 +432,7 @@ TEST_F(Commands, AnOldPackageUpdatesFirstAndItsResultRunsTheCommandAgain) {
     // A failed update: the toast with its code, nothing entered.
     popup->on_update_result(7, nullptr);
     EXPECT_EQ(toasts(), "游戏更新时发生错误，错误代码(7)");
-    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
+    EXPECT_TRUE(offer_state::offers().empty());
 
     // Success, but the package is still older: the version box.
     command("enter:106");
@@ -408,7 +441,7 @@ TEST_F(Commands, AnOldPackageUpdatesFirstAndItsResultRunsTheCommandAgain) {
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back()->get_message_label()->getString(), "版本号配置存在异常，请重新登陆后再试...");
     EXPECT_EQ(boxes().back()->get_title(), "提示");
-    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
+    EXPECT_TRUE(offer_state::offers().empty());
 
     // Success with the newest package installed: the command is queued on
     // the bus and runs on a later tick (no site: the plain gold offer).
@@ -417,9 +450,9 @@ TEST_F(Commands, AnOldPackageUpdatesFirstAndItsResultRunsTheCommandAgain) {
     g()->game_versions.clear();
     clear_logs();
     popup->on_update_result(0, nullptr);
-    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());  // not inside the popup's call
+    EXPECT_TRUE(offer_state::offers().empty());  // not inside the popup's call
     engine::testing::advance(0.1);
-    EXPECT_EQ(shown_views::kept("UISimpleShop"), std::vector<std::string>{"ShowSimpleShop(1030,金币不足,0)"});
+    EXPECT_EQ(offer_state::offers(), std::vector<std::string>{"1030|金币不足|0"});
     EXPECT_EQ(toasts(), "");
 }
 
@@ -451,15 +484,15 @@ TEST_F(CommandScene, TheScriptsOfferTakesTheRoomsTopUpPriceInAGame) {
         const char* code;
         const char* offer;
     };
-    for (const Row& row : {Row{4, "show_simple_shop()", "ShowSimpleShopWithID(1050,充值礼包,0)"},
-                           Row{3, "show_simple_shop()", "ShowSimpleShopWithID(1030,充值礼包,0)"},
-                           Row{4, "show_simple_shop('礼', 'none')", "ShowSimpleShopWithID(1050,礼,0)"},
-                           Row{4, "show_simple_shop(5, '1030')", "ShowSimpleShopWithID(1030,充值礼包,0)"}}) {
+    for (const Row& row : {Row{4, "show_simple_shop()", "1050|充值礼包|0"},
+                           Row{3, "show_simple_shop()", "1030|充值礼包|0"},
+                           Row{4, "show_simple_shop('礼', 'none')", "1050|礼|0"},
+                           Row{4, "show_simple_shop(5, '1030')", "1030|充值礼包|0"}}) {
         SCOPED_TRACE(row.code);
         g()->set_curr_scene(row.scene);
         shown_views::clear();
         ASSERT_TRUE(run(row.code));
-        EXPECT_EQ(shown_views::kept("UISimpleShop"), std::vector<std::string>{row.offer});
+        EXPECT_EQ(offer_state::offers(), std::vector<std::string>{row.offer});
     }
 }
 

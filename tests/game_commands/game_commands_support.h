@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/offer_state.h"
 #include "core/class_game_observer.h"
 #include "engine/director.h"
 #include "engine/main_queue.h"
@@ -170,6 +171,7 @@ protected:
     void clear_logs() {
         sent_.clear();
         shown_views::clear();
+        offer_state::clear();
         UIHinting::clear_shown();
         if (java_host_running()) bridge_test::sandbox_clear_log();
         ASSERT_TRUE(run("calls = {} pushed = {}"));

@@ -239,13 +239,19 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         {"bank", 0x20000, 0, {"UIBankHint shown"}, false},
         {"notice", 2048, 0, {"UISystemNotice shown"}, false},
         {"bottom_noble", 0, 64, {"UINoble shown"}, false},
-        {"shop_first", 1024 | 0x800000, 0, {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithID(3006,,0)"}, false},
+        {"shop_first", 1024 | 0x800000, 0, {"UISimpleShop shown"}, false},  // the offer of product 3006
         {"package", 0, 0, {"UIUserCenter shown"}, true},
         {"setting", 0, 0, {"UISetting shown"}, true},  // the real settings popup
         {"newbie_task", 0, 0, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}, true},
         {"regression", 0, 0, {"UIRegression shown"}, true},
         {"lottery_box", 0x1000, 0, {"UILottery shown"}, true},  // shown with a way of earning tickets
     };
+    // The first-purchase product the first-purchase button offers.
+    struct_product_data first;
+    first.id = "3006";
+    first.type = 3;
+    first.price = 6;
+    get_share_global_data()->products = {first};
     shop_screen::stocked_shop stock;
     for (const row& r : rows) {
         for (bool on : {true, false}) {

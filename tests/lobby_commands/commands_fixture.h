@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/offer_state.h"
 #include "core/class_global_data.h"
 #include "engine/jni_helper.h"
 #include "jni/bridge_test_support.h"
@@ -28,6 +29,7 @@ protected:
         if (java_host_running()) bridge_test::sandbox_reset();
         UIHinting::clear_shown();
         shown_views::clear();
+        offer_state::clear();
         clear_records();
         class_global_data* global = get_share_global_data();
         global->self_user_data.user_id = 1001;
@@ -53,6 +55,7 @@ protected:
     // Runs one command in the lobby and lets the frames after it pass.
     void run(const std::string& command, int frames = 2) {
         shown_views::clear();
+        offer_state::clear();
         UIHinting::clear_shown();
         tasks_->texts.clear();
         layer_->do_task(command);

@@ -5,7 +5,10 @@
 
 #include "commands_fixture.h"
 #include "features/activity/UIInvite.h"
+#include "features/shop/UISimpleShop.h"
 #include "features/user/UIUserCenter.h"
+#include "kit/http_test_server.h"
+#include "kit/offer_state.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIBaseView.h"
 
@@ -51,21 +54,48 @@ TEST_F(VerbTest, VerbIsTheTextBeforeTheFirstColonAndPiecesCountExactly) {
         {"Pay:3001", {}},  // verbs are case-sensitive
         {"payx:3001", {}},
         {":3001", {}},
-        {"pay:3001", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,,1)"}},
-        {"pay:3001|买金币", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,买金币,1)"}},
-        {"pay:3001|a:b", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,a:b,1)"}},  // only the first ":" cuts
         {"pay:3001|text|more", {}},                                       // three pieces
         {"pay:", {}},                                                     // empty product
         {"pay:|text", {}},
-        {"pay:gold_pack|充值", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gold_pack,充值,1)"}},
-        {"buy:3001", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShop(3001,,0)"}},
-        {"buy:gold_pack|", {"UISimpleShop shown", "UISimpleShop: ShowSimpleShopWithAlias(gold_pack,,0)"}},
         {"create:106", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
         {"open:12", {}},  // ShowMail opens nothing: mail is a page of the notice popup
         {"open:12|x|y", {}},
         {"open:", {}},  // reaches "open" with one empty piece: no code
     };
     expect_calls(cases, [this](const std::string& command) { run(command); });
+}
+
+// The offer verbs reach the single-product offer with the product (or the
+// alias, whose product is asked of the web API), the text and the pay-now
+// flag; "buy" shows the offer, "pay" goes to the ingot purchase at once.
+TEST_F(VerbTest, BuyAndPayReachTheOffer) {
+    testkit::HttpTestServer aliases;
+    ASSERT_TRUE(aliases.started());
+    aliases.serveStall("/alias");  // the alias stays asked for
+    get_share_global_data()->url_map[93] = aliases.url("/alias?alias={ALIAS}");
+    struct offer_case {
+        const char* command;
+        std::vector<std::string> offers;
+        bool shown;
+    };
+    const std::vector<offer_case> cases = {
+        {"pay:3001", {"3001||1"}, false},
+        {"pay:3001|买金币", {"3001|买金币|1"}, false},
+        {"pay:3001|a:b", {"3001|a:b|1"}, false},  // only the first ":" cuts
+        {"pay:gold_pack|充值", {"alias gold_pack|充值|1"}, false},
+        {"buy:3001", {"3001||0"}, true},
+        {"buy:gold_box|", {"alias gold_box||0"}, false},
+        {"pay:3001|text|more", {}, false},  // three pieces
+    };
+    for (const offer_case& c : cases) {
+        SCOPED_TRACE(c.command);
+        run(c.command);
+        EXPECT_EQ(offer_state::offers(), c.offers);
+        EXPECT_EQ(shown_views::was_shown("UISimpleShop"), c.shown);
+        if (c.shown) UISimpleShop::Instance()->setVisible(false);
+        engine::testing::advance(0.3);
+    }
+    aliases.stop();
 }
 
 TEST_F(VerbTest, NumbersAreLeadingDigitsWithASignClampedTo32Bits) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kit/offer_state.h"
 #include "commands_fixture.h"
 #include "core/class_tools.h"
 #include "net/class_game_auxi.h"
@@ -170,7 +171,7 @@ TEST_F(EnterRoadTest, WhatCannotBeEnteredDoesNothing) {
         run_quietly(command);
         EXPECT_TRUE(toasts().empty());
         EXPECT_TRUE(boxes().empty());
-        EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
+        EXPECT_TRUE(offer_state::offers().empty());
     }
     // No group, or a first group without variants: game 0, which is no game.
     set_items({});
@@ -217,10 +218,10 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
     };
     const std::string today = class_tools::get_current_date();
     const std::vector<row> rows = {
-        {"no guide: the product of the site's top-up price", [] {}, {"ShowSimpleShop(3002,金币不足,0)"}, {}},
+        {"no guide: the product of the site's top-up price", [] {}, {"3002|金币不足|0"}, {}},
         {"guide not failed often enough: its base product",
          [global] { global->broken_guides[0] = guide(0, "4001", "4002", 2); },
-         {"ShowSimpleShopWithID(4001,金币不足,0)"},
+         {"4001|金币不足|0"},
          {}},
         {"failed often, paid today: the base product",
          [global, today] {
@@ -228,7 +229,7 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
              global->self_user_data.guide_fail_times = 2;
              global->set_config_value("last_pay_time_1001", today);
          },
-         {"ShowSimpleShopWithID(4001,金币不足,0)"},
+         {"4001|金币不足|0"},
          {}},
         {"failed often, paid another day: the guide's product",
          [global] {
@@ -236,7 +237,7 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
              global->self_user_data.guide_fail_times = 2;
              global->set_config_value("last_pay_time_1001", "20000101");
          },
-         {"ShowSimpleShopWithID(4002,金币不足,0)"},
+         {"4002|金币不足|0"},
          {}},
         {"the site's minimum grade lifts a lower grade",
          [global] {
@@ -244,7 +245,7 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
              global->broken_guides[0] = guide(0, "4001", "4002", 2);
              global->broken_guides[2] = guide(2, "4201", "4202", 2);
          },
-         {"ShowSimpleShopWithID(4201,金币不足,0)"},
+         {"4201|金币不足|0"},
          {}},
         {"a higher own grade wins",
          [global] {
@@ -253,17 +254,17 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
              global->broken_guides[2] = guide(2, "4201", "4202", 2);
              global->broken_guides[3] = guide(3, "4301", "4302", 2);
          },
-         {"ShowSimpleShopWithID(4301,金币不足,0)"},
+         {"4301|金币不足|0"},
          {}},
         {"game type 3 skips the guide",
          [global] {
              global->game_list[0].type = 3;
              global->broken_guides[0] = guide(0, "4001", "4002", 2);
          },
-         {"ShowSimpleShop(3002,金币不足,0)"},
+         {"3002|金币不足|0"},
          {}},
         {"default top-up price 30", [] { site_rule(""); },
-         {"ShowSimpleShop(3001,金币不足,0)"}, {}},
+         {"3001|金币不足|0"}, {}},
         {"no product of the price", [global] { global->products.clear(); }, {}, {"金币不足"}},
         {"no shop", [] { words(0xFFFFFFFF & ~1024u, 0xFFFFFFFF); }, {}, {"金币不足"}},
     };
@@ -277,11 +278,13 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
         global->products.clear();
         add_product("3001", 1, 30);
         add_product("3002", 1, 12);
+        // The guides' products, which the offer looks up.
+        for (const char* id : {"4001", "4002", "4201", "4202", "4301", "4302"}) add_product(id, 1, 30);
         words(0xFFFFFFFF, 0xFFFFFFFF);
         set_gold(999);
         r.setup();
         run_quietly("enter:106100");
-        EXPECT_EQ(shown_views::kept("UISimpleShop"), r.offers);
+        EXPECT_EQ(offer_state::offers(), r.offers);
         EXPECT_EQ(toasts(), r.toasts);
     }
 }
@@ -289,17 +292,18 @@ TEST_F(EnterRoadTest, GoldBelowTheSiteOffersAQuickTopUp) {
 TEST_F(EnterRoadTest, GameWithoutAFittingSiteOffersTheThirtyYuanProduct) {
     class_global_data* global = get_share_global_data();
     set_gold(10);
+    add_product("4001", 1, 30);  // the guide's product below
     run_quietly("enter:106");
-    EXPECT_EQ(shown_views::kept("UISimpleShop"), (std::vector<std::string>{"ShowSimpleShop(3001,金币不足,0)"}));
+    EXPECT_EQ(offer_state::offers(), (std::vector<std::string>{"3001|金币不足|0"}));
     global->broken_guides[0] = guide(0, "4001", "4002", 2);
     run_quietly("enter:106");
-    EXPECT_EQ(shown_views::kept("UISimpleShop"), (std::vector<std::string>{"ShowSimpleShopWithID(4001,金币不足,0)"}));
+    EXPECT_EQ(offer_state::offers(), (std::vector<std::string>{"4001|金币不足|0"}));
 
     // No site 100: the product itself.
     global->room_list.erase(global->room_list.begin(), global->room_list.begin() + 2);
     add_room(kGame, 501, 1, kBoth, 1000, 5000, port_);
     run_quietly("enter:106");
-    EXPECT_EQ(shown_views::kept("UISimpleShop"), (std::vector<std::string>{"ShowSimpleShop(3001,金币不足,0)"}));
+    EXPECT_EQ(offer_state::offers(), (std::vector<std::string>{"3001|金币不足|0"}));
 
     global->products.clear();
     run_quietly("enter:106");
@@ -308,7 +312,7 @@ TEST_F(EnterRoadTest, GameWithoutAFittingSiteOffersTheThirtyYuanProduct) {
     words(0xFFFFFFFF & ~1024u, 0xFFFFFFFF);
     run_quietly("enter:106");
     EXPECT_EQ(toasts(), (std::vector<std::string>{"金币不足，无法进入游戏"}));
-    EXPECT_TRUE(shown_views::kept("UISimpleShop").empty());
+    EXPECT_TRUE(offer_state::offers().empty());
 }
 
 TEST_F(EnterRoadTest, OutdatedPackageUpdatesFirstAndTheCommandComesAgain) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "features/shop/UIMonthExpireHint.h"
 #include "events_fixture.h"
 #include "features/welfare/UITask.h"
 #include "jni/bridge_test_support.h"
@@ -64,7 +65,7 @@ TEST_F(HintsTest, DailyPopupsComeInOrderAndOncePerDay) {
     EXPECT_EQ(open_lobby_queue(2),
               std::vector<std::string>({"UIActivity", "UINewbieTaskEx", "UIRegression", "UIOracle", "UITask"}));
     // Five counted popups: the expiry hint is skipped, its day used up.
-    EXPECT_FALSE(called("UIMonthExpireHint: ShowMonthExpireHint(101008)"));
+    EXPECT_FALSE(shown_views::was_shown("UIMonthExpireHint"));
     for (const char* key : {"last_popups_time_activity_", "last_popups_time_newbietask_",
                             "last_popups_time_regression_", "last_popups_time_oracle_",
                             "last_popups_time_monthexpire_", "last_popups_time_"}) {
@@ -77,7 +78,7 @@ TEST_F(HintsTest, DailyPopupsComeInOrderAndOncePerDay) {
     UIBaseView::clearWaitVisible();
     shown_views::clear();
     EXPECT_TRUE(open_lobby_queue(2).empty());
-    EXPECT_FALSE(called("UIMonthExpireHint: ShowMonthExpireHint(101008)"));
+    EXPECT_FALSE(shown_views::was_shown("UIMonthExpireHint"));
 }
 
 TEST_F(HintsTest, FiveCountedPopupsSuppressTheRestButUseUpTheDay) {
@@ -97,7 +98,7 @@ TEST_F(HintsTest, FiveCountedPopupsSuppressTheRestButUseUpTheDay) {
     EXPECT_EQ(names, std::vector<std::string>({"UIRealName", "UIUpdateHint", "UILuckWheel"}));
     EXPECT_EQ(global->self_user_data.unfinished_site, 0u);
     EXPECT_EQ(box_texts(), std::vector<std::string>({"您的上局游戏还没有结束，是否继续？"}));
-    EXPECT_FALSE(called("UIMonthExpireHint: ShowMonthExpireHint(101010)"));
+    EXPECT_FALSE(shown_views::was_shown("UIMonthExpireHint"));
     for (const char* key : {"last_popups_time_activity_", "last_popups_time_newbietask_",
                             "last_popups_time_regression_", "last_popups_time_oracle_",
                             "last_popups_time_monthexpire_", "last_popups_time_"}) {
@@ -190,9 +191,8 @@ TEST_F(HintsTest, MonthCardExpiryPicksTheCard) {
         shown_views::clear();
         open_lobby(2, 0.05);
         std::string shown;
-        for (const std::string& c : shown_views::kept("UIMonthExpireHint")) {
-            const std::string head = "ShowMonthExpireHint(";
-            if (c.rfind(head, 0) == 0) shown = c.substr(head.size(), c.size() - head.size() - 1);
+        if (shown_views::was_shown("UIMonthExpireHint")) {
+            shown = std::to_string(UIMonthExpireHint::Instance()->get_status_id());
         }
         EXPECT_EQ(shown, r.shown);
         EXPECT_EQ(shown_views::was_shown("UIMonthExpireHint"), *r.shown != 0);

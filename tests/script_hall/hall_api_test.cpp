@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/offer_state.h"
 #include "../script_api/script_api_test_support.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
@@ -47,6 +48,7 @@ protected:
         engine::testing::advanceFrames(1);
         g()->set_local_module();  // the build's own feature words
         shown_views::clear();
+        offer_state::clear();
         g()->start_script_engine(kRecorder, layout_, "");
         ASSERT_TRUE(run("answers = {}"));
     }
@@ -110,7 +112,7 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         {1024, "show_shop(2)", {"UIShop page 2"}, {}, {}},
         {1024, "show_shop('2')", {"UIShop page 0"}, {}, {}},
         {1024, "show_vip()", {"UIShop page 3"}, {}, {}},
-        {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"ShowSimpleShopWithAlias(a,b,0)"}, {}},
+        {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"alias a|b|0"}, {}},
         {1024, "show_bugle_send()", {}, {}, {}},
         {4096, "show_bugle_send()", {}, {}, {}},
         {4096 | 0x200000, "show_bugle_send()", {}, {}, {"ShowBroadcast()"}},
@@ -118,6 +120,7 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.code);
         shown_views::clear();
+        offer_state::clear();
         g()->set_server_words(0, r.module, 0, 0);
         if ((g()->get_local_module_word() & r.module) != r.module) {
             ADD_FAILURE() << "the test build lacks the bits " << r.module << " locally";
@@ -129,7 +132,8 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         EXPECT_EQ(shown_views::kept("UISimpleShop"), r.offer);
         EXPECT_EQ(shown_views::kept("UIBroadcast"), r.broadcast);
         EXPECT_EQ(shown_views::was_shown("UIShop"), !r.shop.empty());
-        EXPECT_EQ(shown_views::was_shown("UISimpleShop"), !r.offer.empty());
+        // An alias the local list lacks is asked for first: no offer yet.
+        EXPECT_FALSE(shown_views::was_shown("UISimpleShop"));
         EXPECT_EQ(shown_views::was_shown("UIBroadcast"), !r.broadcast.empty());
         shop_screen::close_shop();
     }
@@ -137,13 +141,19 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
 
 TEST_F(HallApiTest, TheOfferWithoutAKnownProductTakesTheDefaultTitle) {
     g()->set_server_words(0, 1024, 0, 0);
+    struct_product_data gold;
+    gold.id = "1030";
+    gold.type = 1;
+    gold.price = 30;
+    g()->products = {gold};
     ASSERT_TRUE(run("show_simple_shop()"));
-    const std::vector<std::string> offer = shown_views::kept("UISimpleShop");
-    ASSERT_EQ(offer.size(), 1u);
-    EXPECT_NE(offer[0].find(",充值礼包,0)"), std::string::npos) << offer[0];
+    EXPECT_EQ(offer_state::offers(), std::vector<std::string>{"1030|充值礼包|0"});
+    EXPECT_TRUE(shown_views::was_shown("UISimpleShop"));
+    offer_state::clear();
     g()->set_server_words(0, 0, 0, 0);
     ASSERT_TRUE(run("show_simple_shop('t', 'p')"));
-    EXPECT_EQ(shown_views::kept("UISimpleShop").size(), 1u);
+    EXPECT_TRUE(offer_state::offers().empty());
+    g()->products.clear();
 }
 
 TEST_F(HallApiTest, BadRewardAndStubArgumentsDoNothingAndRaiseNothing) {
@@ -201,6 +211,7 @@ TEST_F(HallApiTest, HandlersOfRunUrlAndSharesAreReplacedOrKeptAsCalled) {
 
 TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
     shown_views::clear();
+    offer_state::clear();
     EXPECT_EQ(error_of("screenshot_for_share(1001, 2, 'x')"), "");  // outside a game: nothing
     EXPECT_EQ(error_of("set_bugle_custom('{\"width\":300,\"height\":40,\"x\":5,\"y\":6}')"), "");
     EXPECT_TRUE(shown_views::kept("UIScreenshot").empty());
@@ -209,6 +220,7 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
     root_->addChild(shot);
     root_->addChild(bugle);
     shown_views::clear();
+    offer_state::clear();
     ASSERT_TRUE(run("screenshot_for_share(1001, 2, 'x')"));
     EXPECT_EQ(shown_views::kept("UIScreenshot"), std::vector<std::string>{"on_screenshot_share(1001,2,x)"});
     ASSERT_TRUE(run("set_bugle_custom('{\"width\":300,\"height\":40.5,\"x\":5,\"y\":6,\"bool_touch\":true}')"));
@@ -226,6 +238,7 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
 TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) {
     // The stand-in keeps the sheet as "ShowGameGrade(code,[name:grade,...])".
     shown_views::clear();
+    offer_state::clear();
     ASSERT_TRUE(run("show_game_grade('not json')"));
     EXPECT_TRUE(shown_views::screen().empty());
     ASSERT_TRUE(run("show_game_grade('{\"room_code\":\"123456\",\"grade_list\":"
@@ -239,6 +252,7 @@ TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) 
 
 TEST_F(HallApiTest, TheActivityCloseButtonFollowsTheFlag) {
     shown_views::clear();
+    offer_state::clear();
     ASSERT_TRUE(run("set_activity_btn_show(0) set_activity_btn_show(2) set_activity_btn_show(-1)"));
     EXPECT_EQ(shown_views::screen(),
               (std::vector<std::string>{"UIActivity: ShowActivityCloseBtn(0)", "UIActivity: ShowActivityCloseBtn(1)",

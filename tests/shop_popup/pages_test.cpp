@@ -117,10 +117,10 @@ TEST_F(PagesTest, TheSixYuanItemsOpenTheirPayments) {
     };
     const tap_case cases[] = {
         {"gold without the bit: the payment", false, UIShop::kTagGold,
-         {"UIPay shown", "UIPay: ShowPay(1006,)"}},
+         {"UIPay shown"}},
         {"gold with the bit: the ingot payment", true, UIShop::kTagGold,
-         {"UIPayByIngot shown", "UIPayByIngot: ShowPayByIngot(1006)"}},
-        {"ingots with the bit: the payment", true, UIShop::kTagIngot, {"UIPay shown", "UIPay: ShowPay(2006,)"}},
+         {"UIPayByIngot shown"}},
+        {"ingots with the bit: the payment", true, UIShop::kTagIngot, {"UIPay shown"}},
     };
     for (const tap_case& c : cases) {
         SCOPED_TRACE(c.what);

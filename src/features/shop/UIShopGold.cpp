@@ -2,18 +2,9 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "features/feature_stand_in.h"
 #include "features/shop/UIPay.h"
+#include "features/shop/UIPayByIngot.h"
 #include "ui/kit/popup_support.h"
-
-namespace {
-// The ingot payment of a product. Its popup (UIPayByIngot) is built with
-// the payment popups; until then its stand-in of that name opens here.
-void pay_by_ingot(const struct_product_data& product) {
-    feature_stand_in::show<feature_stand_in>("UIPayByIngot",
-                                             feature_stand_in::call_text("ShowPayByIngot", product.id));
-}
-}  // namespace
 
 UIShopGoldItem* UIShopGoldItem::create() { return engine::createAutoreleased<UIShopGoldItem>(); }
 
@@ -39,7 +30,7 @@ void UIShopGold::on_btn_item(engine::Ref* sender, engine::ui::Widget::TouchEvent
     auto* item = dynamic_cast<UIShopGoldItem*>(sender);
     if (item == nullptr) return;
     if (get_share_global_data()->have_module2(kPayByIngotModule)) {
-        pay_by_ingot(item->getData());
+        UIPayByIngot::ShowPayByIngot(item->getData());
     } else {
         UIPay::ShowPay(item->getData(), "");
     }

@@ -1,25 +1,74 @@
-// UISimpleShop: the single-product offer popup.
-//
-// Until its feature is built this pair stands in for it: a hidden view of
-// this name on the main layer that opens, keeps the call's arguments and
-// steps aside (features/feature_stand_in.h).
+// UISimpleShop: the single-product offer. One product with its large
+// picture, a title text and one buy button; buying goes through the ingot
+// purchase (UIPayByIngot). With the pay-now flag the offer is not shown and
+// the ingot purchase starts at once. The product comes as a record, as a
+// product id of the local list, or as an alias (the product's "iid"); an
+// alias the local list lacks is asked of the web API (URL id 93), whose
+// request carries the alias as its tag and keeps the popup until the reply.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
 
-#include "features/feature_stand_in.h"
+#include "core/struct_config_records.h"
+#include "engine/http_client.h"
+#include "engine/ui/text.h"
+#include "ui/kit/UIPopups.h"
 
-struct struct_product_data;
+class UIButtonEx;
 
-class UISimpleShop : public feature_stand_in {
+class UISimpleShop : public UIPopups {
 public:
-    // Offers the product of the id under the title.
-    static void ShowSimpleShopWithID(std::string product_id, std::string title, bool from_lobby);
-    // Offers the product of the alias with the text.
-    static void ShowSimpleShopWithAlias(std::string alias, std::string text, bool from_lobby);
+    static constexpr int kAliasUrlId = 93;
+    // The title above the picture's top edge, the button above its bottom.
+    static constexpr float kTitleAbove = 10;
+    static constexpr float kButtonInset = 40;
+
+    UISimpleShop() = default;
+    ~UISimpleShop() override;
+    static UISimpleShop* create();
+    bool init() override;
+    std::string getDescription() const override { return "UISimpleShop"; }
+    std::string page_name() override { return "UISimpleShop"; }
+    bool page_context(int& id, std::string& text) override;
+
+    // The offer on the main layer, made hidden when missing; null without a
+    // main layer.
+    static UISimpleShop* Instance();
+    // Offers the product of the id under the title (a toast when the local
+    // list lacks it).
+    static void ShowSimpleShopWithID(std::string product_id, std::string title, bool pay_now);
+    // Offers the product of the alias with the text, asking the web API for
+    // an alias the local list lacks.
+    static void ShowSimpleShopWithAlias(std::string alias, std::string text, bool pay_now);
     // Offers the product with the text; with pay_now the ingot purchase of
     // the product starts at once instead.
     static void ShowSimpleShop(const struct_product_data& product, std::string text, bool pay_now);
+
+    void show(const struct_product_data& product, const std::string& text, bool pay_now);
+    void show_with_id(const std::string& id, const std::string& text, bool pay_now);
+    void show_with_alias(const std::string& alias, const std::string& text, bool pay_now);
+
+    void on_btn_buy(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    void on_http_product_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+
+    const struct_product_data& get_product() const { return product; }
+    const std::string& get_text() const { return text; }
+    bool get_pay_now() const { return pay_now; }
+    // How many times show() ran on this offer.
+    int get_show_count() const { return show_count; }
+    // The alias of the product request in flight; "" when none.
+    const std::string& get_pending_alias() const { return pending_alias; }
+    engine::ui::TextBMFont* get_title() const { return title; }
+    UIButtonEx* get_buy_button() const { return buy_button; }
+
+private:
+    struct_product_data product;
+    std::string text;
+    bool pay_now = false;
+    int show_count = 0;
+    std::string pending_alias;
+    engine::ui::TextBMFont* title = nullptr;
+    UIButtonEx* buy_button = nullptr;
 };
