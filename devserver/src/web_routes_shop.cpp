@@ -83,6 +83,9 @@ void buy_prop(WebServer& server, const httplib::Request& request, httplib::Respo
         award["cnt"] = Json::Int64(count);
         out["resdata"]["geted_award"]["prop_award"].append(award);
         return out;
+    }));
+}
+
 // ---- payment ------------------------------------------------------------------
 
 constexpr const char kPayProductsKind[] = "payproducts";
