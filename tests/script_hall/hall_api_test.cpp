@@ -129,7 +129,7 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         ASSERT_TRUE(run(r.code));
         const std::string page = shop_screen::shop_page();
         EXPECT_EQ(page.empty() ? std::vector<std::string>{} : std::vector<std::string>{page}, r.shop);
-        EXPECT_EQ(shown_views::kept("UISimpleShop"), r.offer);
+        EXPECT_EQ(offer_state::offers(), r.offer);
         EXPECT_EQ(shown_views::kept("UIBroadcast"), r.broadcast);
         EXPECT_EQ(shown_views::was_shown("UIShop"), !r.shop.empty());
         // An alias the local list lacks is asked for first: no offer yet.

@@ -118,8 +118,8 @@ TEST_F(PagesTest, TheSixYuanItemsOpenTheirPayments) {
     const tap_case cases[] = {
         {"gold without the bit: the payment", false, UIShop::kTagGold,
          {"UIPay shown"}},
-        {"gold with the bit: the ingot payment", true, UIShop::kTagGold,
-         {"UIPayByIngot shown"}},
+        // Too few ingots for it: the ingot purchase tops up through the payment popup.
+        {"gold with the bit: the ingot payment", true, UIShop::kTagGold, {"UIPay shown"}},
         {"ingots with the bit: the payment", true, UIShop::kTagIngot, {"UIPay shown"}},
     };
     for (const tap_case& c : cases) {

@@ -21,6 +21,7 @@
 #include "ui/kit/UIMessageBox.h"
 #include "web_server.h"
 #include "web_server_state.h"
+#include "features/shop/UIPay.h"
 
 namespace shop_test {
 namespace {
@@ -139,9 +140,9 @@ TEST_F(PropBuyTest, TheIngotCheckAndWhatAShortfallOffers) {
         {"equal ingots buy at once", 50, true, {}, 2, 1, {}, {}, false},
         {"a package covers the gap with the smallest surplus", 30, true,
          {ingots("2001", 10), ingots("2003", 30), ingots("2006", 60)}, 2, 0,
-         {"UIPay shown", "UIPay: ShowPay(2003," + top_up + ",2,)"}, {}, false},
+         {"UIPay shown", "2003"}, {}, false},
         {"of equal surpluses the first", 30, true, {ingots("2003", 30), ingots("2033", 30)}, 2, 0,
-         {"UIPay shown", "UIPay: ShowPay(2003," + top_up + ",2,)"}, {}, false},
+         {"UIPay shown", "2003"}, {}, false},
         {"a surplus of a million is never chosen", 30, true, {ingots("2999", 1000020)}, 2, 0, {}, {}, true},
         {"no package covers the gap", 30, true, {ingots("2001", 10)}, 2, 0, {}, {}, true},
         {"without the top-up bit only the toast", 30, false, {ingots("2003", 30)}, 2, 0, {},
@@ -161,9 +162,14 @@ TEST_F(PropBuyTest, TheIngotCheckAndWhatAShortfallOffers) {
         shown_views::clear();
         UIHinting::clear_shown();
         buy(popup);
-        EXPECT_EQ(shown_views::kept(), c.screen.empty() ? std::vector<std::string>{}
-                                                        : std::vector<std::string>{c.screen[1]});
         EXPECT_EQ(shown_views::was_shown("UIPay"), !c.screen.empty());
+        if (!c.screen.empty()) {
+            // The payment popup shows the chosen package with the top-up text.
+            ASSERT_NE(UIPay::Instance(), nullptr);
+            EXPECT_EQ(UIPay::Instance()->get_product().id, c.screen[1]);
+            EXPECT_EQ(UIPay::Instance()->get_desc_label()->getString(), top_up);
+            UIPay::Instance()->setVisible(false);
+        }
         const std::vector<UIMessageBox*> boxes = testkit::main_root_boxes();
         EXPECT_EQ(boxes.size(), c.box ? 1u : 0u);
         if (c.box && !boxes.empty()) {
@@ -295,7 +301,7 @@ TEST_F(PropBuyTest, ATopUpBuysItsOwnProductWhileAnotherIsShown) {
     UIPropBuy* popup = show(2);
     ASSERT_NE(popup, nullptr);
     buy(popup);
-    ASSERT_EQ(shown_views::kept("UIPay").size(), 1u);
+    ASSERT_TRUE(shown_views::was_shown("UIPay"));
     show(1);
     EXPECT_EQ(popup->get_product().id, 1);
     // The payment confirmed: the payment popup calls back with the value it
