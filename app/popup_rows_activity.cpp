@@ -3,6 +3,7 @@
 
 #include "features/activity/UIActivity.h"
 #include "features/activity/UILuckWheel.h"
+#include "features/activity/UIMoneyRain.h"
 
 std::vector<popup_row> activity_popup_rows() {
     return {
@@ -10,5 +11,6 @@ std::vector<popup_row> activity_popup_rows() {
         // the bundled package server.
         {"UIActivity", [] { UIActivity::ShowActivity("春节"); }},
         {"UILuckWheel", UILuckWheel::ShowLuckWheel},
+        {"UIMoneyRain", [] { UIMoneyRain::ShowMoneyRain(1); }},
     };
 }

@@ -40,7 +40,7 @@ def activity_frame():
 
 def wheel_back():
     w, h = 1137, 640
-    cx, cy, r = w / 2.0, h / 2.0 - 20, 270.0
+    cx, cy, r = w / 2.0, h / 2.0, 240.0
 
     def pixel(x, y):
         d = math.hypot(x - cx, y - cy)

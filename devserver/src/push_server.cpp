@@ -82,6 +82,11 @@ std::vector<PushLocation> PushServer::locations() const {
     return locations_;
 }
 
+std::vector<PushRedpacketRequest> PushServer::redpacket_requests() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return redpacket_requests_;
+}
+
 std::vector<PushActionReport> PushServer::reports() const {
     std::lock_guard<std::mutex> lock(mu_);
     return reports_;
@@ -130,8 +135,13 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
     }
     case kSubRedpacket: {
         if (body.size() < kRedpacketSize) return;
+        PushRedpacketRequest r{conn, rd32(body, 0), rd32(body, 60), rd32(body, 64), rd32(body, 68), body};
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            keep_newest(redpacket_requests_, r, options_.limits.log_limit);
+        }
         std::vector<uint8_t> head;
-        put32(head, rd32(body, 60));  // the red packet asked for
+        put32(head, r.a);  // the red packet asked for
         put32(head, 0);               // result: granted
         push(conn, kSubRedpacketResult, text_body(options_.redpacket_text, head));
         break;

@@ -41,6 +41,14 @@ struct PushActionReport {
     std::vector<uint8_t> bytes;  // the 136 bytes as received
 };
 
+// A red-packet request (sub 3001): the user, the three integers (the hall
+// sends 0, 0 and the packet's id) and the 72 bytes as received.
+struct PushRedpacketRequest {
+    ConnId conn = 0;
+    int32_t user_id = 0, a = 0, b = 0, c = 0;
+    std::vector<uint8_t> bytes;
+};
+
 // A sample push sent after the broadcasts of each registration: its sub
 // command, its int32 fields, then (when text is set) a GBK text. With
 // end_in set, one more field follows the others: the wall-clock time in
@@ -89,6 +97,7 @@ public:
     std::vector<PushRegistration> registrations() const;
     std::vector<PushLocation> locations() const;
     std::vector<PushActionReport> reports() const;
+    std::vector<PushRedpacketRequest> redpacket_requests() const;
 
     // Reads {"broadcasts": ["...", ...]}. False with a reason when the file
     // cannot be read or has the wrong shape.
@@ -110,6 +119,7 @@ private:
     std::vector<PushRegistration> registrations_;
     std::vector<PushLocation> locations_;
     std::vector<PushActionReport> reports_;
+    std::vector<PushRedpacketRequest> redpacket_requests_;
 };
 
 }  // namespace devserver

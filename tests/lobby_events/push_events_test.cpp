@@ -7,6 +7,7 @@
 
 #include "engine/ui/image_view.h"
 #include "events_fixture.h"
+#include "features/activity/UIMoneyRain.h"
 #include "push_server.h"
 #include "scenes/lobby/lobby_noble_banner.h"
 
@@ -126,8 +127,11 @@ TEST_F(PushEventsTest, RedPacketCountdownRainAndWithdrawal) {
     push_text(1008, ints({9, 0, 0, now + 300}), "还有{TIME}", [&] { return layer_->redpacket_image()->isVisible(); });
     push_text(1008, ints({8, 0, 1, 0}), "", nullptr);
     EXPECT_TRUE(layer_->redpacket_image()->isVisible());
-    EXPECT_FALSE(called("UIMoneyRain: ShowMoneyRain(8)"));
-    push_text(1008, ints({9, 0, 1, 0}), "", [] { return called("UIMoneyRain: ShowMoneyRain(9)"); });
+    EXPECT_EQ(UIMoneyRain::Current(), nullptr);
+    push_text(1008, ints({9, 0, 1, 0}), "", [] {
+        return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible() &&
+               UIMoneyRain::Current()->get_id() == 9;
+    });
     EXPECT_FALSE(layer_->redpacket_image()->isVisible());
     EXPECT_EQ(layer_->get_redpacket_end(), 0);
 

@@ -1,0 +1,115 @@
+// The red-packet rain in the lobby against the bundled push server on a free
+// port: status 1 of the announced packet starts the rain, its open button is
+// inert for the first 2.8 s, a tap claims the packet with the 72-byte
+// request; the mask swallows taps
+// and the back key hides the rain without a claim.
+#include <memory>
+
+#include "engine/ui/ui_testing.h"
+#include "events_fixture.h"
+#include "features/activity/UIMoneyRain.h"
+#include "push_server.h"
+#include "ui/kit/UIButtonEx.h"
+
+namespace lobby_events_test {
+namespace {
+
+std::vector<uint8_t> ints(std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> out;
+    for (int32_t v : values) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
+    }
+    return out;
+}
+
+constexpr int kPacket = 9;
+
+class MoneyRainTest : public EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        start_push_server(server_);
+        words(0x200000 | 0x8000000 | 0x800 | 0x10000 | 16, 0x40);
+        open_lobby(2, 0.1);
+        ASSERT_TRUE(pump_until([&] { return !server_->registrations().empty(); }));
+        conn_ = server_->registrations().back().conn;
+        UIHinting::clear_shown();
+    }
+    void TearDown() override {
+        get_share_game_push()->stop_server(true);
+        if (server_) server_->stop();
+        EventsTest::TearDown();
+    }
+    // The packet announced (status 0), then opened (status 1): the rain.
+    UIMoneyRain* rain() {
+        const int32_t now = static_cast<int32_t>(get_share_global_data()->get_server_time());
+        EXPECT_TRUE(server_->push(conn_, 1008, devserver::PushServer::text_body("还有{TIME}", ints({kPacket, 0, 0, now + 300}))));
+        EXPECT_TRUE(pump_until([&] { return layer_->get_redpacket_id() == kPacket; }));
+        EXPECT_TRUE(server_->push(conn_, 1008, devserver::PushServer::text_body("", ints({kPacket, 0, 1, 0}))));
+        EXPECT_TRUE(pump_until([] { return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible(); }));
+        return UIMoneyRain::Current();
+    }
+    std::unique_ptr<devserver::PushServer> server_;
+    devserver::ConnId conn_ = 0;
+};
+
+TEST_F(MoneyRainTest, TheOpenButtonWaitsThenClaimsThePacketOnce) {
+    UIMoneyRain* view = rain();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->get_id(), kPacket);
+    EXPECT_EQ(view->getContentSize(), engine::Director::getInstance()->getVisibleSize());
+    EXPECT_TRUE(view->get_fall()->isVisible());
+    EXPECT_FALSE(view->get_open_armature()->isVisible());
+    // Inert before 2.8 s: taps on the button's place and the mask do nothing.
+    engine::testing::advance(1.0);
+    EXPECT_FALSE(view->get_open()->isVisible());
+    engine::testing::advance(1.1);
+    EXPECT_FALSE(view->get_fall()->isVisible());
+    EXPECT_TRUE(view->get_open_armature()->isVisible());
+    engine::testing::tapAt(engine::testing::widgetCenter(view->get_open()));
+    engine::testing::advance(0.5);  // 2.6 s
+    EXPECT_FALSE(view->get_open()->isVisible());
+    EXPECT_FALSE(view->get_open()->isTouchEnabled());
+    engine::testing::tapAt(engine::testing::widgetCenter(view->get_open()));
+    engine::testing::tapAt(engine::Vec2(20, 20));
+    EXPECT_TRUE(view->isVisible());
+    engine::testing::advance(0.3);  // 2.9 s
+    EXPECT_TRUE(view->get_open()->isVisible());
+    EXPECT_TRUE(view->get_open()->isTouchEnabled());
+    engine::testing::tapAt(engine::Vec2(20, 20));  // the mask takes it
+    EXPECT_TRUE(view->isVisible());
+
+    ASSERT_TRUE(engine::testing::tapWidget(view->get_open()));
+    EXPECT_FALSE(view->isVisible());
+    ASSERT_TRUE(pump_until([&] { return !server_->redpacket_requests().empty(); }));
+    const std::vector<devserver::PushRedpacketRequest> requests = server_->redpacket_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].bytes.size(), 72u);
+    EXPECT_EQ(requests[0].user_id, static_cast<int32_t>(kUser));
+    EXPECT_EQ(requests[0].a, 0);
+    EXPECT_EQ(requests[0].b, 0);
+    EXPECT_EQ(requests[0].c, kPacket);
+}
+
+TEST_F(MoneyRainTest, TheBackKeyHidesTheRainWithoutAClaim) {
+    for (double after : {0.5, 2.5, 3.5}) {
+        SCOPED_TRACE(after);
+        UIMoneyRain* view = rain();
+        ASSERT_NE(view, nullptr);
+        engine::testing::advance(after);
+        engine::testing::pressBack();
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_FALSE(view->get_open()->isVisible());
+        EXPECT_FALSE(view->get_fall()->isVisible());
+        EXPECT_FALSE(view->get_open_armature()->isVisible());
+        // Nothing shows up later either.
+        engine::testing::advance(3.0);
+        EXPECT_FALSE(view->get_open()->isVisible());
+        EXPECT_EQ(UIMoneyRain::Current(), view);  // kept for the next packet
+    }
+    pump_until([] { return false; }, 100);
+    EXPECT_TRUE(server_->redpacket_requests().empty());
+}
+
+}  // namespace
+}  // namespace lobby_events_test
