@@ -7,6 +7,7 @@
 
 #include "engine/ui/image_view.h"
 #include "events_fixture.h"
+#include "features/activity/UIActionGuide.h"
 #include "features/activity/UIMoneyRain.h"
 #include "push_server.h"
 #include "scenes/lobby/lobby_noble_banner.h"
@@ -81,15 +82,27 @@ TEST_F(PushEventsTest, ActionPicturesNeedUrlCommandAndAScene) {
         {R"(["url"])", ""},
         {"not json", ""},
     };
+    // The action picture the lobby made, as its call; "" none.
+    const auto guide_call = [] {
+        for (UIBaseView* view : UIBaseView::live_views()) {
+            auto* guide = dynamic_cast<UIActionGuide*>(view);
+            if (guide == nullptr || !UIBaseView::is_under_main(guide)) continue;
+            return "UIActionGuide: " + feature_stand_in::call_text("ShowActionGuide", guide->get_push_id(),
+                                                                   guide->get_url(), guide->get_action(),
+                                                                   guide->get_scene(), guide->get_delay(),
+                                                                   guide->get_close_on_tap());
+        }
+        return std::string();
+    };
     for (const row& r : rows) {
         SCOPED_TRACE(r.json);
-        shown_views::clear();
-        // A mail push after each action marks the end of the pair.
-        push_text(1002, ints({0, 77}), r.json, nullptr);
-        if (*r.call != 0) {
-            EXPECT_TRUE(called(r.call)) << (shown_views::screen().empty() ? "" : shown_views::screen().back());
-        } else {
-            for (const std::string& c : shown_views::screen()) EXPECT_EQ(c.rfind("UIActionGuide", 0), std::string::npos) << c;
+        // Runs until a picture is made (at most 200 ms for a push that must
+        // make none), before it can go away again.
+        ASSERT_TRUE(server_->push(conn_, 1002, devserver::PushServer::text_body(r.json, ints({0, 77}))));
+        pump_until([&] { return !guide_call().empty(); }, *r.call != 0 ? 5000 : 200);
+        EXPECT_EQ(guide_call(), r.call);
+        for (UIBaseView* view : std::vector<UIBaseView*>(UIBaseView::live_views())) {
+            if (dynamic_cast<UIActionGuide*>(view) != nullptr && UIBaseView::is_under_main(view)) view->removeFromParent();
         }
     }
 }
