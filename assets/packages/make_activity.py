@@ -20,6 +20,8 @@ import picture_kit  # noqa: E402,F401
 from picture_kit import armature_document, outlined, rounded_box, write_file, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
+# The pictures the bundled web server hands out for pushes.
+PICTURES = os.path.join(HERE, "..", "..", "devserver", "data", "web", "pictures")
 
 RED = (214, 64, 48, 255)
 GOLD = (250, 214, 110, 255)
@@ -104,10 +106,19 @@ def red_packet_rain():
                (json.dumps(doc, indent=2, ensure_ascii=False) + "\n").encode("utf-8"))
 
 
+def action_picture():
+    """The sample push's action picture: a first-purchase offer."""
+    w, h = 520, 300
+    base = rounded_box(w, h, 28, (255, 226, 150, 255), RED, 8)
+    text = outlined(base, w, h, "首充礼包\n点击前往", 56, (255, 246, 214), edge=(170, 40, 30), thickness=3)
+    write_png(os.path.join(PICTURES, "first_pay.png"), w, h, text)
+
+
 def main():
     activity_frame()
     wheel_back()
     red_packet_rain()
+    action_picture()
 
 
 if __name__ == "__main__":

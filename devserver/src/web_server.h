@@ -162,6 +162,8 @@ public:
     std::string init_reply() const;
     // The customer-service page: data_folder/web/custom.html, or a stand-in.
     std::string custom_page() const;
+    // The folder of the sample data ("" without one).
+    const std::string& data_folder() const { return options_.data_folder; }
 
     // What the server keeps per sample user (web_server_state.h); tests read
     // and script it.

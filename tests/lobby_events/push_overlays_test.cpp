@@ -1,9 +1,14 @@
-// The red-packet rain in the lobby against the bundled push server on a free
-// port: status 1 of the announced packet starts the rain, its open button is
-// inert for the first 2.8 s, a tap claims the packet with the 72-byte
-// request; the mask swallows taps
-// and the back key hides the rain without a claim.
+// The push overlays in the lobby against the bundled push server on a free
+// port. The red-packet rain: status 1 of the announced packet starts it, its
+// open button is inert for the first 2.8 s, a tap claims the packet with the
+// 72-byte request; the mask swallows taps and the back key hides the rain
+// without a claim. The sample action picture: the bundled web server hands
+// out its picture, which the lobby shows after the push's delay.
 #include <memory>
+
+#include "core/class_game_observer.h"
+#include "features/activity/UIActionGuide.h"
+#include "web_server.h"
 
 #include "engine/ui/ui_testing.h"
 #include "events_fixture.h"
@@ -109,6 +114,50 @@ TEST_F(MoneyRainTest, TheBackKeyHidesTheRainWithoutAClaim) {
     }
     pump_until([] { return false; }, 100);
     EXPECT_TRUE(server_->redpacket_requests().empty());
+}
+
+TEST_F(MoneyRainTest, TheSampleActionPictureComesFromTheBundledWebServer) {
+    const std::string data = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+    std::vector<devserver::PushSample> samples;
+    std::string error;
+    ASSERT_TRUE(devserver::PushServer::load_samples(data + "/push.json", samples, error)) << error;
+    devserver::PushSample action;
+    for (const devserver::PushSample& sample : samples) {
+        if (sample.sub == 1002) action = sample;
+    }
+    ASSERT_EQ(action.sub, 1002);
+    devserver::WebServerOptions options;
+    options.data_folder = data;
+    options.api_port = 0;
+    options.package_port = -1;
+    options.https_port = -1;
+    devserver::WebServer web(options);
+    ASSERT_TRUE(web.start()) << web.error();
+    // The sample names the bundled port; this test's server has its own.
+    const std::string bundled = "http://127.0.0.1:8080";
+    const size_t at = action.text.find(bundled);
+    ASSERT_NE(at, std::string::npos) << action.text;
+    action.text.replace(at, bundled.size(), web.api_base());
+    testkit::task_sink sink;
+    get_share_game_observer()->insert_listener(&sink, &testkit::task_sink::on_task, "MSG_DO_TASK");
+
+    ASSERT_TRUE(server_->push(conn_, action.sub, devserver::PushServer::sample_body(action)));
+    const auto shown = [] {
+        for (UIBaseView* view : UIBaseView::live_views()) {
+            if (dynamic_cast<UIActionGuide*>(view) != nullptr && view->isVisible()) return static_cast<UIActionGuide*>(view);
+        }
+        return static_cast<UIActionGuide*>(nullptr);
+    };
+    ASSERT_TRUE(pump_until([&] { return shown() != nullptr; }));
+    UIActionGuide* guide = shown();
+    EXPECT_EQ(guide->get_delay(), 3);
+    EXPECT_EQ(guide->getSize(), engine::Size(520, 300));
+    engine::testing::advance(0.3);
+    ASSERT_TRUE(engine::testing::tapWidget(guide->get_picture()));
+    EXPECT_TRUE(pump_until([&] { return !sink.texts.empty(); }));
+    EXPECT_EQ(sink.texts, std::vector<std::string>{"open:1"});
+    get_share_game_observer()->delete_listener(&sink, "MSG_DO_TASK");
+    web.stop();
 }
 
 }  // namespace
