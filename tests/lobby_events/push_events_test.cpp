@@ -227,7 +227,11 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     ASSERT_TRUE(devserver::PushServer::load_samples(std::string(HALL_SOURCE_DIR) + "/devserver/data/push.json",
                                                     options.samples, error))
         << error;
-    ASSERT_EQ(options.samples.size(), 3u);
+    // The action picture first (its gate stays shut here: its picture lies
+    // on the bundled port; push_overlays_test.cpp shows it), then the three
+    // below.
+    ASSERT_EQ(options.samples.size(), 4u);
+    EXPECT_EQ(options.samples[0].sub, 1002);
     devserver::PushServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
     struct_pushservices_data entry;
