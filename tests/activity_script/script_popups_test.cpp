@@ -13,6 +13,7 @@
 #include "features/activity/UIActivity.h"
 #include "features/activity/UILuckWheel.h"
 #include "features/activity/script_popup_support.h"
+#include "game/script_host.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
@@ -156,6 +157,29 @@ TEST_F(ActivityPopupTest, ClosingMidDownloadCancelsIt) {
     }
     EXPECT_EQ(trace(), "");
     EXPECT_EQ(g()->get_local_game_version(kActivityPackage), 0);
+}
+
+TEST_F(ActivityPopupTest, ASceneChangeMidDownloadStartsNoScriptLater) {
+    serve(kActivityPackage, 2, recorder_main());
+    serve(kWheelPackage, 2, recorder_main());
+    UIActivity::ShowActivity("spring");
+    UILuckWheel::ShowLuckWheel();
+    engine::testing::advanceFrames(2);
+    ASSERT_NE(UIActivity::Current()->get_request_id(), 0);
+    ASSERT_NE(UILuckWheel::Current()->get_request_id(), 0);
+    // The next scene's main layer takes over.
+    const testkit::root_scene next = testkit::make_root_scene();
+    testkit::run_scene(next.scene);
+    engine::testing::advanceFrames(2);
+    EXPECT_EQ(UIActivity::Current(), nullptr);
+    EXPECT_EQ(UILuckWheel::Current(), nullptr);
+    EXPECT_EQ(get_share_game_update()->get_pending_count(), 0);
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        engine::testing::advanceFrames(1);
+    }
+    EXPECT_EQ(hall_script_host::running_handle(), 0);
+    EXPECT_EQ(trace(), "");
 }
 
 TEST_F(ActivityPopupTest, BackKeyClosesWhenNoScriptTakesIt) {

@@ -122,7 +122,7 @@ void UIActionGuide::show() {
 void UIActionGuide::on_update_return(int code, void* job) {
     download_id_ = 0;
     const auto* unit = static_cast<const struct_download_unit*>(job);
-    if (code != 0 || unit == nullptr || removing_ || !present(unit->file_path)) remove_later();
+    if (code != 0 || unit == nullptr || removing_ || !is_under_main(this) || !present(unit->file_path)) remove_later();
 }
 
 bool UIActionGuide::present(const std::string& file) {
@@ -151,6 +151,11 @@ void UIActionGuide::on_leave_finish() {
     UIPopups::on_leave_finish();
     if (tap_state_ == kTappedToClose) post_action();
     remove_later();
+}
+
+void UIActionGuide::onExit() {
+    stop_download();
+    UIPopups::onExit();
 }
 
 void UIActionGuide::post_action() {

@@ -47,6 +47,8 @@ public:
     std::string page_name() override { return getDescription(); }
     bool page_context(int& id, std::string& text) override;
     void on_leave_finish() override;
+    // Leaving the scene (a scene change) stops the download.
+    void onExit() override;
 
     void show(int push_id, std::string url, std::string action, int scene, int delay, bool close);
     // The timed step: the scene check, then the command or the picture.

@@ -128,6 +128,11 @@ void UIActivity::on_leave_finish() {
     release();
 }
 
+void UIActivity::onExit() {
+    stop_all();
+    UIPopups::onExit();
+}
+
 void UIActivity::on_update_progress(int done, int total) { script_popup::show_loading_progress(done, total); }
 
 void UIActivity::on_update_result(int code, void*) {

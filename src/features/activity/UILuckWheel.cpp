@@ -100,6 +100,11 @@ void UILuckWheel::on_leave_finish() {
     release();
 }
 
+void UILuckWheel::onExit() {
+    stop_all();
+    UIPopups::onExit();
+}
+
 void UILuckWheel::on_update_progress(int done, int total) { script_popup::show_loading_progress(done, total); }
 
 void UILuckWheel::on_update_result(int code, void*) {

@@ -43,6 +43,8 @@ public:
     void on_enter_finish() override;
     void on_leave_start() override;
     void on_leave_finish() override;
+    // Leaving the scene (a scene change) stops the download and the script.
+    void onExit() override;
 
     void show();
     void start();
