@@ -49,6 +49,12 @@ TEST_F(ActivityPopupTest, UpdatesStartsTalksToItsScriptAndStopsItOnClose) {
     EXPECT_TRUE(overlay_shown());
     EXPECT_EQ(overlay_text().rfind("数据加载中...", 0), 0u) << overlay_text();
     EXPECT_EQ(UILoading::Instance()->get_text()->getColor(), script_popup::kLoadingColour);
+    // The progress reports as the overlay shows them.
+    popup->on_update_progress(0, 0);
+    EXPECT_EQ(overlay_text(), "数据加载中...(0%)");
+    popup->on_update_progress(30, 120);
+    EXPECT_EQ(overlay_text(), "数据加载中...(25%)");
+    EXPECT_EQ(UILoading::Instance()->get_text()->getColor(), script_popup::kLoadingColour);
     ASSERT_TRUE(pump([&] { return popup->get_engine_id() != 0; }));
     engine::testing::advanceFrames(3);
     EXPECT_FALSE(overlay_shown());
