@@ -4,6 +4,7 @@
 // 72-byte request; the mask swallows taps and the back key hides the rain
 // without a claim. The sample action picture: the bundled web server hands
 // out its picture, which the lobby shows after the push's delay.
+#include <algorithm>
 #include <memory>
 
 #include "core/class_game_observer.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/ui_testing.h"
 #include "events_fixture.h"
 #include "features/activity/UIMoneyRain.h"
+#include "net/class_game_action.h"
 #include "push_server.h"
 #include "ui/kit/UIButtonEx.h"
 
@@ -59,9 +61,15 @@ protected:
 };
 
 TEST_F(MoneyRainTest, TheOpenButtonWaitsThenClaimsThePacketOnce) {
+    std::vector<std::string> pages;
+    get_share_game_action()->set_report_listener([&](const class_game_action::page_report& r) {
+        if (r.action_name.empty()) pages.push_back(r.page_name + ":" + std::to_string(r.context_id) + ":" + r.context_text);
+    });
     UIMoneyRain* view = rain();
+    get_share_game_action()->set_report_listener({});
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->get_id(), kPacket);
+    EXPECT_NE(std::find(pages.begin(), pages.end(), "UIMoneyRain:0:"), pages.end());
     EXPECT_EQ(view->getContentSize(), engine::Director::getInstance()->getVisibleSize());
     EXPECT_TRUE(view->get_fall()->isVisible());
     EXPECT_FALSE(view->get_open_armature()->isVisible());

@@ -1,5 +1,6 @@
 #include "features/activity/UIMoneyRain.h"
 
+#include "core/class_action_manager.h"
 #include "core/class_tools.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -17,6 +18,7 @@ const char* const kArmature = "hall_hongbao";
 UIMoneyRain* UIMoneyRain::instance_ = nullptr;
 
 UIMoneyRain::~UIMoneyRain() {
+    class_action_manager::page_finish(this);
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -77,8 +79,11 @@ bool UIMoneyRain::page_context(int& id, std::string& text) {
 }
 
 void UIMoneyRain::show(int id) {
+    // A rain that is still up ends its page first.
+    if (isVisible()) class_action_manager::page_finish(this);
     setVisible(true);
     id_ = id;
+    class_action_manager::page_start(this);
     stopAllActions();
     open_->stopAllActions();
     open_->setVisible(false);
@@ -105,6 +110,7 @@ void UIMoneyRain::on_btn_open(engine::Ref*, engine::ui::Widget::TouchEventType t
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
     popup_kit::play_click();
     setVisible(false);
+    class_action_manager::page_finish(this);
     open_->setTouchEnabled(false);
     get_share_game_push()->send_redpacket_request(0, 0, id_);
 }
@@ -119,5 +125,6 @@ bool UIMoneyRain::on_key_back_clicked() {
     open_->setTouchEnabled(false);
     stopAllActions();
     setVisible(false);
+    class_action_manager::page_finish(this);
     return false;
 }
