@@ -14,9 +14,12 @@
 // thread; the accessors may be called from any thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bundled_packet_server.h"
@@ -54,12 +57,17 @@ struct PushRedpacketRequest {
 // end_in set, one more field follows the others: the wall-clock time in
 // seconds plus end_in (a red packet's end).
 struct PushSample {
+    // The longest a sample may wait after the registration, in seconds.
+    static constexpr int32_t kMaxAfterSeconds = 24 * 3600;
+
     int sub = 0;
     std::vector<int32_t> ints;
     bool has_text = false;
     std::string text;  // UTF-8
     bool has_end_in = false;
     int32_t end_in = 0;
+    // Seconds after the registration it is sent (0: with the others).
+    int32_t after = 0;
 };
 
 struct PushServerOptions {
@@ -86,6 +94,8 @@ public:
     PushServer& operator=(const PushServer&) = delete;
 
     bool start();
+    // Also drops the samples still waiting for their time.
+    void stop();
     void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
 
     // Sends a push (main 8000) to a connection.
@@ -112,7 +122,17 @@ public:
     static bool bundled_options(const std::string& data_folder, PushServerOptions& out, std::string& error);
 
 private:
+    // A sample waiting for its time.
+    struct DueSample {
+        std::chrono::steady_clock::time_point at;
+        ConnId conn = 0;
+        int sub = 0;
+        std::vector<uint8_t> body;
+    };
+
     void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
+    // The thread that sends the waiting samples when they are due.
+    void run_timer();
 
     PushServerOptions options_;
     mutable std::mutex mu_;
@@ -120,6 +140,10 @@ private:
     std::vector<PushLocation> locations_;
     std::vector<PushActionReport> reports_;
     std::vector<PushRedpacketRequest> redpacket_requests_;
+    std::vector<DueSample> due_;
+    std::condition_variable due_changed_;
+    bool stopping_ = false;
+    std::thread timer_;
 };
 
 }  // namespace devserver

@@ -229,9 +229,11 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
         << error;
     // The action picture first (its gate stays shut here: its picture lies
     // on the bundled port; push_overlays_test.cpp shows it), then the three
-    // below.
-    ASSERT_EQ(options.samples.size(), 4u);
+    // below, and the red packet's opening 600 s later.
+    ASSERT_EQ(options.samples.size(), 5u);
     EXPECT_EQ(options.samples[0].sub, 1002);
+    EXPECT_EQ(options.samples[3].after, 600);
+    EXPECT_EQ(options.samples[3].ints, (std::vector<int32_t>{1, 106, 1, 0}));
     devserver::PushServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
     struct_pushservices_data entry;

@@ -4,7 +4,13 @@
 // 72-byte request; the mask swallows taps and the back key hides the rain
 // without a claim. The sample action picture: the bundled web server hands
 // out its picture, which the lobby shows after the push's delay.
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "core/class_game_observer.h"
@@ -122,6 +128,71 @@ TEST_F(MoneyRainTest, TheBackKeyHidesTheRainWithoutAClaim) {
     }
     pump_until([] { return false; }, 100);
     EXPECT_TRUE(server_->redpacket_requests().empty());
+}
+
+// A sample with "after" waits that long after the registration: the
+// countdown comes at once, the rain a second later.
+TEST_F(EventsTest, ALaterSampleOpensTheRedPacketAfterItsTime) {
+    devserver::PushServerOptions options;
+    options.keepalive_interval_ms = 0;
+    const int32_t now = static_cast<int32_t>(std::time(nullptr));
+    get_share_global_data()->set_server_time(now);
+    devserver::PushSample countdown;
+    countdown.sub = 1008;
+    countdown.ints = {kPacket, 0, 0, now + 300};
+    countdown.has_text = true;
+    countdown.text = "还有{TIME}";
+    devserver::PushSample opening;
+    opening.sub = 1008;
+    opening.ints = {kPacket, 0, 1, 0};
+    opening.has_text = true;
+    opening.after = 1;
+    options.samples = {countdown, opening};
+    devserver::PushServer server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    struct_pushservices_data entry;
+    entry.address = "127.0.0.1";
+    entry.port = server.port();
+    get_share_global_data()->push_services = {entry};
+    words(0x200000, 0x40);
+    const auto started = std::chrono::steady_clock::now();
+    open_lobby(2, 0.05);
+    ASSERT_TRUE(pump_until([&] { return layer_->get_redpacket_id() == kPacket; }));
+    const bool early = UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible();
+    if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(900)) {
+        EXPECT_FALSE(early);
+    }
+    ASSERT_TRUE(pump_until([] { return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+    EXPECT_EQ(UIMoneyRain::Current()->get_id(), kPacket);
+    get_share_game_push()->stop_server(true);
+    server.stop();
+}
+
+TEST(PushSamples, AfterIsAWholeNumberOfSecondsUpToADay) {
+    const std::string path = std::filesystem::temp_directory_path() / ("push_after_" + std::to_string(::getpid()));
+    struct after_case {
+        const char* text;
+        bool ok;
+        int after;
+    };
+    for (const after_case& row : {after_case{R"({"pushes":[{"sub":1008}]})", true, 0},
+                                  after_case{R"({"pushes":[{"sub":1008,"after":600}]})", true, 600},
+                                  after_case{R"({"pushes":[{"sub":1008,"after":86400}]})", true, 86400},
+                                  after_case{R"({"pushes":[{"sub":1008,"after":86401}]})", false, 0},
+                                  after_case{R"({"pushes":[{"sub":1008,"after":-1}]})", false, 0},
+                                  after_case{R"({"pushes":[{"sub":1008,"after":"5"}]})", false, 0}}) {
+        SCOPED_TRACE(row.text);
+        std::ofstream(path) << row.text;
+        std::vector<devserver::PushSample> samples;
+        std::string error;
+        EXPECT_EQ(devserver::PushServer::load_samples(path, samples, error), row.ok);
+        if (row.ok) {
+            ASSERT_EQ(samples.size(), 1u);
+            EXPECT_EQ(samples[0].after, row.after);
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(MoneyRainTest, TheSampleActionPictureComesFromTheBundledWebServer) {
