@@ -14,6 +14,7 @@ sys.path.insert(0, HERE)
 import picture_kit  # noqa: E402,F401
 from picture_kit import disc, outlined, rounded_box, write_png  # noqa: E402
 import make_fnt  # noqa: E402
+import activity_script_art  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
 # The sample app's own package (7000 + app id 107).
@@ -163,6 +164,7 @@ def add_sign_props():
 
 
 def main():
+    activity_script_art.add_all()
     add_sign_props()
     add_regression()
     add_lottery()

@@ -58,7 +58,53 @@ PushServer::PushServer(PushServerOptions options) : options_(std::move(options))
 
 PushServer::~PushServer() { stop(); }
 
-bool PushServer::start() { return listen(options_.port, options_.keepalive_interval_ms, options_.limits); }
+bool PushServer::start() {
+    if (!listen(options_.port, options_.keepalive_interval_ms, options_.limits)) return false;
+    bool later = false;
+    for (const PushSample& sample : options_.samples) later = later || sample.after > 0;
+    if (later && !timer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stopping_ = false;
+        }
+        timer_ = std::thread([this] { run_timer(); });
+    }
+    return true;
+}
+
+void PushServer::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        stopping_ = true;
+        due_.clear();
+    }
+    due_changed_.notify_all();
+    if (timer_.joinable()) timer_.join();
+    BundledPacketServer::stop();
+}
+
+void PushServer::run_timer() {
+    std::unique_lock<std::mutex> lock(mu_);
+    while (!stopping_) {
+        if (due_.empty()) {
+            due_changed_.wait(lock);
+            continue;
+        }
+        auto next = due_.begin();
+        for (auto it = due_.begin(); it != due_.end(); ++it) {
+            if (it->at < next->at) next = it;
+        }
+        if (std::chrono::steady_clock::now() < next->at) {
+            due_changed_.wait_until(lock, next->at);
+            continue;
+        }
+        DueSample sample = std::move(*next);
+        due_.erase(next);
+        lock.unlock();
+        push(sample.conn, sample.sub, sample.body);
+        lock.lock();
+    }
+}
 
 bool PushServer::push(ConnId conn, int sub, const std::vector<uint8_t>& body) {
     return peer_.send(conn, kMain, sub, body);
@@ -80,6 +126,11 @@ std::vector<PushRegistration> PushServer::registrations() const {
 std::vector<PushLocation> PushServer::locations() const {
     std::lock_guard<std::mutex> lock(mu_);
     return locations_;
+}
+
+std::vector<PushRedpacketRequest> PushServer::redpacket_requests() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return redpacket_requests_;
 }
 
 std::vector<PushActionReport> PushServer::reports() const {
@@ -104,7 +155,18 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
         }
         push(conn, kSubRegistered);
         for (const std::string& text : options_.broadcasts) push(conn, kSubBroadcast, text_body(text));
-        for (const PushSample& sample : options_.samples) push(conn, sample.sub, sample_body(sample));
+        for (const PushSample& sample : options_.samples) {
+            if (sample.after <= 0) {
+                push(conn, sample.sub, sample_body(sample));
+                continue;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                due_.push_back(DueSample{std::chrono::steady_clock::now() + std::chrono::seconds(sample.after), conn,
+                                         sample.sub, sample_body(sample)});
+            }
+            due_changed_.notify_all();
+        }
         break;
     }
     case kSubLocation: {
@@ -130,8 +192,13 @@ void PushServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) 
     }
     case kSubRedpacket: {
         if (body.size() < kRedpacketSize) return;
+        PushRedpacketRequest r{conn, rd32(body, 0), rd32(body, 60), rd32(body, 64), rd32(body, 68), body};
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            keep_newest(redpacket_requests_, r, options_.limits.log_limit);
+        }
         std::vector<uint8_t> head;
-        put32(head, rd32(body, 60));  // the red packet asked for
+        put32(head, r.a);  // the red packet asked for
         put32(head, 0);               // result: granted
         push(conn, kSubRedpacketResult, text_body(options_.redpacket_text, head));
         break;
@@ -181,7 +248,8 @@ bool PushServer::load_samples(const std::string& path, std::vector<PushSample>& 
         return true;
     }
     const Json::Value& pushes = root["pushes"];
-    const std::string shape = path + ": expected \"pushes\": [{\"sub\": n, \"ints\": [n...], \"text\", \"end_in\"}]";
+    const std::string shape =
+        path + ": expected \"pushes\": [{\"sub\": n, \"ints\": [n...], \"text\", \"end_in\", \"after\"}]";
     if (!pushes.isArray()) {
         error = shape;
         return false;
@@ -189,7 +257,9 @@ bool PushServer::load_samples(const std::string& path, std::vector<PushSample>& 
     for (const Json::Value& p : pushes) {
         PushSample sample;
         if (!p.isObject() || !p["sub"].isInt() || (p.isMember("ints") && !p["ints"].isArray()) ||
-            (p.isMember("text") && !p["text"].isString()) || (p.isMember("end_in") && !p["end_in"].isInt())) {
+            (p.isMember("text") && !p["text"].isString()) || (p.isMember("end_in") && !p["end_in"].isInt()) ||
+            (p.isMember("after") && (!p["after"].isInt() || p["after"].asInt() < 0 ||
+                                     p["after"].asInt() > PushSample::kMaxAfterSeconds))) {
             error = shape;
             return false;
         }
@@ -209,6 +279,7 @@ bool PushServer::load_samples(const std::string& path, std::vector<PushSample>& 
             sample.has_end_in = true;
             sample.end_in = p["end_in"].asInt();
         }
+        sample.after = p["after"].asInt();
         list.push_back(std::move(sample));
     }
     out = std::move(list);

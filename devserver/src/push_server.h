@@ -14,9 +14,12 @@
 // thread; the accessors may be called from any thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bundled_packet_server.h"
@@ -41,17 +44,30 @@ struct PushActionReport {
     std::vector<uint8_t> bytes;  // the 136 bytes as received
 };
 
+// A red-packet request (sub 3001): the user, the three integers (the hall
+// sends 0, 0 and the packet's id) and the 72 bytes as received.
+struct PushRedpacketRequest {
+    ConnId conn = 0;
+    int32_t user_id = 0, a = 0, b = 0, c = 0;
+    std::vector<uint8_t> bytes;
+};
+
 // A sample push sent after the broadcasts of each registration: its sub
 // command, its int32 fields, then (when text is set) a GBK text. With
 // end_in set, one more field follows the others: the wall-clock time in
 // seconds plus end_in (a red packet's end).
 struct PushSample {
+    // The longest a sample may wait after the registration, in seconds.
+    static constexpr int32_t kMaxAfterSeconds = 24 * 3600;
+
     int sub = 0;
     std::vector<int32_t> ints;
     bool has_text = false;
     std::string text;  // UTF-8
     bool has_end_in = false;
     int32_t end_in = 0;
+    // Seconds after the registration it is sent (0: with the others).
+    int32_t after = 0;
 };
 
 struct PushServerOptions {
@@ -78,6 +94,8 @@ public:
     PushServer& operator=(const PushServer&) = delete;
 
     bool start();
+    // Also drops the samples still waiting for their time.
+    void stop();
     void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
 
     // Sends a push (main 8000) to a connection.
@@ -89,6 +107,7 @@ public:
     std::vector<PushRegistration> registrations() const;
     std::vector<PushLocation> locations() const;
     std::vector<PushActionReport> reports() const;
+    std::vector<PushRedpacketRequest> redpacket_requests() const;
 
     // Reads {"broadcasts": ["...", ...]}. False with a reason when the file
     // cannot be read or has the wrong shape.
@@ -103,13 +122,28 @@ public:
     static bool bundled_options(const std::string& data_folder, PushServerOptions& out, std::string& error);
 
 private:
+    // A sample waiting for its time.
+    struct DueSample {
+        std::chrono::steady_clock::time_point at;
+        ConnId conn = 0;
+        int sub = 0;
+        std::vector<uint8_t> body;
+    };
+
     void on_packet(ConnId conn, int main, int sub, const std::vector<uint8_t>& body);
+    // The thread that sends the waiting samples when they are due.
+    void run_timer();
 
     PushServerOptions options_;
     mutable std::mutex mu_;
     std::vector<PushRegistration> registrations_;
     std::vector<PushLocation> locations_;
     std::vector<PushActionReport> reports_;
+    std::vector<PushRedpacketRequest> redpacket_requests_;
+    std::vector<DueSample> due_;
+    std::condition_variable due_changed_;
+    bool stopping_ = false;
+    std::thread timer_;
 };
 
 }  // namespace devserver

@@ -166,6 +166,8 @@ public:
     // is "<user id>-<face id>.png" (any other name reads nothing); empty
     // when there is none.
     std::string face_picture(const std::string& name) const;
+    // The folder of the sample data ("" without one).
+    const std::string& data_folder() const { return options_.data_folder; }
 
     // What the server keeps per sample user (web_server_state.h); tests read
     // and script it.

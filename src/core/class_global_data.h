@@ -309,6 +309,10 @@ public:
     // ...); the stop acts for the running handle, or for any script with 0.
     int start_script_engine(int game_id, engine::ui::Layout* host, std::string text);
     void stop_script_engine(int handle);
+    // Calls a global function of the running script with one text argument
+    // (none when text is null) when `handle` names the running script and
+    // the script defines the function; false when nothing was called.
+    bool call_script_function(int handle, const std::string& name, const std::string* text);
 
     void push_operation(int local, int param1, int param2);
     bool pop_operation(int& local, int& param1, int& param2);

@@ -180,13 +180,14 @@ int bind_to_leave_game(lua_State*) {
     if (layer_game* layer = frame()) layer->leave_game(true);
     return 0;
 }
-// In the lobby it hides the activity and luck-wheel popups; in a game it
-// leaves 0.1 s later, so that the calling script has long returned.
+// In the lobby it hides the activity and luck-wheel popups that are open
+// (looked up, never made); in a game it leaves 0.1 s later, so that the
+// calling script has long returned.
 int bind_to_close_game(lua_State*) {
-    if (auto* activity = UIActivity::Instance("")) {
+    if (auto* activity = UIActivity::Current()) {
         if (activity->isVisible()) activity->setVisible(false);
     }
-    if (auto* wheel = UILuckWheel::Instance()) {
+    if (auto* wheel = UILuckWheel::Current()) {
         if (wheel->isVisible()) wheel->setVisible(false);
     }
     if (layer_game* layer = frame()) {

@@ -212,3 +212,23 @@ void class_global_data::stop_script_engine(int handle) {
     --state().op_depth;
     schedule_flush();
 }
+
+bool class_global_data::call_script_function(int handle, const std::string& name, const std::string* text) {
+    host_state& s = state();
+    if (handle == 0 || s.handle != handle) return false;
+    engine::LuaStack* stack = current_stack();
+    if (stack == nullptr) return false;
+    lua_State* L = stack->getLuaState();
+    lua_getglobal(L, name.c_str());
+    const bool defined = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (!defined) return false;
+    hall_script_host::call_guard guard;
+    int count = 0;
+    if (text != nullptr) {
+        stack->pushString(text->data(), text->size());
+        count = 1;
+    }
+    stack->executeGlobalFunction(name.c_str(), count);
+    return true;
+}

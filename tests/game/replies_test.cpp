@@ -284,7 +284,9 @@ TEST_F(Replies, CloseGameLeavesATenthOfASecondLater) {
     const int lobby_runs = layer_game::lobby_stand_in_runs();
     ASSERT_TRUE(run("close_game()"));
     EXPECT_TRUE(sent_.empty());
-    EXPECT_EQ(shown_views::kept(), (std::vector<std::string>{"UIActivity: Instance()"}));
+    // The popups are looked up, never made.
+    EXPECT_FALSE(shown_views::exists("UIActivity"));
+    EXPECT_FALSE(shown_views::exists("UILuckWheel"));
     engine::testing::advance(0.05);
     EXPECT_TRUE(sent_.empty());
     engine::testing::advance(0.1);

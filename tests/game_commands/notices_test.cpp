@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "features/activity/UIActionGuide.h"
 #include "game/game_notices.h"
 #include "game_commands_support.h"
 #include "net/class_game_room.h"
@@ -129,15 +130,29 @@ TEST_F(Notices, ActionPushesNeedUrlCommandAndAScene) {
     shown_views::clear();
     layer_->on_push_action(12, std::string(5000, '[') + R"({"url":"u","command":"c","scene":3})");
     EXPECT_TRUE(shown_views::screen().empty());
+    EXPECT_FALSE(shown_views::exists("UIActionGuide"));
+    // What the newest action picture was asked for, as its call; "" none.
+    const auto newest_guide = [] {
+        UIActionGuide* guide = nullptr;
+        for (UIBaseView* view : UIBaseView::live_views()) {
+            if (auto* g = dynamic_cast<UIActionGuide*>(view)) {
+                if (UIBaseView::is_under_main(g)) guide = g;
+            }
+        }
+        if (guide == nullptr) return std::string();
+        const std::string call =
+            "UIActionGuide: " + feature_stand_in::call_text("ShowActionGuide", guide->get_push_id(), guide->get_url(),
+                                                            guide->get_action(), guide->get_scene(),
+                                                            guide->get_delay(), guide->get_close_on_tap());
+        guide->removeFromParent();
+        return call;
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.json);
         shown_views::clear();
         layer_->on_push_action(12, row.json);
-        if (row.call[0] == '\0') {
-            EXPECT_TRUE(shown_views::screen().empty());
-        } else {
-            EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIActionGuide shown", row.call}));
-        }
+        EXPECT_TRUE(shown_views::screen().empty());
+        EXPECT_EQ(newest_guide(), row.call);
     }
 }
 

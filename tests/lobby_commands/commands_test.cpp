@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "commands_fixture.h"
+#include "features/activity/UIActivity.h"
 #include "features/activity/UIInvite.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/user/UIUserCenter.h"
@@ -162,15 +163,20 @@ TEST_F(VerbTest, RedPointOfTheActivityShowsTheDotOrQueuesThePopup) {
     words(kAllModules, kAllModules);
     UIBaseView::clearWaitVisible();
     run("redpoint:activity|spring", 0);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity: Instance()", "UIActivity: Instance(spring)"}));
+    EXPECT_TRUE(calls().empty());
     ASSERT_EQ(UIBaseView::wait_visible().size(), 1u);
     EXPECT_EQ(UIBaseView::wait_visible().front()->getDescription(), "UIActivity");
+    ASSERT_EQ(UIBaseView::wait_visible().front(), UIActivity::Current());
+    EXPECT_EQ(UIActivity::Current()->get_name(), "spring");
     EXPECT_FALSE(activity->get_tips());
     UIBaseView* popup = UIBaseView::wait_visible().front();
     UIBaseView::clearWaitVisible();
     popup->setVisible(true);
-    run("redpoint:activity|spring");
-    EXPECT_EQ(calls(), (std::vector<std::string>{"UIActivity shown", "UIActivity: Instance()", "UIActivity: ShowActivity(spring)"}));
+    engine::testing::advanceFrames(2);
+    run("redpoint:activity|summer");
+    // The open popup takes the name at once; nothing new is queued.
+    EXPECT_EQ(UIActivity::Current(), popup);
+    EXPECT_EQ(UIActivity::Current()->get_name(), "summer");
     EXPECT_TRUE(UIBaseView::wait_visible().empty());
     popup->setVisible(false);
 }
@@ -204,8 +210,6 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"2", {"UIShop shown", "UIShop page 2"}},
         {"3", {"UIShop shown", "UIShop page 1"}},
         {"4", {"UIActivity shown"}},
-        {"4|spring", {"UIActivity shown", "UIActivity: ShowActivity(spring)"}},
-        {"4|spring|more", {"UIActivity shown"}},
         {"5", {"UITask shown"}},
         {"6", {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
         {"8", {"UIShop shown", "UIShop page 3"}},
@@ -260,6 +264,22 @@ TEST_F(OpenTest, UserCentreCodesOpenTheirTabs) {
         EXPECT_EQ(centre->GetCurrItem(), c.second);
         centre->setVisible(false);
         engine::testing::advance(0.3);
+    }
+}
+
+TEST_F(OpenTest, ActivityCodeOpensThePopupWithItsName) {
+    struct name_case {
+        const char* code;
+        const char* name;
+    };
+    for (const name_case& row : {name_case{"4", ""}, name_case{"4|spring", "spring"}, name_case{"4|spring|more", ""}}) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(open(row.code), (std::vector<std::string>{"UIActivity shown"}));
+        ASSERT_NE(UIActivity::Current(), nullptr);
+        EXPECT_EQ(UIActivity::Current()->get_name(), row.name);
+        UIActivity::Current()->setVisible(false);
+        engine::testing::advance(0.3);
+        EXPECT_EQ(UIActivity::Current(), nullptr);
     }
 }
 

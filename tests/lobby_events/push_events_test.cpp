@@ -7,6 +7,8 @@
 
 #include "engine/ui/image_view.h"
 #include "events_fixture.h"
+#include "features/activity/UIActionGuide.h"
+#include "features/activity/UIMoneyRain.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestPush.h"
 #include "features/user/UINobleLevelUp.h"
@@ -92,15 +94,27 @@ TEST_F(PushEventsTest, ActionPicturesNeedUrlCommandAndAScene) {
         {R"(["url"])", ""},
         {"not json", ""},
     };
+    // The action picture the lobby made, as its call; "" none.
+    const auto guide_call = [] {
+        for (UIBaseView* view : UIBaseView::live_views()) {
+            auto* guide = dynamic_cast<UIActionGuide*>(view);
+            if (guide == nullptr || !UIBaseView::is_under_main(guide)) continue;
+            return "UIActionGuide: " + feature_stand_in::call_text("ShowActionGuide", guide->get_push_id(),
+                                                                   guide->get_url(), guide->get_action(),
+                                                                   guide->get_scene(), guide->get_delay(),
+                                                                   guide->get_close_on_tap());
+        }
+        return std::string();
+    };
     for (const row& r : rows) {
         SCOPED_TRACE(r.json);
-        shown_views::clear();
-        // A mail push after each action marks the end of the pair.
-        push_text(1002, ints({0, 77}), r.json, nullptr);
-        if (*r.call != 0) {
-            EXPECT_TRUE(called(r.call)) << (shown_views::screen().empty() ? "" : shown_views::screen().back());
-        } else {
-            for (const std::string& c : shown_views::screen()) EXPECT_EQ(c.rfind("UIActionGuide", 0), std::string::npos) << c;
+        // Runs until a picture is made (at most 200 ms for a push that must
+        // make none), before it can go away again.
+        ASSERT_TRUE(server_->push(conn_, 1002, devserver::PushServer::text_body(r.json, ints({0, 77}))));
+        pump_until([&] { return !guide_call().empty(); }, *r.call != 0 ? 5000 : 200);
+        EXPECT_EQ(guide_call(), r.call);
+        for (UIBaseView* view : std::vector<UIBaseView*>(UIBaseView::live_views())) {
+            if (dynamic_cast<UIActionGuide*>(view) != nullptr && UIBaseView::is_under_main(view)) view->removeFromParent();
         }
     }
 }
@@ -144,8 +158,11 @@ TEST_F(PushEventsTest, RedPacketCountdownRainAndWithdrawal) {
     push_text(1008, ints({9, 0, 0, now + 300}), "还有{TIME}", [&] { return layer_->redpacket_image()->isVisible(); });
     push_text(1008, ints({8, 0, 1, 0}), "", nullptr);
     EXPECT_TRUE(layer_->redpacket_image()->isVisible());
-    EXPECT_FALSE(called("UIMoneyRain: ShowMoneyRain(8)"));
-    push_text(1008, ints({9, 0, 1, 0}), "", [] { return called("UIMoneyRain: ShowMoneyRain(9)"); });
+    EXPECT_EQ(UIMoneyRain::Current(), nullptr);
+    push_text(1008, ints({9, 0, 1, 0}), "", [] {
+        return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible() &&
+               UIMoneyRain::Current()->get_id() == 9;
+    });
     EXPECT_FALSE(layer_->redpacket_image()->isVisible());
     EXPECT_EQ(layer_->get_redpacket_end(), 0);
 
@@ -231,7 +248,13 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     ASSERT_TRUE(devserver::PushServer::load_samples(std::string(HALL_SOURCE_DIR) + "/devserver/data/push.json",
                                                     options.samples, error))
         << error;
-    ASSERT_EQ(options.samples.size(), 3u);
+    // The action picture first (its gate stays shut here: its picture lies
+    // on the bundled port; push_overlays_test.cpp shows it), then the three
+    // below, and the red packet's opening 600 s later.
+    ASSERT_EQ(options.samples.size(), 5u);
+    EXPECT_EQ(options.samples[0].sub, 1002);
+    EXPECT_EQ(options.samples[3].after, 600);
+    EXPECT_EQ(options.samples[3].ints, (std::vector<int32_t>{1, 106, 1, 0}));
     devserver::PushServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
     struct_pushservices_data entry;

@@ -17,6 +17,7 @@
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
+#include "features/activity/UIActivity.h"
 #include "features/social/UIGameBugle.h"
 #include "features/social/UIScreenshot.h"
 #include "game/script_message_boxes.h"
@@ -251,12 +252,24 @@ TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) 
 }
 
 TEST_F(HallApiTest, TheActivityCloseButtonFollowsTheFlag) {
-    shown_views::clear();
-    offer_state::clear();
-    ASSERT_TRUE(run("set_activity_btn_show(0) set_activity_btn_show(2) set_activity_btn_show(-1)"));
-    EXPECT_EQ(shown_views::screen(),
-              (std::vector<std::string>{"UIActivity: ShowActivityCloseBtn(0)", "UIActivity: ShowActivityCloseBtn(1)",
-                                        "UIActivity: ShowActivityCloseBtn(1)"}));
+    // A hidden popup keeps its button.
+    UIActivity* popup = UIActivity::Instance("");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(run("set_activity_btn_show(0)"));
+    EXPECT_TRUE(popup->get_close()->isVisible());
+    // Shown without its opening, so that this script keeps running.
+    popup->engine::ui::Layout::setVisible(true);
+    struct flag_case {
+        const char* call;
+        bool shown;
+    };
+    for (const flag_case& row : {flag_case{"set_activity_btn_show(0)", false}, flag_case{"set_activity_btn_show(2)", true},
+                                 flag_case{"set_activity_btn_show(0)", false},
+                                 flag_case{"set_activity_btn_show(-1)", true}}) {
+        SCOPED_TRACE(row.call);
+        ASSERT_TRUE(run(row.call));
+        EXPECT_EQ(popup->get_close()->isVisible(), row.shown);
+    }
     EXPECT_NE(error_of("set_activity_btn_show('x')"), "");
 }
 
