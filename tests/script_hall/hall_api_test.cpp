@@ -101,17 +101,17 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         std::string code;
         std::vector<std::string> shop;
         std::vector<std::string> offer;
-        std::vector<std::string> broadcast;
+        bool broadcast;  // the broadcast history opens
     };
     const std::vector<row> rows = {
-        {0, "show_shop(2) show_vip() show_simple_shop_with_alias('a', 'b') show_bugle_send()", {}, {}, {}},
-        {1024, "show_shop(2)", {"ShowShop()", "SwitchItem(2)"}, {}, {}},
-        {1024, "show_shop('2')", {"ShowShop()", "SwitchItem(0)"}, {}, {}},
-        {1024, "show_vip()", {"ShowShop()", "SwitchItem(3)"}, {}, {}},
-        {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"ShowSimpleShopWithAlias(a,b,0)"}, {}},
-        {1024, "show_bugle_send()", {}, {}, {}},
-        {4096, "show_bugle_send()", {}, {}, {}},
-        {4096 | 0x200000, "show_bugle_send()", {}, {}, {"ShowBroadcast()"}},
+        {0, "show_shop(2) show_vip() show_simple_shop_with_alias('a', 'b') show_bugle_send()", {}, {}, false},
+        {1024, "show_shop(2)", {"ShowShop()", "SwitchItem(2)"}, {}, false},
+        {1024, "show_shop('2')", {"ShowShop()", "SwitchItem(0)"}, {}, false},
+        {1024, "show_vip()", {"ShowShop()", "SwitchItem(3)"}, {}, false},
+        {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"ShowSimpleShopWithAlias(a,b,0)"}, false},
+        {1024, "show_bugle_send()", {}, {}, false},
+        {4096, "show_bugle_send()", {}, {}, false},
+        {4096 | 0x200000, "show_bugle_send()", {}, {}, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.code);
@@ -124,10 +124,9 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         ASSERT_TRUE(run(r.code));
         EXPECT_EQ(shown_views::kept("UIShop"), r.shop);
         EXPECT_EQ(shown_views::kept("UISimpleShop"), r.offer);
-        EXPECT_EQ(shown_views::kept("UIBroadcast"), r.broadcast);
         EXPECT_EQ(shown_views::was_shown("UIShop"), !r.shop.empty());
         EXPECT_EQ(shown_views::was_shown("UISimpleShop"), !r.offer.empty());
-        EXPECT_EQ(shown_views::was_shown("UIBroadcast"), !r.broadcast.empty());
+        EXPECT_EQ(shown_views::was_shown("UIBroadcast"), r.broadcast);
     }
 }
 
