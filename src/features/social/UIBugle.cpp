@@ -1,25 +1,16 @@
 #include "features/social/UIBugle.h"
 
-#include <cstdio>
-
 #include "core/class_global_data.h"
 #include "engine/actions.h"
 #include "engine/value.h"
 #include "features/social/UIBroadcast.h"
+#include "features/social/bugle_horn.h"
 #include "ui/kit/UIRichText.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
 const char* const kBackPicture = "common/lobbybugle/back.png";
-const char* const kHornPicture = "common/lobbybugle/bugle%d.png";
-const engine::Vec2 kHornAt(10, 18);
 const engine::Color3B kTextColour(255, 255, 255);
-
-std::string horn_picture(int index) {
-    char name[64];
-    std::snprintf(name, sizeof name, kHornPicture, index);
-    return name;
-}
 }  // namespace
 
 UIBugle* UIBugle::create() { return engine::createAutoreleased<UIBugle>(); }
@@ -54,20 +45,8 @@ bool UIBugle::init() {
         }
     }
 
-    for (int i = 0; i < kHornCount; ++i) {
-        horns_[i] = engine::ui::ImageView::create(popup_kit::common_file(horn_picture(i)));
-        if (horns_[i] == nullptr) continue;
-        horns_[i]->setPosition(kHornAt);
-        addChild(horns_[i]);
-    }
-    show_resting_horn();
+    bugle_horn::build(this, horns_);
     return true;
-}
-
-void UIBugle::show_resting_horn() {
-    for (int i = 0; i < kHornCount; ++i) {
-        if (horns_[i] != nullptr) horns_[i]->setVisible(i == kRestingHorn);
-    }
 }
 
 void UIBugle::play(std::string text, int count, std::string action) {
@@ -87,25 +66,12 @@ void UIBugle::play(std::string text, std::string action) {
     const engine::Size size = text_->getContentSize();
     const engine::Vec2 start(window_->getContentSize().width, kHeight / 2 - size.height / 2);
     const engine::Vec2 end(0 - size.width, start.y);
-    text_->stopAllActions();
     text_->setPosition(start);
     text_->runAction(engine::Sequence::create(engine::CallFunc::create([this] { on_play_start(); }),
-                                              engine::MoveTo::create((start.x - end.x) / kSpeed, end),
+                                              engine::MoveTo::create((start.x - end.x) / bugle_horn::kSpeed, end),
                                               engine::CallFunc::create([this] { on_play_end(); })));
 
-    engine::ui::ImageView* first = horns_[0];
-    if (first == nullptr) return;
-    first->stopAllActions();
-    auto only = [this](int shown) {
-        return engine::CallFunc::create([this, shown] {
-            for (int i = 0; i < kHornCount; ++i) {
-                if (horns_[i] != nullptr) horns_[i]->setVisible(i == shown);
-            }
-        });
-    };
-    first->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(only(0), engine::DelayTime::create(kHornStep), only(1),
-                                 engine::DelayTime::create(kHornStep), only(2), engine::DelayTime::create(kHornStep))));
+    bugle_horn::blink(horns_);
 }
 
 void UIBugle::on_play_end() {
@@ -117,8 +83,7 @@ void UIBugle::on_play_end() {
         play(std::move(front.first), std::move(front.second));
         return;
     }
-    if (horns_[0] != nullptr) horns_[0]->stopAllActions();
-    show_resting_horn();
+    bugle_horn::rest(horns_);
 }
 
 std::string UIBugle::current_action() const {

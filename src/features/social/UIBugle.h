@@ -19,6 +19,7 @@
 
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
+#include "features/social/bugle_horn.h"
 
 class UIRichText;
 
@@ -29,13 +30,7 @@ public:
     // The window is the strip less 50 points on each side.
     static constexpr float kWindowInset = 100;
     static constexpr float kFontSize = 22;
-    // Scroll speed, points per second.
-    static constexpr float kSpeed = 100;
-    // Each horn picture shows this long in turn.
-    static constexpr float kHornStep = 0.3f;
-    static constexpr int kHornCount = 3;
-    // The resting horn: this picture alone is visible.
-    static constexpr int kRestingHorn = 2;
+    static constexpr int kHornCount = bugle_horn::kCount;
     // Second feature word: the strip opens the broadcast history.
     static constexpr uint32_t kModuleHistory = 0x1000;
 
@@ -69,8 +64,6 @@ public:
     std::string current_action() const;
 
 private:
-    void show_resting_horn();
-
     engine::ui::ImageView* background_ = nullptr;
     engine::ui::Layout* window_ = nullptr;
     UIRichText* text_ = nullptr;
