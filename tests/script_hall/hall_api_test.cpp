@@ -198,14 +198,15 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
     shown_views::clear();
     EXPECT_EQ(error_of("screenshot_for_share(1001, 2, 'x')"), "");  // outside a game: nothing
     EXPECT_EQ(error_of("set_bugle_custom('{\"width\":300,\"height\":40,\"x\":5,\"y\":6}')"), "");
-    EXPECT_TRUE(shown_views::kept("UIScreenshot").empty());
+    EXPECT_EQ(UIScreenshot::Instance(), nullptr);
     UIScreenshot* shot = UIScreenshot::create();
     UIGameBugle* bugle = UIGameBugle::create();
     root_->addChild(shot);
     root_->addChild(bugle);
     shown_views::clear();
     ASSERT_TRUE(run("screenshot_for_share(1001, 2, 'x')"));
-    EXPECT_EQ(shown_views::kept("UIScreenshot"), std::vector<std::string>{"on_screenshot_share(1001,2,x)"});
+    EXPECT_EQ(shot->get_prop_id(), 1001);  // a plain prop: refused, nothing drawn
+    EXPECT_EQ(shot->get_picture_path(), "");
     ASSERT_TRUE(run("set_bugle_custom('{\"width\":300,\"height\":40.5,\"x\":5,\"y\":6,\"bool_touch\":true}')"));
     EXPECT_FLOAT_EQ(bugle->getContentSize().width, 300);
     EXPECT_FLOAT_EQ(bugle->getContentSize().height, 40.5f);
