@@ -17,6 +17,7 @@
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "engine/ui/widget.h"
+#include "features/social/UIBarrage.h"
 #include "features/social/UIScreenshot.h"
 #include "game/layer_game.h"
 #include "game/scene_game.h"
@@ -25,6 +26,7 @@
 #include "kit/polling.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
+#include "ui/kit/UIHinting.h"
 #include "script_api/script_api_test_support.h"
 #include "web/class_global_web_data.h"
 #include "web_server.h"
@@ -211,6 +213,11 @@ TEST_F(ShareRound, TheRoundEndsInAShareAndTheDaysRewardThenTheRewardIsTaken) {
     }
     EXPECT_TRUE(gold_given) << changes.toStyledString();
     EXPECT_EQ(g()->get_group_prop_state_by_id(kShareProp), 1) << "the reward's prop runs until midnight";
+    // The table's notices after the result: bullet comments fly, the win is toasted.
+    ASSERT_TRUE(frames_until([] { return UIBarrage::Instance() != nullptr && UIBarrage::Instance()->get_flying() == 2; }));
+    bool toasted = false;
+    for (const auto& toast : UIHinting::shown()) toasted = toasted || toast.text == "恭喜你赢得本局！";
+    EXPECT_TRUE(toasted);
 
     // The second round of the day: the prop is active, nothing is asked.
     bridge_test::sandbox_clear_log();
