@@ -210,6 +210,8 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
     ASSERT_TRUE(run("set_bugle_custom('{\"width\":300,\"height\":40.5,\"x\":5,\"y\":6,\"bool_touch\":true}')"));
     EXPECT_FLOAT_EQ(bugle->getContentSize().width, 300);
     EXPECT_FLOAT_EQ(bugle->getContentSize().height, 40.5f);
+    EXPECT_FLOAT_EQ(bugle->get_window()->getContentSize().width, 220);  // the strip's window follows
+    EXPECT_FLOAT_EQ(bugle->get_window()->getPositionX(), 38);
     EXPECT_FLOAT_EQ(bugle->getPosition().x, 5);
     EXPECT_FLOAT_EQ(bugle->getPosition().y, 6);
     ASSERT_TRUE(run("set_bugle_custom('{\"width\":\"wide\"}')"));  // wrong types read as 0
