@@ -329,8 +329,11 @@ def add_broadcast_set():
     rows = box_rows(876, 580, CREAM, BROWN, 24, 6)
     inner = box_rows(806, 446, PAPER, TAN, 12, 2)
     for y in range(446):
-        at = 4 * 35
-        rows[92 + y][at:at + 4 * 806] = inner[y]
+        row, source = rows[92 + y], inner[y]
+        for x in range(806):
+            if source[4 * x + 3]:
+                at = 4 * (35 + x)
+                row[at:at + 4] = source[4 * x:4 * x + 4]
     write_png_rows(os.path.join(folder, "back.png"), 876, 580, rows)
     plate(os.path.join(folder, "title.png"), 260, 50, (200, 120, 60, 255), "喇叭广播", 30, border=DARK, radius=20)
 
