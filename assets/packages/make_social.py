@@ -9,6 +9,9 @@ common/mail/), the glow of their selected rows
 (ani/ani_button_light/xinbandt_xuanzhonganniu2.json) with the bitmap fonts of
 their buttons and attachment counts, and the official-account popup
 (common/official/) with the icons of its three rewards in package 5000.
+The bugle strips' bar and blinking horn (common/lobbybugle/, shared by the
+lobby's and the game's strip) and the broadcast history popup
+(common/broadcast/).
 
 Plain Python, shapes and the CJK font like make_7000.py: each picture is a
 rounded box of its own colour carrying the words the player reads on it.
@@ -293,6 +296,48 @@ def add_reward_icons():
         write_png(path, size, size, outlined(base, size, size, word, 30, (255, 252, 235), (40, 30, 60)))
 
 
+def horn(index, size=30):
+    """A small golden horn pointing right with index + 1 sound waves."""
+    import math
+    waves = index + 1
+
+    def pixel(x, y):
+        cx, cy = x - 4, y - size / 2.0 + 0.5
+        # The horn: a short handle widening into a bell.
+        if 0 <= cx <= 14 and abs(cy) <= 3 + cx * 0.5:
+            return GOLD if abs(cy) < 1 + cx * 0.5 else ORANGE
+        r = math.hypot(cx - 14, cy)
+        for w in range(waves):
+            if abs(r - (5 + 4 * w)) < 1.0 and cx > 15 and abs(cy) < r * 0.7:
+                return (255, 255, 255, 255)
+        return CLEAR
+    return pixel
+
+
+def add_bugle_set():
+    folder = os.path.join(OUT, "common", "lobbybugle")
+    os.makedirs(folder, exist_ok=True)
+    write_png_rows(os.path.join(folder, "back.png"), 560, 40,
+                   box_rows(560, 40, (40, 25, 15, 170), (200, 150, 70, 220), 18, 2))
+    for i in range(3):
+        write_png(os.path.join(folder, "bugle%d.png" % i), 30, 30, horn(i))
+
+
+def add_broadcast_set():
+    folder = os.path.join(OUT, "common", "broadcast")
+    os.makedirs(folder, exist_ok=True)
+    rows = box_rows(876, 580, CREAM, BROWN, 24, 6)
+    inner = box_rows(806, 446, PAPER, TAN, 12, 2)
+    for y in range(446):
+        row, source = rows[92 + y], inner[y]
+        for x in range(806):
+            if source[4 * x + 3]:
+                at = 4 * (35 + x)
+                row[at:at + 4] = source[4 * x:4 * x + 4]
+    write_png_rows(os.path.join(folder, "back.png"), 876, 580, rows)
+    plate(os.path.join(folder, "title.png"), 260, 50, (200, 120, 60, 255), "喇叭广播", 30, border=DARK, radius=20)
+
+
 def main():
     add_system_notice_set()
     add_notice_set()
@@ -300,6 +345,8 @@ def main():
     add_glow()
     add_official_set()
     add_reward_icons()
+    add_bugle_set()
+    add_broadcast_set()
 
 
 if __name__ == "__main__":

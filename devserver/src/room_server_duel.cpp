@@ -8,6 +8,11 @@
 // times the suit (0 spades, 1 hearts, 2 clubs, 3 diamonds); the two cards of
 // a round are two different cards of the deck. The higher rank wins; equal
 // ranks are a draw, whatever the suits.
+//
+// After each result the table hears system notices (main 10, sub 100:
+// uint16 flags, uint16 length with the zero, the GBK text): two bullet
+// comments (flag 4) and, for a win, a toast (flag 1).
+#include <cstdint>
 #include <random>
 #include <utility>
 #include <string>
@@ -27,6 +32,8 @@ using room_commands::kMainGame;
 using room_commands::kMainFrame;
 using room_commands::kSubUserScore;
 using room_commands::kSubTableState;
+using room_commands::kMainSystem;
+using room_commands::kSubSystemMessage;
 constexpr int kFrameOption = 1;
 constexpr int kFrameReady = 2;
 constexpr int kFrameStatus = 100;
@@ -35,6 +42,23 @@ constexpr int kFrameChat = 200;
 constexpr int kFrameLeave = 620;
 constexpr size_t kChatHead = 16;
 constexpr size_t kChatMax = 500;
+constexpr uint16_t kNoticeToast = 1;
+constexpr uint16_t kNoticeBullet = 4;
+
+// A table notice: flags, the text's length with its zero, the GBK text.
+std::vector<uint8_t> notice_body(uint16_t flags, const std::string& utf8) {
+    const std::string text = class_tools::utf2gbk(utf8);
+    const size_t length = text.size() + 1;
+    std::vector<uint8_t> b;
+    b.reserve(4 + length);
+    b.push_back(static_cast<uint8_t>(flags));
+    b.push_back(static_cast<uint8_t>(flags >> 8));
+    b.push_back(static_cast<uint8_t>(length));
+    b.push_back(static_cast<uint8_t>(length >> 8));
+    for (char c : text) b.push_back(static_cast<uint8_t>(c));
+    b.push_back(0);
+    return b;
+}
 
 std::vector<uint8_t> text_body(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -172,6 +196,10 @@ void RoomServer::duel_game(size_t listener, ConnId conn, int sub, const std::vec
     peer.send(conn, kMainUsers, kSubUserScore, user_score_body(robot));
     peer.send(conn, kMainTable, kSubTableState, table_state(table, false));
     peer.send(conn, kMainFrame, kFrameStatus, std::vector<uint8_t>{kDuelWaiting, 0});
+    const char* verdict = change > 0 ? "这把牌太好了！" : change < 0 ? "再来一局，下把翻盘！" : "不分上下，平局！";
+    peer.send(conn, kMainSystem, kSubSystemMessage, notice_body(kNoticeBullet, verdict));
+    peer.send(conn, kMainSystem, kSubSystemMessage, notice_body(kNoticeBullet, "围观群众：精彩的对决！"));
+    if (change > 0) peer.send(conn, kMainSystem, kSubSystemMessage, notice_body(kNoticeToast, "恭喜你赢得本局！"));
 }
 
 }  // namespace devserver

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "features/social/UIBarrage.h"
 #include "kit/shown_views.h"
 #include "net/class_game_action.h"
 #include "game_test_support.h"
@@ -244,7 +245,7 @@ TEST_F(GameScene, SystemMessagesByFlagsAndLength) {
     };
     const Row rows[] = {
         {"toast only with flags 3", 3, 3, std::string("ab\0", 3), "ab", ""},
-        {"bullet comment", 4, 3, std::string("cd\0", 3), "", "ShowBarrage(cd)"},
+        {"bullet comment", 4, 3, std::string("cd\0", 3), "", "cd"},
         {"no terminator: cut at the length", 1, 2, "efgh", "ef", ""},
         {"length 0 dropped", 1, 0, "zz", "", ""},
         {"length beyond the data dropped", 1, 9, "zz", "", ""},
@@ -262,13 +263,18 @@ TEST_F(GameScene, SystemMessagesByFlagsAndLength) {
         GF_COMMAND head{};
         head.main_cmd = 4;
         head.sub_cmd = 4;
+        const size_t waiting_before = UIBarrage::Instance() != nullptr ? UIBarrage::Instance()->get_queue().size() : 0;
         layer->on_channel_message(&head, data.data(), static_cast<int>(data.size()));
         EXPECT_EQ(data, before);  // the sender's buffer stays as it was
         const std::string toast = UIHinting::shown().empty() ? "" : UIHinting::shown().back().text;
         EXPECT_EQ(toast, row.toast);
-        const std::vector<std::string> barrage = shown_views::kept("UIBarrage");
-        EXPECT_EQ(barrage.empty() ? "" : barrage.back(), row.barrage);
-        EXPECT_EQ(shown_views::was_shown("UIBarrage"), row.barrage[0] != 0);
+        // A bullet comment waits in the layer's queue for its next step.
+        UIBarrage* barrage = UIBarrage::Instance();
+        const size_t waiting = barrage != nullptr ? barrage->get_queue().size() : 0;
+        EXPECT_EQ(waiting, waiting_before + (row.barrage[0] != 0 ? 1u : 0u));
+        if (row.barrage[0] != 0 && waiting != 0) {
+            EXPECT_EQ(barrage->get_queue().back(), row.barrage);
+        }
     }
 }
 

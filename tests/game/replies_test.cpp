@@ -13,9 +13,11 @@
 #include "engine/main_queue.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
+#include "features/social/UIGameBugle.h"
 #include "shop_popup/shop_screen.h"
 #include "game_test_support.h"
 #include "kit/shown_views.h"
+#include "scenes/lobby/lobby_noble_banner.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
@@ -211,26 +213,33 @@ TEST_F(Replies, NobleOfTheTableReachesTheBroadcastStrip) {
         const char* name;
         int user;
         size_t size;
-        const char* call;
+        const char* banner;  // the name the strip's banner panel announces, "" for none
     };
     // The 33-byte name field is full: no zero inside it.
     const std::string name = class_tools::utf2gbk("贵族") + std::string(29, 'x');
     const Row rows[] = {
-        {"at the table", 1002, 65, "on_push_vip_enter(3,贵族xxxxxxxxxxxxxxxxxxxxxxxxxxxxx)"},
+        {"at the table", 1002, 65, "贵族xxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
         {"not at the table", 1009, 65, ""},
         {"too short", 1002, 64, ""},
     };
+    UIGameBugle* bugle = UIGameBugle::Instance();
+    ASSERT_NE(bugle, nullptr);
+    auto* panel = dynamic_cast<UINobleEnterPanel*>(bugle->get_banner());
+    ASSERT_NE(panel, nullptr);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        shown_views::clear();
+        const size_t before = panel->queued() + (panel->is_playing() ? 1 : 0);
         bytes b(70, 'y');
         put32(b, 0, row.user);
         put32(b, 12, 3);
         std::memcpy(b.data() + 32, name.data(), 33);
         b.resize(row.size);
         send(3, 8, b);
-        const std::vector<std::string> kept = shown_views::kept("UIGameBugle");
-        EXPECT_EQ(kept.empty() ? "" : kept.back(), row.call);
+        const size_t after = panel->queued() + (panel->is_playing() ? 1 : 0);
+        EXPECT_EQ(after, before + (row.banner[0] != 0 ? 1 : 0));
+        if (row.banner[0] != 0) {
+            EXPECT_EQ(panel->current_name(), row.banner);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "features/shop/UIMonthExpireHint.h"
 #include "events_fixture.h"
+#include "features/social/UIBugle.h"
 #include "features/welfare/UITask.h"
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
@@ -227,8 +228,14 @@ TEST_F(HintsTest, HornTextsPlayAndJoinTheHistory) {
     class_global_data* global = get_share_global_data();
     global->local_messages = {{5, "五"}, {6, ""}, {7, "七"}};
     open_lobby(2, 0.05);
-    EXPECT_TRUE(called("UIBugle: play(五,1,)"));
-    EXPECT_TRUE(called("UIBugle: play(七,1,)"));
+    // The first scrolls, the second waits its turn; both without an action.
+    UIBugle* strip = layer_->bugle();
+    EXPECT_TRUE(strip->running());
+    EXPECT_EQ(strip->get_current_text(), "五");
+    EXPECT_EQ(strip->current_action(), "");
+    using queued = std::pair<std::string, std::string>;
+    EXPECT_EQ(std::vector<queued>(strip->get_queue().begin(), strip->get_queue().end()),
+              std::vector<queued>({{"七", ""}}));
     std::vector<std::string> history;
     for (const auto& m : get_share_game_push()->message_history) history.push_back(m.text);
     EXPECT_EQ(history, std::vector<std::string>({"五", "七"}));

@@ -11,6 +11,7 @@
 #include "features/activity/UIMoneyRain.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestPush.h"
+#include "features/social/UIBugle.h"
 #include "features/user/UINobleLevelUp.h"
 #include "push_server.h"
 #include "scenes/lobby/lobby_noble_banner.h"
@@ -223,14 +224,19 @@ TEST_F(PushEventsTest, MailAndTaskPushesReloadTheirData) {
 
 TEST_F(PushEventsTest, BroadcastsAndBuglesPlayOnTheStrip) {
     open_registered();
-    push_text(102, {}, "欢迎光临", [] { return called("UIBugle: play(欢迎光临,1,)"); });
+    UIBugle* strip = layer_->bugle();
+    push_text(102, {}, "欢迎光临", [strip] { return strip->running() && strip->get_current_text() == "欢迎光临"; });
+    EXPECT_EQ(strip->current_action(), "");
     layer_->on_push_bugle("喇叭", "open:5");
     // The local word of this build decides bit 16 as well.
-    EXPECT_EQ(called("UIBugle: play(喇叭,1,open:5)"), get_share_global_data()->have_module(16));
+    using queued = std::pair<std::string, std::string>;
+    const std::vector<queued> bugle = {{"喇叭", "open:5"}};
+    auto waiting = [strip] { return std::vector<queued>(strip->get_queue().begin(), strip->get_queue().end()); };
+    EXPECT_EQ(waiting(), get_share_global_data()->have_module(16) ? bugle : std::vector<queued>());
     words(0x200000);
-    shown_views::clear();
+    const std::vector<queued> before = waiting();
     layer_->on_push_bugle("喇叭", "");
-    EXPECT_TRUE(shown_views::screen().empty()) << "bugles need bit 16";
+    EXPECT_EQ(waiting(), before) << "bugles need bit 16";
 }
 
 }  // namespace

@@ -106,17 +106,17 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         std::string code;
         std::vector<std::string> shop;  // the page the shop shows
         std::vector<std::string> offer;
-        std::vector<std::string> broadcast;
+        bool broadcast;  // the broadcast history opens
     };
     const std::vector<row> rows = {
-        {0, "show_shop(2) show_vip() show_simple_shop_with_alias('a', 'b') show_bugle_send()", {}, {}, {}},
-        {1024, "show_shop(2)", {"UIShop page 2"}, {}, {}},
-        {1024, "show_shop('2')", {"UIShop page 0"}, {}, {}},
-        {1024, "show_vip()", {"UIShop page 3"}, {}, {}},
-        {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"alias a|b|0"}, {}},
-        {1024, "show_bugle_send()", {}, {}, {}},
-        {4096, "show_bugle_send()", {}, {}, {}},
-        {4096 | 0x200000, "show_bugle_send()", {}, {}, {"ShowBroadcast()"}},
+        {0, "show_shop(2) show_vip() show_simple_shop_with_alias('a', 'b') show_bugle_send()", {}, {}, false},
+        {1024, "show_shop(2)", {"UIShop page 2"}, {}, false},
+        {1024, "show_shop('2')", {"UIShop page 0"}, {}, false},
+        {1024, "show_vip()", {"UIShop page 3"}, {}, false},
+        {1024, "show_simple_shop_with_alias('a', 'b')", {}, {"alias a|b|0"}, false},
+        {1024, "show_bugle_send()", {}, {}, false},
+        {4096, "show_bugle_send()", {}, {}, false},
+        {4096 | 0x200000, "show_bugle_send()", {}, {}, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.code);
@@ -131,11 +131,10 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         const std::string page = shop_screen::shop_page();
         EXPECT_EQ(page.empty() ? std::vector<std::string>{} : std::vector<std::string>{page}, r.shop);
         EXPECT_EQ(offer_state::offers(), r.offer);
-        EXPECT_EQ(shown_views::kept("UIBroadcast"), r.broadcast);
         EXPECT_EQ(shown_views::was_shown("UIShop"), !r.shop.empty());
         // An alias the local list lacks is asked for first: no offer yet.
         EXPECT_FALSE(shown_views::was_shown("UISimpleShop"));
-        EXPECT_EQ(shown_views::was_shown("UIBroadcast"), !r.broadcast.empty());
+        EXPECT_EQ(shown_views::was_shown("UIBroadcast"), r.broadcast);
         shop_screen::close_shop();
     }
 }
@@ -215,7 +214,7 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
     offer_state::clear();
     EXPECT_EQ(error_of("screenshot_for_share(1001, 2, 'x')"), "");  // outside a game: nothing
     EXPECT_EQ(error_of("set_bugle_custom('{\"width\":300,\"height\":40,\"x\":5,\"y\":6}')"), "");
-    EXPECT_TRUE(shown_views::kept("UIScreenshot").empty());
+    EXPECT_EQ(UIScreenshot::Instance(), nullptr);
     UIScreenshot* shot = UIScreenshot::create();
     UIGameBugle* bugle = UIGameBugle::create();
     root_->addChild(shot);
@@ -223,10 +222,13 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
     shown_views::clear();
     offer_state::clear();
     ASSERT_TRUE(run("screenshot_for_share(1001, 2, 'x')"));
-    EXPECT_EQ(shown_views::kept("UIScreenshot"), std::vector<std::string>{"on_screenshot_share(1001,2,x)"});
+    EXPECT_EQ(shot->get_prop_id(), 1001);  // a plain prop: refused, nothing drawn
+    EXPECT_EQ(shot->get_picture_path(), "");
     ASSERT_TRUE(run("set_bugle_custom('{\"width\":300,\"height\":40.5,\"x\":5,\"y\":6,\"bool_touch\":true}')"));
     EXPECT_FLOAT_EQ(bugle->getContentSize().width, 300);
     EXPECT_FLOAT_EQ(bugle->getContentSize().height, 40.5f);
+    EXPECT_FLOAT_EQ(bugle->get_window()->getContentSize().width, 220);  // the strip's window follows
+    EXPECT_FLOAT_EQ(bugle->get_window()->getPositionX(), 38);
     EXPECT_FLOAT_EQ(bugle->getPosition().x, 5);
     EXPECT_FLOAT_EQ(bugle->getPosition().y, 6);
     ASSERT_TRUE(run("set_bugle_custom('{\"width\":\"wide\"}')"));  // wrong types read as 0

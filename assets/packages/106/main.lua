@@ -10,10 +10,14 @@
 --   game -> room  2 open   (no data)
 -- The readiness, the chat and the leave go through the hall's table
 -- functions. Nicknames and chat texts arrive in GBK and are shown in UTF-8.
+-- After every round the result is put into the hall's share frame and
+-- shared for the day's share reward; the hall's answers ("sceenshot:N")
+-- are kept in duel.shares.
 
 -- What the round shows, for tools and tests: state is "wait", "ready",
 -- "dealt" or "result".
-duel = { state = "wait", rounds = 0, own_card = 0, other_card = 0, change = 0, chats = {}, status = "" }
+duel = { state = "wait", rounds = 0, own_card = 0, other_card = 0, change = 0, chats = {}, status = "",
+         shares = {} }
 
 local kFont = "Arial"
 local kOwnView = 1
@@ -24,6 +28,10 @@ local kSuits = { "♠", "♥", "♣", "♦" }
 local kSuitColours = { Color3B(30, 30, 30), Color3B(200, 30, 40), Color3B(30, 30, 30), Color3B(200, 30, 40) }
 -- How long both cards show before the round's result, in seconds.
 local kRevealSeconds = 2
+-- The share of a result: the group prop of its daily reward on the hall's
+-- web server, and the host's share type.
+local kShareProp = 220061
+local kShareType = 1
 
 local ui = { seats = {} }
 
@@ -176,6 +184,11 @@ end
 function initScreenshot(image, text) ui.screenshot = image end
 function destroy() ui = { seats = {} } end
 
+-- The hall's messages to the game; the share's outcomes are kept.
+function on_push_lobby_data(name, user, text)
+    if name == "MSM_CALLBACK_SHARE" then duel.shares[#duel.shares + 1] = text end
+end
+
 function on_click_back() leave_game() end
 
 function on_game_user_enter(user, chair, look) refresh_seat(chair) end
@@ -208,6 +221,28 @@ function on_game_scene_message(status, look, data)
     show_status("点击准备开始")
 end
 
+-- Puts the round's result into the share frame (900 x 500, its children
+-- placed from its centre) and asks the hall to share it. The frame shows
+-- only while the hall draws it.
+local function share_result(text)
+    local frame = ui.screenshot
+    if frame == nil then return end
+    if ui.share == nil then
+        ui.share = {
+            title = label(frame, "", 40, 0, 130),
+            result = label(frame, "", 56, 0, 10),
+            cards = label(frame, "", 36, 0, -110),
+        }
+        ui.share.result:setColor(Color3B(200, 30, 40))
+    end
+    ui.share.title:setString("比大小 第" .. duel.rounds .. "局")
+    ui.share.result:setString(text)
+    ui.share.cards:setString(card_name(duel.own_card) .. " 对 " .. card_name(duel.other_card))
+    frame:setVisible(true)
+    screenshot_for_share(kShareProp, kShareType, text)
+    frame:setVisible(false)
+end
+
 -- The round's result after both cards have shown a while (unless the
 -- table was left or a new round began meanwhile).
 local function show_result()
@@ -223,6 +258,7 @@ local function show_result()
     to_ready()
     duel.state = "result"
     ui.ready:setTitleText("再来一局")
+    share_result(duel.status)
 end
 
 function on_game_message(sub, data)
