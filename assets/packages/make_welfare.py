@@ -98,11 +98,11 @@ def add_node_task_set():
 
 
 # Guide pictures of the sample guides: id -> (width, height, caption, colour).
-# Guide 4 has no picture: the row leaves it out without a gap.
 GUIDES = {
     1: (160, 96, "新手金币", (90, 160, 90)),
     2: (100, 96, "充值", (240, 140, 40)),
     3: (100, 50, "任务", (70, 140, 210)),
+    4: (120, 96, "比赛", (160, 90, 200)),
     5: (200, 96, "每日签到", (200, 90, 150)),
 }
 

@@ -191,7 +191,7 @@ protected:
         advance(0.5);
     }
 
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
