@@ -8,6 +8,9 @@
 #include "core/class_game_observer.h"
 #include "engine/http_client.h"
 #include "features/shop/UIPay.h"
+#include "features/shop/UIShop.h"
+#include "features/shop/UIShopGold.h"
+#include "ui/kit/UILabelEx.h"
 #include "features/shop/UISimpleShop.h"
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
@@ -18,6 +21,10 @@
 
 namespace pay_test {
 namespace {
+
+// The second word's bit of the new shop: the shop's gold is then bought
+// with ingots.
+constexpr uint32_t kNewShopBit = 0x200000;
 
 class PayRoad : public logon_test::LogonTest {
 protected:
@@ -48,6 +55,11 @@ protected:
         words.has_payment = true;
         words.payment_word = 0x2;
         options.account_words["demo2"] = words;
+        // demo1 pays the shop's gold with money (no new-shop bit), with
+        // Alipay alone.
+        devserver::LoginAccountWords money = words;
+        money.module2_word = 0xFFFFFFFBu & ~kNewShopBit;
+        options.account_words["demo1"] = money;
         restart_server(options);
         devserver::connect_login_accounts(*web_, *server_);
     }
@@ -116,6 +128,67 @@ TEST_F(PayRoad, ShortOfIngotsTheOfferTopsUpAndBuys) {
     // The own values read back: 60 ingots paid and spent, 60000 gold bought.
     EXPECT_TRUE(pump([gold] { return get_share_global_data()->get_self_gold() == gold + 60000; }));
     EXPECT_EQ(g()->get_self_ingot(), 0);
+}
+
+// The shop's own road: demo1 taps the lobby's shop button, buys the 6-yuan
+// gold on the gold page, the host's sandbox pays, the web server confirms
+// the order, and the lobby's gold box shows the new gold.
+TEST_F(PayRoad, TheShopsSixYuanGoldIsPaidAndTheBarShowsIt) {
+    if (!testkit::java_host_running()) GTEST_SKIP() << "no Java VM in this build";
+    bridge_test::sandbox_reset();
+    layer_logon* layer = start_to_buttons();
+    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(layer, "demo1", "hall-demo-1"));
+    ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
+    auto* room = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(room, nullptr);
+    engine::testing::advance(2.0);
+    UIBaseView::clearWaitVisible();
+    for (UIMessageBox* box : boxes()) box->setVisible(false);
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        if (view->isVisible() && UIBaseView::is_under_main(view)) view->setVisible(false);
+    }
+    engine::testing::advance(1.0);
+    const int64_t gold = g()->get_self_gold();
+
+    message_log paid("MSG_PAY_SUCCESS");
+    layer_room* lobby = room->get_room_layer();
+    ASSERT_TRUE(engine::testing::tapWidget(lobby->widget("shop")));
+    engine::testing::advance(0.5);
+    UIShop* shop = UIShop::Instance();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->isVisible());
+    shop->SwitchItem(UIShop::kTagGold);
+    engine::testing::advance(0.5);
+    UIShopGoldItem* six = nullptr;
+    for (UIPopupItem* page : shop->get_pages()) {
+        auto* gold_page = dynamic_cast<UIShopGold*>(page);
+        if (gold_page == nullptr) continue;
+        for (UIButtonEx* item : gold_page->get_items()) {
+            auto* product = dynamic_cast<UIShopGoldItem*>(item);
+            if (product != nullptr && product->getData().price == 6) six = product;
+        }
+    }
+    ASSERT_NE(six, nullptr) << "no 6-yuan gold on the gold page";
+    ASSERT_TRUE(engine::testing::tapWidget(six));
+    engine::testing::advance(0.3);
+    ASSERT_NE(UIPay::Instance(), nullptr);
+    EXPECT_EQ(UIPay::Instance()->get_product().id, six->getData().id);
+    ASSERT_TRUE(pump([] { return !UIPay::Instance()->get_order_no().empty(); }, 30000));
+    ASSERT_TRUE(bridge_test::sandbox_drain());
+    ASSERT_TRUE(pump([&] { return paid.count == 1; }, 30000));
+    const auto calls = bridge_test::sandbox_calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back()[0], "pay_alipay");
+    EXPECT_EQ(calls.back()[2], "gold_6");
+    // The order's gold reaches the own values and the lobby's gold box.
+    EXPECT_TRUE(pump([gold] { return get_share_global_data()->get_self_gold() == gold + 60000; }));
+    engine::testing::advance(0.5);
+    const UILabelEx* label = nullptr;
+    for (engine::Node* child : lobby->widget("gold_box")->getChildren()) {
+        if (auto* text = dynamic_cast<UILabelEx*>(child)) label = text;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), class_tools::format_gold_string(gold + 60000));
 }
 
 }  // namespace
