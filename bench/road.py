@@ -6,8 +6,8 @@ time of the road's steps that hold no designed wait (no splash, no pacing of
 the scripted player, no time a card stays shown), taken from the moments the
 runner's lines arrive:
 
-  start    the runner starts, its servers and the hall boot: until the
-           launch scene runs
+  start    the runner's first line (it holds the ports' lock then), its
+           servers and the hall boot: until the launch scene runs
   update   the launch scene runs until the last package is in place
            (downloads on a first launch; checks on a second)
   login    the player has typed the account until the lobby runs
@@ -56,7 +56,8 @@ def step_times(lines):
     """Seconds of each step of STEPS; None for a step whose lines are not there."""
     out = {}
     for name, begin, end in STEPS:
-        begin_at = 0.0 if begin is None else None
+        # The run's first line comes once the runner has the ports' lock.
+        begin_at = (lines[0][0] if lines else 0.0) if begin is None else None
         end_at = None
         for at, line in lines:
             if begin_at is None:
