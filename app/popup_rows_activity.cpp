@@ -12,6 +12,7 @@
 #include "features/activity/UILottery.h"
 #include "features/activity/UILuckWheel.h"
 #include "features/activity/UIMoneyRain.h"
+#include "features/activity/UIOracle.h"
 #include "features/activity/UIRegression.h"
 #include "features/welfare/UIAwardCenter.h"
 
@@ -49,5 +50,6 @@ std::vector<popup_row> activity_popup_rows() {
         {"UICourse", [] { UICourse::ShowCourse(nullptr, 0, ""); }},
         // The cornucopia asks the bundled server for its pools and shows with the reply.
         {"UICornucopia", [] { UICornucopia::ShowCornucopia(nullptr); }},
+        {"UIOracle", UIOracle::ShowOracle},
     };
 }

@@ -6,10 +6,13 @@
 //   130 /mobile/regression.php      sample      regression
 //   143 /mobile/moneybox.php        sample      moneybox
 //   131 /mobile/regressionsign.php  handler     regression (signs the day in)
+//   142 /mobile/oracle.php          handler     (the older fortune draw's level)
 //   0   /mobile/picture.php         handler     (the pictures pushes name)
 //
-// Rules of the rule route (147) answered here: 220011, the cornucopia.
+// Rules of the rule route (147) answered here: 220011, the cornucopia, and
+// 220030 type 2, the newer fortune draw.
 #include <cctype>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -190,10 +193,56 @@ Json::Value run_cornucopia(WebUserEdit& user, int64_t type, int64_t pool_number)
     return reply;
 }
 
+// ---- Older fortune draw (142) ------------------------------------------------
+// Each draw of a user answers the next level of 1, 2, 3 in turn.
+constexpr int64_t kOracleLevels = 3;
+const char* const kOracleKind = "oracle";
+
+Json::Value draw_oracle(WebUserEdit& user) {
+    Json::Value& record = user.edit(kOracleKind);
+    const int64_t last = record.isObject() && record["last"].isInt64() ? record["last"].asInt64() : 0;
+    const int64_t level = last % kOracleLevels + 1;
+    record = Json::Value(Json::objectValue);
+    record["last"] = Json::Int64(level);
+    Json::Value reply(Json::objectValue);
+    reply["rescode"] = 1;
+    reply["resmsg"] = "";
+    reply["resdata"]["level"] = Json::Int64(level);
+    return reply;
+}
+
+void answer_oracle(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    answer_json(response, server.state().edit_user(request_user(request), draw_oracle));
+}
+
+// ---- Newer fortune draw (rule 220030, type 2) ---------------------------------
+// A draw sets the day's draw prop 220031 to the next level of 1, 2, 3 and
+// lets it run for a day.
+constexpr int64_t kOracleRule = 220030;
+constexpr int64_t kOracleDraw = 2;
+constexpr int64_t kOracleDrawProp = 220031;
+constexpr int64_t kChangeEndTime = 3;
+constexpr int64_t kOracleDaySeconds = 86400;
+
+Json::Value draw_oracle_rule(WebUserEdit& user) {
+    Json::Value reply = cornucopia_reply(0);
+    const int64_t level = user.prop(kOracleDrawProp) % kOracleLevels + 1;
+    reply["resdata"]["changes"].append(prop_change(kOracleDrawProp, user.prop(kOracleDrawProp), level));
+    user.set_prop(kOracleDrawProp, level);
+    Json::Value end = prop_change(kOracleDrawProp, 0, static_cast<int64_t>(std::time(nullptr)) + kOracleDaySeconds);
+    end["type"] = Json::Int64(kChangeEndTime);
+    reply["resdata"]["changes"].append(end);
+    return reply;
+}
+
 }  // namespace
 
 bool answer_activity_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                           httplib::Response& response) {
+    if (propid == kOracleRule && type == kOracleDraw) {
+        answer_json(response, server.state().edit_user(request_user(request), draw_oracle_rule));
+        return true;
+    }
     if (propid != kCornucopiaRule) return false;
     int64_t pool = 0;
     if (!read_number(request, "param3", pool)) pool = 0;
@@ -211,6 +260,8 @@ const std::vector<WebRoute>& activity_web_routes() {
         // Returning-player sign-in.
         {131, L::api, "/mobile/regressionsign.php", "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}",
          A::handler, "", answer_regression_sign},
+        // Older fortune draw.
+        {142, L::api, "/mobile/oracle.php", "userid={USERID}&session={SESSION}", A::handler, "", answer_oracle},
         {0, L::api, "/mobile/picture.php", "name={NAME}", A::handler, "", answer_picture},
     };
     return routes;

@@ -46,5 +46,23 @@ TEST_F(CornucopiaRule, DrawsCycleAndABuyNeedsTheIngots) {
     EXPECT_EQ(rule(1, 3)["code"].asInt(), 4);
 }
 
+// The older fortune draw (142) gives the levels 1, 2, 3 in turn.
+TEST_F(CornucopiaRule, TheOlderFortuneDrawGivesTheLevelsInTurn) {
+    for (int expected : {1, 2, 3, 1}) {
+        const Json::Value reply = get("/mobile/oracle.php?userid=" + std::to_string(kUser));
+        EXPECT_EQ(reply["rescode"].asInt(), 1);
+        EXPECT_EQ(reply["resdata"]["level"].asInt(), expected);
+    }
+}
+
+// The newer fortune draw (rule 220030, type 2) moves 220031 through 1, 2, 3.
+TEST_F(CornucopiaRule, TheNewerFortuneDrawMovesTheDaysDraw) {
+    for (int64_t expected : {1, 2, 3, 1}) {
+        const Json::Value data = get("/mobile/rule.php?propid=220030&type=2&param3=0&param4=0&target=0&userid=" +
+                                     std::to_string(kUser))["resdata"];
+        EXPECT_EQ(changed(data, 220031), expected);
+    }
+}
+
 }  // namespace
 }  // namespace webserver_test
