@@ -6,11 +6,13 @@
 #include "core/class_global_data.h"
 #include "features/activity/UIActionGuide.h"
 #include "features/activity/UIActivity.h"
+#include "features/activity/UICornucopia.h"
 #include "features/activity/UICourse.h"
 #include "features/activity/UIInvite.h"
 #include "features/activity/UILottery.h"
 #include "features/activity/UILuckWheel.h"
 #include "features/activity/UIMoneyRain.h"
+#include "features/activity/UIOracle.h"
 #include "features/activity/UIRegression.h"
 #include "features/welfare/UIAwardCenter.h"
 
@@ -46,5 +48,8 @@ std::vector<popup_row> activity_popup_rows() {
         // The hub below the lobby's top bar, near its left edge.
         {"UIAwardCenter", [] { UIAwardCenter::ShowAwardCenter(engine::Vec2(160, 560)); }},
         {"UICourse", [] { UICourse::ShowCourse(nullptr, 0, ""); }},
+        // The cornucopia asks the bundled server for its pools and shows with the reply.
+        {"UICornucopia", [] { UICornucopia::ShowCornucopia(nullptr); }},
+        {"UIOracle", UIOracle::ShowOracle},
     };
 }

@@ -43,4 +43,10 @@ const std::vector<WebRoute>& user_web_routes();
 const std::vector<WebRoute>& social_web_routes();
 const std::vector<WebRoute>& tester_web_routes();
 
+// Rules of the rule route (147) that an area answers itself, before the rule
+// table: true when the area answered (the activity area: the cornucopia).
+class WebServer;
+bool answer_activity_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
+                          httplib::Response& response);
+
 }  // namespace devserver

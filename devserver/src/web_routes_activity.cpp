@@ -6,8 +6,13 @@
 //   130 /mobile/regression.php      sample      regression
 //   143 /mobile/moneybox.php        sample      moneybox
 //   131 /mobile/regressionsign.php  handler     regression (signs the day in)
+//   142 /mobile/oracle.php          handler     (the older fortune draw's level)
 //   0   /mobile/picture.php         handler     (the pictures pushes name)
+//
+// Rules of the rule route (147) answered here: 220011, the cornucopia, and
+// 220030 type 2, the newer fortune draw.
 #include <cctype>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -103,7 +108,149 @@ void answer_picture(WebServer& server, const httplib::Request& request, httplib:
     answer_json(response, refusal("没有这张图片"));
 }
 
+// ---- Cornucopia (rule 220011) -----------------------------------------------
+// Two pools, each with its multiplier (hundredths), its first-draw flag and
+// its bought mark as the user's props. Type 3 answers the pools as changes
+// (a bought mark only once it is set, since the hall reads a present mark as
+// bought); type 1 draws for the pool of "param3": its multiplier becomes the
+// next of kCornucopiaMultipliers and its first-draw flag 0; type 2 buys the
+// pool: "code" 8 when the ingots are short, 2 when it is bought already,
+// else the price is taken, the gold given and the pool marked bought.
+constexpr int64_t kCornucopiaRule = 220011;
+constexpr int64_t kCornucopiaDraw = 1;
+constexpr int64_t kCornucopiaBuy = 2;
+constexpr int64_t kCornucopiaState = 3;
+constexpr int64_t kGoldProp = 1;
+constexpr int64_t kIngotProp = 2;
+constexpr int kCornucopiaShortCode = 8;
+constexpr int kCornucopiaDoneCode = 2;
+constexpr int kCornucopiaParameterCode = 4;
+constexpr int64_t kCornucopiaMultipliers[] = {250, 347, 120};
+constexpr int64_t kChangeValue = 1;
+
+struct cornucopia_pool {
+    int64_t multiplier;
+    int64_t bought;
+    int64_t waiting;
+    int64_t price;
+    int64_t gold;
+};
+constexpr cornucopia_pool kCornucopiaPools[] = {{220012, 220016, 220018, 2880, 28800},
+                                                {220013, 220017, 220019, 6480, 64800}};
+
+Json::Value prop_change(int64_t propid, int64_t from, int64_t to) {
+    Json::Value c(Json::objectValue);
+    c["propid"] = Json::Int64(propid);
+    c["type"] = Json::Int64(kChangeValue);
+    c["startvalue"] = Json::Int64(from);
+    c["endvalue"] = Json::Int64(to);
+    return c;
+}
+
+Json::Value cornucopia_reply(int code) {
+    Json::Value reply(Json::objectValue);
+    reply["rescode"] = 1;
+    reply["resmsg"] = "";
+    reply["resdata"]["code"] = code;
+    reply["resdata"]["changes"] = Json::Value(Json::arrayValue);
+    return reply;
+}
+
+Json::Value run_cornucopia(WebUserEdit& user, int64_t type, int64_t pool_number) {
+    Json::Value reply = cornucopia_reply(0);
+    Json::Value& changes = reply["resdata"]["changes"];
+    auto set = [&](int64_t propid, int64_t to) {
+        changes.append(prop_change(propid, user.prop(propid), to));
+        user.set_prop(propid, to);
+    };
+    if (type == kCornucopiaState) {
+        for (const cornucopia_pool& pool : kCornucopiaPools) {
+            for (int64_t id : {pool.multiplier, pool.waiting}) changes.append(prop_change(id, user.prop(id), user.prop(id)));
+            if (user.prop(pool.bought) != 0) changes.append(prop_change(pool.bought, 0, user.prop(pool.bought)));
+        }
+        return reply;
+    }
+    if (pool_number < 1 || pool_number > 2) return cornucopia_reply(kCornucopiaParameterCode);
+    const cornucopia_pool& pool = kCornucopiaPools[pool_number - 1];
+    if (user.prop(pool.bought) != 0) return cornucopia_reply(kCornucopiaDoneCode);
+    if (type == kCornucopiaDraw) {
+        const int64_t now = user.prop(pool.multiplier);
+        int64_t next = kCornucopiaMultipliers[0];
+        const size_t count = sizeof kCornucopiaMultipliers / sizeof kCornucopiaMultipliers[0];
+        for (size_t i = 0; i < count; ++i) {
+            if (kCornucopiaMultipliers[i] == now) next = kCornucopiaMultipliers[(i + 1) % count];
+        }
+        set(pool.multiplier, next);
+        set(pool.waiting, 0);
+        return reply;
+    }
+    if (type != kCornucopiaBuy) return cornucopia_reply(kCornucopiaParameterCode);
+    if (user.prop(pool.multiplier) == 0) return cornucopia_reply(kCornucopiaDoneCode);
+    if (user.prop(kIngotProp) < pool.price) return cornucopia_reply(kCornucopiaShortCode);
+    set(kIngotProp, user.prop(kIngotProp) - pool.price);
+    set(kGoldProp, user.prop(kGoldProp) + user.prop(pool.multiplier) * pool.gold);
+    set(pool.bought, 1);
+    return reply;
+}
+
+// ---- Older fortune draw (142) ------------------------------------------------
+// Each draw of a user answers the next level of 1, 2, 3 in turn.
+constexpr int64_t kOracleLevels = 3;
+const char* const kOracleKind = "oracle";
+
+Json::Value draw_oracle(WebUserEdit& user) {
+    Json::Value& record = user.edit(kOracleKind);
+    const int64_t last = record.isObject() && record["last"].isInt64() ? record["last"].asInt64() : 0;
+    const int64_t level = last % kOracleLevels + 1;
+    record = Json::Value(Json::objectValue);
+    record["last"] = Json::Int64(level);
+    Json::Value reply(Json::objectValue);
+    reply["rescode"] = 1;
+    reply["resmsg"] = "";
+    reply["resdata"]["level"] = Json::Int64(level);
+    return reply;
+}
+
+void answer_oracle(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    answer_json(response, server.state().edit_user(request_user(request), draw_oracle));
+}
+
+// ---- Newer fortune draw (rule 220030, type 2) ---------------------------------
+// A draw sets the day's draw prop 220031 to the next level of 1, 2, 3 and
+// lets it run for a day.
+constexpr int64_t kOracleRule = 220030;
+constexpr int64_t kOracleDraw = 2;
+constexpr int64_t kOracleDrawProp = 220031;
+constexpr int64_t kChangeEndTime = 3;
+constexpr int64_t kOracleDaySeconds = 86400;
+
+Json::Value draw_oracle_rule(WebUserEdit& user) {
+    Json::Value reply = cornucopia_reply(0);
+    const int64_t level = user.prop(kOracleDrawProp) % kOracleLevels + 1;
+    reply["resdata"]["changes"].append(prop_change(kOracleDrawProp, user.prop(kOracleDrawProp), level));
+    user.set_prop(kOracleDrawProp, level);
+    Json::Value end = prop_change(kOracleDrawProp, 0, static_cast<int64_t>(std::time(nullptr)) + kOracleDaySeconds);
+    end["type"] = Json::Int64(kChangeEndTime);
+    reply["resdata"]["changes"].append(end);
+    return reply;
+}
+
 }  // namespace
+
+bool answer_activity_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
+                          httplib::Response& response) {
+    if (propid == kOracleRule && type == kOracleDraw) {
+        answer_json(response, server.state().edit_user(request_user(request), draw_oracle_rule));
+        return true;
+    }
+    if (propid != kCornucopiaRule) return false;
+    int64_t pool = 0;
+    if (!read_number(request, "param3", pool)) pool = 0;
+    answer_json(response, server.state().edit_user(request_user(request), [type, pool](WebUserEdit& user) {
+        return run_cornucopia(user, type, pool);
+    }));
+    return true;
+}
 
 const std::vector<WebRoute>& activity_web_routes() {
     static const std::vector<WebRoute> routes = {
@@ -113,6 +260,8 @@ const std::vector<WebRoute>& activity_web_routes() {
         // Returning-player sign-in.
         {131, L::api, "/mobile/regressionsign.php", "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}",
          A::handler, "", answer_regression_sign},
+        // Older fortune draw.
+        {142, L::api, "/mobile/oracle.php", "userid={USERID}&session={SESSION}", A::handler, "", answer_oracle},
         {0, L::api, "/mobile/picture.php", "name={NAME}", A::handler, "", answer_picture},
     };
     return routes;

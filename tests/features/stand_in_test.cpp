@@ -11,10 +11,10 @@
 #include "core/class_global_data.h"
 #include "engine/file_utils.h"
 #include "engine/testing.h"
-#include "features/activity/UIOracle.h"
-#include "features/activity/UIOracleNew.h"
+#include "features/exchange/UIExchange.h"
 #include "features/shop/UIBank.h"
 #include "features/shop/UIShop.h"
+#include "features/welfare/UIGrowthFund.h"
 #include "kit/engine_scene.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIPopups.h"
@@ -82,13 +82,13 @@ TEST_F(StandInTest, AShowOpensAHiddenViewOfThePopupsNameThatStepsAsideOnItsNextT
 }
 
 TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnother) {
-    UIBaseView::insertWaitVisible(UIOracle::Instance());
-    UIBaseView::insertWaitVisible(UIOracleNew::Instance());
-    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIOracle", "UIOracleNew"}));
+    UIBaseView::insertWaitVisible(UIGrowthFund::Instance());
+    UIBaseView::insertWaitVisible(UIExchange::Instance());
+    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIGrowthFund", "UIExchange"}));
     EXPECT_TRUE(shown_views::shown().empty());
     engine::testing::advance(0.5);
     EXPECT_TRUE(shown_views::queued().empty());
-    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIOracle shown", "UIOracleNew shown"}));
+    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIGrowthFund shown", "UIExchange shown"}));
 }
 
 TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {
@@ -125,7 +125,7 @@ TEST_F(StandInTest, WithoutAMainLayerNothingIsShownOrKept) {
     get_share_global_data()->set_main_layer(nullptr);
     UIBank::ShowBank();
     EXPECT_EQ(UIShop::ShowShop(), nullptr);
-    EXPECT_EQ(UIOracleNew::Instance(), nullptr);
+    EXPECT_EQ(UIExchange::Instance(), nullptr);
     EXPECT_TRUE(shown_views::screen().empty());
 }
 

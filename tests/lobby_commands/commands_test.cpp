@@ -318,8 +318,11 @@ TEST_F(OpenTest, CornucopiaNeedsItsBitsAndBothGroupProps) {
     EXPECT_TRUE(open("29").empty());  // no group props
     prop(220001, 1);
     EXPECT_TRUE(open("29").empty());  // count 0
+    EXPECT_FALSE(shown_views::exists("UICornucopia"));
     prop(220015, 1);
-    EXPECT_EQ(open("29"), (std::vector<std::string>{"UICornucopia shown", "UICornucopia: ShowCornucopia(button)"}));
+    // The popup is made hidden and asks for its state; the state reply shows it.
+    EXPECT_TRUE(open("29").empty());
+    EXPECT_TRUE(shown_views::exists("UICornucopia"));
     words(kAllModules & ~1024u, kAllModules);
     EXPECT_TRUE(open("29").empty());
 }
