@@ -6,6 +6,9 @@
 #include "contest_fixture.h"
 #include "core/tools_json.h"
 #include "features/contest/UIMatch.h"
+#include "features/contest/UIMatchHelp.h"
+#include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIBaseView.h"
 #include "kit/shown_views.h"
 #include "ui/kit/popup_support.h"
 
@@ -246,6 +249,221 @@ TEST_F(DailyMatch, FailuresKeepTheTabs) {
         popup->setVisible(false);
         advance(0.3);
     }
+}
+
+
+// ---- the ranking panel --------------------------------------------------------------
+
+struct_match_data panel_match(int start, int end, std::vector<struct_range_data> rewards, int max_range = 20) {
+    struct_match_data m;
+    m.id = 9;
+    m.game_id = 106;
+    m.start_time = start;
+    m.end_time = end;
+    m.rewards = std::move(rewards);
+    m.max_range = max_range;
+    return m;
+}
+
+struct_range_data range(int begin, int end, std::vector<struct_item_count> items) {
+    struct_range_data r;
+    r.begin = begin;
+    r.end = end;
+    r.items = std::move(items);
+    return r;
+}
+
+std::string top(int userid, int rank, int score) {
+    return R"({"userid":)" + std::to_string(userid) + R"(,"rank":)" + std::to_string(rank) + R"(,"score":)" +
+           std::to_string(score) + R"(,"user":{"nickname":"玩家)" + std::to_string(userid) + R"(","faceid":0}})";
+}
+
+std::string ranks_reply(const std::string& tops, int rank = 0, int score = 0) {
+    return R"({"rescode":1,"resdata":{"score":)" + std::to_string(score) + R"(,"rank":)" + std::to_string(rank) +
+           R"(,"tops":[)" + tops + "]}}";
+}
+
+class RangePanel : public DailyMatch {
+protected:
+    // A panel on the main layer showing the match after one reply.
+    UIRangePanel* show(const struct_match_data& match, const std::string& reply) {
+        http_.serve("/range", reply);
+        UIRangePanel* panel = UIRangePanel::create();
+        EXPECT_NE(panel, nullptr);
+        panel->setVisible(false);
+        UIBaseView::main_root()->addChild(panel);
+        panel->set_match_data(match);
+        panel->setVisible(true);
+        EXPECT_TRUE(settle_http());
+        return panel;
+    }
+    void SetUp() override {
+        DailyMatch::SetUp();
+        g()->self_user_data.user_id = 42;
+    }
+    void TearDown() override {
+        g()->self_user_data.user_id = 0;
+        DailyMatch::TearDown();
+    }
+    static int now() { return static_cast<int>(get_share_global_data()->get_server_time()); }
+};
+
+TEST_F(RangePanel, PhaseByTheServerTime) {
+    // Before the start: a countdown from 3601 s, and a new request after 0.
+    UIRangePanel* before = show(panel_match(now() + 3601, now() + 7200, {}), ranks_reply(top(5, 1, 30), 1, 30));
+    EXPECT_FALSE(before->get_own_row()->isVisible());
+    EXPECT_FALSE(before->get_start_game()->isVisible());
+    EXPECT_EQ(before->get_countdown_label()->getString(), "1时0分0秒后开始");
+    advance(1.0);
+    EXPECT_EQ(before->get_countdown_label()->getString(), "59分59秒后开始");
+    EXPECT_EQ(UIRangePanel::countdown_text(1), "0分0秒后开始");
+    EXPECT_EQ(UIRangePanel::countdown_text(62), "1分1秒后开始");
+    before->setVisible(false);
+    EXPECT_FALSE(before->is_ticking()) << "hiding stops the countdown";
+
+    UIRangePanel* soon = show(panel_match(now() + 1, now() + 7200, {}), ranks_reply(""));
+    EXPECT_EQ(soon->get_countdown_label()->getString(), "0分0秒后开始");
+    EXPECT_EQ(soon->get_request_count(), 1);
+    advance(1.0);
+    EXPECT_EQ(soon->get_request_count(), 2) << "the tick after 0 asks again";
+    EXPECT_FALSE(soon->is_ticking());
+    soon->setVisible(false);
+
+    // Running: own place and score without prizes, the start-game button.
+    UIRangePanel* running = show(panel_match(now() - 10, now() + 10, {range(1, 20, {{1, 500}})}),
+                                 ranks_reply(top(5, 1, 30), 3, 77));
+    EXPECT_TRUE(running->get_own_row()->isVisible());
+    EXPECT_FALSE(running->get_countdown_label()->isVisible());
+    EXPECT_TRUE(running->get_start_game()->isVisible());
+    EXPECT_FALSE(running->get_own_row()->get_gold()->isVisible());
+    EXPECT_EQ(running->get_own_row()->get_score()->getString(), "77");
+    EXPECT_EQ(running->get_own_row()->get_number()->getString(), "3");
+    EXPECT_EQ(running->get_range()->getString(), "前20均名有奖");
+    tasks_.texts.clear();
+    ASSERT_TRUE(tap(running->get_start_game()));
+    EXPECT_EQ(tasks_.texts, std::vector<std::string>{"enter:106"});
+
+    // Ended: the own row with its prize; own rank 0 shows the not-ranked medal and nothing won.
+    UIRangePanel* ended = show(panel_match(now() - 100, now() - 10, {range(1, 20, {{1, 500}})}), ranks_reply("", 2));
+    EXPECT_TRUE(ended->get_own_row()->isVisible());
+    EXPECT_FALSE(ended->get_start_game()->isVisible());
+    EXPECT_FALSE(ended->get_countdown_label()->isVisible());
+    EXPECT_TRUE(ended->get_own_row()->get_gold()->isVisible());
+    UIRangePanel* unranked = show(panel_match(now() - 100, now() - 10, {range(1, 20, {{1, 500}})}), ranks_reply("", 0));
+    EXPECT_EQ(unranked->get_own_row()->medal_file(), "common/match/img_unrank.png");
+    EXPECT_FALSE(unranked->get_own_row()->get_gold()->isVisible());
+    EXPECT_FALSE(unranked->get_own_row()->get_ticket()->isVisible());
+    save_shot("range_panel");
+}
+
+TEST_F(RangePanel, VacantRowsAndPrizes) {
+    const struct_match_data match =
+        panel_match(now() - 100, now() - 10,
+                    {range(1, 1, {{1, 10001}, {1002, 30}}), range(2, 2, {{1, 10000}}), range(3, 3, {{1002, 8}}),
+                     range(2, 5, {{1002, 99}}), range(4, 4, {{2, 1}})});
+    UIRangePanel* panel = show(match, ranks_reply(""));
+    ASSERT_EQ(panel->get_rows().size(), 20u);
+    EXPECT_FLOAT_EQ(panel->get_list()->getInnerContainerSize().height, 1560);
+    struct prize_case {
+        const char* medal;
+        const char* number;
+        const char* gold;   // "" when hidden
+        const char* ticket;
+        float gold_x, ticket_x;  // from the row centre, when shown
+    };
+    const prize_case cases[] = {
+        {"common/match/img_rank_1.png", "", "1万", "30", 178, 250},
+        {"common/match/img_rank_2.png", "", "10000", "", 200, 0},
+        {"common/match/img_rank_3.png", "", "", "8", 0, 178},
+        {"", "4", "", "99", 0, 178},  // the earlier range of two
+        {"", "5", "", "99", 0, 178},
+        {"", "6", "", "", 0, 0},
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const UIRangeItem* row = panel->get_rows()[i];
+        EXPECT_FLOAT_EQ(row->getPositionY(), 1523 - 78.0f * static_cast<float>(i));
+        EXPECT_TRUE(row->get_hint()->isVisible());
+        EXPECT_FALSE(row->get_score_back()->isVisible());
+        EXPECT_EQ(row->medal_file(), cases[i].medal);
+        EXPECT_EQ(row->get_number()->isVisible(), *cases[i].number != '\0');
+        if (row->get_number()->isVisible()) {
+            EXPECT_EQ(row->get_number()->getString(), cases[i].number);
+        }
+        EXPECT_EQ(row->get_gold()->isVisible(), *cases[i].gold != '\0');
+        EXPECT_EQ(row->get_ticket()->isVisible(), *cases[i].ticket != '\0');
+        if (row->get_gold()->isVisible()) {
+            EXPECT_EQ(row->get_gold_label()->getString(), cases[i].gold);
+            EXPECT_FLOAT_EQ(row->get_gold()->getPositionX() - UIRangeItem::kWidth / 2, cases[i].gold_x);
+        }
+        if (row->get_ticket()->isVisible()) {
+            EXPECT_EQ(row->get_ticket_label()->getString(), cases[i].ticket);
+            EXPECT_FLOAT_EQ(row->get_ticket()->getPositionX() - UIRangeItem::kWidth / 2, cases[i].ticket_x);
+        }
+    }
+
+    // Two places: rows reused, the players shown, 340 high.
+    http_.serve("/range", ranks_reply(top(11, 1, 90) + "," + top(12, 2, 80)));
+    ASSERT_TRUE(tap(panel->get_refresh()));
+    ASSERT_TRUE(settle_http());
+    ASSERT_EQ(panel->get_rows().size(), 2u);
+    EXPECT_EQ(panel->get_pool().size(), 18u);
+    EXPECT_FLOAT_EQ(panel->get_list()->getInnerContainerSize().height, 340);
+    EXPECT_FLOAT_EQ(panel->get_rows()[1]->getPositionY(), 340 - 37 - 78);
+    EXPECT_TRUE(panel->get_rows()[0]->get_score_back()->isVisible());
+    EXPECT_FALSE(panel->get_rows()[0]->get_hint()->isVisible());
+    EXPECT_EQ(panel->get_rows()[1]->get_score()->getString(), "80");
+}
+
+TEST_F(RangePanel, RefreshTwiceAndFailures) {
+    UIRangePanel* panel = show(panel_match(now() - 100, now() - 10, {}), ranks_reply(top(1, 1, 5)));
+    ASSERT_EQ(panel->get_tops().size(), 1u);
+    ASSERT_TRUE(tap(panel->get_refresh()));
+    ASSERT_TRUE(tap(panel->get_refresh()));
+    ASSERT_TRUE(settle_http());
+    EXPECT_EQ(panel->get_request_count(), 3);
+    EXPECT_EQ(http_.hits("/range"), 3u);
+
+    struct failure_case {
+        const char* what;
+        std::string reply;
+        size_t tops;
+        std::vector<std::string> toasts;
+    };
+    const failure_case cases[] = {
+        {"refusal", R"({"rescode":3,"resmsg":"无"})", 1, {"无(3)"}},
+        {"no json", "{", 1, {}},
+        {"wrong type", ranks_reply(top(2, 1, 5) + R"(,{"userid":"x"})"), 1, {}},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIHinting::clear_shown();
+        http_.serve("/range", c.reply);
+        ASSERT_TRUE(tap(panel->get_refresh()));
+        ASSERT_TRUE(settle_http());
+        EXPECT_EQ(panel->get_tops().size(), c.tops);
+        ASSERT_EQ(panel->get_rows().size(), 1u) << "nothing laid out again";
+        EXPECT_EQ(panel->get_rows()[0]->get_score()->getString(), "5");
+        EXPECT_EQ(toasts(), c.toasts);
+    }
+    EXPECT_EQ(panel->get_tops()[0].userid, 2) << "places read before the fault stay";
+}
+
+TEST_F(RangePanel, ButtonsOpenTheirPopups) {
+    struct button_case {
+        uint32_t module2;
+        bool exchange;
+    };
+    for (const button_case c : {button_case{0x100, true}, button_case{0, false}}) {
+        g()->set_server_words(0, 0, c.module2, 0);
+        UIRangePanel* panel = show(panel_match(now() - 100, now() - 10, {}), ranks_reply(""));
+        EXPECT_EQ(panel->get_exchange()->isVisible(), c.exchange);
+    }
+    UIRangePanel* panel = show(panel_match(now() - 100, now() - 10, {}), ranks_reply(""));
+    shown_views::clear();
+    ASSERT_TRUE(tap(panel->get_help()));
+    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIMatchHelp shown"});
+    EXPECT_FLOAT_EQ(UIMatchHelp::Instance()->get_list()->getInnerContainerSize().height, 493);
 }
 
 }  // namespace
