@@ -3,6 +3,8 @@
 #include "features/contest/UIContestHelp.h"
 #include "features/contest/UIContestPush.h"
 #include "features/contest/UIContestReward.h"
+#include "features/contest/UIMatch.h"
+#include "features/contest/UIMatchHelp.h"
 #include "popup_rows.h"
 
 namespace {
@@ -48,5 +50,7 @@ std::vector<popup_row> contest_popup_rows() {
         {"UIContestReward", [] { UIContestReward::ShowContestReward(sample_contest()); }},
         {"UIContestHelp", [] { UIContestHelp::ShowContestHelp(0); }},
         {"UIContestPush", [] { UIContestPush::ShowContestPush(106, 101, 300, "比大小周赛"); }},
+        {"UIMatch", [] { UIMatch::ShowMatch("106"); }},
+        {"UIMatchHelp", [] { UIMatchHelp::ShowMathHelp(); }},
     };
 }

@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 import make_fnt  # noqa: E402
+import make_match  # noqa: E402
 import picture_kit  # noqa: E402,F401
 from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noqa: E402
 
@@ -141,6 +142,9 @@ def main():
     # The app's icon, shared with the invitation.
     write_png(os.path.join(APP_OUT, "icon.png"), 108, 108,
               outlined(rounded_box(108, 108, 24, RED, DARK, 3), 108, 108, "大厅", 34))
+
+    # The daily match popup, its ranking panel and the match help.
+    make_match.main()
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 //
 //   id  path                        answer      kind
 //   135 /mobile/dailymatch.php      sample      dailymatch
+//   136 /mobile/matchrank.php       sample      matchrank
 //   148 /mobile/contestlist.php     sample      contestlist
 //   149 /mobile/conteststatus.php   handler     (conteststatus)
 //   150 /mobile/contestapply.php    handler     (conteststatus, contestlist, the user's props)
@@ -190,6 +191,8 @@ const std::vector<WebRoute>& contest_web_routes() {
     static const std::vector<WebRoute> routes = {
         {135, L::api, "/mobile/dailymatch.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample,
          "dailymatch", nullptr},
+        {136, L::api, "/mobile/matchrank.php", "matchid={MATCHID}&start={START}&size={SIZE}&userid={USERID}&session={SESSION}",
+         A::sample, "matchrank", nullptr},
         {148, L::api, "/mobile/contestlist.php",
          "gameids={GAMEIDS}&contestid={CONTESTID}&userid={USERID}&session={SESSION}", A::sample, kListKind, nullptr},
         {149, L::api, "/mobile/conteststatus.php",

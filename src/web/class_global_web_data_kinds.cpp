@@ -729,7 +729,6 @@ void class_global_web_data::request_match_lists() {
 }
 
 void class_global_web_data::on_match(const Json::Value& root, int code, const std::string& msg) {
-    using webjson::get_int;
     if (code != kRescodeSuccess) {
         webjson::toast_failure(msg, code);
         return;
@@ -742,35 +741,7 @@ void class_global_web_data::on_match(const Json::Value& root, int code, const st
         const Json::Value& e = list[i];
         if (!e.isObject()) continue;
         struct_match_data m;
-        m.id = get_int(e, "id");
-        m.game_id = get_int(e, "gameid");
-        m.status = get_int(e, "status");
-        m.start_time = get_int(e, "start_time");
-        m.end_time = get_int(e, "end_time");
-        m.eliminate_time = get_int(e, "eliminate_time");
-        m.show_start_time = get_int(e, "show_start_time");
-        m.show_end_time = get_int(e, "show_end_time");
-        m.name = webjson::get_text(e, "name");
-        m.describe = webjson::get_text(e, "describe");
-        const Json::Value& rewards = webjson::get_array(e, "reward");
-        for (Json::ArrayIndex r = 0; r < rewards.size(); ++r) {
-            const Json::Value& reward = rewards[r];
-            struct_range_data range;
-            const Json::Value& bounds = webjson::member(reward, "range");
-            int64_t b = 0;
-            int64_t en = 0;
-            if (bounds.isArray() && bounds.size() == 2 && webjson::to_int64(bounds[0], b) &&
-                webjson::to_int64(bounds[1], en)) {
-                range.begin = webjson::to_int(bounds[0]);
-                range.end = webjson::to_int(bounds[1]);
-                if (range.end > m.max_rank) m.max_rank = range.end;
-            }
-            read_items(webjson::member(reward, "data"), range.items);
-            for (const auto& item : range.items) {
-                if (item.id == kPropGold && item.cnt > m.max_gold) m.max_gold = item.cnt;
-            }
-            if (range.begin >= 1) m.rewards.push_back(std::move(range));
-        }
+        read_match_data(e, match_read_mode::lenient, m);
         save_match_lists(std::move(m));
     }
 }

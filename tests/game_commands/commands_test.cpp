@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "features/contest/UIMatch.h"
 #include "features/shop/UISimpleShop.h"
 #include "kit/http_test_server.h"
 #include "kit/offer_state.h"
@@ -79,7 +80,7 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"open:17|x", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
         {"open:19|3", kAll, kAll, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(3)"}},
         {"open:19|3", kAll, kAll & ~32u, {}},
-        {"open:24|106", 0, 0, {"UIMatch shown", "UIMatch: ShowMatch(106)"}},
+        {"open:24|106", 0, 0, {"UIMatch shown"}},  // the game id: MatchOpensForItsGame
         {"open:26", kAll, kAll, {"UIOracleNew shown"}},
         {"open:26", kAll, kAll & ~2097152u, {"UIOracle shown"}},
         {"open:26", kAll & ~1024u, kAll, {}},
@@ -139,6 +140,14 @@ TEST_F(Commands, UserCentreCodesOpenTheirTabs) {
 // In a game, too, the offer verbs reach the single-product offer with the
 // product (or the alias, asked of the web API), the text and the pay-now
 // flag; only "buy" shows the offer.
+// The daily match popup opens for the game named behind the bar.
+TEST_F(Commands, MatchOpensForItsGame) {
+    clear_logs();
+    command("open:24|106");
+    EXPECT_EQ(shop_screen::screen(), std::vector<std::string>{"UIMatch shown"});
+    EXPECT_EQ(UIMatch::Instance()->get_game_id(), "106");
+}
+
 TEST_F(Commands, OffersCarryTheProductTextAndFlag) {
     testkit::HttpTestServer aliases;
     ASSERT_TRUE(aliases.started());

@@ -6,6 +6,7 @@
 #include "commands_fixture.h"
 #include "features/activity/UIActivity.h"
 #include "features/activity/UIInvite.h"
+#include "features/contest/UIMatch.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/user/UIUserCenter.h"
 #include "kit/http_test_server.h"
@@ -224,8 +225,8 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"20", {"UIMonthToken shown"}},
         {"22", {"UILuckWheel shown"}},
         {"23", {"UIShop shown", "UIShop page 4"}},
-        {"24|77", {"UIMatch shown", "UIMatch: ShowMatch(77)"}},
-        {"24", {"UIMatch shown"}},
+        {"24|77", {"UIMatch shown"}},
+        {"24", {}},
         {"25", {"UINoble shown"}},
         {"26", {"UIOracleNew shown"}},
         {"27", {"UIExchange shown", "UIExchange: SwitchItem(4,0)"}},
@@ -245,6 +246,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"", {}},
     };
     expect_calls(cases, [this](const std::string& code) { run("open:" + code); });
+    EXPECT_EQ(UIMatch::Instance()->get_game_id(), "77");
     // The invitation that code 15 opened stays open until it is closed; once
     // closed, code 21 opens it again.
     if (UIInvite* invite = UIInvite::current()) invite->setVisible(false);
@@ -304,7 +306,8 @@ TEST_F(OpenTest, FailedGatesOpenNothing) {
     }
     // The codes without a gate still open.
     EXPECT_EQ(open("25"), (std::vector<std::string>{"UINoble shown"}));
-    EXPECT_EQ(open("24|3"), (std::vector<std::string>{"UIMatch shown", "UIMatch: ShowMatch(3)"}));
+    EXPECT_EQ(open("24|3"), (std::vector<std::string>{"UIMatch shown"}));
+    EXPECT_EQ(UIMatch::Instance()->get_game_id(), "3");
 }
 
 TEST_F(OpenTest, CornucopiaNeedsItsBitsAndBothGroupProps) {

@@ -180,7 +180,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     EXPECT_EQ(w()->discount_state, 2);
     EXPECT_EQ(w()->limited_time_list.size(), 1u);
     EXPECT_EQ(w()->token_level, 5);
-    EXPECT_EQ(w()->match_lists.size(), 2u);
+    EXPECT_EQ(w()->match_lists.size(), 3u);  // games 101, 102 and 106
     EXPECT_EQ(w()->money_box_now, 12000);
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "MSG_DO_TASK|redpoint:task"), 1);
     run([] { w()->request_sign_info(); });

@@ -114,14 +114,14 @@ TEST_F(SignAndMatches, MatchRangesSetTheLimitsAndListOnlyRangesFromPlaceOne) {
     EXPECT_EQ(m.describe, "d");
     EXPECT_EQ(m.start_time, 5);
     EXPECT_EQ(m.show_end_time, 9);
-    EXPECT_EQ(m.max_rank, 10);
+    EXPECT_EQ(m.max_range, 10);
     EXPECT_EQ(m.max_gold, 950);
     ASSERT_EQ(m.rewards.size(), 2u);
     EXPECT_EQ(m.rewards[0].begin, 1);
     EXPECT_EQ(m.rewards[0].end, 3);
     EXPECT_EQ(m.rewards[0].items.size(), 2u);
     EXPECT_EQ(m.rewards[1].begin, 4);
-    EXPECT_EQ(first[1].max_rank, 0);
+    EXPECT_EQ(first[1].max_range, 0);
 
     // resdata itself as the array; a failure keeps the lists
     serve("/mobile/dailymatch.php", ok(R"([{"id":4,"gameid":7}])"));
