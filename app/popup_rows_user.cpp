@@ -17,5 +17,10 @@ std::vector<popup_row> user_popup_rows() {
         {"UINoble", [] { UINoble::ShowNoble(0); }},
         {"UINobleHint", UINobleHint::ShowNobleHint},
         {"UINobleLevelUp", [] { UINobleLevelUp::ShowNobleLevelUp(2, 3); }},
+        {"UIUserProp",
+         [] {
+             UIUserCenter::ShowUserCenter();
+             if (UIUserCenter* centre = UIUserCenter::Instance()) centre->SwitchItem(UIUserCenter::kPropsTab, 0);
+         }},
     };
 }
