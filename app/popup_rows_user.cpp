@@ -17,6 +17,11 @@ std::vector<popup_row> user_popup_rows() {
         {"UINoble", [] { UINoble::ShowNoble(0); }},
         {"UINobleHint", UINobleHint::ShowNobleHint},
         {"UINobleLevelUp", [] { UINobleLevelUp::ShowNobleLevelUp(2, 3); }},
+        {"UIUserRight",
+         [] {
+             UIUserCenter::ShowUserCenter();
+             if (UIUserCenter* centre = UIUserCenter::Instance()) centre->SwitchItem(UIUserCenter::kRightsTab, 0);
+         }},
         {"UIUserProp",
          [] {
              UIUserCenter::ShowUserCenter();

@@ -7,6 +7,7 @@
 #include "core/class_tools.h"
 #include "features/user/UIUserInfo.h"
 #include "features/user/UIUserProp.h"
+#include "features/user/UIUserRight.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -59,10 +60,12 @@ bool UIUserCenter::init() {
     loadTexture(popup_kit::common_file("common/usercenter/back.png"));
     popup_kit::add_picture(this, "common/usercenter/title.png", engine::Vec2(0, kHeight * 0.5f - popup_kit::kTitleInset));
     for (int tab = kProfileTab; tab <= kDressTab; ++tab) {
-        // The rights and dress pages are empty until they are built.
+        // The dress page is empty until it is built.
         UIPopupItem* page = nullptr;
         if (tab == kProfileTab) {
             page = UIUserInfo::create();
+        } else if (tab == kRightsTab) {
+            page = UIUserRight::create();
         } else if (tab == kPropsTab) {
             page = UIUserProp::create();
         } else {
