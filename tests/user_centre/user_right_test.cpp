@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "features/user/UIUserCenter.h"
 #include "features/user/UIUserRight.h"
+#include "features/user/UIUserRightRenew.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
@@ -170,7 +171,9 @@ TEST_F(UserRight, RenewalPart) {
         if (c.renew) {
             shown_views::clear();
             ASSERT_TRUE(tap(page->get_renew()));
-            EXPECT_EQ(shown_views::kept("UIUserRightRenew"), std::vector<std::string>{"ShowUserRightRenew(100007)"});
+            EXPECT_TRUE(shown_views::was_shown("UIUserRightRenew"));
+            ASSERT_NE(UIUserRightRenew::Instance(), nullptr);
+            EXPECT_EQ(UIUserRightRenew::Instance()->get_status_id(), 100007);
         }
     }
 }

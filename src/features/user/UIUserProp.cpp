@@ -7,10 +7,10 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_reply.h"
-#include "features/exchange/UIPropExchange.h"
 #include "features/shop/UIShop.h"
 #include "features/user/UIChangeName.h"
 #include "features/user/user_popup_support.h"
+#include "features/user/user_prop_use.h"
 #include "features/user/user_rule_console.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIAward.h"
@@ -19,7 +19,6 @@
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
-#include "web/class_global_web_data.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ const engine::Color3B kDescColour(163, 113, 99);
 constexpr uint32_t kModuleExchange = 256;
 constexpr uint32_t kModuleShop = 1024;
 constexpr int kShopPropsPage = 2;
-constexpr int kGameScene = 4;
 
 // Listed id ranges and the ids treated apart.
 constexpr int kPropFirst = 1002;
@@ -43,9 +41,6 @@ constexpr int kGroupLast = 210000;
 constexpr int kLotteryProp = 1002;
 constexpr int kExchangeGroupFirst = 1200;
 constexpr int kExchangeGroupLast = 1500;
-constexpr int kExchangeFirst = 1201;
-constexpr int kExchangeLast = 1499;
-constexpr int kGameOnlyProp = 1020;
 constexpr int kRenameProp = 1031;
 
 // The grid.
@@ -86,7 +81,7 @@ bool listable(int id) {
 
 // The use flag as the page reads it: never for 1020, always for 1031.
 bool use_flag(int id, const struct_prop_describe& describe) {
-    if (id == kGameOnlyProp) return false;
+    if (id == user_prop_use::kGameOnlyProp) return false;
     if (id == kRenameProp) return true;
     return describe.use;
 }
@@ -293,7 +288,7 @@ void UIUserProp::switch_item(int id) {
     if (use_flag(id, describe)) {
         use_->loadTextureNormal(popup_kit::common_file(file("btn_use.png")));
         use_->setVisible(true);
-    } else if (within(id, kExchangeFirst, kExchangeLast)) {
+    } else if (user_prop_use::is_exchange(id)) {
         use_->loadTextureNormal(popup_kit::common_file(file("btn_exchange.png")));
         use_->setVisible(true);
     } else {
@@ -312,20 +307,12 @@ void UIUserProp::on_btn_use(engine::Ref*, engine::ui::Widget::TouchEventType typ
     if (!ended(type)) return;
     popup_kit::play_click();
     const int id = selected_;
-    if (within(id, kExchangeFirst, kExchangeLast)) {
-        struct_exchange_data item;
-        if (get_share_global_web_data()->select_exchange_data_by_cost_prop(id, item) != 0) {
-            UIPropExchange::ShowPropExchangeById(item.id);
-        } else {
-            toast("商品不存在，请稍后再试");
-        }
-    } else if (id == kGameOnlyProp) {
-        if (get_share_global_data()->get_curr_scene() != kGameScene) toast("只有在房间中才可以使用该道具");
-    } else if (id == kRenameProp) {
+    if (user_prop_use::use_locally(id)) return;
+    if (id == kRenameProp) {
         UIChangeName::ShowChangeName();
-    } else {
-        request_use_prop(id);
+        return;
     }
+    request_use_prop(id);
 }
 
 void UIUserProp::on_btn_buy(engine::Ref*, engine::ui::Widget::TouchEventType type) {
@@ -344,23 +331,11 @@ void UIUserProp::request_use_prop(int id) {
                                 id, kRuleType, kRuleParam3, kRuleParam4);
         return;
     }
-    UILoading::ShowLoading(true, "", true);
-    std::string url = get_share_global_data()->make_url(kUseUrlId);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", id);
-    url = class_tools::string_replace_key(url, "{PARAM}", "");
-    user_popup::send_get(url, this, httpresponse_selector(UIUserProp::on_http_use_prop));
+    user_prop_use::request(id, this, httpresponse_selector(UIUserProp::on_http_use_prop));
 }
 
 void UIUserProp::on_http_use_prop(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (reply.success()) {
-        get_share_global_data()->request_user_data();
-        toast("道具已使用成功");
-        return;
-    }
-    toast(hall_reply::envelope_text(reply));
+    user_prop_use::read_reply(response);
 }
 
 void UIUserProp::on_http_use_prop_test(int, std::string text) {

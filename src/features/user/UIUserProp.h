@@ -55,7 +55,6 @@ class UIUserProp : public UIPopupItem {
 public:
     static constexpr float kWidth = 736;
     static constexpr float kHeight = 520;
-    static constexpr int kUseUrlId = 31;
 
     UIUserProp();
     ~UIUserProp() override;
