@@ -18,6 +18,7 @@ import json  # noqa: E402
 import math  # noqa: E402
 
 import make_fnt  # noqa: E402
+import make_user_pages  # noqa: E402
 import picture_kit  # noqa: E402,F401
 from make_account_pictures import (BUTTON_GREEN, CLEAR, FIELD, PANEL, TITLE,  # noqa: E402
                                    BROWN, INK, box, caption, draw_words, words)
@@ -303,6 +304,9 @@ def noble_armatures():
 
 
 def main():
+    PICTURES.update(make_user_pages.PICTURES)
+    TEXTS.update(make_user_pages.TEXTS)
+    FONTS.update(make_user_pages.FONTS)
     unknown = sorted(set(TEXTS) - set(PICTURES))
     if unknown:
         raise ValueError("texts for pictures that are not drawn: %s" % ", ".join(unknown))

@@ -5,11 +5,14 @@
 //   id  path                          answer      kind
 //   56  /mobile/bindwechat.php        handler     (wechat: the user's binding)
 //   57  /mobile/changenickname.php    handler
+//   31  /mobile/useprop.php           handler     (props: one fewer)
 //
 // bindwechat: a non-empty "code" binds the user's WeChat; the first binding
 // of a user answers the reward "geted_award" (kWechatAward gold), a later one
 // none. changenickname: checks the decoded nickname as the client does and
-// refuses the reserved ones (kReservedNicknames) with a "resmsg".
+// refuses the reserved ones (kReservedNicknames) with a "resmsg". useprop:
+// a prop the user holds (count above 0) is used up by one, so the own-props
+// reply shows one fewer; a prop not held is refused.
 #include <cctype>
 
 #include "web_api_routes.h"
@@ -93,6 +96,25 @@ void change_nickname(WebServer&, const httplib::Request& request, httplib::Respo
     answer_json(response, out);
 }
 
+void use_prop(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t propid = 0;
+    if (!read_number(request, "propid", propid) || propid <= 0) {
+        answer_json(response, refusal("道具不存在"));
+        return;
+    }
+    const Json::Value out = server.state().edit_user(request_user(request), [propid](WebUserEdit& user) {
+        const int64_t held = user.prop(propid);
+        if (held <= 0) return refusal("您没有该道具");
+        user.set_prop(propid, held - 1);
+        Json::Value reply;
+        reply["rescode"] = 1;
+        reply["resmsg"] = "使用成功";
+        reply["resdata"] = Json::Value(Json::objectValue);
+        return reply;
+    });
+    answer_json(response, out);
+}
+
 }  // namespace
 
 const std::vector<WebRoute>& user_web_routes() {
@@ -101,6 +123,8 @@ const std::vector<WebRoute>& user_web_routes() {
          A::handler, "", bind_wechat},
         {57, L::api, "/mobile/changenickname.php", "nickname={NEWNICKNAME}&sex={NEWSEX}&userid={USERID}&session={SESSION}",
          A::handler, "", change_nickname},
+        {31, L::api, "/mobile/useprop.php", "propid={PROPID}&param={PARAM}&userid={USERID}&session={SESSION}", A::handler,
+         "", use_prop},
     };
     return routes;
 }

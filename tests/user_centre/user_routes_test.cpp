@@ -51,6 +51,22 @@ TEST_F(WebServerTest, WechatRouteRewardsTheFirstBindingOnly) {
     EXPECT_EQ(get("/mobile/bindwechat.php?appid=wx1&code=&userid=10001")["rescode"].asInt(), 0);
 }
 
+TEST_F(WebServerTest, UsePropRouteUsesOneHeldProp) {
+    const int64_t held = prop(10001, 1001);
+    ASSERT_GT(held, 0);
+    const Json::Value used = get("/mobile/useprop.php?propid=1001&param=&userid=10001");
+    EXPECT_EQ(used["rescode"].asInt(), 1);
+    EXPECT_EQ(prop(10001, 1001), held - 1);
+    const char* refused[] = {"propid=1999", "propid=abc", "propid=0"};
+    for (const char* query : refused) {
+        SCOPED_TRACE(query);
+        const Json::Value reply = get(std::string("/mobile/useprop.php?param=&userid=10001&") + query);
+        EXPECT_NE(reply["rescode"].asInt(), 1);
+        EXPECT_FALSE(reply["resmsg"].asString().empty());
+    }
+    EXPECT_EQ(prop(10001, 1001), held - 1);
+}
+
 }  // namespace
 }  // namespace user_centre_test
 

@@ -6,6 +6,8 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "features/user/UIUserInfo.h"
+#include "features/user/UIUserProp.h"
+#include "features/user/UIUserRight.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -58,8 +60,17 @@ bool UIUserCenter::init() {
     loadTexture(popup_kit::common_file("common/usercenter/back.png"));
     popup_kit::add_picture(this, "common/usercenter/title.png", engine::Vec2(0, kHeight * 0.5f - popup_kit::kTitleInset));
     for (int tab = kProfileTab; tab <= kDressTab; ++tab) {
-        // The rights, props and dress pages are empty until they are built.
-        UIPopupItem* page = tab == kProfileTab ? UIUserInfo::create() : UIPopupItem::create();
+        // The dress page is empty until it is built.
+        UIPopupItem* page = nullptr;
+        if (tab == kProfileTab) {
+            page = UIUserInfo::create();
+        } else if (tab == kRightsTab) {
+            page = UIUserRight::create();
+        } else if (tab == kPropsTab) {
+            page = UIUserProp::create();
+        } else {
+            page = UIPopupItem::create();
+        }
         UIControlBtn* button = UIControlBtn::create();
         if (page == nullptr || button == nullptr) return false;
         button->set_loadtextures_imageview(popup_kit::common_file(kTabs[tab].normal),

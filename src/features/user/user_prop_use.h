@@ -1,0 +1,32 @@
+// The one set of rules by which the props page, the right renewal popup and
+// the prop-use popup use a held prop: exchange props (1201-1499) open the
+// redemption of the exchange item that costs them, prop 1020 works only
+// while a game runs, every other prop is used through URL id 31 under the
+// busy overlay; a success asks for the own props again.
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include "engine/http_request.h"
+#include "engine/http_response.h"
+
+namespace user_prop_use {
+
+constexpr int kUseUrlId = 31;
+constexpr int kExchangeFirst = 1201;
+constexpr int kExchangeLast = 1499;
+constexpr int kGameOnlyProp = 1020;
+
+bool is_exchange(int id);
+// The exchange and game-only props, handled here (redemption or toast);
+// false for every other prop, which is used through the web.
+bool use_locally(int id);
+// The use request of the prop (URL id 31) under the busy overlay; its reply
+// goes to handler on target.
+void request(int id, engine::Ref* target, engine::network::SEL_HttpResponse handler);
+// Reads the use reply: hides the overlay; a success asks for the own props
+// and toasts "道具已使用成功" (true); a refusal toasts "%s(%d)"; failures and
+// unreadable bodies show nothing.
+bool read_reply(engine::network::HttpResponse* response);
+
+}  // namespace user_prop_use
