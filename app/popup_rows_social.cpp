@@ -1,4 +1,6 @@
 // The runner's popup rows of social and messages (see popup_rows.h).
+#include "features/social/UIFriendSiteInfoPanel.h"
+#include "features/social/UIFriendSitePanel.h"
 #include "features/social/UIOfficial.h"
 #include "features/social/UISystemNotice.h"
 #include "popup_rows.h"
@@ -7,5 +9,9 @@ std::vector<popup_row> social_popup_rows() {
     return {
         {"UISystemNotice", [] { UISystemNotice::ShowSystemNotice(); }},
         {"UIOfficial", [] { UIOfficial::ShowOfficial(); }},
+        // Friend rooms.
+        {"UIFriendSitePanel", [] { UIFriendSitePanel::ShowFriendSitePanel(102); }},
+        {"UIFriendSiteInfoPanel",
+         [] { UIFriendSiteInfoPanel::ShowFriendSiteInfoPanel("玩家10001", "好友斗地主", "经典场", 102, 401, 123456); }},
     };
 }
