@@ -1,4 +1,5 @@
 // The runner's popup rows of social and messages (see popup_rows.h).
+#include "features/social/UIFriendSiteCreatePanel.h"
 #include "features/social/UIFriendSiteInfoPanel.h"
 #include "features/social/UIFriendSitePanel.h"
 #include "features/social/UIOfficial.h"
@@ -11,6 +12,7 @@ std::vector<popup_row> social_popup_rows() {
         {"UIOfficial", [] { UIOfficial::ShowOfficial(); }},
         // Friend rooms.
         {"UIFriendSitePanel", [] { UIFriendSitePanel::ShowFriendSitePanel(102); }},
+        {"UIFriendSiteCreatePanel", [] { UIFriendSiteCreatePanel::ShowFriendSiteCreatePanel(102); }},
         {"UIFriendSiteInfoPanel",
          [] { UIFriendSiteInfoPanel::ShowFriendSiteInfoPanel("玩家10001", "好友斗地主", "经典场", 102, 401, 123456); }},
     };

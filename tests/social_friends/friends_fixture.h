@@ -98,7 +98,7 @@ protected:
     devserver::AuxServer& start_server() {
         devserver::AuxServerOptions options;
         options.keepalive_interval_ms = 0;
-        options.games = {{kGame, kGameRoom}};
+        options.games = {{kGame, kGameRoom}, {104, 402}};
         server_ = std::make_unique<devserver::AuxServer>(options);
         EXPECT_TRUE(server_->start()) << server_->error();
         class_game_lobby::set_login_hosts("127.0.0.1", server_->port() - 1);
