@@ -2,6 +2,7 @@
 #include "features/social/UIFriendSiteCreatePanel.h"
 #include "features/social/UIFriendSiteInfoPanel.h"
 #include "features/social/UIFriendSitePanel.h"
+#include "features/social/UIFriendSiteRoomPanel.h"
 #include "features/social/UIOfficial.h"
 #include "features/social/UISystemNotice.h"
 #include "popup_rows.h"
@@ -13,6 +14,7 @@ std::vector<popup_row> social_popup_rows() {
         // Friend rooms.
         {"UIFriendSitePanel", [] { UIFriendSitePanel::ShowFriendSitePanel(102); }},
         {"UIFriendSiteCreatePanel", [] { UIFriendSiteCreatePanel::ShowFriendSiteCreatePanel(102); }},
+        {"UIFriendSiteRoomPanel", UIFriendSiteRoomPanel::ShowFriendSiteRoomPanel},
         {"UIFriendSiteInfoPanel",
          [] { UIFriendSiteInfoPanel::ShowFriendSiteInfoPanel("玩家10001", "好友斗地主", "经典场", 102, 401, 123456); }},
     };

@@ -91,12 +91,24 @@ def add_create_set():
         box(os.path.join(folder, "%d_2.png" % game), 150, 44, CLEAR, name, 26, (255, 240, 200), border=CLEAR)
 
 
+def add_room_set():
+    folder = os.path.join(OUT, "room")
+    os.makedirs(folder, exist_ok=True)
+    box(os.path.join(folder, "back.png"), 664, 466, CREAM, border=BROWN, radius=24, edge=6)
+    box(os.path.join(folder, "title.png"), 240, 46, (200, 120, 60, 255), "我的房间", 30, border=DARK, radius=20)
+    box(os.path.join(folder, "noroom.png"), 360, 120, PAPER, "暂时没有房间", 32, (180, 110, 60), border=TAN)
+    box(os.path.join(folder, "item_room.png"), 600, 105, (245, 225, 190, 255), border=BROWN, radius=14)
+    box(os.path.join(folder, "btn_enter.png"), 100, 56, GREEN, "进入", 28, border=(30, 110, 40, 255), radius=18)
+    box(os.path.join(folder, "btn_dismiss.png"), 100, 56, RED, "解散", 28, border=(130, 40, 30, 255), radius=18)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     add_entry_set()
     add_join_set()
     add_info_set()
     add_create_set()
+    add_room_set()
 
 
 if __name__ == "__main__":

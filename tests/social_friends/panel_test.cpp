@@ -4,6 +4,7 @@
 #include "features/social/UIFriendSiteCreatePanel.h"
 #include "features/social/UIFriendSiteInfoPanel.h"
 #include "features/social/UIFriendSitePanel.h"
+#include "features/social/UIFriendSiteRoomPanel.h"
 #include "friends_fixture.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
@@ -176,7 +177,9 @@ TEST_F(Panel, SideButtonsOpenTheirPopupsWithTheGame) {
     UIFriendSiteCreatePanel::Instance()->setVisible(false);
     advance(0.3);
     ASSERT_TRUE(tap(panel->get_room()));
-    EXPECT_EQ(shown_views::kept("UIFriendSiteRoomPanel"), strings{"ShowFriendSiteRoomPanel()"});
+    ASSERT_NE(UIFriendSiteRoomPanel::Instance(), nullptr);
+    EXPECT_TRUE(UIFriendSiteRoomPanel::Instance()->isVisible());
+    EXPECT_EQ(get_share_game_auxi()->get_kind(), 104);
 }
 
 TEST_F(Panel, DigitsStayAfterClosingAndGoWithTheScene) {
