@@ -15,6 +15,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "engine/value.h"
+#include "kit/closed_port.h"
 #include "kit/polling.h"
 #include "net/class_game_auxi.h"
 #include "net/class_game_lobby.h"
@@ -61,6 +62,9 @@ protected:
     void SetUp() override {
         KitTest::SetUp();
         get_share_game_auxi()->stop();
+        // Without a server of its own a test's requests meet a closed
+        // loopback port (the auxiliary server is the login port + 1).
+        class_game_lobby::set_login_hosts("127.0.0.1", testkit::held_closed_port() - 1);
         class_global_data* global = g();
         global->self_user_data = struct_global_user_data();
         global->self_user_data.user_id = kUser;
