@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 import make_fnt  # noqa: E402
+import make_friendsite  # noqa: E402
 from picture_kit import armature_header_text, disc, glyph, outlined, rounded_box  # noqa: E402
 from picture_kit import write_png, write_png_rows  # noqa: E402
 
@@ -347,6 +348,7 @@ def main():
     add_reward_icons()
     add_bugle_set()
     add_broadcast_set()
+    make_friendsite.main()
 
 
 if __name__ == "__main__":

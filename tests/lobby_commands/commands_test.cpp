@@ -8,6 +8,7 @@
 #include "features/activity/UIInvite.h"
 #include "features/contest/UIMatch.h"
 #include "features/shop/UISimpleShop.h"
+#include "features/social/UIFriendSitePanel.h"
 #include "features/user/UIUserCenter.h"
 #include "kit/http_test_server.h"
 #include "kit/offer_state.h"
@@ -59,7 +60,7 @@ TEST_F(VerbTest, VerbIsTheTextBeforeTheFirstColonAndPiecesCountExactly) {
         {"pay:3001|text|more", {}},                                       // three pieces
         {"pay:", {}},                                                     // empty product
         {"pay:|text", {}},
-        {"create:106", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
+        {"create:106", {"UIFriendSitePanel shown"}},
         {"open:12", {}},  // ShowMail opens nothing: mail is a page of the notice popup
         {"open:12|x|y", {}},
         {"open:", {}},  // reaches "open" with one empty piece: no code
@@ -102,19 +103,31 @@ TEST_F(VerbTest, BuyAndPayReachTheOffer) {
 
 TEST_F(VerbTest, NumbersAreLeadingDigitsWithASignClampedTo32Bits) {
     const std::vector<command_case> cases = {
-        {"create:106", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
-        {"create:+106abc", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(106)"}},
-        {"create:-7x", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(-7)"}},
-        {"create:abc", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(0)"}},
-        {"create:", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(0)"}},
-        {"create:12345678901234567890", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(2147483647)"}},
-        {"create:-12345678901234567890", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(-2147483648)"}},
-        {"create:4294967402", {"UIFriendSitePanel shown", "UIFriendSitePanel: ShowFriendSitePanel(2147483647)"}},  // not 106 by wrapping
         {"open:17|1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(1203)"}},
         {"open:17|-1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(-1203)"}},
         {"open:17|99999999999", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(2147483647)"}},
     };
     expect_calls(cases, [this](const std::string& command) { run(command); });
+}
+
+// The friend-room panel opens with the game of the command's leading
+// digits, a sign and clamping as for every number.
+TEST_F(VerbTest, TheFriendRoomPanelKeepsTheCommandsGame) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"create:106", 106}, {"create:+106abc", 106}, {"create:-7x", -7}, {"create:abc", 0}, {"create:", 0},
+        {"create:12345678901234567890", 2147483647}, {"create:-12345678901234567890", -2147483647 - 1},
+        {"create:4294967402", 2147483647},  // not 106 by wrapping
+    };
+    for (const auto& [command, game] : cases) {
+        SCOPED_TRACE(command);
+        run(command);
+        EXPECT_EQ(calls(), std::vector<std::string>{"UIFriendSitePanel shown"});
+        UIFriendSitePanel* panel = UIFriendSitePanel::Instance();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->get_game(), game);
+        panel->setVisible(false);
+        engine::testing::advance(0.3);
+    }
 }
 
 TEST_F(VerbTest, ShopVerbsNeedTheShopBit) {
