@@ -2,6 +2,8 @@
 #include "popup_rows.h"
 
 #include "core/class_global_data.h"
+#include "features/shop/UIBank.h"
+#include "features/shop/UIBankHint.h"
 #include "features/shop/UIMonthExpireHint.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIPropBuy.h"
@@ -44,5 +46,7 @@ std::vector<popup_row> shop_popup_rows() {
         {"UIPay", open_pay},
         {"UISimpleShop", [] { UISimpleShop::ShowSimpleShopWithID("3006", "首充礼包", false); }},
         {"UIMonthExpireHint", [] { UIMonthExpireHint::ShowMonthExpireHint(kSampleMonthCard); }},
+        {"bank", [] { UIBank::ShowBank(); }},
+        {"bankhint", [] { UIBankHint::ShowBankHint(); }},
     };
 }
