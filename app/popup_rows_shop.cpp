@@ -41,6 +41,7 @@ std::vector<popup_row> shop_popup_rows() {
         {"shop-gold", [] { open_shop_page(UIShop::kTagGold); }},
         {"shop-ingot", [] { open_shop_page(UIShop::kTagIngot); }},
         {"shop-prop", [] { open_shop_page(UIShop::kTagProp); }},
+        {"shop-month", [] { open_shop_page(UIShop::kTagMonth); }},
         // The first product of the sample prop shop.
         {"propbuy", [] { UIPropBuy::ShowPropBuy(1); }},
         {"UIPay", open_pay},

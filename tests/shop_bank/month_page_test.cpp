@@ -4,6 +4,7 @@
 // claim, and buying in yuan or in ingots.
 #include "bank_fixture.h"
 
+#include "features/shop/UIShop.h"
 #include "features/shop/UIShopGold.h"
 #include "features/shop/UIShopMonth.h"
 #include "kit/engine_scene.h"
@@ -231,6 +232,40 @@ TEST_F(MonthPageTest, BuyingGoesToThePaymentInYuanOrInIngots) {
         }
         EXPECT_EQ(boxes, c.box[0] ? std::vector<std::string>{c.box} : std::vector<std::string>{});
         page->removeFromParent();
+    }
+}
+
+TEST_F(MonthPageTest, TheShopsMonthTabIsThePage) {
+    struct Case {
+        const char* name;
+        bool cards;
+    };
+    const Case cases[] = {{"with cards", true}, {"without cards", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct_product_data gold = card("1006", 6);
+        gold.type = 1;
+        g()->products = c.cards ? std::vector<struct_product_data>{gold, card("3041", 30), card("3043", 90)}
+                                : std::vector<struct_product_data>{gold};
+        build_scene();
+        UIShop* shop = UIShop::ShowShop();
+        ASSERT_NE(shop, nullptr);
+        advance(0.3);
+        UIShopMonth* page = nullptr;
+        for (UIPopupItem* p : shop->get_pages()) {
+            if (p != nullptr && p->getTag() == UIShop::kTagMonth) page = dynamic_cast<UIShopMonth*>(p);
+        }
+        EXPECT_EQ(shop->get_tab(UIShop::kTagMonth) != nullptr, c.cards);
+        if (!c.cards) {
+            EXPECT_TRUE(page == nullptr || !page->isVisible());
+        } else {
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(page->isVisible());
+            shop->SwitchItem(UIShop::kTagMonth);
+            advance(0.3);
+            ASSERT_EQ(page->get_items().size(), 2u);
+            EXPECT_EQ(page->get_items()[1]->getData().id, "3043");
+        }
     }
 }
 
