@@ -45,14 +45,11 @@ UIShopMonthItem* UIShopMonthItem::create() {
 bool UIShopMonthItem::init() {
     if (!engine::ui::ImageView::init()) return false;
     loadTexture(card_picture(kFirstCard));
-    const engine::Size size = getContentSize();
-    const engine::Vec2 centre(size.width / 2, size.height / 2);
-    flag = popup_kit::add_picture(this, "common/shop/monthshop/img_flag_1.png", centre + engine::Vec2(-89, 50));
-    buy_button = popup_kit::add_button(this, "common/shop/monthshop/btn_buy.png", centre + engine::Vec2(0, -170), true);
-    renew_button =
-        popup_kit::add_button(this, "common/shop/monthshop/btn_renew.png", centre + engine::Vec2(50, 153), true);
-    award_button =
-        popup_kit::add_button(this, "common/shop/monthshop/btn_award.png", centre + engine::Vec2(0, -170), true);
+    // A picture measures its children from its centre.
+    flag = popup_kit::add_picture(this, "common/shop/monthshop/img_flag_1.png", engine::Vec2(-89, 50));
+    buy_button = popup_kit::add_button(this, "common/shop/monthshop/btn_buy.png", engine::Vec2(0, -170), true);
+    renew_button = popup_kit::add_button(this, "common/shop/monthshop/btn_renew.png", engine::Vec2(50, 153), true);
+    award_button = popup_kit::add_button(this, "common/shop/monthshop/btn_award.png", engine::Vec2(0, -170), true);
     time_label = engine::ui::Text::create("", "", kTimeFontSize);
     price_label = engine::ui::TextBMFont::create("", popup_kit::common_file(kPriceFont));
     if (flag == nullptr || buy_button == nullptr || renew_button == nullptr || award_button == nullptr ||
@@ -62,8 +59,7 @@ bool UIShopMonthItem::init() {
     flag->setAnchorPoint(engine::Vec2(0, 0.5f));
     flag->addChild(time_label);
     award_button->loadTextureDisabled(popup_kit::common_file("common/shop/monthshop/btn_disaward.png"));
-    const engine::Size button = buy_button->getContentSize();
-    price_label->setPosition(engine::Vec2(button.width / 2, button.height / 2));
+    price_label->setPosition(engine::Vec2(0, 0));
     buy_button->addChild(price_label);
     buy_button->addTouchEventListener(this, &UIShopMonthItem::on_btn_buy);
     renew_button->addTouchEventListener(this, &UIShopMonthItem::on_btn_buy);
