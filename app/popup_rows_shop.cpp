@@ -2,6 +2,8 @@
 #include "popup_rows.h"
 
 #include "core/class_global_data.h"
+#include "features/shop/UIBank.h"
+#include "features/shop/UIBankHint.h"
 #include "features/shop/UIMonthExpireHint.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIPropBuy.h"
@@ -39,10 +41,13 @@ std::vector<popup_row> shop_popup_rows() {
         {"shop-gold", [] { open_shop_page(UIShop::kTagGold); }},
         {"shop-ingot", [] { open_shop_page(UIShop::kTagIngot); }},
         {"shop-prop", [] { open_shop_page(UIShop::kTagProp); }},
+        {"shop-month", [] { open_shop_page(UIShop::kTagMonth); }},
         // The first product of the sample prop shop.
         {"propbuy", [] { UIPropBuy::ShowPropBuy(1); }},
         {"UIPay", open_pay},
         {"UISimpleShop", [] { UISimpleShop::ShowSimpleShopWithID("3006", "首充礼包", false); }},
         {"UIMonthExpireHint", [] { UIMonthExpireHint::ShowMonthExpireHint(kSampleMonthCard); }},
+        {"bank", [] { UIBank::ShowBank(); }},
+        {"bankhint", [] { UIBankHint::ShowBankHint(); }},
     };
 }

@@ -17,6 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 import make_fnt  # noqa: E402
+import month_bank_art  # noqa: E402
 import shop_pay_art  # noqa: E402
 from make_account_pictures import box, caption, draw_words, words  # noqa: E402
 from picture_kit import disc, write_png, write_png_rows  # noqa: E402
@@ -142,6 +143,7 @@ def draw_font():
 
 def main():
     shop_pay_art.add_all()
+    month_bank_art.add_all()
     draw_boxes()
     draw_products()
     draw_props()

@@ -20,6 +20,15 @@
 //   94  /mobile/payquery.php        handler     an order's status; paying credits it once
 //   152 /mobile/ingotbuy.php        handler     buys a product with the user's ingots
 //   93  /mobile/productalias.php    handler     a product by its alias
+//
+// Bank (the pocket is prop 1, the bank prop 8; the deposit limit is "size"
+// of the user's document "bank", none without it):
+//   12  /mobile/bankquery.php       handler     both balances and the limit
+//   47  /mobile/bankaccess.php      handler     moves gold within balance and limit
+//
+// Month cards (card N runs while group prop N + 100000 has value 1; its
+// award of the day is taken once N + 110000 has value 1):
+//   126 /mobile/monthcardaward.php  handler     the day's award of a running card, once
 #include <string>
 
 #include "web_api_routes.h"
@@ -259,6 +268,88 @@ void product_by_alias(WebServer& server, const httplib::Request& request, httpli
     }));
 }
 
+// ---- bank ---------------------------------------------------------------------
+
+constexpr const char kBankKind[] = "bank";
+constexpr int64_t kBankPropId = 8;
+constexpr int64_t kMoveOut = 1;
+constexpr int64_t kMoveIn = 0;
+
+// The user's deposit limit; 0 for none.
+int64_t deposit_limit(const WebUserEdit& edit) { return member_number(edit.document(kBankKind), "size"); }
+
+// URL 12: the pocket ("bodygold"), the bank ("gold") and the limit ("size").
+void query_bank(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    answer_json(response, server.state().edit_user(request_user(request), [](WebUserEdit& edit) {
+        Json::Value data(Json::objectValue);
+        data["bodygold"] = Json::Int64(edit.prop(kGoldPropId));
+        data["gold"] = Json::Int64(edit.prop(kBankPropId));
+        const int64_t limit = deposit_limit(edit);
+        if (limit > 0) data["size"] = Json::Int64(limit);
+        return success(data);
+    }));
+}
+
+// URL 47: moves "opgold" out of the bank (optype 1) or into it (optype 0).
+void access_bank(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t amount = 0;
+    int64_t type = -1;
+    if (!read_number(request, "opgold", amount) || amount <= 0 || !read_number(request, "optype", type) ||
+        (type != kMoveOut && type != kMoveIn)) {
+        answer_json(response, refusal("参数错误"));
+        return;
+    }
+    answer_json(response, server.state().edit_user(request_user(request), [amount, type](WebUserEdit& edit) {
+        const int64_t pocket = edit.prop(kGoldPropId);
+        const int64_t bank = edit.prop(kBankPropId);
+        if (type == kMoveOut) {
+            if (amount > bank) return refusal("银行金币不足");
+            edit.set_prop(kBankPropId, bank - amount);
+            edit.set_prop(kGoldPropId, pocket + amount);
+            Json::Value out = success(Json::Value(Json::objectValue));
+            out["resmsg"] = "取出成功";
+            return out;
+        }
+        if (amount > pocket) return refusal("携带金币不足");
+        const int64_t limit = deposit_limit(edit);
+        if (limit > 0 && bank + amount > limit) return refusal("超出存款上限");
+        edit.set_prop(kGoldPropId, pocket - amount);
+        edit.set_prop(kBankPropId, bank + amount);
+        Json::Value out = success(Json::Value(Json::objectValue));
+        out["resmsg"] = "存入成功";
+        return out;
+    }));
+}
+
+// ---- month cards ----------------------------------------------------------------
+
+constexpr int64_t kFirstCard = 1007;
+constexpr int64_t kLastCard = 1010;
+constexpr int64_t kCardRunningBase = 100000;
+constexpr int64_t kCardClaimedBase = 110000;
+constexpr int64_t kCardDailyGold = 20000;
+constexpr int kRescodeClaimed = 2;
+
+// URL 126: the day's award of a running card ("foundid" 1007 to 1010).
+void claim_month_card(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t card = 0;
+    if (!read_number(request, "foundid", card) || card < kFirstCard || card > kLastCard) {
+        answer_json(response, refusal("没有这张月卡"));
+        return;
+    }
+    answer_json(response, server.state().edit_user(request_user(request), [card](WebUserEdit& edit) {
+        if (edit.prop(kCardRunningBase + card) != 1) return refusal("月卡未开通");
+        if (edit.prop(kCardClaimedBase + card) == 1) return refusal_with(kRescodeClaimed, "今日已领取");
+        edit.set_prop(kCardClaimedBase + card, 1);
+        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + kCardDailyGold);
+        Json::Value data(Json::objectValue);
+        data["geted_award"] = award_of(kCardDailyGold, 0);
+        Json::Value out = success(data);
+        out["resmsg"] = "领取成功";
+        return out;
+    }));
+}
+
 }  // namespace
 
 const std::vector<WebRoute>& shop_web_routes() {
@@ -274,6 +365,11 @@ const std::vector<WebRoute>& shop_web_routes() {
         {94, L::api, "/mobile/payquery.php", "orderno={ORDERNO}&userid={USERID}&session={SESSION}", A::handler, "", query_pay_order},
         {152, L::api, "/mobile/ingotbuy.php", "id={ID}&num={NUM}&userid={USERID}&session={SESSION}", A::handler, "", buy_with_ingots},
         {93, L::api, "/mobile/productalias.php", "alias={ALIAS}&userid={USERID}&session={SESSION}", A::handler, "", product_by_alias},
+        // bank
+        {12, L::api, "/mobile/bankquery.php", "userid={USERID}&session={SESSION}", A::handler, "", query_bank},
+        {47, L::api, "/mobile/bankaccess.php", "opgold={OPGOLD}&optype={OPTYPE}&userid={USERID}&session={SESSION}", A::handler, "", access_bank},
+        // month cards
+        {126, L::api, "/mobile/monthcardaward.php", "foundid={FOUNDID}&userid={USERID}&session={SESSION}", A::handler, "", claim_month_card},
     };
     return routes;
 }

@@ -30,10 +30,16 @@ public:
     void SwitchItem(int page) { keep("UISamplePages", call_text("SwitchItem", page)); }
 };
 
-// What the real bank popup will be: a UIPopups named after its class.
-class real_bank : public UIPopups {
+// A plain stand-in of the test's own, opened without arguments.
+class UISampleView : public feature_stand_in {
 public:
-    std::string getDescription() const override { return "UIBank"; }
+    static void ShowView() { show<UISampleView>("UISampleView", call_text("ShowView")); }
+};
+
+// What a real popup replacing that stand-in is: a UIPopups named after its class.
+class real_view : public UIPopups {
+public:
+    std::string getDescription() const override { return "UISampleView"; }
 };
 
 class StandInTest : public ::testing::Test {
@@ -64,20 +70,20 @@ protected:
 };
 
 TEST_F(StandInTest, AShowOpensAHiddenViewOfThePopupsNameThatStepsAsideOnItsNextTick) {
-    UIBank::ShowBank();
-    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIBank shown"});
-    ASSERT_TRUE(shown_views::exists("UIBank"));
-    UIBaseView* bank = nullptr;
+    UISampleView::ShowView();
+    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UISampleView shown"});
+    ASSERT_TRUE(shown_views::exists("UISampleView"));
+    UIBaseView* sample = nullptr;
     for (UIBaseView* view : UIBaseView::live_views()) {
-        if (view->getDescription() == "UIBank") bank = view;
+        if (view->getDescription() == "UISampleView") sample = view;
     }
-    ASSERT_NE(bank, nullptr);
-    EXPECT_EQ(bank->getParent(), UIBaseView::main_root());
-    EXPECT_TRUE(bank->isVisible());
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->getParent(), UIBaseView::main_root());
+    EXPECT_TRUE(sample->isVisible());
     engine::testing::advanceFrames(2);
-    EXPECT_FALSE(bank->isVisible());
+    EXPECT_FALSE(sample->isVisible());
     // Still shown for the test, which asks what opened.
-    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIBank shown"});
+    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UISampleView shown"});
     EXPECT_TRUE(shown_views::kept().empty());  // no arguments to keep
 }
 
@@ -93,9 +99,9 @@ TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnother) {
 
 TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {
     UISamplePages::ShowPages()->SwitchItem(3);
-    UIBank::ShowBank();
+    UISampleView::ShowView();
     EXPECT_EQ(shown_views::screen(),
-              (std::vector<std::string>{"UISamplePages shown", "UIBank shown", "UISamplePages: SwitchItem(3)"}));
+              (std::vector<std::string>{"UISamplePages shown", "UISampleView shown", "UISamplePages: SwitchItem(3)"}));
     EXPECT_EQ(shown_views::kept("UISamplePages"), (std::vector<std::string>{"ShowPages()", "SwitchItem(3)"}));
     EXPECT_EQ(UISamplePages::Instance(), UISamplePages::ShowPages());  // one instance per main layer
     EXPECT_EQ(feature_stand_in::call_text("ShowPay", std::string("3001"), "", 7, true, false),
@@ -103,19 +109,19 @@ TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {
 }
 
 TEST_F(StandInTest, ARealPopupOfTheSameNameReadsTheSame) {
-    UIBank::ShowBank();
+    UISampleView::ShowView();
     const std::vector<std::string> stand_in = shown_views::shown();
     engine::testing::advanceFrames(2);
 
     shown_views::clear();
-    auto* popup = new real_bank();
+    auto* popup = new real_view();
     ASSERT_TRUE(popup->init());
     popup->autorelease();
     UIBaseView::attach_to_main(popup);
     popup->setVisible(true);
     engine::testing::advance(0.5);
     EXPECT_EQ(shown_views::shown(), stand_in);
-    EXPECT_TRUE(shown_views::was_shown("UIBank"));
+    EXPECT_TRUE(shown_views::was_shown("UISampleView"));
     // A popup that was up before the clear is not news.
     shown_views::clear();
     EXPECT_TRUE(shown_views::shown().empty());

@@ -10,6 +10,7 @@
 #include "engine/armature.h"
 #include "features/shop/UIShopGold.h"
 #include "features/shop/UIShopIngot.h"
+#include "features/shop/UIShopMonth.h"
 #include "features/shop/UIShopProp.h"
 #include "net/class_game_action.h"
 #include "ui/kit/popup_support.h"
@@ -134,6 +135,7 @@ UIPopupItem* UIShop::make_own_page(int tag) {
         case kTagGold: return new UIShopGold();
         case kTagIngot: return new UIShopIngot();
         case kTagProp: return new UIShopProp();
+        case kTagMonth: return new UIShopMonth();
         default: return nullptr;
     }
 }

@@ -95,9 +95,9 @@ public:
     // Instance(), raised to the next z-order and shown; null as Instance().
     static UIShop* ShowShop();
     // The page maker of shops built from now on; an empty one restores the
-    // shop's own pages (gold, ingots, props; no month or discount page).
+    // shop's own pages (gold, ingots, props, month cards; no discount page).
     static void set_page_maker(page_maker maker);
-    // The shop's own page of a tag (null for the month and discount pages).
+    // The shop's own page of a tag (null for the discount page).
     static UIPopupItem* make_own_page(int tag);
 
     bool init() override;
