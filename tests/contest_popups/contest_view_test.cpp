@@ -3,6 +3,8 @@
 // texts, the status every 10 s and on the bus message unless one is on its
 // way, a list that arrives after leaving, refused replies and the row's one
 // refresh post.
+#include <cstdio>
+
 #include "contest_fixture.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -200,11 +202,25 @@ TEST_F(ContestView, RowCostsAndStartTimes) {
         } else {
             EXPECT_EQ(row->get_cost_label()->getPosition(), engine::Vec2(0, -30));
         }
-        if (c.day[0] != '\0') {
-            EXPECT_EQ(row->get_day(), c.day);
+        // Contests 1 and 2 start 3600 and 3601 s after kNow: the virtual clock
+        // moves while the replies come, so whether a contest is within its
+        // last hour (a count-down of minutes and seconds) is read off the clock.
+        std::string day = c.day, hour = c.hour, minute = c.minute;
+        const int64_t left = kNow + (c.id == 1 ? 3600 : 3601) - g()->get_server_time();
+        if (c.id <= 2 && left <= 3600) {
+            ASSERT_GE(left, 0);
+            char text[8];
+            day = "即将开赛";
+            std::snprintf(text, sizeof text, "%02d", static_cast<int>(left / 60));
+            hour = text;
+            std::snprintf(text, sizeof text, "%02d", static_cast<int>(left % 60));
+            minute = text;
         }
-        EXPECT_EQ(row->get_hour(), c.hour);
-        EXPECT_EQ(row->get_minute(), c.minute);
+        if (!day.empty()) {
+            EXPECT_EQ(row->get_day(), day);
+        }
+        EXPECT_EQ(row->get_hour(), hour);
+        EXPECT_EQ(row->get_minute(), minute);
     }
 
     // Without bit 4, prop 1066 is a cost like any other.

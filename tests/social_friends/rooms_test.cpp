@@ -196,6 +196,8 @@ TEST_F(Rooms, ARowIgnoresOtherKindsAndPostsTheRefresh) {
     advance(0.1);
     EXPECT_EQ(seen.count, 0);
     get_share_game_auxi()->stop();
+    // (Stopping the client may end the list request with its own toast.)
+    UIHinting::clear_shown();
     row->on_auxi_result(103, 5, "只有房主可以解散房间");
     EXPECT_EQ(seen.count, 0);  // queued: delivered by the bus step
     advance(0.1);
