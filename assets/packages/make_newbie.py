@@ -74,9 +74,35 @@ def add_flop_page():
     make_fnt.make_font(os.path.join(OUT, N + "33.fnt"), "0123456789天小时分", 24, (255, 248, 228))
 
 
+def add_task_page():
+    png("back2.png", 752, 540, box(752, 540, CREAM, BROWN, 26, 6))
+    png("item_back.png", 678, 106, box(678, 106, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
+    png("item_back2.png", 678, 106, box(678, 106, (255, 230, 200, 255), (220, 130, 70, 255), 14, 2))
+    png("progress_back.png", 149, 20, rounded_box(149, 20, 10, (120, 80, 50, 255), (120, 80, 50, 255), 0))
+    png("progress.png", 149, 20, rounded_box(149, 20, 10, (100, 200, 90, 255), (100, 200, 90, 255), 0))
+    button("btn_task.png", 150, 56, GREY, "未完成", 26)
+    button("btn_award.png", 150, 56, (240, 140, 40, 255), "领取", 28)
+    button("btn_finish.png", 150, 56, (190, 160, 120, 255), "已领取", 26)
+    button("tomorrow_refresh_btn.png", 150, 56, (190, 160, 120, 255), "明日刷新", 24)
+    for day in range(1, 6):
+        png("d%d.png" % day, 60, 36, outlined(box(60, 36, RED, DARK, 10, 2), 60, 36, "第%d天" % day, 18))
+    png("light.png", 678, 106, box(678, 106, (255, 255, 200, 110), (255, 240, 120, 200), 14, 3))
+    png("ellipse.png", 84, 84, disc(84, (255, 250, 235, 255), (200, 150, 90, 255)))
+    png("rectangle.png", 136, 35, box(136, 35, (255, 236, 190, 255), (200, 150, 90, 255), 12, 2))
+    png("task_hint.png", 300, 40, captioned(clear, 300, 40, "胜利天数已满，可去兑换", 22, (200, 70, 50)))
+    png("mascot.png", 160, 160, outlined(disc(160, GOLD, (170, 110, 20, 255)), 160, 160, "^_^", 40))
+    png("img_hint.png", 150, 60, captioned(box(150, 60, (255, 255, 255, 255), BROWN, 14, 2), 150, 60,
+                                           "明天再来", 22, (110, 60, 25)))
+    png("gold.png", 48, 48, disc(48, GOLD, (170, 110, 20, 255)))
+    png("exchange_popup.png", 560, 360, captioned(box(560, 360, CREAM, BROWN, 24, 5), 560, 360,
+                                                  "奖券可以兑换奖品啦", 28, (110, 60, 25)))
+    button("btn_exchange.png", 200, 60, (240, 140, 40, 255), "去兑换", 28)
+
+
 def main():
     add_frame()
     add_flop_page()
+    add_task_page()
 
 
 if __name__ == "__main__":
