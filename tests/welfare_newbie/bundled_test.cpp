@@ -37,11 +37,19 @@ protected:
         if (web_) web_->stop();
         NewbieTest::TearDown();
     }
-    // Signs in and lets the reel stop and the lever return.
+    // Signs in and lets the reel stop and the lever return; closes a reward.
     void sign_in() {
         ASSERT_TRUE(engine::testing::tapWidget(flop()->get_sign_button()));
         ASSERT_TRUE(settle());
         for (int i = 0; i < 40; ++i) engine::testing::advance(0.1);
+        close_awards();
+    }
+    static void close_awards() {
+        const std::vector<UIBaseView*> views = UIBaseView::live_views();
+        for (UIBaseView* view : views) {
+            if (view->getDescription() == "UIAward" && view->isVisible()) view->setVisible(false);
+        }
+        engine::testing::advance(0.5);
     }
     std::unique_ptr<devserver::WebServer> web_;
 };
@@ -62,6 +70,7 @@ TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
     EXPECT_TRUE(shown_views::was_shown("UIAward"));
     EXPECT_EQ(reel_texts(), (std::vector<std::string>{"?", "?", "?", "?", "7"}));
     EXPECT_TRUE(UINewbieTaskEx::signed_today());
+    close_awards();
     get_share_game_observer()->post("MSG_UI_AWARD_VISIBLE_FALSE", nullptr);
     engine::testing::advance(0.5);
     EXPECT_EQ(popup()->get_curr_page(), UINewbieTaskEx::kPageTask);

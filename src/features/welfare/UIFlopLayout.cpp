@@ -116,23 +116,27 @@ bool UIFlopLayout::init() {
     if (!engine::ui::Layout::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    if (add_image(this, "back1.png", engine::Vec2(0, 0)) == nullptr) return false;
-    flop_time_ = add_image(this, "flop_time.png", engine::Vec2(-320, -222));
+    centre_ = engine::ui::Layout::create();
+    if (centre_ == nullptr) return false;
+    centre_->setPosition(engine::Vec2(kWidth / 2, kHeight / 2));
+    addChild(centre_);
+    if (add_image(centre_, "back1.png", engine::Vec2(0, 0)) == nullptr) return false;
+    flop_time_ = add_image(centre_, "flop_time.png", engine::Vec2(-320, -222));
     if (flop_time_ == nullptr) return false;
     flop_time_->setVisible(false);
     refresh_label_ = popup_kit::add_label(flop_time_, "0", kRefreshSize, engine::Vec2(0, -14));
-    countdown_ = popup_kit::add_label(this, "", kCountdownSize, engine::Vec2(-20, 167));
-    lever_ = add_image(this, "bar.png", engine::Vec2(366, 38));
-    received_ = add_image(this, "is_received.png", engine::Vec2(-19, -204));
+    countdown_ = popup_kit::add_label(centre_, "", kCountdownSize, engine::Vec2(-20, 167));
+    lever_ = add_image(centre_, "bar.png", engine::Vec2(366, 38));
+    received_ = add_image(centre_, "is_received.png", engine::Vec2(-19, -204));
     if (refresh_label_ == nullptr || countdown_ == nullptr || lever_ == nullptr || received_ == nullptr) return false;
     refresh_label_->setColor(kRefreshColour);
     countdown_->setColor(kCountdownColour);
     received_->setVisible(false);
 
-    sign_ = add_button(this, "sign_in.png", engine::Vec2(-27, -218));
-    claim_ = add_button(this, "receive_award.png", engine::Vec2(120, -220));
-    again_ = add_button(this, "flop_again.png", engine::Vec2(-140, -220));
-    help_ = popup_kit::add_button(this, "common/newbietaskEx/btn_help.png", engine::Vec2(185, 165), false);
+    sign_ = add_button(centre_, "sign_in.png", engine::Vec2(-27, -218));
+    claim_ = add_button(centre_, "receive_award.png", engine::Vec2(120, -220));
+    again_ = add_button(centre_, "flop_again.png", engine::Vec2(-140, -220));
+    help_ = popup_kit::add_button(centre_, "common/newbietaskEx/btn_help.png", engine::Vec2(185, 165), false);
     if (sign_ == nullptr || claim_ == nullptr || again_ == nullptr || help_ == nullptr) return false;
     sign_->loadTextureDisabled(file("sign_finish.png"));
     sign_mark_ = add_image(sign_, "img_sgin_1.png", engine::Vec2(160, 37));
@@ -148,7 +152,7 @@ bool UIFlopLayout::init() {
         reels_[i] = UIFlopItemEx::create();
         if (reels_[i] == nullptr) return false;
         reels_[i]->setPosition(engine::Vec2(kReelLeft + kReelStep * static_cast<float>(i), kReelY));
-        addChild(reels_[i]);
+        centre_->addChild(reels_[i]);
     }
     return true;
 }

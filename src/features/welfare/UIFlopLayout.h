@@ -118,6 +118,8 @@ public:
     const std::string& get_refresh_picture() const { return refresh_picture_; }
 
 private:
+    // The children are placed from the page's centre.
+    engine::ui::Layout* centre_ = nullptr;
     void send(int url_id, engine::network::SEL_HttpResponse selector);
     // A reply whose data failed the check: the state stays, the page idles.
     void back_to_idle();

@@ -83,21 +83,25 @@ bool UINewbieLayout::init() {
     if (!engine::ui::Layout::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    if (popup_kit::add_picture(this, "common/newbietaskEx/back2.png", engine::Vec2(0, 0)) == nullptr) return false;
-    grow_view_ = add_view(this, kGrowHeight, engine::Vec2(-358, -95));
-    winning_view_ = add_view(this, kWinningHeight, engine::Vec2(-358, -243));
+    centre_ = engine::ui::Layout::create();
+    if (centre_ == nullptr) return false;
+    centre_->setPosition(engine::Vec2(kWidth / 2, kHeight / 2));
+    addChild(centre_);
+    if (popup_kit::add_picture(centre_, "common/newbietaskEx/back2.png", engine::Vec2(0, 0)) == nullptr) return false;
+    grow_view_ = add_view(centre_, kGrowHeight, engine::Vec2(-358, -95));
+    winning_view_ = add_view(centre_, kWinningHeight, engine::Vec2(-358, -243));
     countdown_ = engine::ui::TextBMFont::create("", popup_kit::common_file("common/newbietaskEx/33.fnt"));
-    task_hint_ = popup_kit::add_picture(this, "common/newbietaskEx/task_hint.png", engine::Vec2(-20, -200));
-    mascot_ = popup_kit::add_picture(this, "common/newbietaskEx/mascot.png", engine::Vec2(324, -192));
+    task_hint_ = popup_kit::add_picture(centre_, "common/newbietaskEx/task_hint.png", engine::Vec2(-20, -200));
+    mascot_ = popup_kit::add_picture(centre_, "common/newbietaskEx/mascot.png", engine::Vec2(324, -192));
     if (grow_view_ == nullptr || winning_view_ == nullptr || countdown_ == nullptr || task_hint_ == nullptr ||
         mascot_ == nullptr) {
         return false;
     }
     countdown_->setPosition(engine::Vec2(47, 163));
-    addChild(countdown_);
+    centre_->addChild(countdown_);
     mascot_->setScale(kMascotScale);
     if (popup_kit::add_picture(mascot_, "common/newbietaskEx/img_hint.png", engine::Vec2(-100, 140)) == nullptr ||
-        popup_kit::add_picture(this, "common/newbietaskEx/gold.png", engine::Vec2(-366, -248)) == nullptr) {
+        popup_kit::add_picture(centre_, "common/newbietaskEx/gold.png", engine::Vec2(-366, -248)) == nullptr) {
         return false;
     }
     task_hint_->setVisible(false);

@@ -60,6 +60,8 @@ public:
     int get_reload_count() const { return reloads_; }
 
 private:
+    // The children are placed from the page's centre.
+    engine::ui::Layout* centre_ = nullptr;
     UINewbieItemEx* take(row_kind kind);
     void place_growth(row_kind kind, float y);
     void exchange_hint();
