@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noqa: E402
 
 import make_fnt  # noqa: E402
+import make_newbie  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
 PROPS = os.path.join(HERE, "5000")
@@ -168,6 +169,7 @@ def main():
     add_node_task_set()
     add_guide_set()
     add_month_token_set()
+    make_newbie.main()
 
 
 if __name__ == "__main__":

@@ -7,6 +7,10 @@
 //   21  /mobile/taskaward.php       task_claim
 //   115 /mobile/monthtoken.php      sample      monthtoken
 //   116 /mobile/monthtokenaward.php handler     (claims a month-token track)
+//   138 /mobile/flopinfo.php        handler     (the user's daily flop state)
+//   139 /mobile/flopsign.php        handler     (opens the next digit)
+//   140 /mobile/floprefresh.php     handler     (a card for the next number)
+//   141 /mobile/flopaward.php       handler     (claims the number's gold)
 #include <string>
 
 #include "web_api_routes.h"
@@ -82,6 +86,124 @@ void answer_month_token_claim(WebServer& server, const httplib::Request& request
     }));
 }
 
+// The daily flop: the sample "flop" per user. Its "digits" are the number
+// the sign-ins open (the open ones are copied into "numbers"), and
+// "next_numbers" the numbers refreshes move to in turn; the client sees
+// neither. The sample keeps no calendar: every state request starts a new
+// day, so each opening allows one sign-in; the first and the fifth bring an
+// award.
+constexpr const char* kFlopKind = "flop";
+constexpr int kFlopReels = 5;
+constexpr int64_t kGoldProp = 1;
+constexpr int64_t kRefreshCardProp = 1049;
+constexpr int kFlopAwardDays[] = {1, 5};
+constexpr int64_t kSignAwardGold = 500;
+
+int flop_int(const Json::Value& data, const char* key) { return data[key].isInt() ? data[key].asInt() : 0; }
+
+Json::Value flop_envelope(const Json::Value& resdata) {
+    Json::Value out(Json::objectValue);
+    out["rescode"] = 1;
+    out["resmsg"] = "";
+    out["resdata"] = resdata;
+    return out;
+}
+
+Json::Value gold_award(int64_t gold) {
+    Json::Value award(Json::objectValue);
+    Json::Value entry(Json::objectValue);
+    entry["id"] = Json::Int64(kGoldProp);
+    entry["cnt"] = Json::Int64(gold);
+    award["prop_award"].append(entry);
+    award["status_award"] = Json::Value(Json::arrayValue);
+    return award;
+}
+
+// The flop data, or null when the user has none.
+Json::Value* flop_data(WebUserEdit& user) {
+    Json::Value& document = user.edit(kFlopKind);
+    if (!document.isObject() || !document["resdata"].isObject()) return nullptr;
+    return &document["resdata"];
+}
+
+Json::Value flop_state(WebUserEdit& user) {
+    Json::Value* data = flop_data(user);
+    if (data == nullptr) return refusal("没有翻翻乐");
+    (*data)["current_status"] = 0;
+    Json::Value out = *data;
+    out.removeMember("digits");
+    out.removeMember("next_numbers");
+    out.removeMember("award_gold");
+    out["refreshFundCount"] = Json::Int64(user.prop(kRefreshCardProp));
+    return flop_envelope(out);
+}
+
+Json::Value flop_sign(WebUserEdit& user) {
+    Json::Value* found = flop_data(user);
+    if (found == nullptr) return refusal("没有翻翻乐");
+    Json::Value& data = *found;
+    const int day = flop_int(data, "current_day");
+    const Json::Value& digits = data["digits"];
+    if (day >= kFlopReels) return refusal("数字已经全部翻开");
+    if (flop_int(data, "current_status") != 0) return refusal("今天已经签到");
+    if (!digits.isArray() || digits.size() != kFlopReels || !data["numbers"].isArray()) return refusal("没有翻翻乐");
+    const int next = day + 1;
+    const Json::ArrayIndex reel = static_cast<Json::ArrayIndex>(kFlopReels - next);
+    const int number = digits[reel].isInt() ? digits[reel].asInt() : 0;
+    data["numbers"][reel] = number;
+    data["current_day"] = next;
+    data["current_status"] = 1;
+    Json::Value out(Json::objectValue);
+    out["current_day"] = next;
+    out["number"] = number;
+    for (int award_day : kFlopAwardDays) {
+        if (award_day != next) continue;
+        user.set_prop(kGoldProp, user.prop(kGoldProp) + kSignAwardGold);
+        out["reward"] = gold_award(kSignAwardGold);
+    }
+    return flop_envelope(out);
+}
+
+Json::Value flop_refresh(WebUserEdit& user) {
+    Json::Value* found = flop_data(user);
+    if (found == nullptr) return refusal("没有翻翻乐");
+    Json::Value& data = *found;
+    if (flop_int(data, "current_day") < kFlopReels) return refusal("数字还没有全部翻开");
+    const int used = flop_int(data, "refreshCount");
+    if (used >= flop_int(data, "limitRefresh")) return refusal("刷新次数已用完");
+    const int64_t cards = user.prop(kRefreshCardProp);
+    if (cards <= 0) return refusal("没有刷新卡");
+    const Json::Value& list = data["next_numbers"];
+    if (!list.isArray() || list.empty()) return refusal("没有新的数字");
+    const Json::Value numbers = list[static_cast<Json::ArrayIndex>(used) % list.size()];
+    user.set_prop(kRefreshCardProp, cards - 1);
+    data["numbers"] = numbers;
+    data["refreshCount"] = used + 1;
+    data["current_status"] = 0;
+    Json::Value out(Json::objectValue);
+    out["numbers"] = numbers;
+    return flop_envelope(out);
+}
+
+Json::Value flop_claim(WebUserEdit& user) {
+    Json::Value* found = flop_data(user);
+    if (found == nullptr) return refusal("没有翻翻乐");
+    Json::Value& data = *found;
+    if (flop_int(data, "current_day") < kFlopReels) return refusal("数字还没有全部翻开");
+    if (flop_int(data, "isReceived") != 0) return refusal("奖励已经领取");
+    const int64_t gold = data["award_gold"].isInt64() ? data["award_gold"].asInt64() : 0;
+    data["isReceived"] = 1;
+    user.set_prop(kGoldProp, user.prop(kGoldProp) + gold);
+    Json::Value out(Json::objectValue);
+    out["geted_award"] = gold_award(gold);
+    return flop_envelope(out);
+}
+
+template <Json::Value (*Step)(WebUserEdit&)>
+void answer_flop(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    answer_json(response, server.state().edit_user(request_user(request), [](WebUserEdit& user) { return Step(user); }));
+}
+
 }  // namespace
 
 const std::vector<WebRoute>& welfare_web_routes() {
@@ -91,6 +213,12 @@ const std::vector<WebRoute>& welfare_web_routes() {
         {115, L::api, "/mobile/monthtoken.php", "userid={USERID}&session={SESSION}", A::sample, "monthtoken", nullptr},
         {116, L::api, "/mobile/monthtokenaward.php", "typeid={TYPEID}&userid={USERID}&session={SESSION}", A::handler, "",
          answer_month_token_claim},
+        {138, L::api, "/mobile/flopinfo.php", "userid={USERID}&session={SESSION}", A::handler, "", answer_flop<flop_state>},
+        {139, L::api, "/mobile/flopsign.php", "userid={USERID}&session={SESSION}", A::handler, "", answer_flop<flop_sign>},
+        {140, L::api, "/mobile/floprefresh.php", "userid={USERID}&session={SESSION}", A::handler, "",
+         answer_flop<flop_refresh>},
+        {141, L::api, "/mobile/flopaward.php", "userid={USERID}&session={SESSION}", A::handler, "",
+         answer_flop<flop_claim>},
     };
     return routes;
 }

@@ -78,7 +78,7 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"open:17|2005", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(2005)"}},
         {"open:17", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
         {"open:17|x", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
-        {"open:19|3", kAll, kAll, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(3)"}},
+        {"open:19|3", kAll, kAll, {"UINewbieTaskEx shown"}},
         {"open:19|3", kAll, kAll & ~32u, {}},
         {"open:24|106", 0, 0, {"UIMatch shown"}},  // the game id: MatchOpensForItsGame
         {"open:26", kAll, kAll, {"UIOracleNew shown"}},

@@ -242,7 +242,7 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         {"shop_first", 1024 | 0x800000, 0, {"UISimpleShop shown"}, false},  // the offer of product 3006
         {"package", 0, 0, {"UIUserCenter shown"}, true},
         {"setting", 0, 0, {"UISetting shown"}, true},  // the real settings popup
-        {"newbie_task", 0, 0, {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}, true},
+        {"newbie_task", 0, 0, {"UINewbieTaskEx shown"}, true},
         {"regression", 0, 0, {"UIRegression shown"}, true},
         {"lottery_box", 0x1000, 0, {"UILottery shown"}, true},  // shown with a way of earning tickets
     };

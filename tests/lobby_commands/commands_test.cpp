@@ -234,7 +234,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"17|1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(1203)"}},
         {"17", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
         {"18", {}},
-        {"19", {"UINewbieTaskEx shown", "UINewbieTaskEx: ShowNewbieTask(-1)"}},
+        {"19", {"UINewbieTaskEx shown"}},
         {"20", {"UIMonthToken shown"}},
         {"22", {"UILuckWheel shown"}},
         {"23", {"UIShop shown", "UIShop page 4"}},

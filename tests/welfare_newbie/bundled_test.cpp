@@ -1,0 +1,138 @@
+// The daily flop against the bundled web server's sample user: the first
+// sign-in with its award and the move to the task page, the days up to the
+// fifth, a claim through the choice popup and refreshes with and without
+// cards.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/welfare/UIFlopPopupEX.h"
+#include "newbie_fixture.h"
+#include "ui/kit/UIButtonEx.h"
+#include "web_server.h"
+#include "web_server_state.h"
+
+namespace newbietest {
+namespace {
+
+class FlopBundledTest : public NewbieTest {
+protected:
+    void SetUp() override {
+        NewbieTest::SetUp();
+        devserver::WebServerOptions options;
+        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+        options.api_port = 0;
+        options.package_port = -1;
+        options.https_port = -1;
+        web_ = std::make_unique<devserver::WebServer>(options);
+        ASSERT_TRUE(web_->start()) << web_->error();
+        const std::string query = "?userid={USERID}&session={SESSION}";
+        g()->url_map[138] = web_->api_base() + "/mobile/flopinfo.php" + query;
+        g()->url_map[139] = web_->api_base() + "/mobile/flopsign.php" + query;
+        g()->url_map[140] = web_->api_base() + "/mobile/floprefresh.php" + query;
+        g()->url_map[141] = web_->api_base() + "/mobile/flopaward.php" + query;
+    }
+    void TearDown() override {
+        settle();
+        if (web_) web_->stop();
+        NewbieTest::TearDown();
+    }
+    // Signs in and lets the reel stop and the lever return; closes a reward.
+    void sign_in() {
+        ASSERT_TRUE(engine::testing::tapWidget(flop()->get_sign_button()));
+        ASSERT_TRUE(settle());
+        for (int i = 0; i < 40; ++i) engine::testing::advance(0.1);
+        close_awards();
+    }
+    static void close_awards() {
+        const std::vector<UIBaseView*> views = UIBaseView::live_views();
+        for (UIBaseView* view : views) {
+            if (view->getDescription() == "UIAward" && view->isVisible()) view->setVisible(false);
+        }
+        engine::testing::advance(0.5);
+    }
+    std::unique_ptr<devserver::WebServer> web_;
+};
+
+TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
+    UINewbieTaskEx::ShowNewbieTask(-1);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(popup()->get_curr_page(), UINewbieTaskEx::kPageFlop);
+    EXPECT_EQ(reel_texts(), std::vector<std::string>(5, "?"));
+
+    // The first sign-in brings an award; its closing moves to the tasks.
+    ASSERT_TRUE(engine::testing::tapWidget(flop()->get_sign_button()));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(flop()->get_switch_tab_value());
+    shown_views::clear();
+    for (int i = 0; i < 40; ++i) engine::testing::advance(0.1);
+    EXPECT_TRUE(flop()->get_switch_tab_value());
+    EXPECT_TRUE(shown_views::was_shown("UIAward"));
+    EXPECT_EQ(reel_texts(), (std::vector<std::string>{"?", "?", "?", "?", "7"}));
+    EXPECT_TRUE(UINewbieTaskEx::signed_today());
+    close_awards();
+    get_share_game_observer()->post("MSG_UI_AWARD_VISIBLE_FALSE", nullptr);
+    engine::testing::advance(0.5);
+    EXPECT_EQ(popup()->get_curr_page(), UINewbieTaskEx::kPageTask);
+
+    for (int day = 2; day <= 5; ++day) {
+        SCOPED_TRACE(day);
+        UINewbieTaskEx::ShowNewbieTask(0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(flop()->get_flop_data().current_day, day - 1);
+        sign_in();
+        EXPECT_EQ(flop()->get_flop_data().current_day, day);
+    }
+    EXPECT_EQ(reel_texts(), (std::vector<std::string>{"3", "8", "6", "2", "7"}));
+    EXPECT_TRUE(flop()->get_claim_button()->isVisible());
+    EXPECT_TRUE(flop()->get_claim_button()->isTouchEnabled());
+
+    // No card: the refresh asks for the purchase and keeps the number.
+    ASSERT_TRUE(engine::testing::tapWidget(flop()->get_refresh_button()));
+    engine::testing::advance(3.2);
+    EXPECT_EQ(reel_texts(), (std::vector<std::string>{"3", "8", "6", "2", "7"}));
+
+    // The claim with no refresh used asks first.
+    ASSERT_TRUE(engine::testing::tapWidget(flop()->get_claim_button()));
+    engine::testing::advance(0.5);
+    UIFlopPopupEX* choice = UIFlopPopupEX::Instance();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(choice->isVisible());
+    UIHinting::clear_shown();
+    ASSERT_TRUE(engine::testing::tapWidget(choice->get_claim_button()));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settle());
+    // The claimed gold went to the reward popup, not to the fallback toast.
+    EXPECT_TRUE(testkit::toast_texts().empty());
+    engine::testing::advance(0.5);
+    EXPECT_FALSE(choice->isVisible());
+    EXPECT_TRUE(flop()->get_received()->isVisible());
+    EXPECT_FALSE(flop()->get_claim_button()->isVisible());
+}
+
+TEST_F(FlopBundledTest, ARefreshWithACardRollsToTheNextNumber) {
+    web_->state().edit_user(kUser, [](devserver::WebUserEdit& user) {
+        Json::Value& data = user.edit("flop")["resdata"];
+        data["current_day"] = 5;
+        data["numbers"] = data["digits"];
+        user.set_prop(1049, 1);
+        return Json::Value();
+    });
+    UINewbieTaskEx::ShowNewbieTask(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(flop()->get_refresh_label()->getString(), "1");
+    ASSERT_TRUE(engine::testing::tapWidget(flop()->get_refresh_button()));
+    ASSERT_TRUE(settle());
+    for (int i = 0; i < 100; ++i) engine::testing::advance(0.1);
+    EXPECT_EQ(reel_texts(), (std::vector<std::string>{"5", "2", "9", "1", "4"}));
+    EXPECT_EQ(flop()->get_flop_data().refreshCount, 1);
+    EXPECT_EQ(flop()->get_flop_data().refreshFundCount, 0);
+    // The claim after a refresh claims at once.
+    ASSERT_TRUE(engine::testing::tapWidget(flop()->get_claim_button()));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(flop()->get_received()->isVisible());
+}
+
+}  // namespace
+}  // namespace newbietest
