@@ -10,11 +10,11 @@ writable folder that holds the package downloads it again.
 # "source": a SOURCE file there names the drawn folder, which the server
 # serves itself; "copy": the drawn folder is copied there.
 PACKAGES = {
-    "106": (3, "source"),
+    "106": (4, "source"),
     "4107": (3, "copy"),
-    "5000": (3, "copy"),
-    "7000": (7, "source"),
-    "7107": (3, "source"),
+    "5000": (4, "copy"),
+    "7000": (8, "source"),
+    "7107": (4, "source"),
 }
 
 # The packages the bundled login server's configuration lists as games, with
