@@ -46,7 +46,7 @@ TEST_F(PicturesTest, StretchedPicturesDrawTheSamePixelsThroughTheirKeptCopy) {
     ASSERT_TRUE(fromFile.initWithImageFile(path("back.png")));
     // The same pixels without a file behind them: always drawn directly.
     engine::Texture2D direct;
-    ASSERT_TRUE(direct.initWithSurface(cairo_surface_reference(fromFile.getSurface())));
+    ASSERT_TRUE(direct.initWithSurface(fromFile.getSurface()));
 
     struct row {
         const char* name;
@@ -89,7 +89,7 @@ TEST_F(PicturesTest, KeptScaledCopiesAreFewAndTheLatestStayCorrect) {
     engine::Texture2D fromFile;
     ASSERT_TRUE(fromFile.initWithImageFile(path("back.png")));
     engine::Texture2D direct;
-    ASSERT_TRUE(direct.initWithSurface(cairo_surface_reference(fromFile.getSurface())));
+    ASSERT_TRUE(direct.initWithSurface(fromFile.getSurface()));
     engine::Renderer kept(kCanvasW, kCanvasH);
     for (int width = 400; width <= 780; width += 20) {
         SCOPED_TRACE(width);

@@ -114,8 +114,11 @@ TEST_F(Rooms, EachOpeningFetchesEnteringKeepsThePopupOpen) {
     start_server();
     task_log tasks;
     UIFriendSiteRoomPanel* popup = open();
-    EXPECT_EQ(get_share_game_auxi()->get_kind(), 104);
     ASSERT_TRUE(settle_auxi());
+    // The opening asked for the list (its answer may already have come).
+    size_t asked = 0;
+    for (const request& r : requests()) asked += r.sub == auxi_commands::kSubList ? 1 : 0;
+    EXPECT_EQ(asked, 1u);
     advance(0.1);
     EXPECT_TRUE(popup->get_no_room()->isVisible());  // the server has no room of this player
     popup->on_auxi_result(104, 0, rooms_json(2));
@@ -126,7 +129,6 @@ TEST_F(Rooms, EachOpeningFetchesEnteringKeepsThePopupOpen) {
     popup->setVisible(false);
     advance(0.3);
     EXPECT_EQ(open(), popup);
-    EXPECT_EQ(get_share_game_auxi()->get_kind(), 104);
     size_t lists = 0;
     ASSERT_TRUE(settle_auxi());
     for (const request& r : requests()) lists += r.sub == auxi_commands::kSubList ? 1 : 0;
