@@ -1,6 +1,8 @@
 // The own friend rooms: the list fetched at every opening, the rooms left
 // out, the rows reused last hidden first, the refusals, and a dismissal
 // that always fetches the list again.
+#include <algorithm>
+
 #include "features/social/UIFriendSiteRoomItem.h"
 #include "features/social/UIFriendSiteRoomPanel.h"
 #include "friends_fixture.h"
@@ -204,7 +206,9 @@ TEST_F(Rooms, ARowIgnoresOtherKindsAndPostsTheRefresh) {
     EXPECT_EQ(seen.count, 0);  // queued: delivered by the bus step
     advance(0.1);
     EXPECT_EQ(seen.count, 1);
-    EXPECT_EQ(toasts(), strings{"只有房主可以解散房间"});
+    // (The stopped client's own toast may come before or after it.)
+    const strings shown = toasts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "只有房主可以解散房间"), shown.end());
     get_share_game_auxi()->stop();
     row->on_auxi_result(103, 0, "");
     advance(0.1);
