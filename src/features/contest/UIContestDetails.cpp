@@ -142,7 +142,8 @@ bool UIContestDetails::init() {
     }
     further_ = add_text(this, kTextSize, kTextColour, kFurtherPlace);
     reward_ = popup_kit::add_button(this, "common/contest/btn_reward_details.png", kRewardPlace, true);
-    status_text_ = UIRichText::create("Arial", kStatusTextSize, kStatusColour, UIRichText::kNoWrap, kStatusTextSize);
+    status_text_ = UIRichText::create("Arial", kStatusTextSize, kStatusColour,
+                                      static_cast<float>(UIRichText::kNoWrap), kStatusTextSize);
     count_box_ = popup_kit::add_picture(this, "common/contest/img_player_count_bg.png", kCountBoxPlace);
     if (help_ == nullptr || title_ == nullptr || further_ == nullptr || reward_ == nullptr || status_text_ == nullptr ||
         count_box_ == nullptr) {

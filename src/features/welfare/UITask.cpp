@@ -22,7 +22,6 @@ using TouchType = engine::ui::Widget::TouchEventType;
 
 constexpr int kFirstGroupLabel = 1;
 constexpr int kUsualGroupLabel = 2;
-constexpr int kStatusClaimable = 2;
 constexpr int kGuideNode = 0;
 constexpr int kGuideZOrder = 5;
 constexpr int kTabZOrder = 10;
