@@ -36,12 +36,8 @@ int64_t device_clock() {
 
 // A new launch scene, initialised and handed to the autorelease pool.
 scene_update* make_launch_scene() {
-    scene_update* scene = new scene_update();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
+    scene_update* scene = engine::createAutoreleased<scene_update>();
+    if (scene == nullptr) return nullptr;
     return scene;
 }
 

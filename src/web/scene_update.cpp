@@ -81,12 +81,8 @@ bool scene_update::init() {
     get_share_global_data()->set_main_layer(root);
     ++g_run_count;
     // The launch layer: packages, splash, init request, updates.
-    layer_update* layer = new layer_update();
-    if (!layer->init()) {
-        layer->release();
-        return true;
-    }
-    layer->autorelease();
+    layer_update* layer = engine::createAutoreleased<layer_update>();
+    if (layer == nullptr) return true;
     layer->setSize(engine::Director::getInstance()->getVisibleSize());
     root->addWidget(layer);
     root->key_delegate = layer;

@@ -61,12 +61,8 @@ bool any_way_of_earning() {
 // ---- one entry ------------------------------------------------------------------
 
 UILotteryItem* UILotteryItem::create() {
-    auto* item = new UILotteryItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UILotteryItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

@@ -69,12 +69,8 @@ bool in_lobby() { return get_share_global_data()->get_curr_scene() == UIRegressi
 // ---- one day --------------------------------------------------------------------
 
 UIRegressionItem* UIRegressionItem::create() {
-    auto* item = new UIRegressionItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UIRegressionItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

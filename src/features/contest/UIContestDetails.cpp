@@ -111,12 +111,8 @@ UIContestDetails::~UIContestDetails() {
 }
 
 UIContestDetails* UIContestDetails::create() {
-    auto* popup = new UIContestDetails();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
+    auto* popup = engine::createAutoreleased<UIContestDetails>();
+    if (popup == nullptr) return nullptr;
     return popup;
 }
 

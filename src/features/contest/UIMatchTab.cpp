@@ -42,12 +42,8 @@ std::string clock_text(int when) {
 }  // namespace
 
 UIMatchTab* UIMatchTab::create() {
-    auto* tab = new UIMatchTab();
-    if (!tab->init()) {
-        tab->release();
-        return nullptr;
-    }
-    tab->autorelease();
+    auto* tab = engine::createAutoreleased<UIMatchTab>();
+    if (tab == nullptr) return nullptr;
     return tab;
 }
 

@@ -45,12 +45,8 @@ engine::ui::TextBMFont* add_prize_label(engine::ui::ImageView* prize) {
 }  // namespace
 
 UIRangeItem* UIRangeItem::create() {
-    auto* item = new UIRangeItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UIRangeItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

@@ -65,12 +65,8 @@ struct strict_reader {
 UIRangePanel::~UIRangePanel() = default;
 
 UIRangePanel* UIRangePanel::create() {
-    auto* panel = new UIRangePanel();
-    if (!panel->init()) {
-        panel->release();
-        return nullptr;
-    }
-    panel->autorelease();
+    auto* panel = engine::createAutoreleased<UIRangePanel>();
+    if (panel == nullptr) return nullptr;
     return panel;
 }
 

@@ -40,12 +40,8 @@ UIMonthExpireHint::~UIMonthExpireHint() {
 }
 
 UIMonthExpireHint* UIMonthExpireHint::create() {
-    auto* popup = new UIMonthExpireHint();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
+    auto* popup = engine::createAutoreleased<UIMonthExpireHint>();
+    if (popup == nullptr) return nullptr;
     return popup;
 }
 

@@ -20,12 +20,8 @@ constexpr int kChannelArea = 1;
 }  // namespace
 
 UIPayItem* UIPayItem::create() {
-    auto* item = new UIPayItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UIPayItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

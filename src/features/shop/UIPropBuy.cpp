@@ -70,12 +70,8 @@ UIPropBuy::~UIPropBuy() {
 }
 
 UIPropBuy* UIPropBuy::create() {
-    auto* popup = new UIPropBuy();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
+    auto* popup = engine::createAutoreleased<UIPropBuy>();
+    if (popup == nullptr) return nullptr;
     return popup;
 }
 

@@ -33,12 +33,8 @@ std::string card_picture(const std::string& id) { return popup_kit::common_file(
 }  // namespace
 
 UIShopMonthItem* UIShopMonthItem::create() {
-    auto* item = new UIShopMonthItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UIShopMonthItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

@@ -48,12 +48,8 @@ UISimpleShop::~UISimpleShop() {
 }
 
 UISimpleShop* UISimpleShop::create() {
-    auto* popup = new UISimpleShop();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
+    auto* popup = engine::createAutoreleased<UISimpleShop>();
+    if (popup == nullptr) return nullptr;
     return popup;
 }
 

@@ -25,12 +25,8 @@ UIBarrage* UIBarrage::Instance() {
 }
 
 UIBarrage* UIBarrage::create() {
-    auto* layer = new UIBarrage();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
+    auto* layer = engine::createAutoreleased<UIBarrage>();
+    if (layer == nullptr) return nullptr;
     return layer;
 }
 

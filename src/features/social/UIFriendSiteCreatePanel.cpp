@@ -23,12 +23,8 @@ UIFriendSiteCreatePanel::~UIFriendSiteCreatePanel() {
 }
 
 UIFriendSiteCreatePanel* UIFriendSiteCreatePanel::create() {
-    auto* popup = new UIFriendSiteCreatePanel();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
+    auto* popup = engine::createAutoreleased<UIFriendSiteCreatePanel>();
+    if (popup == nullptr) return nullptr;
     return popup;
 }
 

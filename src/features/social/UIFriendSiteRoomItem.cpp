@@ -33,12 +33,8 @@ engine::ui::Text* add_centred_label(engine::Node* parent, const engine::Vec2& at
 }  // namespace
 
 UIFriendSiteRoomItem* UIFriendSiteRoomItem::create() {
-    auto* item = new UIFriendSiteRoomItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UIFriendSiteRoomItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

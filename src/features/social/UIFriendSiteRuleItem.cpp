@@ -9,12 +9,8 @@ const char* const kSelectedLabel = "common/friendsite/create/{ID}_2.png";
 }  // namespace
 
 UIFriendSiteRuleItem* UIFriendSiteRuleItem::create() {
-    auto* item = new UIFriendSiteRuleItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UIFriendSiteRuleItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

@@ -85,12 +85,8 @@ UIButtonEx* add_choice(engine::Node* parent, const engine::Vec2& at, const engin
 }  // namespace
 
 UIFriendSiteRulePanel* UIFriendSiteRulePanel::create() {
-    auto* panel = new UIFriendSiteRulePanel();
-    if (!panel->init()) {
-        panel->release();
-        return nullptr;
-    }
-    panel->autorelease();
+    auto* panel = engine::createAutoreleased<UIFriendSiteRulePanel>();
+    if (panel == nullptr) return nullptr;
     return panel;
 }
 

@@ -210,12 +210,8 @@ UIMailItem* UIMail::get_a_item() {
         item = spare_.front();
         spare_.erase(spare_.begin());
     } else {
-        item = new UIMailItem();
-        if (!item->init()) {
-            item->release();
-            return nullptr;
-        }
-        item->autorelease();
+        item = engine::createAutoreleased<UIMailItem>();
+        if (item == nullptr) return nullptr;
         list_->addChild(item);
         item->addTouchEventListener(this, &UIMail::on_btn_item);
     }

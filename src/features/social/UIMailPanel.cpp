@@ -107,12 +107,8 @@ void UIMailPanel::set_mail_data(struct_mail_data data) {
     for (UIMailAward* cell : cells_) cell->removeFromParent();
     cells_.clear();
     auto add_cell = [this]() -> UIMailAward* {
-        auto* cell = new UIMailAward();
-        if (!cell->init()) {
-            cell->release();
-            return nullptr;
-        }
-        cell->autorelease();
+        auto* cell = engine::createAutoreleased<UIMailAward>();
+        if (cell == nullptr) return nullptr;
         cell->setPosition(engine::Vec2(kCellX + kCellStep * static_cast<float>(cells_.size()), kCellY));
         addChild(cell);
         cells_.push_back(cell);

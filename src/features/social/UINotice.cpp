@@ -230,12 +230,8 @@ UINoticeItem* UINotice::get_a_item() {
         item = spare_.front();
         spare_.erase(spare_.begin());
     } else {
-        item = new UINoticeItem();
-        if (!item->init()) {
-            item->release();
-            return nullptr;
-        }
-        item->autorelease();
+        item = engine::createAutoreleased<UINoticeItem>();
+        if (item == nullptr) return nullptr;
         list_->addChild(item);
         item->addTouchEventListener(this, &UINotice::on_btn_item);
     }

@@ -23,12 +23,8 @@ const engine::Vec2 kButtonAt(333, 50);
 }  // namespace
 
 UINoticePanel* UINoticePanel::create() {
-    auto* panel = new UINoticePanel();
-    if (!panel->init()) {
-        panel->release();
-        return nullptr;
-    }
-    panel->autorelease();
+    auto* panel = engine::createAutoreleased<UINoticePanel>();
+    if (panel == nullptr) return nullptr;
     return panel;
 }
 

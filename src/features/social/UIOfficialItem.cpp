@@ -10,12 +10,8 @@ const engine::Vec2 kLabelAt(0, -75);
 }  // namespace
 
 UIOfficialItem* UIOfficialItem::create() {
-    auto* item = new UIOfficialItem();
-    if (!item->init()) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
+    auto* item = engine::createAutoreleased<UIOfficialItem>();
+    if (item == nullptr) return nullptr;
     return item;
 }
 

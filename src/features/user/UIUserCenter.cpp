@@ -45,12 +45,8 @@ UIUserCenter::~UIUserCenter() {
 }
 
 UIUserCenter* UIUserCenter::create() {
-    auto* centre = new UIUserCenter();
-    if (!centre->init()) {
-        centre->release();
-        return nullptr;
-    }
-    centre->autorelease();
+    auto* centre = engine::createAutoreleased<UIUserCenter>();
+    if (centre == nullptr) return nullptr;
     return centre;
 }
 

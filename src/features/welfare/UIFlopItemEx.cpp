@@ -15,12 +15,8 @@ constexpr int kWrapDigits = 20;
 }  // namespace
 
 UIFlopItemEx* UIFlopItemEx::create() {
-    auto* reel = new UIFlopItemEx();
-    if (!reel->init()) {
-        reel->release();
-        return nullptr;
-    }
-    reel->autorelease();
+    auto* reel = engine::createAutoreleased<UIFlopItemEx>();
+    if (reel == nullptr) return nullptr;
     return reel;
 }
 

@@ -103,12 +103,8 @@ UIFlopLayout::~UIFlopLayout() {
 }
 
 UIFlopLayout* UIFlopLayout::create() {
-    auto* page = new UIFlopLayout();
-    if (!page->init()) {
-        page->release();
-        return nullptr;
-    }
-    page->autorelease();
+    auto* page = engine::createAutoreleased<UIFlopLayout>();
+    if (page == nullptr) return nullptr;
     return page;
 }
 

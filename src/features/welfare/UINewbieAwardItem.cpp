@@ -10,12 +10,8 @@ const engine::Color3B kCountColour(166, 46, 13);
 }  // namespace
 
 UINewbieAwardItem* UINewbieAwardItem::create() {
-    auto* cell = new UINewbieAwardItem();
-    if (!cell->init()) {
-        cell->release();
-        return nullptr;
-    }
-    cell->autorelease();
+    auto* cell = engine::createAutoreleased<UINewbieAwardItem>();
+    if (cell == nullptr) return nullptr;
     return cell;
 }
 

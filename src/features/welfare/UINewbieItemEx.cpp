@@ -34,12 +34,8 @@ std::string file(const std::string& name) { return popup_kit::common_file("commo
 }  // namespace
 
 UINewbieItemEx* UINewbieItemEx::create() {
-    auto* row = new UINewbieItemEx();
-    if (!row->init()) {
-        row->release();
-        return nullptr;
-    }
-    row->autorelease();
+    auto* row = engine::createAutoreleased<UINewbieItemEx>();
+    if (row == nullptr) return nullptr;
     return row;
 }
 

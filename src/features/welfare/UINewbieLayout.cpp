@@ -70,12 +70,8 @@ UINewbieLayout::~UINewbieLayout() {
 }
 
 UINewbieLayout* UINewbieLayout::create() {
-    auto* page = new UINewbieLayout();
-    if (!page->init()) {
-        page->release();
-        return nullptr;
-    }
-    page->autorelease();
+    auto* page = engine::createAutoreleased<UINewbieLayout>();
+    if (page == nullptr) return nullptr;
     return page;
 }
 

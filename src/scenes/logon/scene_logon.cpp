@@ -55,12 +55,8 @@ bool scene_logon::init() {
     addChild(root);
     root->setContentSize(size);
     get_share_global_data()->set_main_layer(root);
-    layer_logon* layer = new layer_logon();
-    if (!layer->init()) {
-        layer->release();
-        return false;
-    }
-    layer->autorelease();
+    layer_logon* layer = engine::createAutoreleased<layer_logon>();
+    if (layer == nullptr) return false;
     root->addWidget(layer);
     layer->setSize(size);
     root->key_delegate = layer;

@@ -96,12 +96,8 @@ bool UIGoldRain::init() {
     setSize(engine::Director::getInstance()->getVisibleSize());
     setPosition(engine::Vec2(0, 0));
     for (int i = 0; i < kCoins; ++i) {
-        auto* coin = new UICoin();
-        if (!coin->init()) {
-            coin->release();
-            return false;
-        }
-        coin->autorelease();
+        auto* coin = engine::createAutoreleased<UICoin>();
+        if (coin == nullptr) return false;
         coin->setAnchorPoint(kCoinAnchor);
         coins_.push_back(coin);
         addNode(coin, 0);

@@ -47,12 +47,8 @@ UIMessageBox* UIMessageBox::ShowMessageBox(std::string text, std::string title, 
     if (UIBaseView::main_root() == nullptr) {
         return nullptr;
     }
-    UIMessageBox* box = new UIMessageBox();
-    if (!box->init()) {
-        box->release();
-        return nullptr;
-    }
-    box->autorelease();
+    UIMessageBox* box = engine::createAutoreleased<UIMessageBox>();
+    if (box == nullptr) return nullptr;
     UIBaseView::attach_to_main(box);
     box->setLocalZOrder(class_tools::get_index());
     box->show(std::move(text), std::move(title), kind, std::move(ok_text), std::move(cancel_text), ok_target,
