@@ -2,6 +2,11 @@
 // loopback: codes, attempts, stops, worker limits, delivery per tick,
 // progress, uploads, TLS trust.
 #include <curl/curl.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "web_test_support.h"
 
@@ -340,27 +345,35 @@ namespace {
 // A server that keeps connections alive (the other tests close each one).
 class ConnectionReuseTest : public WebTest {};
 
-// Finished transfers leave their connections for the next ones, one for
-// every transfer that ran side by side: a second batch like the first opens
-// next to no new connection.
+// Finished transfers leave their connections for the next ones. Each answer
+// is held until every transfer of its batch has asked, so a batch runs all
+// side by side on one connection each, however slow the machine: the first
+// batch opens one per transfer and a second batch opens none.
 TEST_F(ConnectionReuseTest, FinishedTransfersLeaveTheirConnectionsForTheNext) {
     devserver::WebServerOptions options;
-    options.api_port = -1;
-    options.package_port = 0;
+    options.api_port = 0;
+    options.package_port = -1;
     options.https_port = -1;
     server_ = std::make_unique<devserver::WebServer>(options);
     ASSERT_TRUE(server_->start()) << server_->error();
     constexpr int kBatch = 32;
-    // Each answer waits a little, so that a batch runs side by side.
-    for (int i = 0; i < kBatch; ++i) {
-        server_->set_body("/games/c/" + std::to_string(i), std::string(100, 'c'));
-        server_->set_fault("/games/c/" + std::to_string(i), WebFault::delay, 100);
-    }
+    std::mutex mutex;
+    std::condition_variable all_asked;
+    int asked = 0;
+    server_->add_api_route("GET", "/batch/[0-9]+", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++asked;
+        all_asked.notify_all();
+        // Bounded: a batch that never fills answers after ten seconds and
+        // the counts below tell why.
+        all_asked.wait_for(lock, std::chrono::seconds(10), [&] { return asked % kBatch == 0; });
+        response.set_content(std::string(100, 'c'), "application/octet-stream");
+    });
     auto batch = [&] {
         Recorder r;
         for (int i = 0; i < kBatch; ++i) {
             struct_download_unit u;
-            u.url = server_->package_base() + "/games/c/" + std::to_string(i);
+            u.url = server_->api_base() + "/batch/" + std::to_string(i);
             u.file_path = folder_ + "out/c" + std::to_string(i);
             service()->download_to_file(u, &r, Recorder::download(), nullptr, nullptr);
         }
@@ -370,10 +383,13 @@ TEST_F(ConnectionReuseTest, FinishedTransfersLeaveTheirConnectionsForTheNext) {
     const uint64_t start = class_game_download::get_connections_opened();
     batch();
     const uint64_t first = class_game_download::get_connections_opened() - start;
-    EXPECT_GE(first, static_cast<uint64_t>(kBatch / 2));
+    EXPECT_EQ(first, static_cast<uint64_t>(kBatch));
     batch();
     const uint64_t second = class_game_download::get_connections_opened() - start - first;
-    EXPECT_LE(second, static_cast<uint64_t>(kBatch / 8)) << "first batch opened " << first;
+    EXPECT_EQ(second, 0u) << "first batch opened " << first;
+    // The route reads this test's locals: the server ends before they do.
+    server_->stop();
+    EXPECT_EQ(asked, 2 * kBatch);
 }
 
 }  // namespace
