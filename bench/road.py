@@ -11,8 +11,10 @@ runner's lines arrive:
   update   the launch scene runs until the last package is in place
            (downloads on a first launch; checks on a second)
   login    the player has typed the account until the lobby runs
-  enter    the player taps the game's icon until it sits at the table
-           (the game's package downloads on a first launch)
+  enter    the player taps the game's icon until the game's scene runs
+           (the game's package downloads on a first launch); the player
+           notices the table only at its next step, half a second later,
+           which is pacing and not counted
   leave    the round is over until the lobby runs again
 
 Run from the project's root after a build:
@@ -20,6 +22,7 @@ Run from the project's root after a build:
 It takes the machine-wide lock of the bundled servers' ports, as the tests do.
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -27,12 +30,17 @@ import time
 
 LOCK = "/tmp/hall-bundled-server-ports.lock"
 RUN_SECONDS = 120  # a road that takes longer than this has failed
+# The download service hands at most this many finished downloads to their
+# callbacks per tick of this length: an update of n files takes at least
+# n / 5 ticks however fast the network is.
+DELIVERIES_PER_TICK = 5
+TICK_SECONDS = 0.02
 
 STEPS = [
     ("start", None, "running scene scene_update"),
     ("update", "running scene scene_update", "updated"),
     ("login", "player types the account", "running scene scene_room"),
-    ("enter", "player taps the icon of game", "player is at the table"),
+    ("enter", "player taps the icon of game", "running scene scene_game"),
     ("leave", "and leaves", "running scene scene_room"),
 ]
 
@@ -74,6 +82,18 @@ def step_times(lines):
     return out
 
 
+def downloaded_files(writable):
+    """Files listed by the installed packages' manifests."""
+    games = os.path.join(writable, "games")
+    count = 0
+    for name in sorted(os.listdir(games)) if os.path.isdir(games) else []:
+        manifest = os.path.join(games, name, "list.xml")
+        if os.path.isfile(manifest):
+            with open(manifest, encoding="utf-8") as f:
+                count += len(re.findall(r"<file ", f.read()))
+    return count
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     runner = os.path.join(build, "app", "hall_runner")
@@ -85,6 +105,11 @@ def main():
             shown = ["%s %s" % (name, "-" if t is None else "%.3f s" % t) for name, t in times.items()]
             total = sum(t for t in times.values() if t is not None)
             print("%s launch: %s; together %.3f s" % (launch, ", ".join(shown), total))
+            if launch == "first":
+                files = downloaded_files(writable)
+                bound = files / DELIVERIES_PER_TICK * TICK_SECONDS
+                print("  the installed packages list %d files: delivered at %d per %.2f s tick, at least %.3f s"
+                      % (files, DELIVERIES_PER_TICK, TICK_SECONDS, bound))
 
 
 if __name__ == "__main__":
