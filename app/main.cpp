@@ -117,7 +117,8 @@ void printUsage() {
         "  --foreground-at S    bring it back after S seconds\n"
         "  --writable DIR       the application's writable folder (database, downloads)\n"
         "  --screenshot FILE    save a PNG of the last frame\n"
-        "  --shots DIR          save a PNG of each scene that runs, once it has settled\n"
+        "  --shots DIR          save a PNG of each scene that runs, once it has settled, and of\n"
+        "                       the lobby once the player has closed its popups\n"
         "  --shot-at S          also save one into the shots folder after S seconds (repeatable)\n"
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
@@ -672,7 +673,13 @@ int main(int argc, char** argv) {
             logPackageProgress(packageLog);
         }
         if (player) {
+            const int clearBefore = player->clear_lobbies();
             player->tick(elapsed);
+            // The lobby with its hints' popups closed, before the player
+            // taps on: the picture of the lobby itself.
+            if (player->clear_lobbies() != clearBefore && !options.shotsFolder.empty()) {
+                saveShot(options.shotsFolder, &shots, "scene_room_clear", &lastShotBytes);
+            }
             if (playerFailure.empty() && !player->failure().empty()) {
                 playerFailure = player->failure();
                 director->end();  // the road ends here

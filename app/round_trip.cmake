@@ -2,8 +2,9 @@
 # the launch and the scripted login, the lobby's after-login popups closed,
 # the sample game's icon tapped (its package downloads first), a round played
 # at the table, the leave, and the lobby again with its after-game popups
-# closed. The shots folder must hold the login, lobby, game and lobby
-# pictures in that order. Run with -DRUNNER=... -DOUT=... -P round_trip.cmake.
+# closed. The shots folder must hold the login, lobby, lobby with its
+# popups closed, game, lobby and lobby with its popups closed pictures in
+# that order. Run with -DRUNNER=... -DOUT=... -P round_trip.cmake.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${RUNNER} --seconds 75 --round 106 --writable ${OUT}/writable/ --shots ${OUT}/shots
@@ -25,10 +26,10 @@ list(SORT shots)
 set(scenes "")
 foreach(shot ${shots})
   string(REGEX REPLACE "^[0-9]+_(.*)\\.png$" "\\1" scene "${shot}")
-  if(scene MATCHES "^scene_(logon|room|game)$")
+  if(scene MATCHES "^scene_(logon|room|room_clear|game)$")
     list(APPEND scenes ${scene})
   endif()
 endforeach()
-if(NOT scenes STREQUAL "scene_logon;scene_room;scene_game;scene_room")
-  message(FATAL_ERROR "the shots are not login, lobby, game, lobby: ${shots}")
+if(NOT scenes STREQUAL "scene_logon;scene_room;scene_room_clear;scene_game;scene_room;scene_room_clear")
+  message(FATAL_ERROR "the shots are not login, lobby, lobby clear, game, lobby, lobby clear: ${shots}")
 endif()

@@ -188,6 +188,7 @@ void scripted_player::tick(double elapsed) {
     if (name != scene_name_) {
         scene_name_ = name;
         scene_since_ = elapsed;
+        lobby_counted_ = false;
     }
     if (elapsed < next_) {
         return;
@@ -299,6 +300,12 @@ bool scripted_player::act_lobby(double now) {
         if (now - last_popup_ < kQuietSeconds || now - scene_since_ < kSettleSeconds + kQuietSeconds) {
             return false;  // a hint may still bring a popup
         }
+    }
+    bool moving = false;
+    if (!lobby_counted_ && UIBaseView::wait_visible().empty() && shown_lobby_popup(&moving) == nullptr && !moving) {
+        lobby_counted_ = true;
+        ++clear_lobbies_;
+        return true;  // the lobby is seen as it is before the player taps on
     }
     if (stage_ == kBack) {
         std::printf("hall_runner: player is back in the lobby after a round of game %d\n", game_);

@@ -51,6 +51,11 @@ public:
     // failed: ..."), or a bounded wait that ran out; empty while it can.
     const std::string& failure() const { return failure_; }
 
+    // Lobby visits so far whose popups are closed and that show the lobby
+    // itself (counted once per visit, at the step the player moves on):
+    // the runner saves a picture of each.
+    int clear_lobbies() const { return clear_lobbies_; }
+
     // How far the road came, for a run that ends before the player is
     // done ("the player did not reach the lobby").
     std::string where() const;
@@ -84,5 +89,7 @@ private:
     int taps_ = 0;  // ready and open taps of the round
     double now_ = 0.0;
     double last_popup_ = 0.0;  // when a popup was last seen
+    int clear_lobbies_ = 0;
+    bool lobby_counted_ = false;  // this lobby visit is counted in clear_lobbies_
     std::string failure_;
 };
