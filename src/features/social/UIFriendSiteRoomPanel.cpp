@@ -77,11 +77,7 @@ void UIFriendSiteRoomPanel::on_layout(engine::Ref*) { request_friend_site(); }
 void UIFriendSiteRoomPanel::on_auxi_result(int kind, int code, std::string text) {
     UILoading::ShowLoading(false, "", true);
     if (kind != kKindList) return;
-    for (UIFriendSiteRoomItem* row : rows_) {
-        row->setVisible(false);
-        spares_.push_back(row);
-    }
-    rows_.clear();
+    row_pool_.clear();
     if (code != class_game_auxi::kCodeSuccess) {
         UIHinting::ShowHinting(text, false);
         return;
@@ -105,19 +101,14 @@ void UIFriendSiteRoomPanel::on_auxi_result(int kind, int code, std::string text)
             site.items.find(tallykind) == site.items.end()) {
             continue;
         }
-        UIFriendSiteRoomItem* row = nullptr;
-        if (!spares_.empty()) {
-            row = spares_.back();
-            spares_.pop_back();
-        } else {
-            row = UIFriendSiteRoomItem::create();
-            if (row == nullptr) break;
-            list_->addChild(row);
-        }
+        UIFriendSiteRoomItem* row = row_pool_.take([this]() -> UIFriendSiteRoomItem* {
+            UIFriendSiteRoomItem* made = UIFriendSiteRoomItem::create();
+            if (made != nullptr) list_->addChild(made);
+            return made;
+        });
+        if (row == nullptr) break;
         row->init(site.name, game, hall_json::read_int(room, "roomid"), hall_json::read_int(room, "code"));
-        row->setVisible(true);
         row->setPosition(engine::Vec2(kListWidth / 2, y));
-        rows_.push_back(row);
         y -= kRowHeight;
     }
     list_->jumpToTop();

@@ -10,12 +10,14 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/ui/scroll_view.h"
 #include "net/class_auxi_callback.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UIFriendSiteRoomItem;
 
@@ -48,12 +50,12 @@ public:
 
     engine::ui::ImageView* get_no_room() const { return no_room_; }
     engine::ui::ScrollView* get_list() const { return list_; }
-    const std::vector<UIFriendSiteRoomItem*>& get_rows() const { return rows_; }
-    const std::vector<UIFriendSiteRoomItem*>& get_spares() const { return spares_; }
+    const std::vector<UIFriendSiteRoomItem*>& get_rows() const { return row_pool_.rows(); }
+    const std::deque<UIFriendSiteRoomItem*>& get_spares() const { return row_pool_.spares(); }
 
 private:
     engine::ui::ImageView* no_room_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UIFriendSiteRoomItem*> rows_;
-    std::vector<UIFriendSiteRoomItem*> spares_;
+    // The hidden rows come back last first.
+    row_pool<UIFriendSiteRoomItem> row_pool_{row_pool<UIFriendSiteRoomItem>::reuse::newest_first};
 };

@@ -126,31 +126,31 @@ void UIMail::reload_data() {
 void UIMail::scroll_to(size_t i) {
     if (i <= kEdgeRows) {
         list_->jumpToTop();
-    } else if (i + kEdgeRows >= items_.size()) {
+    } else if (i + kEdgeRows >= get_items().size()) {
         list_->jumpToBottom();
     } else {
-        const float y = items_[i]->getPosition().y;
+        const float y = get_items()[i]->getPosition().y;
         const engine::Vec2 at = list_->getInnerContainerPosition();
         list_->setInnerContainerPosition(engine::Vec2(at.x, static_cast<float>(-static_cast<int>(y - kMiddleY))));
     }
 }
 
 void UIMail::reset_check(int mask) {
-    if (items_.empty()) return;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if ((items_[i]->get_mail_status() & mask) != 0) {
-            on_btn_item(items_[i], TouchType::ENDED);
+    if (get_items().empty()) return;
+    for (size_t i = 0; i < get_items().size(); ++i) {
+        if ((get_items()[i]->get_mail_status() & mask) != 0) {
+            on_btn_item(get_items()[i], TouchType::ENDED);
             scroll_to(i);
             return;
         }
     }
-    for (UIMailItem* item : items_) {
+    for (UIMailItem* item : get_items()) {
         if (item->get_mail_id() == last_id_) {
             on_btn_item(item, TouchType::ENDED);
             return;
         }
     }
-    on_btn_item(items_.front(), TouchType::ENDED);
+    on_btn_item(get_items().front(), TouchType::ENDED);
     list_->jumpToTop();
 }
 
@@ -196,33 +196,23 @@ UIMailPanel* UIMail::get_panel(int mail_id) const {
 }
 
 void UIMail::clear_item() {
-    for (UIMailItem* item : items_) {
-        item->setVisible(false);
-        item->setBright(true);
-        spare_.push_back(item);
-    }
-    items_.clear();
+    item_pool_.clear([](UIMailItem* item) { item->setBright(true); });
 }
 
 UIMailItem* UIMail::get_a_item() {
-    UIMailItem* item = nullptr;
-    if (!spare_.empty()) {
-        item = spare_.front();
-        spare_.erase(spare_.begin());
-    } else {
-        item = engine::createAutoreleased<UIMailItem>();
-        if (item == nullptr) return nullptr;
-        list_->addChild(item);
-        item->addTouchEventListener(this, &UIMail::on_btn_item);
-    }
-    items_.push_back(item);
-    item->setVisible(true);
-    item->setBright(true);
+    UIMailItem* item = item_pool_.take([this]() -> UIMailItem* {
+        auto* made = engine::createAutoreleased<UIMailItem>();
+        if (made == nullptr) return nullptr;
+        list_->addChild(made);
+        made->addTouchEventListener(this, &UIMail::on_btn_item);
+        return made;
+    });
+    if (item != nullptr) item->setBright(true);
     return item;
 }
 
 void UIMail::on_change_mail_item(int mail_id, int status) {
-    for (UIMailItem* item : items_) {
+    for (UIMailItem* item : get_items()) {
         if (item->get_mail_id() == mail_id) {
             item->set_mail_status(status);
             break;
@@ -234,7 +224,7 @@ void UIMail::on_change_mail_item(int mail_id, int status) {
 }
 
 bool UIMail::tips() const {
-    for (const UIMailItem* item : items_) {
+    for (const UIMailItem* item : get_items()) {
         if (item->get_mail_status() != 0) return true;
     }
     return false;

@@ -22,6 +22,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
 #include "web/struct_mail_data.h"
 
 class UIMailItem;
@@ -68,7 +69,7 @@ public:
     engine::ui::ImageView* get_back() const { return back_; }
     engine::ui::ScrollView* get_list() const { return list_; }
     engine::ui::ImageView* get_empty() const { return empty_; }
-    const std::vector<UIMailItem*>& get_items() const { return items_; }
+    const std::vector<UIMailItem*>& get_items() const { return item_pool_.rows(); }
     UIMailItem* get_selected() const { return selected_; }
     UIMailPanel* get_shown_panel() const { return shown_panel_; }
     UIMailPanel* get_panel(int mail_id) const;
@@ -82,8 +83,7 @@ private:
     engine::ui::ImageView* back_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
     engine::ui::ImageView* empty_ = nullptr;
-    std::vector<UIMailItem*> items_;
-    std::vector<UIMailItem*> spare_;
+    row_pool<UIMailItem> item_pool_;
     std::map<int, UIMailPanel*> panels_;
     UIMailItem* selected_ = nullptr;
     UIMailPanel* shown_panel_ = nullptr;

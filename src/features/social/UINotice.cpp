@@ -143,33 +143,33 @@ void UINotice::reload_data() {
 void UINotice::scroll_to(size_t i) {
     if (i <= kEdgeRows) {
         list_->jumpToTop();
-    } else if (i + kEdgeRows >= items_.size()) {
+    } else if (i + kEdgeRows >= get_items().size()) {
         list_->jumpToBottom();
     } else {
-        const float y = items_[i]->getPosition().y;
+        const float y = get_items()[i]->getPosition().y;
         const engine::Vec2 at = list_->getInnerContainerPosition();
         list_->setInnerContainerPosition(engine::Vec2(at.x, static_cast<float>(-static_cast<int>(y - kMiddleY))));
     }
 }
 
 void UINotice::reset_check() {
-    if (items_.empty()) return;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (!items_[i]->getNoticeStatus()) {
-            check_item(items_[i]);
+    if (get_items().empty()) return;
+    for (size_t i = 0; i < get_items().size(); ++i) {
+        if (!get_items()[i]->getNoticeStatus()) {
+            check_item(get_items()[i]);
             scroll_to(i);
             return;
         }
     }
-    check_item(items_.front());
+    check_item(get_items().front());
     list_->jumpToTop();
 }
 
 void UINotice::on_behaviour_check_next(engine::Ref*) {
-    if (items_.empty()) return;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (!items_[i]->getNoticeStatus()) {
-            check_item(items_[i]);
+    if (get_items().empty()) return;
+    for (size_t i = 0; i < get_items().size(); ++i) {
+        if (!get_items()[i]->getNoticeStatus()) {
+            check_item(get_items()[i]);
             scroll_to(i);
             return;
         }
@@ -216,33 +216,23 @@ void UINotice::on_btn_item(engine::Ref* sender, TouchType type) {
 }
 
 void UINotice::clear_item() {
-    for (UINoticeItem* item : items_) {
-        item->setVisible(false);
-        item->setBright(true);
-        spare_.push_back(item);
-    }
-    items_.clear();
+    item_pool_.clear([](UINoticeItem* item) { item->setBright(true); });
 }
 
 UINoticeItem* UINotice::get_a_item() {
-    UINoticeItem* item = nullptr;
-    if (!spare_.empty()) {
-        item = spare_.front();
-        spare_.erase(spare_.begin());
-    } else {
-        item = engine::createAutoreleased<UINoticeItem>();
-        if (item == nullptr) return nullptr;
-        list_->addChild(item);
-        item->addTouchEventListener(this, &UINotice::on_btn_item);
-    }
-    items_.push_back(item);
-    item->setVisible(true);
-    item->setBright(true);
+    UINoticeItem* item = item_pool_.take([this]() -> UINoticeItem* {
+        auto* made = engine::createAutoreleased<UINoticeItem>();
+        if (made == nullptr) return nullptr;
+        list_->addChild(made);
+        made->addTouchEventListener(this, &UINotice::on_btn_item);
+        return made;
+    });
+    if (item != nullptr) item->setBright(true);
     return item;
 }
 
 bool UINotice::tips() const {
-    for (const UINoticeItem* item : items_) {
+    for (const UINoticeItem* item : get_items()) {
         if (!item->getNoticeStatus()) return true;
     }
     return false;

@@ -21,6 +21,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
 
 class UINoticeItem;
 class UINoticePanel;
@@ -66,7 +67,7 @@ public:
     engine::ui::ImageView* get_back() const { return back_; }
     engine::ui::ScrollView* get_list() const { return list_; }
     engine::ui::ImageView* get_empty() const { return empty_; }
-    const std::vector<UINoticeItem*>& get_items() const { return items_; }
+    const std::vector<UINoticeItem*>& get_items() const { return item_pool_.rows(); }
     UINoticeItem* get_selected() const { return selected_; }
     UINoticePanel* get_shown_panel() const { return shown_panel_; }
     size_t panel_count() const { return panels_.size(); }
@@ -80,8 +81,7 @@ private:
     engine::ui::ImageView* back_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
     engine::ui::ImageView* empty_ = nullptr;
-    std::vector<UINoticeItem*> items_;
-    std::vector<UINoticeItem*> spare_;
+    row_pool<UINoticeItem> item_pool_;
     std::map<int, UINoticePanel*> panels_;
     UINoticeItem* selected_ = nullptr;
     UINoticePanel* shown_panel_ = nullptr;
