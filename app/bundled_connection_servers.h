@@ -23,6 +23,8 @@ public:
     void stop();
     // The first server left out and why; empty while every one started.
     const std::string& failure() const { return failure_; }
+    // The auxiliary server while it runs; null when it was left out.
+    devserver::AuxServer* aux() const { return aux_.get(); }
 
 private:
     std::string failure_;

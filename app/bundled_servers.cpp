@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "account_state.h"
+#include "aux_server.h"
 #include "login_server.h"
 #include "web_server.h"
 #include "web_server_state.h"
@@ -108,6 +109,13 @@ void BundledServers::start_room_server(const std::string& data_folder) {
         devserver::LoginServer* login = login_.get();
         options.token_check = [login](uint32_t user_id, const std::string& token) {
             return login->check_token(user_id, token);
+        };
+    }
+    // A friend room's logon names a room the auxiliary server opened (the
+    // room server stops before it).
+    if (devserver::AuxServer* aux = connection_servers_.aux()) {
+        options.friend_room_check = [aux](int32_t game_id, const std::string& room_code) {
+            return aux->has_room(game_id, room_code);
         };
     }
     auto server = std::make_unique<devserver::RoomServer>(std::move(options));

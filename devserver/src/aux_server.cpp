@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "config_zips.h"
+#include "login_server.h"
 #include "server_bytes.h"
 
 namespace devserver {
@@ -98,6 +99,32 @@ void AuxServer::forget_oldest_room() {
     created_.erase(oldest);
 }
 
+bool AuxServer::has_room(int32_t gameid, const std::string& number) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = rooms_.find(number);
+    return it != rooms_.end() && it->second.gameid == gameid;
+}
+
+std::string AuxServer::seed_room(AuxRoom room) {
+    if (room.nickname.empty()) room.nickname = nickname_of(room.creator);
+    std::lock_guard<std::mutex> lock(mu_);
+    return keep_room(std::move(room));
+}
+
+std::string AuxServer::keep_room(AuxRoom room) {
+    if (rooms_.size() >= kMaxRooms) forget_oldest_room();
+    if (room.number.empty() || rooms_.count(room.number) != 0) room.number = new_number();
+    const std::string number = room.number;
+    created_[number] = next_serial_++;
+    rooms_[number] = std::move(room);
+    return number;
+}
+
+std::string AuxServer::nickname_of(int32_t user) const {
+    auto it = options_.nicknames.find(user);
+    return it != options_.nicknames.end() ? it->second : "玩家" + std::to_string(user);
+}
+
 std::string AuxServer::new_number() {
     std::uniform_int_distribution<int> pick(100000, 999999);
     for (;;) {
@@ -125,13 +152,11 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
         if (found == nullptr) return refuse(conn, kSubCreateRefused, kCodeNoGame, kTextNoGame);
         room.gameid = found->gameid;
         room.roomid = found->roomid;
+        room.nickname = nickname_of(room.creator);
         std::vector<uint8_t> reply(8 + 12, 0);
         {
             std::lock_guard<std::mutex> lock(mu_);
-            if (rooms_.size() >= kMaxRooms) forget_oldest_room();
-            room.number = new_number();
-            rooms_[room.number] = room;
-            created_[room.number] = next_serial_++;
+            room.number = keep_room(room);
         }
         put_u32(reply, 0, static_cast<uint32_t>(room.gameid));
         put_u32(reply, 4, static_cast<uint32_t>(room.roomid));
@@ -150,7 +175,7 @@ void AuxServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body) {
         }
         std::vector<uint8_t> reply(60, 0);
         put_u32(reply, 0, static_cast<uint32_t>(room.creator));
-        wrtext(reply, 4, 32, to_gbk("玩家" + std::to_string(room.creator)));
+        wrtext(reply, 4, 32, to_gbk(room.nickname));
         put_u32(reply, 36, static_cast<uint32_t>(room.gameid));
         put_u32(reply, 40, static_cast<uint32_t>(room.roomid));
         put_u32(reply, 56, room.tallykind);
@@ -228,6 +253,11 @@ bool AuxServer::bundled_options(const std::string& data_folder, AuxServerOptions
     AuxServerOptions options;
     options.port = kBundledPort;
     if (!load_games(data_folder + "/config/2/gamelist.json", options.games, error)) return false;
+    std::vector<LoginAccount> accounts;
+    if (!LoginServer::load_accounts(data_folder + "/accounts.json", accounts, error)) return false;
+    for (const LoginAccount& account : accounts) {
+        options.nicknames[static_cast<int32_t>(account.user_id)] = account.nickname;
+    }
     out = std::move(options);
     return true;
 }

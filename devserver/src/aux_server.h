@@ -11,11 +11,14 @@
 // from game id x 100 + kind x 10 + option, see aux_server.cpp); the game must
 // be one of the configured friend games, whose friend room id the reply
 // carries, and the kind is the room's tally kind. A room keeps its
-// creator's user id and login token: only the same pair may dismiss it or
-// list it. Refusals carry a code and a GBK text.
+// creator's user id, login token and nickname (that of the configured
+// accounts, else "玩家<id>"): only the same id and token may dismiss it or
+// list it, the look-up names the nickname. Refusals carry a code and a GBK
+// text.
 //
 // Tests see every request first through a hook that may answer, delay, drop
-// or close instead of the server (answer() gives the server's own reply).
+// or close instead of the server (answer() gives the server's own reply),
+// and may seed rooms of other users or games (seed_room).
 //
 // Thread safety: start/stop on one thread; the hook runs on the server's
 // thread; the accessors may be called from any thread.
@@ -47,6 +50,7 @@ struct AuxRoom {
     int32_t rules[3] = {0, 0, 0};  // the three int32 as the request carried them
     int32_t creator = 0;
     std::string token;
+    std::string nickname;  // UTF-8; sent as GBK
     std::string text;
 };
 
@@ -55,6 +59,8 @@ struct AuxServerOptions {
     int keepalive_interval_ms = 10000;
     PacketServerLimits limits;
     std::vector<AuxFriendGame> games;
+    // Creators' nicknames (UTF-8) by user id.
+    std::map<int32_t, std::string> nicknames;
 };
 
 class AuxServer : public BundledPacketServer<AuxServer> {
@@ -81,13 +87,20 @@ public:
     void answer(ConnId conn, int sub, const std::vector<uint8_t>& body);
 
     std::vector<AuxRoom> rooms() const;
+    // Whether a room of this number is open for the game.
+    bool has_room(int32_t gameid, const std::string& number) const;
+    // Adds a room as if its creator had made it, of any game; a room without
+    // a number gets a new one, a room without a nickname the creator's.
+    // Gives the number.
+    std::string seed_room(AuxRoom room);
 
     // The friend games of a game list ("friend" ids, each with the room id
     // of its mode-4 room, 0 when it has none). False with a reason when the
     // file cannot be read.
     static bool load_games(const std::string& gamelist_path, std::vector<AuxFriendGame>& out, std::string& error);
     // Options of the bundled server on port 9003 with the games of
-    // <data>/config/2/gamelist.json.
+    // <data>/config/2/gamelist.json and the nicknames of
+    // <data>/accounts.json.
     static bool bundled_options(const std::string& data_folder, AuxServerOptions& out, std::string& error);
 
 private:
@@ -97,6 +110,9 @@ private:
     std::string new_number();
     // Under mu_: forgets the room created first.
     void forget_oldest_room();
+    // Under mu_: keeps the room, numbered anew when it has no number.
+    std::string keep_room(AuxRoom room);
+    std::string nickname_of(int32_t user) const;
 
     AuxServerOptions options_;
     mutable std::mutex mu_;

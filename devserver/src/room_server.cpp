@@ -248,6 +248,13 @@ void RoomServer::on_logon(size_t listener, ConnId conn, const std::vector<uint8_
         refuse(peer, conn, kCodeUnknownUser, kTextUnknownUser);
         return;
     }
+    // The room code goes as a decimal number, 0 without one.
+    const int32_t room_code = static_cast<int32_t>(u32_at(body, 0));
+    if (room_code != 0 && options_.friend_room_check &&
+        !options_.friend_room_check(options_.listeners[listener].game_id, std::to_string(room_code))) {
+        refuse(peer, conn, kCodeNoFriendRoom, kTextNoFriendRoom);
+        return;
+    }
     RoomPlayer self;
     self.user_id = user_id;
     self.nickname = "玩家" + std::to_string(user_id);

@@ -33,8 +33,10 @@
 // the gold of both sides there before the scores (2/102) go out.
 //
 // The logon is checked for its size, a user id other than 0, when a token
-// check is set (the login server that issued the tokens) the token, and when
-// known_users_only is set that the user is one of the accounts.
+// check is set (the login server that issued the tokens) the token, when
+// known_users_only is set that the user is one of the accounts, and when a
+// friend-room check is set that a room code it carries names an open friend
+// room of the listener's game.
 //
 // Tests script any exchange with a hook that sees every packet first and may
 // answer, delay, drop or close instead of the server (answer() gives the
@@ -101,6 +103,10 @@ struct RoomServerOptions {
     // kCodeUnknownUser), for a server run without the login server that
     // issued the tokens.
     bool known_users_only = false;
+    // Whether a friend room of this number is open for the game (the
+    // auxiliary server's rooms); a logon carrying a room code it does not
+    // know is refused with kCodeNoFriendRoom. Empty: codes are not checked.
+    std::function<bool(int32_t game_id, const std::string& room_code)> friend_room_check;
     // Game messages (main 100) of a round.
     int round_messages = 3;
     // Gold an unknown user gets.
@@ -119,6 +125,8 @@ public:
     static constexpr const char* kTextUnknownUser = "用户信息不存在";
     static constexpr int32_t kCodeBadToken = 4;
     static constexpr const char* kTextBadToken = "登录已失效，请重新登录";
+    static constexpr int32_t kCodeNoFriendRoom = 5;
+    static constexpr const char* kTextNoFriendRoom = "好友房不存在或已解散";
     static constexpr const char* kTextChairTaken = "这个座位已经有人了";
     static constexpr const char* kTextStoodUp = "您已离开座位";
     static constexpr uint8_t kStatusFree = 2;

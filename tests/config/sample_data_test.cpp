@@ -57,10 +57,16 @@ TEST_F(config_fixture, SampleZipsParseIntoTheSampleRecords) {
     EXPECT_EQ(g()->room_list[0].name, "新手场");
     EXPECT_EQ(class_tools::get_rule_value(g()->room_list[1].rule, "min_grade", 0), 1);
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"127.0.0.1"}));
-    // Friend rooms in the order of all groups (feature bit 32): 101, 102, 104.
-    ASSERT_EQ(g()->friendsite_list.size(), 3u);
-    EXPECT_EQ(g()->friendsite_list[0].id, 101);
-    EXPECT_EQ(g()->friendsite_list[1].items.at(1).items.at(2).desc, "十六局，消耗十八元宝");
+    // Friend rooms in the order of all groups (feature bit 32): 106, 101,
+    // 102, 104; the mahjong has three variants, one of five options.
+    std::vector<int32_t> friend_ids;
+    for (const struct_friendsite& site : g()->friendsite_list) friend_ids.push_back(site.id);
+    ASSERT_EQ(friend_ids, (std::vector<int32_t>{106, 101, 102, 104}));
+    const struct_friendsite& mahjong = g()->friendsite_list[2];
+    EXPECT_EQ(mahjong.items.size(), 3u);
+    EXPECT_EQ(mahjong.items.at(1).items.at(2).desc, "十六局，消耗十八元宝");
+    EXPECT_EQ(mahjong.items.at(2).items.size(), 5u);
+    EXPECT_EQ(mahjong.items.at(3).items.count(12), 1u);
     EXPECT_EQ(g()->node_list[0].petrule, "result = gold >= 0");
     EXPECT_EQ(g()->guide_list[0].show_condition, "result = gold < 10000");
     EXPECT_EQ(g()->guide_list[0].describe, "首次进入斗地主领取新手金币");

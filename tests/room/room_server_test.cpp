@@ -1,5 +1,8 @@
 // The bundled room server as the room client meets it: logon checks, a
 // taken chair, standing up, and its sample configuration.
+#include <mutex>
+#include <utility>
+
 #include "room_test_support.h"
 
 using namespace roomtest;
@@ -43,6 +46,55 @@ TEST_F(RoomTest, ServerRefusesBadLogons) {
         room()->stop_server();
     }
     checked.stop();
+}
+
+// A logon carrying a room code enters only a friend room that is open for
+// the listener's game; one without a code is not asked about.
+TEST_F(RoomTest, ServerTakesAFriendRoomCodeOnlyForAnOpenRoomOfItsGame) {
+    devserver::RoomServerOptions options;
+    options.keepalive_interval_ms = 0;
+    options.listeners.push_back({0, kGame, 3, 10});
+    std::vector<std::pair<int32_t, std::string>> asked;
+    std::mutex asked_mutex;
+    options.friend_room_check = [&](int32_t game_id, const std::string& code) {
+        std::lock_guard<std::mutex> lock(asked_mutex);
+        asked.emplace_back(game_id, code);
+        return game_id == kGame && code == "123456";
+    };
+    devserver::RoomServer server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    set_records(server.port());
+    struct Case {
+        const char* code;
+        int notice;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"123456", 0, true},
+        {"654321", devserver::RoomServer::kCodeNoFriendRoom, true},
+        {"", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        notices_.notices.clear();
+        {
+            std::lock_guard<std::mutex> lock(asked_mutex);
+            asked.clear();
+        }
+        room()->start_server(kGame, kRoom, c.code);
+        ASSERT_TRUE(wait_notice());
+        EXPECT_EQ(notices_.notices[0].code, c.notice);
+        if (c.notice != 0) {
+            EXPECT_EQ(notices_.notices[0].text, devserver::RoomServer::kTextNoFriendRoom);
+        }
+        room()->stop_server();
+        std::lock_guard<std::mutex> lock(asked_mutex);
+        ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(asked[0], std::make_pair(kGame, std::string(c.code)));
+        }
+    }
+    server.stop();
 }
 
 // The server's answers after a seat: a taken chair is refused with 2/103;

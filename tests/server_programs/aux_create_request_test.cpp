@@ -49,6 +49,7 @@ TEST(AuxCreateRequest, TheHallsCreateBytesMakeARoomOfTheirGameAndKind) {
     devserver::AuxServerOptions options;
     options.keepalive_interval_ms = 0;
     options.games = {{106, 401}, {102, 201}};
+    options.nicknames = {{10001, "演示玩家一"}};
     devserver::AuxServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
 
@@ -80,9 +81,51 @@ TEST(AuxCreateRequest, TheHallsCreateBytesMakeARoomOfTheirGameAndKind) {
     EXPECT_EQ(servertest::u32_at(found.body, 36), 106u);
     EXPECT_EQ(servertest::u32_at(found.body, 40), 401u);
     EXPECT_EQ(servertest::u32_at(found.body, 56), 2u);
+    // The creator's nickname, "演示玩家一" in GBK.
+    const std::vector<uint8_t> nickname = {0xD1, 0xDD, 0xCA, 0xBE, 0xCD, 0xE6, 0xBC, 0xD2, 0xD2, 0xBB, 0x00};
+    EXPECT_EQ(std::vector<uint8_t>(found.body.begin() + 4, found.body.begin() + 4 + 11), nickname);
 
     ASSERT_EQ(server.rooms().size(), 1u);
     EXPECT_EQ(server.rooms()[0].option, 1);
+    EXPECT_TRUE(server.has_room(106, number));
+    EXPECT_FALSE(server.has_room(102, number));
+    server.stop();
+}
+
+// A test seeds rooms of other users and of games without friend rooms; a
+// creator without a configured nickname is named by the id.
+TEST(AuxCreateRequest, SeededRoomsAreLookedUpLikeCreatedOnes) {
+    devserver::AuxServerOptions options;
+    options.keepalive_interval_ms = 0;
+    options.games = {{106, 401}};
+    devserver::AuxServer server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    devserver::AuxRoom seeded;
+    seeded.number = "246810";
+    seeded.gameid = 107;
+    seeded.roomid = 401;
+    seeded.creator = 20002;
+    EXPECT_EQ(server.seed_room(seeded), "246810");
+    const std::string renumbered = server.seed_room(seeded);  // the number is taken
+    EXPECT_NE(renumbered, "246810");
+    EXPECT_EQ(renumbered.size(), 6u);
+    EXPECT_TRUE(server.has_room(107, "246810"));
+    EXPECT_FALSE(server.has_room(107, "135790"));
+
+    std::vector<uint8_t> lookup(56, 0);
+    servertest::put_text(lookup, 56, "246810");
+    lookup.resize(68, 0);
+    PacketClient finder;
+    ASSERT_TRUE(finder.connect(server.port()));
+    ASSERT_TRUE(finder.send(10000, 10003, lookup));
+    Packet found;
+    ASSERT_TRUE(finder.next(found, kWaitMs));
+    ASSERT_EQ(found.sub, 10015);
+    EXPECT_EQ(servertest::u32_at(found.body, 0), 20002u);
+    EXPECT_EQ(servertest::u32_at(found.body, 36), 107u);
+    // "玩家20002" in GBK.
+    const std::vector<uint8_t> name = {0xCD, 0xE6, 0xBC, 0xD2, '2', '0', '0', '0', '2', 0x00};
+    EXPECT_EQ(std::vector<uint8_t>(found.body.begin() + 4, found.body.begin() + 4 + 10), name);
     server.stop();
 }
 
