@@ -2,15 +2,18 @@
 // own login, web and room servers on free ports sharing one account state,
 // the isolated sample configuration), loses a round of the sample game 106
 // (the room server deals the losing cards), leaves for the lobby, where the
-// offer the game's script left comes after the queued popups; buying it
-// takes its ingots at the web server and raises the gold there and in the
-// lobby's gold box.
+// offer the game's script left comes after the queued popups; its top-up
+// hint hands a package to the lobby's interpreter; buying the offer takes
+// its ingots at the web server and raises the gold there and in the lobby's
+// gold box.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/class_tools.h"
 #include "features/shop/UIFightFail.h"
+#include "features/shop/UIFightFailHint.h"
+#include "features/shop/UISimpleShop.h"
 #include "game/layer_game.h"
 #include "game/scene_game.h"
 #include "logon_scene/logon_fixture.h"
@@ -39,6 +42,9 @@ protected:
     void SetUp() override {
         LogonTest::SetUp();
         if (HasFatalFailure()) return;
+        // The package configuration's section of this build, with its ingot
+        // packages ("gamehall", "1_1").
+        g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
         const std::string data = std::string(HALL_SOURCE_DIR) + "/devserver/data";
         devserver::WebServerOptions web;
         web.data_folder = data;
@@ -186,8 +192,26 @@ TEST_F(ReliefRoad, ALostRoundLeavesAnOfferThatIsBoughtInTheLobby) {
     EXPECT_EQ(offer->get_award_key(), "duel106_relief");
     EXPECT_EQ(offer->get_cost(), kOfferCost);
 
-    const int64_t gold = g()->get_self_gold();
+    // Short of ingots, the hint's package goes to the lobby's interpreter,
+    // which offers it for payment at once; the offer stays.
     const int64_t ingots = g()->get_self_ingot();
+    UIFightFailHint::ShowFightFailHint(static_cast<int>(ingots) + 5);
+    engine::testing::advance(0.5);
+    UIFightFailHint* hint = UIFightFailHint::Instance();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_FALSE(hint->get_product_id().empty());
+    ASSERT_TRUE(engine::testing::tapWidget(hint->get_buy_button()));
+    engine::testing::advance(0.5);
+    ASSERT_NE(UISimpleShop::Instance(), nullptr);
+    EXPECT_EQ(UISimpleShop::Instance()->get_product().id, hint->get_product_id());
+    EXPECT_TRUE(offer->isVisible());
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        if (view != offer && view->isVisible() && UIBaseView::is_under_main(view)) view->setVisible(false);
+    }
+    engine::testing::advance(1.0);
+
+    const int64_t gold = g()->get_self_gold();
     ASSERT_GE(ingots, kOfferCost);
     EXPECT_EQ(served_prop(1), gold);
     ASSERT_TRUE(engine::testing::tapWidget(offer->get_buy_button()));
