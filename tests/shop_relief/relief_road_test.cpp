@@ -15,6 +15,7 @@
 #include "features/shop/UIFightFailHint.h"
 #include "features/shop/UISimpleShop.h"
 #include "game/layer_game.h"
+#include "kit/sample_web_server.h"
 #include "game/scene_game.h"
 #include "logon_scene/logon_fixture.h"
 #include "net/class_game_room.h"
@@ -46,17 +47,10 @@ protected:
         // packages ("gamehall", "1_1").
         g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
         const std::string data = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        devserver::WebServerOptions web;
-        web.data_folder = data;
-        web.api_port = 0;
-        web.package_port = -1;
-        web.https_port = -1;
-        web.threads = 4;
-        web.keep_alive_requests = 1;
-        web_ = std::make_unique<devserver::WebServer>(web);
-        ASSERT_TRUE(web_->start()) << web_->error();
-        devserver::LoginServerOptions options = options_;
         std::string error;
+        web_ = testkit::start_sample_web_server(error);
+        ASSERT_NE(web_, nullptr) << error;
+        devserver::LoginServerOptions options = options_;
         ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder,
                                                           "127.0.0.1:" + std::to_string(web_->api_port()), error))
             << error;

@@ -4,22 +4,20 @@
 // replies, one purchase at a time with a held reply, the key sent encoded,
 // the ingot label following the bus, and the hint's package choice, texts,
 // placement and task command.
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "core/class_game_observer.h"
 #include "engine/value.h"
 #include "features/shop/UIFightFail.h"
 #include "features/shop/UIFightFailHint.h"
 #include "kit/closed_port.h"
+#include "kit/held_route.h"
 #include "shop_bank/bank_fixture.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIRichText.h"
 #include "ui/kit/popup_support.h"
-#include "web_api_routes.h"
 
 namespace relief_test {
 namespace {
@@ -28,7 +26,6 @@ using bank_test::kUser;
 
 constexpr char kBuyPath[] = "/mobile/fightfail.php";
 constexpr char kSampleOffer[] = R"({"id":"duel106_relief","cost":20,"gold":50000})";
-constexpr int kHeldBuyMs = 20000;
 
 struct_product_data product(const char* id, int price, int type, int amount) {
     struct_product_data p;
@@ -274,26 +271,9 @@ TEST_F(ReliefTest, TheKeyArrivesEncodedAndIsSoldOnce) {
 
 TEST_F(ReliefTest, AHeldPurchaseIsSentOnceWhenTheOverlayIsTappedAway) {
     set_ingots(50);
-    struct gate {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    auto held = std::make_shared<gate>();
-    const devserver::WebRoute* route = devserver::web_route(UIFightFail::kBuyUrlId);
-    ASSERT_NE(route, nullptr);
-    ASSERT_NE(route->handler, nullptr);
-    devserver::WebServer* web = server_.get();
-    const devserver::WebHandler buy = route->handler;
-    server_->add_api_route("GET", "/mobile/fightfail\\.php",
-                           [held, web, buy](const httplib::Request& request, httplib::Response& response) {
-                               {
-                                   std::unique_lock<std::mutex> lock(held->mutex);
-                                   held->opened.wait_for(lock, std::chrono::milliseconds(kHeldBuyMs),
-                                                         [&] { return held->open; });
-                               }
-                               buy(*web, request, response);
-                           });
+    // The purchase is held at the server until the test lets it go.
+    testkit::held_route held;
+    ASSERT_TRUE(held.install(*server_, UIFightFail::kBuyUrlId, "/mobile/fightfail\\.php"));
     UIFightFail* offer = open_offer(kSampleOffer);
     ASSERT_NE(offer, nullptr);
     tap(offer->get_buy_button());
@@ -307,11 +287,7 @@ TEST_F(ReliefTest, AHeldPurchaseIsSentOnceWhenTheOverlayIsTappedAway) {
     EXPECT_FALSE(loading->isVisible());
     tap(offer->get_buy_button());
     tap(offer->get_buy_button());
-    {
-        std::lock_guard<std::mutex> lock(held->mutex);
-        held->open = true;
-    }
-    held->opened.notify_all();
+    held.release();
     ASSERT_TRUE(settle());
     EXPECT_EQ(server_->hits(kBuyPath), 1u);
     EXPECT_EQ(server_prop(2), 30);
