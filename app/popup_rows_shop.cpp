@@ -4,6 +4,8 @@
 #include "core/class_global_data.h"
 #include "features/shop/UIBank.h"
 #include "features/shop/UIBankHint.h"
+#include "features/shop/UIFightFail.h"
+#include "features/shop/UIFightFailHint.h"
 #include "features/shop/UIMonthExpireHint.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIPropBuy.h"
@@ -34,6 +36,20 @@ void open_pay() {
     UIPay::ShowPay(product, "");
 }
 
+// The relief offer the sample game leaves after a lost round, and the
+// hint's shortfall beyond the own ingots.
+constexpr const char kSampleReliefOffer[] = "{\"id\":\"duel106_relief\",\"cost\":20,\"gold\":50000}";
+constexpr int kSampleShortfall = 5;
+
+void open_relief_offer() {
+    get_share_global_data()->set_config_value(UIFightFail::kOfferSetting, kSampleReliefOffer);
+    UIFightFail::ShowFightFail();
+}
+
+void open_relief_hint() {
+    UIFightFailHint::ShowFightFailHint(static_cast<int>(get_share_global_data()->get_self_ingot()) + kSampleShortfall);
+}
+
 }  // namespace
 
 std::vector<popup_row> shop_popup_rows() {
@@ -49,5 +65,7 @@ std::vector<popup_row> shop_popup_rows() {
         {"UIMonthExpireHint", [] { UIMonthExpireHint::ShowMonthExpireHint(kSampleMonthCard); }},
         {"bank", [] { UIBank::ShowBank(); }},
         {"bankhint", [] { UIBankHint::ShowBankHint(); }},
+        {"fightfail", open_relief_offer},
+        {"fightfailhint", open_relief_hint},
     };
 }

@@ -152,3 +152,9 @@ def main():
 
 if __name__ == "__main__":
     main()
+
+
+# ---- the bankrupt-relief offer (common/fightfail/, ani/hall_pochan/) ----------
+if __name__ == "__main__":
+    import relief_art  # noqa: E402
+    relief_art.add_all()

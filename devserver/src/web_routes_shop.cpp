@@ -29,6 +29,11 @@
 // Month cards (card N runs while group prop N + 100000 has value 1; its
 // award of the day is taken once N + 110000 has value 1):
 //   126 /mobile/monthcardaward.php  handler     the day's award of a running card, once
+//
+// Bankrupt relief (the offers the sample game's script makes are the sample
+// document "fightfail": key, cost in ingots, gold; the keys a user bought
+// are kept in "fightfailbought"):
+//   144 /mobile/fightfail.php       handler     sells an offer's gold for its ingots, once per key
 #include <string>
 
 #include "web_api_routes.h"
@@ -350,6 +355,45 @@ void claim_month_card(WebServer& server, const httplib::Request& request, httpli
     }));
 }
 
+// ---- bankrupt relief --------------------------------------------------------------
+
+constexpr const char kReliefKind[] = "fightfail";
+constexpr const char kReliefBoughtKind[] = "fightfailbought";
+// Longest offer key taken.
+constexpr size_t kMaxReliefKey = 64;
+constexpr int kRescodeReliefBought = 3;
+
+// URL 144: the offer of "awardkey" once per user: its cost from the user's
+// ingots (refused while they fall short), its gold added.
+void buy_relief(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const std::string key = request.get_param_value("awardkey");
+    if (key.empty() || key.size() > kMaxReliefKey) {
+        answer_json(response, refusal("没有这个礼包"));
+        return;
+    }
+    answer_json(response, server.state().edit_user(request_user(request), [&key](WebUserEdit& edit) {
+        const Json::Value offers = edit.document(kReliefKind)["offers"];
+        Json::Value offer;
+        if (offers.isArray()) {
+            for (const Json::Value& entry : offers) {
+                if (entry.isObject() && entry["id"].isString() && entry["id"].asString() == key) offer = entry;
+            }
+        }
+        if (offer.isNull()) return refusal("没有这个礼包");
+        Json::Value& bought = edit.edit(kReliefBoughtKind);
+        if (!bought.isObject()) bought = Json::Value(Json::objectValue);
+        if (bought[key].asBool()) return refusal_with(kRescodeReliefBought, "已经购买过了");
+        const int64_t cost = member_number(offer, "cost");
+        const int64_t gold = member_number(offer, "gold");
+        const int64_t ingots = edit.prop(kIngotPropId);
+        if (ingots < cost) return refusal_with(kShortOfIngots, "元宝不足");
+        bought[key] = true;
+        edit.set_prop(kIngotPropId, ingots - cost);
+        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + gold);
+        return success(award_of(gold, 0));
+    }));
+}
+
 }  // namespace
 
 const std::vector<WebRoute>& shop_web_routes() {
@@ -370,6 +414,8 @@ const std::vector<WebRoute>& shop_web_routes() {
         {47, L::api, "/mobile/bankaccess.php", "opgold={OPGOLD}&optype={OPTYPE}&userid={USERID}&session={SESSION}", A::handler, "", access_bank},
         // month cards
         {126, L::api, "/mobile/monthcardaward.php", "foundid={FOUNDID}&userid={USERID}&session={SESSION}", A::handler, "", claim_month_card},
+        // bankrupt relief
+        {144, L::api, "/mobile/fightfail.php", "awardkey={AWARDKEY}&userid={USERID}&session={SESSION}", A::handler, "", buy_relief},
     };
     return routes;
 }

@@ -75,7 +75,7 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 9u);
+    ASSERT_EQ(g()->prop_map.size(), 11u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     // A noble of level 3 (600 yuan paid) whose noble status is in force.
     EXPECT_EQ(g()->prop_map[12].value, 600);
@@ -83,6 +83,10 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     // The month card ends within a day of the server's start.
     EXPECT_NEAR(static_cast<double>(g()->prop_map[101007].end_time), static_cast<double>(std::time(nullptr) + 20 * 3600),
                 600.0);
+    // A second card runs three more days, its award of the day taken.
+    EXPECT_NEAR(static_cast<double>(g()->prop_map[101009].end_time), static_cast<double>(std::time(nullptr) + 3 * 86400),
+                600.0);
+    EXPECT_EQ(g()->prop_map[111009].value, 1);
     EXPECT_EQ(g()->prop_map[8].value, 1000000);
     // The sample right runs from a day before the server's start for a year.
     const int64_t now = std::time(nullptr);

@@ -3,18 +3,16 @@
 // cases, what confirm sends, the limit texts, the reply that lacks the
 // balances, one move at a time (a held reply, a failed re-query), the help
 // overlay, and the hint's buttons and back key.
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "bank_fixture.h"
+#include "kit/held_route.h"
 
 #include "features/shop/UIBank.h"
 #include "features/shop/UIBankHint.h"
 #include "features/user/UINoble.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
-#include "web_api_routes.h"
 
 namespace bank_test {
 namespace {
@@ -215,7 +213,7 @@ TEST_F(BankTest, RepliesThatBringNoBalancesChangeNothing) {
     }
 }
 
-constexpr int kHeldMoveMs = 20000;
+constexpr int kHeldMoveMs = testkit::held_route::kMaxHoldMs;
 constexpr int kMoveUrlId = 47;
 
 TEST_F(BankTest, AHeldMoveIsSentOnceWhenTheOverlayIsTappedAway) {
@@ -225,26 +223,8 @@ TEST_F(BankTest, AHeldMoveIsSentOnceWhenTheOverlayIsTappedAway) {
     play(bank, "2");
     // The move is held at the server until the test lets it go (or
     // kHeldMoveMs pass), then answered by the server's own route.
-    struct gate {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    auto held = std::make_shared<gate>();
-    const devserver::WebRoute* route = devserver::web_route(kMoveUrlId);
-    ASSERT_NE(route, nullptr);
-    ASSERT_NE(route->handler, nullptr);
-    devserver::WebServer* web = server_.get();
-    const devserver::WebHandler move = route->handler;
-    server_->add_api_route("GET", "/mobile/bankaccess\\.php",
-                           [held, web, move](const httplib::Request& request, httplib::Response& response) {
-                               {
-                                   std::unique_lock<std::mutex> lock(held->mutex);
-                                   held->opened.wait_for(lock, std::chrono::milliseconds(kHeldMoveMs),
-                                                         [&] { return held->open; });
-                               }
-                               move(*web, request, response);
-                           });
+    testkit::held_route held;
+    ASSERT_TRUE(held.install(*server_, kMoveUrlId, "/mobile/bankaccess\\.php"));
     tap(bank->get_ok_out());
     EXPECT_TRUE(bank->is_busy());
     // The overlay's lock follows the engine clock: after it, a tap hides it.
@@ -258,11 +238,7 @@ TEST_F(BankTest, AHeldMoveIsSentOnceWhenTheOverlayIsTappedAway) {
     EXPECT_TRUE(bank->is_busy());
     tap(bank->get_ok_out());
     tap(bank->get_ok_out());
-    {
-        std::lock_guard<std::mutex> lock(held->mutex);
-        held->open = true;
-    }
-    held->opened.notify_all();
+    held.release();
     ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; },
                            2 * kHeldMoveMs));
     advance(0.3);

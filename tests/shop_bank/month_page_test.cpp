@@ -2,6 +2,8 @@
 // time left, a card that never ends, a claimed award), the hidden page
 // without cards, the daily award against the bundled web server, a refused
 // claim, and buying in yuan or in ingots.
+#include <ctime>
+
 #include "bank_fixture.h"
 
 #include "features/shop/UIShop.h"
@@ -265,6 +267,39 @@ TEST_F(MonthPageTest, TheShopsMonthTabIsThePage) {
             advance(0.3);
             ASSERT_EQ(page->get_items().size(), 2u);
             EXPECT_EQ(page->get_items()[1]->getData().id, "3043");
+        }
+    }
+}
+
+// The sample player demo1's props as the bundled web server serves them:
+// card 3041 runs less than a day with its award to take, card 3043 runs
+// three more days with the award of the day taken, the other two are for
+// sale.
+TEST_F(MonthPageTest, DemoOnesSampleCardsRunAndOneIsClaimed) {
+    constexpr uint32_t kDemo1 = 10001;
+    g()->set_server_time(static_cast<int32_t>(std::time(nullptr)));
+    const Json::Value props = server_->state().document(kDemo1, "userprops");
+    for (const Json::Value& p : props["resdata"]["lists"]) {
+        const uint32_t id = static_cast<uint32_t>(p["propid"].asUInt());
+        g()->prop_map[id] =
+            struct_prop_info{id, p["value"].asInt64(), p["starttime"].asInt64(), p["endtime"].asInt64()};
+    }
+    UIShopMonth* page = make_page();
+    ASSERT_EQ(page->get_items().size(), 4u);
+    struct Cell {
+        const char* time;
+        bool running, award;
+    };
+    const Cell cells[] = {{"剩1天", true, true}, {"持续7天", false, false}, {"剩3天", true, false},
+                          {"持续7天", false, false}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        UIShopMonthItem* item = page->get_items()[i];
+        EXPECT_EQ(item->get_time_label()->getString(), cells[i].time);
+        EXPECT_EQ(item->get_award_button()->isVisible(), cells[i].running);
+        EXPECT_EQ(item->get_buy_button()->isVisible(), !cells[i].running);
+        if (cells[i].running) {
+            EXPECT_EQ(item->get_award_button()->isTouchEnabled(), cells[i].award);
         }
     }
 }

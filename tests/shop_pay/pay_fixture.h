@@ -9,22 +9,20 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/class_game_observer.h"
-#include "core/tools_json.h"
 #include "engine/director.h"
 #include "engine/http_client.h"
 #include "engine/render_texture.h"
 #include "engine/value.h"
 #include "features/shop/UIPay.h"
 #include "jni/bridge_test_support.h"
+#include "kit/sample_web_server.h"
 #include "kit/java_host.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIHinting.h"
@@ -90,13 +88,6 @@ public:
     std::vector<std::string> calls;
 };
 
-inline std::string read_text_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 inline struct_product_data product(const char* id, const char* alias, const char* name, int price, int type,
                                    int amount, const char* desc = "") {
     struct_product_data p;
@@ -116,27 +107,10 @@ protected:
         KitTest::SetUp();
         g()->open_database(writable() + "database.db");
         saved_channel_ = g()->get_channel_id();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.threads = 4;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        Json::Value config;
-        ASSERT_TRUE(parse_json_text(
-            read_text_file(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json"), config));
-        g()->url_map.clear();
-        for (const Json::Value& entry : config["http_address"]) {
-            std::string address = entry["address"].asString();
-            const std::string sample = "http://127.0.0.1:8080";
-            if (address.compare(0, sample.size(), sample) == 0) {
-                address = server_->api_base() + address.substr(sample.size());
-            }
-            g()->url_map[entry["id"].asInt()] = address;
-        }
+        std::string error;
+        server_ = testkit::start_sample_web_server(error);
+        ASSERT_NE(server_, nullptr) << error;
+        ASSERT_TRUE(testkit::point_sample_urls_at(*server_, error)) << error;
         g()->self_user_data = struct_global_user_data();
         g()->self_user_data.user_id = kUser;
         g()->self_user_data.session = "s3cr3t";

@@ -12,7 +12,7 @@
 -- functions. Nicknames and chat texts arrive in GBK and are shown in UTF-8.
 -- After every round the result is put into the hall's share frame and
 -- shared for the day's share reward; the hall's answers ("sceenshot:N")
--- are kept in duel.shares.
+-- are kept in duel.shares. A lost round leaves the hall a relief offer.
 
 -- What the round shows, for tools and tests: state is "wait", "ready",
 -- "dealt" or "result".
@@ -32,6 +32,10 @@ local kRevealSeconds = 2
 -- web server, and the host's share type.
 local kShareProp = 220061
 local kShareType = 1
+-- The relief offer a lost round leaves for the hall (its key is one the
+-- hall's web server sells): gold for ingots, shown back in the lobby.
+local kReliefSetting = "qn_fight_fail"
+local kReliefOffer = '{"id":"duel106_relief","cost":20,"gold":50000}'
 
 local ui = { seats = {} }
 
@@ -273,6 +277,7 @@ function on_game_message(sub, data)
         local own, other, change = string.match(data, "^(%d+),(%d+),(-?%d+)$")
         if own == nil then return end
         duel.own_card, duel.other_card, duel.change = tonumber(own), tonumber(other), tonumber(change)
+        if duel.change < 0 then set_config_value(kReliefSetting, kReliefOffer) end
         -- Both cards show first; the result follows once they could be read.
         duel.state = "shown"
         show_cards(duel.own_card, duel.other_card)
