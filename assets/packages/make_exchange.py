@@ -106,7 +106,8 @@ def draw_loot_cells():
         base = captioned(base, 170, 34, ":", 20, (161, 90, 37), centre=(cx, 16))
     write_png(lp("time_bg.png"), 170, 34, base)
     t_box(lp("my_put_bg.png"), 190, 44, (255, 230, 190, 255), radius=20)
-    t_box(lp("btn_put.png"), 170, 50, T_ORANGE, T_DARK, text="抢", size=24, colour=(255, 255, 255))
+    write_png(lp("btn_put.png"), 170, 50, outlined(rounded_box(170, 50, 16, T_ORANGE, T_DARK, 2), 170, 50, "抢", 24,
+                                                 centre=(128, 25)))
     t_box(lp("status_opening.png"), 180, 56, T_BLUE, T_DARK, text="开奖中", size=26)
     t_box(lp("status_unstart.png"), 180, 56, T_GREEN, T_DARK, text="即将开启", size=26)
     t_corner(lp("img_unstart.png"), "未开始", T_GREEN)
