@@ -1,6 +1,24 @@
 // The runner's popup rows of prize exchange (see popup_rows.h).
+#include "features/exchange/UITreasure.h"
+#include "features/exchange/UITreasureOrderHelp.h"
 #include "popup_rows.h"
 
+namespace {
+
+// The first period of the bundled web server's first treasure-hunt lane.
+struct_exchange_loot sample_period() {
+    struct_exchange_loot period;
+    period.id = 100001;
+    period.exchange_id = 21;
+    period.status = struct_exchange_loot::kStatusRunning;
+    return period;
+}
+
+}  // namespace
+
 std::vector<popup_row> exchange_popup_rows() {
-    return {};
+    return {
+        {"UITreasure", [] { UITreasure::ShowTreasure(sample_period()); }},
+        {"UITreasureOrderHelp", [] { UITreasureOrderHelp::ShowTreasureOrderHelp(); }},
+    };
 }

@@ -20,3 +20,178 @@ def main():
 
 if __name__ == "__main__":
     main()
+
+
+# ---- treasure hunt: the period list's cells, the period popup, its stake page and the
+# standing-order help (common/exchange/loot/, common/treasure/, ani/ani_loot/) ------------
+
+import json  # noqa: E402
+
+sys.path.insert(0, HERE)
+import make_fnt  # noqa: E402
+from picture_kit import (armature_document, captioned, disc, outlined, rounded_box,  # noqa: E402
+                         write_file, write_png)
+
+T_CREAM = (252, 240, 214, 255)
+T_LIGHT = (255, 248, 232, 255)
+T_BROWN = (150, 88, 40, 255)
+T_DARK = (110, 60, 25, 255)
+T_GOLD = (250, 190, 50, 255)
+T_ORANGE = (240, 130, 40, 255)
+T_RED = (210, 70, 45, 255)
+T_GREEN = (70, 170, 80, 255)
+T_BLUE = (70, 140, 220, 255)
+T_GREY = (150, 150, 150, 255)
+T_DIGITS = "0123456789"
+
+
+def t_path(*names):
+    return os.path.join(OUT, "common", *names)
+
+
+def t_box(name, w, h, fill, border=T_BROWN, radius=None, text=None, size=22, colour=(255, 255, 255), edge=True):
+    base = rounded_box(w, h, h // 3 if radius is None else radius, fill, border, 2)
+    if text is not None:
+        base = outlined(base, w, h, text, size, colour) if edge else captioned(base, w, h, text, size, colour)
+    write_png(name, w, h, base)
+
+
+def t_panel(name, w, h, band=None):
+    base = rounded_box(w, h, 24, T_CREAM, T_BROWN, 5)
+    if band is not None:
+        inner = base
+
+        def base(x, y):  # noqa: F811
+            if 8 <= y < band and 8 <= x < w - 8:
+                return (200, 120, 50, 255)
+            return inner(x, y)
+    write_png(name, w, h, base)
+
+
+def t_ticket(name, fill, mark):
+    w, h = 44, 30
+    body = rounded_box(w, h, 6, fill, T_DARK, 2)
+
+    def pixel(x, y):
+        if abs(x - 14) < 1 and 4 < y < h - 4:
+            return T_DARK
+        return body(x, y)
+    write_png(name, w, h, captioned(pixel, w, h, mark, 16, (255, 255, 255), centre=(29, 15)))
+
+
+def t_shade(name, w, h):
+    box = rounded_box(w, h, 16, (60, 40, 20, 120), (0, 0, 0, 0), 0)
+    write_png(name, w, h, box)
+
+
+def t_corner(name, text, fill):
+    size = 76
+    write_png(name, size, size, outlined(disc(size, fill, T_DARK), size, size, text, 20))
+
+
+def t_lottery_if_missing(name, fill, mark):
+    # Shared with the exchange centre's ticket counts: drawn only when the
+    # centre's own drawing did not already make it.
+    if not os.path.exists(name):
+        t_ticket(name, fill, mark)
+
+
+def draw_loot_cells():
+    lp = lambda n: t_path("exchange", "loot", n)  # noqa: E731
+    cw, ch = 226, 332
+    t_panel(lp("back.png"), cw, ch)
+    # The countdown's separators between the three numbers (at -56, 0, 55).
+    base = rounded_box(170, 34, 11, T_LIGHT, T_BROWN, 2)
+    for cx in (57, 113):
+        base = captioned(base, 170, 34, ":", 20, (161, 90, 37), centre=(cx, 16))
+    write_png(lp("time_bg.png"), 170, 34, base)
+    t_box(lp("my_put_bg.png"), 190, 44, (255, 230, 190, 255), radius=20)
+    write_png(lp("btn_put.png"), 170, 50, outlined(rounded_box(170, 50, 16, T_ORANGE, T_DARK, 2), 170, 50, "抢", 24,
+                                                 centre=(128, 25)))
+    t_box(lp("status_opening.png"), 180, 56, T_BLUE, T_DARK, text="开奖中", size=26)
+    t_box(lp("status_unstart.png"), 180, 56, T_GREEN, T_DARK, text="即将开启", size=26)
+    t_corner(lp("img_unstart.png"), "未开始", T_GREEN)
+    t_corner(lp("img_end.png"), "已开奖", T_RED)
+    t_shade(lp("shader_end.png"), cw, ch)
+    make_fnt.make_font(lp("font2.fnt"), T_DIGITS, 24, (255, 255, 255))
+    t_lottery_if_missing(t_path("exchange", "img_lottery.png"), T_RED, "券")
+    t_box(t_path("treasure", "img_loot_order.png"), 64, 28, T_RED, T_DARK, radius=8, text="包期", size=18)
+
+
+def draw_winner_armature():
+    folder = os.path.join(OUT, "ani", "ani_loot")
+    size = 84
+    ring = disc(size, (255, 215, 80, 200), (255, 160, 40, 255))
+
+    def pixel(x, y):
+        d = ((x - size / 2.0) ** 2 + (y - size / 2.0) ** 2) ** 0.5
+        if d < size / 2.0 - 8:
+            return (0, 0, 0, 0)
+        return ring(x, y)
+    write_png(os.path.join(folder, "winner_ring.png"), size, size, pixel)
+    doc = armature_document([{
+        "name": "xinbandt_huojiangwanjia",
+        "bones": [{"name": "ring", "displays": [{"image": "winner_ring.png"}]}],
+        "animations": [{"name": "glow", "frames": 60, "loop": True, "bones": {
+            "ring": [{"frame": 0, "rotation": 0, "opacity": 160, "display": 0},
+                     {"frame": 30, "rotation": 180, "opacity": 255},
+                     {"frame": 60, "rotation": 360, "opacity": 160}]}}],
+    }])
+    write_file(os.path.join(folder, "xinbandt_huojiangwanjia.json"),
+               (json.dumps(doc, indent=2, ensure_ascii=False) + "\n").encode("utf-8"))
+
+
+def draw_treasure_popup():
+    tp = lambda n: t_path("treasure", n)  # noqa: E731
+    t_panel(tp("back.png"), 814, 532)
+    t_box(tp("title.png"), 240, 52, T_ORANGE, T_DARK, radius=20, text="幸运夺宝", size=30)
+    for name, text in (("prop", "夺宝"), ("record", "往期")):
+        t_box(tp("btn_treasure_%s_1.png" % name), 110, 44, (0, 0, 0, 0), (0, 0, 0, 0), text=text, size=26,
+              colour=(200, 150, 110), edge=False)
+        t_box(tp("btn_treasure_%s_2.png" % name), 110, 44, (0, 0, 0, 0), (0, 0, 0, 0), text=text, size=26)
+    t_box(tp("icon_bg.png"), 170, 170, T_LIGHT, radius=16)
+    t_box(tp("img_back.png"), 400, 84, (255, 236, 205, 255), radius=14)
+    base = rounded_box(190, 34, 11, T_LIGHT, T_BROWN, 2)
+    for cx in (66, 123):
+        base = captioned(base, 190, 34, ":", 20, (161, 90, 37), centre=(cx, 16))
+    write_png(tp("time_bg.png"), 190, 34, base)
+    t_box(tp("my_put_bg.png"), 180, 44, (255, 230, 190, 255), radius=20)
+    t_box(tp("img_puts_bg.png"), 190, 44, T_LIGHT, radius=20)
+    t_box(tp("btn_help.png"), 34, 34, T_BLUE, T_DARK, radius=16, text="?", size=24)
+    t_box(tp("puts_back.png"), 600, 170, (255, 244, 224, 255), radius=16)
+    t_box(tp("img_unopening.png"), 260, 90, T_GREY, T_DARK, radius=16, text="本期无人中奖", size=26)
+    t_box(tp("btn_sub.png"), 40, 40, T_ORANGE, T_DARK, radius=19, text="-", size=28)
+    t_box(tp("btn_add.png"), 40, 40, T_ORANGE, T_DARK, radius=19, text="+", size=28)
+    t_box(tp("btn_add_more.png"), 56, 40, T_ORANGE, T_DARK, radius=14, text="+5", size=22)
+    t_box(tp("btn_add_max.png"), 64, 40, T_RED, T_DARK, radius=14, text="最大", size=20)
+    for name, fill, text in (("btn_put.png", T_ORANGE, "夺宝"), ("btn_order_put.png", T_GREEN, "包期"),
+                             ("btn_order_close.png", T_RED, "取消")):
+        w, h = 210, 60
+        write_png(tp(name), w, h, outlined(rounded_box(w, h, 20, fill, T_DARK, 3), w, h, text, 26, centre=(150, 30)))
+    t_box(tp("share_btn_put.png"), 210, 60, (120, 120, 120, 170), (90, 90, 90, 200), radius=20)
+    t_ticket(tp("img_lottery.png"), T_RED, "券")
+    t_ticket(tp("special_lottery.png"), (160, 60, 200, 255), "特")
+    make_fnt.make_font(tp("font2.fnt"), T_DIGITS, 26, (255, 255, 255))
+    make_fnt.make_font(tp("font1.fnt"), T_DIGITS, 26, (255, 240, 120))
+
+
+def draw_order_help():
+    tp = lambda n: t_path("treasure", n)  # noqa: E731
+    t_panel(tp("help_bg.png"), 660, 462, band=60)
+    t_box(tp("title_help.png"), 200, 44, T_ORANGE, T_DARK, radius=18, text="包期说明", size=28)
+    w, h = 580, 330
+    lines = ["包期：按所选次数连续投注至本周五，", "每期开始时自动投注，", "奖券不足时本期不投注。",
+             "包期进行中可随时取消，", "已投注的奖券不退还。"]
+    base = rounded_box(w, h, 12, (255, 250, 236, 255), (210, 170, 110, 255), 2)
+    write_png(tp("img_help.png"), w, h, captioned(base, w, h, "\n".join(lines), 26, (120, 60, 25)))
+
+
+def draw_treasure():
+    draw_loot_cells()
+    draw_winner_armature()
+    draw_treasure_popup()
+    draw_order_help()
+
+
+if __name__ == "__main__":
+    draw_treasure()

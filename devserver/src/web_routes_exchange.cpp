@@ -4,8 +4,19 @@
 //
 //   id  path                        answer      kind
 //   107 /mobile/exchange.php        sample      exchange
+//   104 /mobile/duobao.php          handler     (treasure, treasurestakes, the user's props)
+//   105 /mobile/duobaobet.php       handler     (treasure, treasurestakes, the user's props)
+//   132 /mobile/duobaoorder.php     handler     (treasure, treasurestakes, the user's props)
+//   133 /mobile/duobaocancel.php    handler     (treasurestakes)
+//
+// Treasure hunt: see the comment above the treasure-hunt handlers below.
+#include <algorithm>
+#include <ctime>
+#include <string>
+
 #include "web_api_routes.h"
 #include "web_route_support.h"
+#include "web_server.h"
 #include "web_server_state.h"
 
 namespace devserver {
@@ -17,12 +28,287 @@ using A = WebAnswer;
 
 }  // namespace
 
+// The treasure-hunt handlers, defined at the end of this file.
+void treasure_periods(WebServer& server, const httplib::Request& request, httplib::Response& response);
+void treasure_stake(WebServer& server, const httplib::Request& request, httplib::Response& response);
+void treasure_order(WebServer& server, const httplib::Request& request, httplib::Response& response);
+void treasure_cancel(WebServer& server, const httplib::Request& request, httplib::Response& response);
+
 const std::vector<WebRoute>& exchange_web_routes() {
     static const std::vector<WebRoute> routes = {
         {107, L::api, "/mobile/exchange.php",
          "withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&userid={USERID}&session={SESSION}", A::sample, "exchange", nullptr},
+        {104, L::api, "/mobile/duobao.php", "duobaoid={DUOBAOID}&ticketid={TICKETID}&userid={USERID}&session={SESSION}",
+         A::handler, "", treasure_periods},
+        {105, L::api, "/mobile/duobaobet.php", "duobaoid={DUOBAOID}&count={COUNT}&userid={USERID}&session={SESSION}",
+         A::handler, "", treasure_stake},
+        {132, L::api, "/mobile/duobaoorder.php", "duobaoid={DUOBAOID}&count={COUNT}&userid={USERID}&session={SESSION}",
+         A::handler, "", treasure_order},
+        {133, L::api, "/mobile/duobaocancel.php", "duobaoid={DUOBAOID}&userid={USERID}&session={SESSION}", A::handler,
+         "", treasure_cancel},
     };
     return routes;
+}
+
+// ---- treasure hunt -----------------------------------------------------------------------
+//
+// The document "treasure" (treasure.json) holds the periods every user sees:
+//   "round_seconds", "draw_seconds": a lane's period runs round_seconds from
+//     its start, is drawn draw_seconds after its end, and the lane's next
+//     period starts then (tests shorten them with a document of their own);
+//   "first_start": when the lanes' first periods start (default: the
+//     server's start);
+//   "winner": the winner ("win_user") of every drawn lane period;
+//   "lanes": periods that follow each other from the server's start: the
+//     keys of a period element (ticket, prize, costs, "puted_count" of the
+//     other players) and an "id" below kLaneIds; the k-th period of a lane
+//     (from 0) has the id id * kLaneIds + k + 1 and the number k + 1;
+//   "fixed": period elements whose status the file gives (not started,
+//     ended, drawn), times relative to the start.
+// The list (104, "duobaoid" 0) gives the lane's current period and, once
+// there is one, its previous, drawn period, then the fixed ones, of the
+// special ticket when "ticketid" is 1061 and of the ordinary one otherwise
+// (also for a literal "{TICKETID}"); any other "duobaoid" gives that period
+// alone. The user's document "treasurestakes" keeps
+//   {"puts": {"<period id>": stakes}, "orders": {"<lane id>": {"count", "times"}}}:
+// a stake (105) on a running period takes count x "per_ticket" tickets of the
+// period's ticket from the user's props, up to "per_max_count" stakes per
+// period; a standing order (132, ordinary tickets only) covers the lane's
+// "unstart_times" coming periods with count stakes each; 133 cancels it.
+
+namespace {
+
+constexpr const char* kTreasureKind = "treasure";
+constexpr const char* kStakesKind = "treasurestakes";
+constexpr int64_t kLaneIds = 100000;
+constexpr int64_t kSpecialTicket = 1061;
+constexpr int64_t kOrdinaryTicket = 1002;
+constexpr int64_t kAllPeriods = 0;
+constexpr int64_t kRunning = 1;
+constexpr int64_t kEnded = -1;
+constexpr int64_t kDrawn = -2;
+constexpr int64_t kDefaultRoundSeconds = 180;
+constexpr int64_t kDefaultDrawSeconds = 10;
+
+int64_t treasure_number(const Json::Value& object, const char* key, int64_t otherwise = 0) {
+    if (!object.isObject() || !object.isMember(key)) return otherwise;
+    const Json::Value& value = object[key];
+    return value.isInt64() ? value.asInt64() : otherwise;
+}
+
+Json::Value treasure_success(const std::string& message, Json::Value resdata) {
+    Json::Value reply(Json::objectValue);
+    reply["rescode"] = 1;
+    reply["resmsg"] = message;
+    reply["resdata"] = std::move(resdata);
+    return reply;
+}
+
+// The user's stakes on a period and standing order of a lane.
+int64_t own_puts(const Json::Value& stakes, int64_t period_id) {
+    return treasure_number(stakes.isObject() ? stakes["puts"] : Json::Value(), std::to_string(period_id).c_str());
+}
+
+const Json::Value* own_order(const Json::Value& stakes, int64_t lane_id) {
+    if (!stakes.isObject() || !stakes["orders"].isObject()) return nullptr;
+    const std::string key = std::to_string(lane_id);
+    return stakes["orders"].isMember(key) ? &stakes["orders"][key] : nullptr;
+}
+
+// A period element as the user sees it: the own stakes, the standing order
+// and the stakes of everybody added.
+Json::Value with_user(Json::Value period, const Json::Value& stakes, int64_t lane_id) {
+    const int64_t id = treasure_number(period, "id");
+    const int64_t puts = own_puts(stakes, id);
+    period["my_puted"]["puts"] = Json::Int64(puts);
+    period["my_puted"]["tickets"] = Json::Int64(puts * treasure_number(period, "per_ticket"));
+    period["puted_count"] = Json::Int64(treasure_number(period, "puted_count") + puts);
+    const Json::Value* order = lane_id != 0 ? own_order(stakes, lane_id) : nullptr;
+    period["order_times"] = Json::Int64(order != nullptr ? treasure_number(*order, "times") : 0);
+    return period;
+}
+
+// The k-th period of a lane at time now.
+Json::Value lane_period(const Json::Value& document, const Json::Value& lane, int64_t k, int64_t start, int64_t now) {
+    const int64_t round = std::max<int64_t>(1, treasure_number(document, "round_seconds", kDefaultRoundSeconds));
+    const int64_t draw = std::max<int64_t>(0, treasure_number(document, "draw_seconds", kDefaultDrawSeconds));
+    Json::Value period = lane;
+    const int64_t begins = start + k * (round + draw);
+    const int64_t ends = begins + round;
+    period["id"] = Json::Int64(treasure_number(lane, "id") * kLaneIds + k + 1);
+    period["idx"] = Json::Int64(k + 1);
+    period["start_time"] = Json::Int64(begins);
+    period["end_time"] = Json::Int64(ends);
+    if (now < begins) {
+        period["status"] = 0;
+    } else if (now < ends) {
+        period["status"] = Json::Int64(kRunning);
+    } else if (now < ends + draw) {
+        period["status"] = Json::Int64(kEnded);
+    } else {
+        period["status"] = Json::Int64(kDrawn);
+        period["win_user"] = document["winner"];
+        period["winner_puted"]["puts"] = Json::Int64(treasure_number(lane, "winner_puts", 1));
+        period["winner_puted"]["tickets"] =
+            Json::Int64(treasure_number(lane, "winner_puts", 1) * treasure_number(lane, "per_ticket"));
+    }
+    return period;
+}
+
+// The index of a lane's current period at now.
+int64_t current_round(const Json::Value& document, int64_t start, int64_t now) {
+    const int64_t round = std::max<int64_t>(1, treasure_number(document, "round_seconds", kDefaultRoundSeconds));
+    const int64_t draw = std::max<int64_t>(0, treasure_number(document, "draw_seconds", kDefaultDrawSeconds));
+    return now <= start ? 0 : (now - start) / (round + draw);
+}
+
+bool of_ticket(const Json::Value& period, bool special) {
+    return (treasure_number(period, "ticket_id") == kSpecialTicket) == special;
+}
+
+// The period of that id as the user sees it (its lane id in *lane_id, 0 for
+// a fixed one); null when there is none.
+Json::Value find_period(const Json::Value& document, const Json::Value& stakes, int64_t id, int64_t start,
+                        int64_t now, int64_t* lane_id) {
+    *lane_id = 0;
+    for (const Json::Value& lane : document["lanes"]) {
+        const int64_t lane_number = treasure_number(lane, "id");
+        const int64_t k = id - lane_number * kLaneIds - 1;
+        if (lane_number <= 0 || k < 0 || k >= kLaneIds - 1) continue;
+        if (k > current_round(document, start, now)) return Json::Value();  // not made yet
+        *lane_id = lane_number;
+        return with_user(lane_period(document, lane, k, start, now), stakes, lane_number);
+    }
+    for (const Json::Value& period : document["fixed"]) {
+        if (treasure_number(period, "id") == id) return with_user(period, stakes, 0);
+    }
+    return Json::Value();
+}
+
+// When the lanes' first periods started.
+int64_t lanes_start(const Json::Value& document, const WebUserEdit& edit) {
+    return treasure_number(document, "first_start", edit.start_time());
+}
+
+Json::Value treasure_document(WebUserEdit& edit) {
+    Json::Value document = edit.document(kTreasureKind);
+    if (!document.isObject()) return Json::Value();
+    if (!document["lanes"].isArray()) document["lanes"] = Json::Value(Json::arrayValue);
+    if (!document["fixed"].isArray()) document["fixed"] = Json::Value(Json::arrayValue);
+    return document;
+}
+
+int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+void treasure_periods(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t id = kAllPeriods;
+    if (!read_number(request, "duobaoid", id)) id = kAllPeriods;
+    int64_t ticket = 0;
+    const bool special = read_number(request, "ticketid", ticket) && ticket == kSpecialTicket;
+    const int64_t now = now_seconds();
+    const Json::Value reply = server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value document = treasure_document(edit);
+        if (document.isNull()) return refusal("没有夺宝活动");
+        const Json::Value stakes = edit.document(kStakesKind);
+        Json::Value periods(Json::arrayValue);
+        if (id != kAllPeriods) {
+            int64_t lane_id = 0;
+            const Json::Value period = find_period(document, stakes, id, lanes_start(document, edit), now, &lane_id);
+            if (period.isNull()) return refusal("没有这一期");
+            periods.append(period);
+            return treasure_success("", periods);
+        }
+        const int64_t start = lanes_start(document, edit);
+        const int64_t k = current_round(document, start, now);
+        for (const Json::Value& lane : document["lanes"]) {
+            if (!of_ticket(lane, special)) continue;
+            const int64_t lane_id = treasure_number(lane, "id");
+            periods.append(with_user(lane_period(document, lane, k, start, now), stakes, lane_id));
+            if (k > 0) periods.append(with_user(lane_period(document, lane, k - 1, start, now), stakes, lane_id));
+        }
+        for (const Json::Value& period : document["fixed"]) {
+            if (of_ticket(period, special)) periods.append(with_user(period, stakes, 0));
+        }
+        return treasure_success("", periods);
+    });
+    answer_json(response, reply);
+}
+
+void treasure_stake(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t id = 0;
+    int64_t count = 0;
+    if (!read_number(request, "duobaoid", id) || !read_number(request, "count", count) || count < 1) {
+        answer_json(response, refusal("投注次数不对"));
+        return;
+    }
+    const int64_t now = now_seconds();
+    const Json::Value reply = server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value document = treasure_document(edit);
+        Json::Value stakes = edit.document(kStakesKind);
+        int64_t lane_id = 0;
+        const Json::Value period =
+            document.isNull() ? Json::Value() : find_period(document, stakes, id, lanes_start(document, edit), now, &lane_id);
+        if (period.isNull()) return refusal("没有这一期");
+        if (treasure_number(period, "status") != kRunning) return refusal("本期不在投注时间");
+        const int64_t puts = own_puts(stakes, id);
+        if (puts + count > treasure_number(period, "per_max_count")) return refusal("超过本期投注上限");
+        const int64_t prop = treasure_number(period, "ticket_id") == kSpecialTicket ? kSpecialTicket : kOrdinaryTicket;
+        const int64_t cost = count * treasure_number(period, "per_ticket");
+        if (edit.prop(prop) < cost) return refusal("奖券不足");
+        edit.set_prop(prop, edit.prop(prop) - cost);
+        if (!stakes.isObject()) stakes = Json::Value(Json::objectValue);
+        stakes["puts"][std::to_string(id)] = Json::Int64(puts + count);
+        edit.edit(kStakesKind) = stakes;
+        return treasure_success("投注成功", Json::Value(Json::arrayValue));
+    });
+    answer_json(response, reply);
+}
+
+void treasure_order(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t id = 0;
+    int64_t count = 0;
+    if (!read_number(request, "duobaoid", id) || !read_number(request, "count", count) || count < 1) {
+        answer_json(response, refusal("投注次数不对"));
+        return;
+    }
+    const int64_t now = now_seconds();
+    const Json::Value reply = server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value document = treasure_document(edit);
+        Json::Value stakes = edit.document(kStakesKind);
+        int64_t lane_id = 0;
+        const Json::Value period =
+            document.isNull() ? Json::Value() : find_period(document, stakes, id, lanes_start(document, edit), now, &lane_id);
+        if (period.isNull() || lane_id == 0) return refusal("这一期不能包期");
+        if (treasure_number(period, "ticket_id") == kSpecialTicket) return refusal("特殊奖券不能包期");
+        if (own_order(stakes, lane_id) != nullptr) return refusal("包期已在进行");
+        if (edit.prop(kOrdinaryTicket) < count * treasure_number(period, "per_ticket")) return refusal("奖券不足");
+        if (!stakes.isObject()) stakes = Json::Value(Json::objectValue);
+        Json::Value& order = stakes["orders"][std::to_string(lane_id)];
+        order["count"] = Json::Int64(count);
+        order["times"] = Json::Int64(std::max<int64_t>(1, treasure_number(period, "unstart_times")));
+        edit.edit(kStakesKind) = stakes;
+        return treasure_success("包期成功", Json::Value(Json::arrayValue));
+    });
+    answer_json(response, reply);
+}
+
+void treasure_cancel(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t id = 0;
+    if (!read_number(request, "duobaoid", id)) {
+        answer_json(response, refusal("缺少期号"));
+        return;
+    }
+    const Json::Value reply = server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        Json::Value stakes = edit.document(kStakesKind);
+        const int64_t lane_id = id / kLaneIds;
+        if (own_order(stakes, lane_id) == nullptr) return refusal("没有进行中的包期");
+        stakes["orders"].removeMember(std::to_string(lane_id));
+        edit.edit(kStakesKind) = stakes;
+        return treasure_success("包期已取消", Json::Value(Json::arrayValue));
+    });
+    answer_json(response, reply);
 }
 
 }  // namespace devserver

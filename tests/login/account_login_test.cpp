@@ -75,8 +75,11 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 11u);
+    ASSERT_EQ(g()->prop_map.size(), 13u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
+    // The lottery tickets of the treasure hunt: ordinary and special.
+    EXPECT_EQ(g()->prop_map[1002].value, 60);
+    EXPECT_EQ(g()->prop_map[1061].value, 8);
     // A noble of level 3 (600 yuan paid) whose noble status is in force.
     EXPECT_EQ(g()->prop_map[12].value, 600);
     EXPECT_EQ(g()->prop_map[101024].value, 1);

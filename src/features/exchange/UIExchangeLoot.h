@@ -1,0 +1,170 @@
+// UIExchangeLoot: the treasure-hunt period list, a tab page of the exchange
+// centre: every current period (URL id 104 with "{DUOBAOID}" 0) as a cell
+// (UIExchangeLootItem) in a grid of three columns, ended periods first, then
+// running, not started and drawn ones, each group in reply order; periods of
+// any other status are not shown. Running cells count down to their end
+// and switch to the drawing picture when it passes.
+//
+// While active (from entering the tab until leaving it) the page ticks every
+// second and asks again when more than 10 ticks have passed since its last
+// request, never while a request is waiting; "MSG_UPDATE_DUOBAO" (a stake
+// was placed) asks at once, whatever the flags. A page that was never
+// entered neither polls nor shows the busy overlay. The overlay shows on
+// entering and until a reload has given a list.
+//
+// A tap on a cell opens the period popup (UITreasure) on a copy of its
+// record, unless the cell shows an ended or a not-started period. Cells are
+// never destroyed while the page lives: a reload returns them to a pool.
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/http_client.h"
+#include "engine/http_response.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/text.h"
+#include "features/exchange/struct_exchange_loot.h"
+#include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIPopupItem.h"
+
+namespace engine {
+namespace ui {
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
+class UIArmature;
+class UILabelEx;
+class UIRichText;
+class UIUserFace;
+
+// One period cell.
+class UIExchangeLootItem : public UIButtonEx {
+public:
+    static constexpr const char* kArmatureFile = "ani/ani_loot/xinbandt_huojiangwanjia.json";
+    static constexpr const char* kArmatureName = "xinbandt_huojiangwanjia";
+
+    UIExchangeLootItem();
+    ~UIExchangeLootItem() override;
+    static UIExchangeLootItem* create();
+    bool init() override;
+    using UIButtonEx::init;
+    std::string getDescription() const override { return "UIExchangeLootItem"; }
+
+    // Keeps a copy; a cell that holds no record yet takes its status at once.
+    void set_loot_data(struct_exchange_loot record);
+    void draw_loot_data();
+    void set_ui_by_data(int status);
+    void set_now_time();
+    // End detection: true when the cell switched to the ended display.
+    bool have_end();
+    void on_btn_treasure(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+
+    const struct_exchange_loot& get_record() const { return record_; }
+    int get_shown_status() const { return shown_status_; }
+    void set_shown_status(int status) { shown_status_ = status; }
+    engine::ui::Text* get_title() const { return title_; }
+    engine::ui::ImageView* get_countdown() const { return countdown_; }
+    engine::ui::Text* get_hours() const { return hours_; }
+    engine::ui::Text* get_minutes() const { return minutes_; }
+    engine::ui::Text* get_seconds() const { return seconds_; }
+    engine::ui::Text* get_start_text() const { return start_text_; }
+    engine::ui::ImageView* get_order_mark() const { return order_mark_; }
+    engine::ui::ImageView* get_prize() const { return prize_; }
+    UIRichText* get_stakes() const { return stakes_; }
+    const std::string& get_stakes_text() const { return stakes_text_; }
+    engine::ui::ImageView* get_my_stakes() const { return my_stakes_; }
+    engine::ui::Text* get_my_label() const { return my_label_; }
+    UIButtonEx* get_stake_button() const { return stake_button_; }
+    engine::ui::TextBMFont* get_stake_cost() const { return stake_cost_; }
+    engine::ui::ImageView* get_drawing() const { return drawing_; }
+    engine::ui::ImageView* get_unstart_corner() const { return unstart_corner_; }
+    engine::ui::ImageView* get_unstart() const { return unstart_; }
+    engine::ui::ImageView* get_drawn_shade() const { return drawn_shade_; }
+    UIArmature* get_armature() const { return armature_; }
+    UIUserFace* get_winner_face() const { return winner_face_; }
+    UILabelEx* get_winner_name() const { return winner_name_; }
+
+private:
+    engine::ui::Text* title_ = nullptr;
+    engine::ui::ImageView* countdown_ = nullptr;
+    engine::ui::Text* hours_ = nullptr;
+    engine::ui::Text* minutes_ = nullptr;
+    engine::ui::Text* seconds_ = nullptr;
+    engine::ui::Text* start_text_ = nullptr;
+    engine::ui::ImageView* order_mark_ = nullptr;
+    engine::ui::ImageView* prize_ = nullptr;
+    UIRichText* stakes_ = nullptr;
+    engine::ui::ImageView* my_stakes_ = nullptr;
+    UIUserFace* my_face_ = nullptr;
+    engine::ui::Text* my_label_ = nullptr;
+    UIButtonEx* stake_button_ = nullptr;
+    engine::ui::TextBMFont* stake_cost_ = nullptr;
+    engine::ui::ImageView* drawing_ = nullptr;
+    engine::ui::ImageView* unstart_corner_ = nullptr;
+    engine::ui::ImageView* unstart_ = nullptr;
+    engine::ui::ImageView* drawn_shade_ = nullptr;
+    UIArmature* armature_ = nullptr;
+    UIUserFace* winner_face_ = nullptr;
+    UILabelEx* winner_name_ = nullptr;
+
+    struct_exchange_loot record_;
+    int shown_status_ = struct_exchange_loot::kStatusNone;
+    std::string stakes_text_;
+    bool registered_ = false;
+};
+
+class UIExchangeLoot : public UIPopupItem {
+public:
+    static constexpr float kWidth = 732;
+    static constexpr float kHeight = 516;
+    static constexpr float kViewWidth = 700;
+    static constexpr float kViewHeight = 430;
+    static constexpr float kViewLeft = 10;
+    static constexpr float kViewBottom = 74;
+    static constexpr float kCellWidth = 234;
+    static constexpr float kCellHeight = 340;
+    static constexpr int kColumns = 3;
+    // A reload follows when the tick count is above this.
+    static constexpr int kReloadAfterTicks = 10;
+
+    // Request states.
+    static constexpr int kNothingAsked = 0;
+    static constexpr int kWaiting = 1;
+    static constexpr int kListShown = 2;
+    static constexpr int kNoList = 3;
+
+    UIExchangeLoot();
+    ~UIExchangeLoot() override;
+    static UIExchangeLoot* create();
+    bool init() override;
+    std::string getDescription() const override { return "UIExchangeLoot"; }
+    void on_item_enter(int argument) override;
+    void on_item_leave() override;
+
+    void request_exchange_loot();
+    void on_http_exchange_loot(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    UIExchangeLootItem* get_a_lootitem();
+    void update_panel();
+    void on_schedule(float dt);
+    void on_update_duobao(engine::Ref* object);
+
+    engine::ui::ScrollView* get_view() const { return view_; }
+    const std::vector<UIExchangeLootItem*>& get_items() const { return items_; }
+    const std::vector<UIExchangeLootItem*>& get_pool() const { return pool_; }
+    int get_request_state() const { return request_state_; }
+    int get_tick_count() const { return tick_count_; }
+    bool get_overlay_flag() const { return overlay_; }
+    bool is_active() const { return active_; }
+
+private:
+    engine::ui::ScrollView* view_ = nullptr;
+    std::vector<UIExchangeLootItem*> items_;
+    std::vector<UIExchangeLootItem*> pool_;
+    int request_state_ = kNothingAsked;
+    int tick_count_ = 0;
+    bool overlay_ = true;
+    bool active_ = false;
+};
