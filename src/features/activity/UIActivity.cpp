@@ -13,14 +13,13 @@ const char* const kBackPicture = "common/activity/back.png";
 const char* const kTitlePicture = "common/activity/title.png";
 const char* const kRetryPicture = "common/activity/btn_retry.png";
 const char* const kMessageFunction = "on_activity_message";
-const char* const kBackFunction = "on_click_back";
 const char* const kUpdatedMessage = "MSG_UPDATE_TIP_ACTIVITY";
 }  // namespace
 
 UIActivity* UIActivity::instance_ = nullptr;
 
 UIActivity::~UIActivity() {
-    stop_all();
+    run_.stop();
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -89,26 +88,25 @@ void UIActivity::show(std::string name) {
     }
     // Keeps the popup alive while the script runs: it may close it.
     retain();
-    get_share_global_data()->call_script_function(engine_id_, kMessageFunction, &name_);
+    get_share_global_data()->call_script_function(run_.engine_id, kMessageFunction, &name_);
     release();
 }
 
 void UIActivity::start() {
-    engine_id_ = get_share_global_data()->start_script_engine(package_id_, layout_, name_);
+    run_.engine_id = get_share_global_data()->start_script_engine(package_id_, layout_, name_);
 }
 
 void UIActivity::download() {
     script_popup::show_loading(true);
     retry_->setVisible(false);
-    request_id_ = get_share_game_update()->download_game(
+    run_.request_id = get_share_game_update()->download_game(
         package_id_, this, static_cast<SEL_DownloadCallFunc>(&UIActivity::on_update_result), this,
         static_cast<SEL_UpdateProgressFunc>(&UIActivity::on_update_progress), nullptr);
 }
 
 void UIActivity::on_enter_start() {
     UIPopups::on_enter_start();
-    class_global_data* global = get_share_global_data();
-    if (global->get_local_game_version(package_id_) >= global->get_newest_game_version(package_id_)) {
+    if (script_popup::package_current(package_id_)) {
         start();
         return;
     }
@@ -122,14 +120,12 @@ void UIActivity::on_leave_start() { UIPopups::on_leave_start(); }
 void UIActivity::on_leave_finish() {
     retain();
     UIPopups::on_leave_finish();
-    if (request_id_ != 0) script_popup::show_loading(false);
-    stop_all();
-    removeFromParent();
+    script_popup::finish_leave(this, run_);
     release();
 }
 
 void UIActivity::onExit() {
-    stop_all();
+    run_.stop();
     UIPopups::onExit();
 }
 
@@ -137,7 +133,7 @@ void UIActivity::on_update_progress(int done, int total) { script_popup::show_lo
 
 void UIActivity::on_update_result(int code, void*) {
     script_popup::show_loading(false);
-    request_id_ = 0;
+    run_.request_id = 0;
     if (code != 0) {
         retry_->setVisible(true);
         return;
@@ -154,21 +150,7 @@ void UIActivity::on_btn_retry(engine::Ref*, engine::ui::Widget::TouchEventType t
 }
 
 bool UIActivity::on_key_back_clicked() {
-    retain();
-    const bool called = get_share_global_data()->call_script_function(engine_id_, kBackFunction, nullptr);
-    // Without a script that takes the key the popup closes itself.
-    if (!called && isTouchEnabled()) setVisible(false);
-    release();
+    script_popup::pass_back_key(this, run_);
     return false;
 }
 
-void UIActivity::stop_all() {
-    if (request_id_ != 0) {
-        get_share_game_update()->stop_download(request_id_);
-        request_id_ = 0;
-    }
-    if (engine_id_ != 0) {
-        get_share_global_data()->stop_script_engine(engine_id_);
-        engine_id_ = 0;
-    }
-}

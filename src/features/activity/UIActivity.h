@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/ui/layout.h"
+#include "features/activity/script_popup_support.h"
 #include "ui/kit/UIPopups.h"
 
 class UIButtonEx;
@@ -68,21 +69,18 @@ public:
     engine::ui::Layout* get_layout() const { return layout_; }
     UIButtonEx* get_retry() const { return retry_; }
     int get_package_id() const { return package_id_; }
-    int get_request_id() const { return request_id_; }
-    int get_engine_id() const { return engine_id_; }
+    int get_request_id() const { return run_.request_id; }
+    int get_engine_id() const { return run_.engine_id; }
     const std::string& get_name() const { return name_; }
 
 private:
     void download();
-    // Cancels a running download and stops a running script.
-    void stop_all();
 
     static UIActivity* instance_;
 
     engine::ui::Layout* layout_ = nullptr;
     UIButtonEx* retry_ = nullptr;
     int package_id_ = kBasePackageId;
-    int request_id_ = 0;
-    int engine_id_ = 0;
+    script_popup::package_run run_;
     std::string name_;
 };

@@ -11,7 +11,6 @@
 
 namespace {
 const char* const kBackPicture = "common/luckwheel/back.png";
-const char* const kBackFunction = "on_click_back";
 const char* const kFailedText = "资源加载失败，请重试...";
 const char* const kFailedTitle = "提示";
 const char* const kRetryText = "立即重试";
@@ -23,7 +22,7 @@ constexpr int kTwoButtonBox = 1;
 UILuckWheel* UILuckWheel::instance_ = nullptr;
 
 UILuckWheel::~UILuckWheel() {
-    stop_all();
+    run_.stop();
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -68,19 +67,18 @@ bool UILuckWheel::page_context(int& id, std::string& text) {
 
 void UILuckWheel::show() { setVisible(true); }
 
-void UILuckWheel::start() { engine_id_ = get_share_global_data()->start_script_engine(kPackageId, layout_, ""); }
+void UILuckWheel::start() { run_.engine_id = get_share_global_data()->start_script_engine(kPackageId, layout_, ""); }
 
 void UILuckWheel::download() {
     script_popup::show_loading(true);
-    request_id_ = get_share_game_update()->download_game(
+    run_.request_id = get_share_game_update()->download_game(
         kPackageId, this, static_cast<SEL_DownloadCallFunc>(&UILuckWheel::on_update_result), this,
         static_cast<SEL_UpdateProgressFunc>(&UILuckWheel::on_update_progress), nullptr);
 }
 
 void UILuckWheel::on_enter_start() {
     UIPopups::on_enter_start();
-    class_global_data* global = get_share_global_data();
-    if (global->get_local_game_version(kPackageId) >= global->get_newest_game_version(kPackageId)) {
+    if (script_popup::package_current(kPackageId)) {
         start();
         return;
     }
@@ -94,21 +92,19 @@ void UILuckWheel::on_leave_start() { UIPopups::on_leave_start(); }
 void UILuckWheel::on_leave_finish() {
     retain();
     UIPopups::on_leave_finish();
-    if (request_id_ != 0) script_popup::show_loading(false);
-    stop_all();
-    removeFromParent();
+    script_popup::finish_leave(this, run_);
     release();
 }
 
 void UILuckWheel::onExit() {
-    stop_all();
+    run_.stop();
     UIPopups::onExit();
 }
 
 void UILuckWheel::on_update_progress(int done, int total) { script_popup::show_loading_progress(done, total); }
 
 void UILuckWheel::on_update_result(int code, void*) {
-    request_id_ = 0;
+    run_.request_id = 0;
     script_popup::show_loading(false);
     if (code == 0) {
         start();
@@ -124,21 +120,7 @@ void UILuckWheel::on_btn_update_ok(int, void*) { download(); }
 void UILuckWheel::on_btn_update_cancel(int, void*) { setVisible(false); }
 
 bool UILuckWheel::on_key_back_clicked() {
-    retain();
-    const bool called = get_share_global_data()->call_script_function(engine_id_, kBackFunction, nullptr);
-    // Without a script that takes the key the wheel closes itself.
-    if (!called && isTouchEnabled()) setVisible(false);
-    release();
+    script_popup::pass_back_key(this, run_);
     return false;
 }
 
-void UILuckWheel::stop_all() {
-    if (request_id_ != 0) {
-        get_share_game_update()->stop_download(request_id_);
-        request_id_ = 0;
-    }
-    if (engine_id_ != 0) {
-        get_share_global_data()->stop_script_engine(engine_id_);
-        engine_id_ = 0;
-    }
-}

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/ui/layout.h"
+#include "features/activity/script_popup_support.h"
 #include "ui/kit/UIPopups.h"
 
 class UILuckWheel : public UIPopups {
@@ -54,16 +55,14 @@ public:
     void on_btn_update_cancel(int user, void* data);
 
     engine::ui::Layout* get_layout() const { return layout_; }
-    int get_request_id() const { return request_id_; }
-    int get_engine_id() const { return engine_id_; }
+    int get_request_id() const { return run_.request_id; }
+    int get_engine_id() const { return run_.engine_id; }
 
 private:
     void download();
-    void stop_all();
 
     static UILuckWheel* instance_;
 
     engine::ui::Layout* layout_ = nullptr;
-    int request_id_ = 0;
-    int engine_id_ = 0;
+    script_popup::package_run run_;
 };
