@@ -24,6 +24,7 @@
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIPermissions.h"
 #include "ui/kit/popup_support.h"
+#include "web_server.h"
 #include "web/UIWebImage.h"
 
 namespace user_centre_test {
@@ -565,6 +566,69 @@ TEST_F(UserDress, UploadAddress) {
     g()->url_map[40] = "http://127.0.0.1:9/upload";
     g()->self_user_data.face_id = 0;
     EXPECT_EQ(UIUserDress::head_upload_url(), "http://127.0.0.1:9/upload/head/10001-1.png");
+}
+
+// With the bundled web server: demo1 wears an owned frame, and a head goes
+// up under demo1's login session, is put on and comes back as the avatar's
+// picture; under another session the upload is refused.
+TEST_F(UserDress, WithTheBundledWebServer) {
+    devserver::WebServerOptions options;
+    options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+    options.api_port = 0;
+    options.package_port = 0;
+    options.https_port = -1;
+    options.threads = 8;
+    options.keep_alive_requests = 1;
+    devserver::WebServer server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    server.set_accounts(devserver::WebAccounts{
+        [](uint32_t user, const std::string& session) { return user == kUser && session == kSession; }, nullptr});
+    // The sample configuration's templates on this server.
+    const auto api = [&](const std::string& rest) { return server.api_base() + rest; };
+    g()->url_map[40] = server.package_base() + "/upload/{SESSION}";
+    g()->url_map[6] = api("/mobile/changeface.php?faceid={FACEID}&userid={USERID}&session={SESSION}");
+    g()->url_map[125] = api("/mobile/changeframe.php?frameid={FRAMEID}&userid={USERID}&session={SESSION}");
+    g()->url_map[54] = api("/mobile/face.php?style={STYLE}&name={PNGNAME}");
+    g()->url_map[146] = api("/mobile/userprops.php?userid={USERID}&session={SESSION}");
+    sample_records();
+    own(3003);
+    UIUserDress* page = open_page();
+    ASSERT_NE(page, nullptr);
+
+    ASSERT_TRUE(tap(cell_of(page->get_frame_cells(), 3003)));
+    UIHinting::clear_shown();
+    ASSERT_TRUE(tap(page->get_frame_use()));
+    ASSERT_TRUE(pump_until([] { return !UIHinting::shown().empty(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"头像框使用成功！"});
+    EXPECT_EQ(g()->self_user_data.head_frame, 3u);
+    ASSERT_TRUE(settle_http());
+
+    pick_head(page, 3302);
+    UIHinting::clear_shown();
+    ASSERT_TRUE(tap(page->get_head_use()));
+    ASSERT_TRUE(pump_until([] { return !UIHinting::shown().empty(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"使用头像成功！"});
+    EXPECT_EQ(g()->self_user_data.face_id, kFaceId + 1);
+    const std::string picture = bytes_of(popup_kit::common_file("face/big_head_2.png"));
+    ASSERT_EQ(server.uploads().size(), 1u);
+    EXPECT_EQ(server.uploads()[0].path, std::string("/upload/") + kSession + "/head/10001-4.png");
+    // The avatar fetches the new head and shows it.
+    const std::string head = g()->get_head_url(static_cast<int>(kUser), static_cast<int>(kFaceId + 1), 1, 121);
+    const std::string cache = UINetImageView::cache_file_for(head);
+    ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(cache) && bytes_of(cache) == picture; }));
+    ASSERT_TRUE(settle_http());
+    EXPECT_EQ(page->get_head_face()->get_head()->getTextureFile(), cache);
+
+    // Another session may not put up demo1's head.
+    g()->self_user_data.session = "someone-else";
+    UIHinting::clear_shown();
+    ASSERT_TRUE(tap(page->get_head_use()));
+    ASSERT_TRUE(pump_until([] { return !UIHinting::shown().empty(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"上传头像失败(3)..."});
+    EXPECT_EQ(g()->self_user_data.face_id, kFaceId + 1);
+    EXPECT_EQ(server.uploads().size(), 1u);
+    ASSERT_TRUE(settle_http());
+    server.stop();
 }
 
 }  // namespace
