@@ -5,6 +5,7 @@
 #include "features/contest/UIContestReward.h"
 #include "features/contest/UIMatch.h"
 #include "features/contest/UIMatchHelp.h"
+#include "features/contest/UIRank.h"
 #include "popup_rows.h"
 
 namespace {
@@ -52,5 +53,6 @@ std::vector<popup_row> contest_popup_rows() {
         {"UIContestPush", [] { UIContestPush::ShowContestPush(106, 101, 300, "比大小周赛"); }},
         {"UIMatch", [] { UIMatch::ShowMatch("106"); }},
         {"UIMatchHelp", [] { UIMatchHelp::ShowMathHelp(); }},
+        {"UIRank", [] { UIRank::ShowRank(106); }},
     };
 }

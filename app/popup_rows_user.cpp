@@ -29,6 +29,11 @@ std::vector<popup_row> user_popup_rows() {
              UIUserCenter::ShowUserCenter();
              if (UIUserCenter* centre = UIUserCenter::Instance()) centre->SwitchItem(UIUserCenter::kPropsTab, 0);
          }},
+        {"UIUserDress",
+         [] {
+             UIUserCenter::ShowUserCenter();
+             if (UIUserCenter* centre = UIUserCenter::Instance()) centre->SwitchItem(UIUserCenter::kDressTab, 0);
+         }},
         {"UIUserRightRenew", [] { UIUserRightRenew::ShowUserRightRenew(1007); }},
         {"UIPropUse", [] { UIPropUse::ShowPropUse(1007); }},
     };

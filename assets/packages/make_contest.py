@@ -78,6 +78,34 @@ def rule_picture(name, w, h, lines):
     write_png(path(name), w, h, captioned(base, w, h, text, 24, (120, 60, 25)))
 
 
+def rank_pictures():
+    """The node ranking (common/rank/): the sliding panel, its rows' medals,
+    noble badges, wins backs and praise button, and the two rank fonts."""
+    r = os.path.join(OUT, "common", "rank")
+
+    def at(name):
+        return os.path.join(r, name)
+
+    write_png(at("back.png"), 600, 640, rounded_box(600, 640, 20, CREAM, BROWN, 4))
+    write_png(at("img_title.png"), 300, 56, captioned(rounded_box(300, 56, 16, RED, DARK, 2), 300, 56,
+                                                      "昨日胜局榜", 30, (255, 240, 200)))
+    write_png(at("btn_help.png"), 40, 40, outlined(disc(40, BLUE, DARK), 40, 40, "?", 24))
+    write_png(at("btn_close.png"), 56, 56, outlined(disc(56, RED, DARK), 56, 56, "X", 28))
+    write_png(at("img_self_back.png"), 580, 104, rounded_box(580, 104, 16, (255, 226, 170, 255), BROWN, 3))
+    for rank, fill in ((1, GOLD), (2, (200, 200, 210, 255)), (3, (205, 130, 70, 255))):
+        write_png(at("img_rank_%d.png" % rank), 54, 54, outlined(disc(54, fill, DARK), 54, 54, str(rank), 28))
+    for level in range(1, 9):
+        write_png(at("img_noble_%d.png" % level), 56, 30,
+                  captioned(rounded_box(56, 30, 8, (120, 80, 160, 255), DARK, 1), 56, 30, "V%d" % level, 18,
+                            (255, 230, 120)))
+    write_png(at("img_win_back.png"), 150, 32, rounded_box(150, 32, 10, (250, 232, 205, 255), (220, 180, 120, 255), 1))
+    write_png(at("img_win_back2.png"), 150, 32, rounded_box(150, 32, 10, (250, 210, 150, 255), BROWN, 1))
+    write_png(at("btn_praise.png"), 48, 48, outlined(disc(48, (240, 110, 120, 255), DARK), 48, 48, "赞", 22))
+    write_png(at("img_line.png"), 560, 2, lambda x, y: (210, 170, 110, 255))
+    make_fnt.make_font(at("fnt_rank1.fnt"), DIGITS, 30, (150, 75, 52))
+    make_fnt.make_font(at("fnt_rank2.fnt"), DIGITS, 30, (200, 90, 30))
+
+
 def main():
     # The start notice.
     panel("push_bg.png", 417, 365, "比赛提醒")
@@ -145,6 +173,7 @@ def main():
 
     # The daily match popup, its ranking panel and the match help.
     make_match.main()
+    rank_pictures()
 
 
 if __name__ == "__main__":

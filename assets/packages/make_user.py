@@ -303,6 +303,65 @@ def noble_armatures():
         write_text("ani/%s/%s.json" % (folder, folder), json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
 
 
+# The built-in head pictures of the dress page (face/big_head_{N}.png, 240 x
+# 240): skin, hair and shirt of each; 100 is the upload entry's picture.
+BUILT_IN_HEADS = [
+    ((250, 210, 170, 255), (40, 30, 20, 255), (230, 120, 40, 255)),
+    ((255, 220, 195, 255), (150, 70, 30, 255), (230, 90, 150, 255)),
+    ((225, 180, 140, 255), (90, 90, 90, 255), (60, 120, 90, 255)),
+    ((250, 215, 180, 255), (220, 170, 40, 255), (80, 110, 220, 255)),
+    ((245, 200, 165, 255), (20, 20, 20, 255), (200, 60, 60, 255)),
+]
+HEAD_SIDE = 240
+
+
+def head_plate(size, skin, hair, shirt):
+    """A head portrait on a round plate, clear outside the circle."""
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            u, v = (x + 0.5) / size, (y + 0.5) / size
+            if math.hypot(u - 0.5, v - 0.5) > 0.5:
+                colour = (0, 0, 0, 0)
+            elif math.hypot(u - 0.5, v - 0.42) < 0.22:
+                colour = hair if v < 0.34 and math.hypot(u - 0.5, v - 0.38) > 0.12 else skin
+            elif v > 0.66 and abs(u - 0.5) < 0.36 + (v - 0.66):
+                colour = shirt
+            else:
+                colour = (200, 225, 240, 255)
+            row += bytes(colour)
+        rows.append(bytes(row))
+    return rows
+
+
+def upload_plate(size):
+    """The upload entry: a light plate with a plus sign."""
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            d = math.hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0)
+            bar = abs(x + 0.5 - size / 2.0) < size * 0.05 or abs(y + 0.5 - size / 2.0) < size * 0.05
+            inside = abs(x + 0.5 - size / 2.0) < size * 0.25 and abs(y + 0.5 - size / 2.0) < size * 0.25
+            if d > size / 2.0:
+                colour = (0, 0, 0, 0)
+            elif bar and inside:
+                colour = (150, 110, 80, 255)
+            else:
+                colour = (235, 225, 205, 255)
+            row += bytes(colour)
+        rows.append(bytes(row))
+    return rows
+
+
+def built_in_heads():
+    for n, (skin, hair, shirt) in enumerate(BUILT_IN_HEADS, start=1):
+        write_png(os.path.join(OUT, "face", "big_head_%d.png" % n), HEAD_SIDE, HEAD_SIDE,
+                  head_plate(HEAD_SIDE, skin, hair, shirt))
+    write_png(os.path.join(OUT, "face", "big_head_100.png"), HEAD_SIDE, HEAD_SIDE, upload_plate(HEAD_SIDE))
+
+
 def main():
     PICTURES.update(make_user_pages.PICTURES)
     TEXTS.update(make_user_pages.TEXTS)
@@ -317,6 +376,7 @@ def main():
         make_fnt.make_font(os.path.join(OUT, "common", name), chars, size, colour)
     level_up_effects()
     noble_armatures()
+    built_in_heads()
     for level in FRAME_LEVELS:
         write_png(os.path.join(OUT, "face", "facebox", "box%d.png" % (3000 + level)), 120, 120,
                   frame_ring(120, LEVEL_COLOURS[level - 1] + (255,)))

@@ -8,12 +8,15 @@ UP = UC + "userprop/"
 UR = UC + "userright/"
 RR = UC + "rightrenew/"
 PU = "propuse/"
+UD = UC + "userdress/"
 CELL = (250, 232, 200, 255)
 CELL_ON = (255, 210, 140, 255)
 GRID = (235, 215, 180, 255)
 BADGE = (210, 80, 50, 255)
 ORANGE = (235, 150, 60, 255)
 MASCOT = (250, 200, 90, 255)
+# The look marker of a frame not owned: a veil over the greyed picture.
+LOOK = (120, 110, 100, 90)
 
 PICTURES = {
     UC + "img_mascot.png": (110, 110, MASCOT),
@@ -41,6 +44,18 @@ PICTURES = {
     PU + "item.png": (150, 150, CELL),
     PU + "info_back.png": (360, 100, FIELD),
     PU + "btn_use.png": (200, 70, BUTTON_GREEN),
+    UD + "back.png": (484, 478, GRID),
+    UD + "item_back.png": (480, 56, PANEL),
+    UD + "btn_head_1.png": (200, 48, ORANGE),
+    UD + "btn_head_2.png": (200, 48, CELL_ON),
+    UD + "btn_frame_1.png": (200, 48, ORANGE),
+    UD + "btn_frame_2.png": (200, 48, CELL_ON),
+    UD + "item_back_1.png": (160, 160, CELL),
+    UD + "img_look.png": (150, 150, LOOK),
+    UD + "img_flag.png": (76, 34, BADGE),
+    UD + "img_desc.png": (210, 120, FIELD),
+    UD + "btn_use.png": (180, 64, BUTTON_GREEN),
+    UD + "btn_load.png": (180, 64, ORANGE),
 }
 
 TEXTS = {
@@ -56,6 +71,14 @@ TEXTS = {
     RR + "btn_buy.png": caption("购买", 30),
     PU + "title.png": caption("使用道具", 30),
     PU + "btn_use.png": caption("使用", 32),
+    UD + "btn_head_1.png": caption("头像", 28),
+    UD + "btn_head_2.png": caption("头像", 28, BROWN),
+    UD + "btn_frame_1.png": caption("头像框", 28),
+    UD + "btn_frame_2.png": caption("头像框", 28, BROWN),
+    UD + "img_look.png": caption("未拥有", 30),
+    UD + "img_flag.png": caption("使用中", 20),
+    UD + "btn_use.png": caption("使用", 32),
+    UD + "btn_load.png": caption("上传", 32),
 }
 
 FONTS = {

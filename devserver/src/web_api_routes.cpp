@@ -44,7 +44,7 @@ const std::vector<WebRoute> kRoutes = {
     {122, L::api, "/mobile/queryrealname.php", "userid={USERID}&session={SESSION}", A::real_name_query,
      "queryrealname", nullptr},
     {38, L::packages, "", "", A::packages, "", nullptr},
-    {40, L::packages, "/upload", "", A::upload, "", nullptr},
+    {40, L::packages, "/upload/{SESSION}", "", A::upload, "", nullptr},
     {54, L::api, "/mobile/face.php", "style={STYLE}&name={PNGNAME}", A::face, "", nullptr},
     {96, L::api, "/mobile/onlinelog.php", "id={ID}&userid={USERID}&msg={MSG}", A::none, "", nullptr},
     {146, L::api, "/mobile/userprops.php", "userid={USERID}&session={SESSION}", A::sample, WebState::kPropsKind, nullptr},

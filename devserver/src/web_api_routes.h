@@ -22,7 +22,8 @@
 //              "<user id>-<face id>.png" (WebServer::face_picture), the
 //              same picture for both styles; 404 for any other
 //   packages   the package listener: package trees below the path
-//   upload     the package listener: PUT receiver below the path
+//   upload     the package listener: PUT receiver below "/upload/"; a head
+//              ("/head/<user id>-<n>.png") only under the user's session
 //   none       listed in the configuration, not answered (404)
 //   handler    the row's own handler function (the feature areas' routes)
 //
@@ -44,7 +45,7 @@
 //   111 /mobile/restore.php         sample      restore
 //   122 /mobile/queryrealname.php   real_name_query  queryrealname
 //   38  (package listener)          packages
-//   40  /upload                     upload
+//   40  /upload/{SESSION}           upload
 //   54  /mobile/face.php            face
 //   96  /mobile/onlinelog.php       none
 //   146 /mobile/userprops.php       sample      userprops

@@ -23,6 +23,8 @@
 // contest counts one more player), 1 no such contest, 2 not open for
 // sign-up (or signed up already), 3 signed up for another contest, 4 no
 // cost can be paid, 5 full.
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "web_api_routes.h"
@@ -187,6 +189,114 @@ void contest_apply(WebServer& server, const httplib::Request& request, httplib::
 
 }  // namespace
 
+// The node ranking (117 /mobile/noderank.php, handler) and its praise (118
+// /mobile/rankpraise.php, handler): yesterday's 50 best players of any
+// node, demo1 (10001) third among them, the requesting user's own place as
+// "myRank" (0 when not listed). A praise adds one to the player's count,
+// once per praising user and player while the server runs; a player not
+// listed, or one praised before, is refused.
+namespace {
+
+constexpr int kRankedPlayers = 50;
+constexpr uint32_t kFirstRankedId = 20001;
+constexpr uint32_t kRankedSampleUser = 10001;
+constexpr int kSampleUserRank = 3;
+constexpr int kTopScore = 60;
+constexpr int kNobleLevels = 9;  // 0 and the levels 1 to 8
+constexpr const char* kStarsKind = "rankstars";      // shared: praises by player id
+constexpr const char* kPraisedKind = "rankpraised";  // per user: the players praised
+
+uint32_t ranked_id(int rank) {
+    return rank == kSampleUserRank ? kRankedSampleUser : kFirstRankedId + static_cast<uint32_t>(rank - 1);
+}
+
+Json::Value ranked_entry(WebServer& server, int rank) {
+    const uint32_t id = ranked_id(rank);
+    Json::Value user(Json::objectValue);
+    char nickname[32];
+    std::snprintf(nickname, sizeof nickname, "牌友%02d", rank);
+    user["nickname"] = rank == kSampleUserRank ? std::string("演示玩家一") : std::string(nickname);
+    user["userid"] = static_cast<Json::Int64>(id);
+    user["faceid"] = rank == kSampleUserRank ? 3 : 0;
+    user["gender"] = rank % 2;
+    user["frame"] = rank % 4;
+    user["noble"] = rank % kNobleLevels;
+    const Json::Value stars = server.state().document(0, kStarsKind);
+    const std::string key = std::to_string(id);
+    const int64_t praised = stars.isObject() && stars[key].isInt64() ? stars[key].asInt64() : 0;
+    Json::Value entry(Json::objectValue);
+    entry["user"] = user;
+    entry["rank"] = rank;
+    entry["score"] = kTopScore - rank;
+    entry["star"] = static_cast<Json::Int64>(kRankedPlayers - rank + praised);
+    return entry;
+}
+
+int rank_of(uint32_t user) {
+    for (int rank = 1; rank <= kRankedPlayers; ++rank) {
+        if (ranked_id(rank) == user) return rank;
+    }
+    return 0;
+}
+
+void node_rank(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const uint32_t user = request_user(request);
+    Json::Value out;
+    out["rescode"] = 1;
+    out["resmsg"] = "";
+    Json::Value& data = out["resdata"];
+    data["ranks"] = Json::Value(Json::arrayValue);
+    for (int rank = 1; rank <= kRankedPlayers; ++rank) data["ranks"].append(ranked_entry(server, rank));
+    const int own = rank_of(user);
+    if (own != 0) {
+        data["myRank"] = ranked_entry(server, own);
+    } else {
+        Json::Value mine(Json::objectValue);
+        mine["user"]["userid"] = static_cast<Json::Int64>(user);
+        mine["user"]["nickname"] = "";
+        mine["rank"] = 0;
+        mine["score"] = 0;
+        mine["star"] = 0;
+        data["myRank"] = mine;
+    }
+    answer_json(response, out);
+}
+
+void rank_praise(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t target = 0;
+    if (!read_number(request, "touserid", target) || target <= 0 || target > UINT32_MAX ||
+        rank_of(static_cast<uint32_t>(target)) == 0) {
+        answer_json(response, refusal("该玩家不在榜上"));
+        return;
+    }
+    const std::string key = std::to_string(target);
+    bool first = false;
+    server.state().edit_user(request_user(request), [&](WebUserEdit& user) {
+        Json::Value& praised = user.edit(kPraisedKind);
+        if (!praised.isObject()) praised = Json::Value(Json::objectValue);
+        first = !praised.isMember(key);
+        praised[key] = true;
+        return Json::Value();
+    });
+    if (!first) {
+        answer_json(response, refusal("今天已经给他点过赞了"));
+        return;
+    }
+    server.state().edit_user(0, [&](WebUserEdit& shared) {
+        Json::Value& stars = shared.edit(kStarsKind);
+        if (!stars.isObject()) stars = Json::Value(Json::objectValue);
+        stars[key] = static_cast<Json::Int64>((stars[key].isInt64() ? stars[key].asInt64() : 0) + 1);
+        return Json::Value();
+    });
+    Json::Value out;
+    out["rescode"] = 1;
+    out["resmsg"] = "点赞成功";
+    out["resdata"] = Json::Value(Json::objectValue);
+    answer_json(response, out);
+}
+
+}  // namespace
+
 const std::vector<WebRoute>& contest_web_routes() {
     static const std::vector<WebRoute> routes = {
         {135, L::api, "/mobile/dailymatch.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample,
@@ -199,6 +309,12 @@ const std::vector<WebRoute>& contest_web_routes() {
          "gameids={GAMEIDS}&contestid={CONTESTID}&userid={USERID}&session={SESSION}", A::handler, "", contest_status},
         {150, L::api, "/mobile/contestapply.php", "id={ID}&starttime={STARTTIME}&userid={USERID}&session={SESSION}",
          A::handler, "", contest_apply},
+        {117, L::api, "/mobile/noderank.php",
+         "type={TYPE}&nodeid={NODEID}&size={SIZE}&cursor={CURSOR}&userid={USERID}&session={SESSION}", A::handler, "",
+         node_rank},
+        {118, L::api, "/mobile/rankpraise.php",
+         "type={TYPE}&nodeid={NODEID}&touserid={TOUSERID}&userid={USERID}&session={SESSION}", A::handler, "",
+         rank_praise},
     };
     return routes;
 }

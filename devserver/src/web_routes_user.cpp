@@ -6,13 +6,19 @@
 //   56  /mobile/bindwechat.php        handler     (wechat: the user's binding)
 //   57  /mobile/changenickname.php    handler
 //   31  /mobile/useprop.php           handler     (props: one fewer)
+//   125 /mobile/changeframe.php       handler     (dress: the worn frame)
+//   6   /mobile/changeface.php        handler     (dress: the face id)
 //
 // bindwechat: a non-empty "code" binds the user's WeChat; the first binding
 // of a user answers the reward "geted_award" (kWechatAward gold), a later one
 // none. changenickname: checks the decoded nickname as the client does and
 // refuses the reserved ones (kReservedNicknames) with a "resmsg". useprop:
 // a prop the user holds (count above 0) is used up by one, so the own-props
-// reply shows one fewer; a prop not held is refused.
+// reply shows one fewer; a prop not held is refused. changeframe: a head
+// frame (3000-3299) the user holds is worn, any other refused. changeface:
+// the face id of a head the package listener received for the user
+// ("/head/<user id>-<face id>.png") is put on, any other refused; both keep
+// what the user wears in the user's "dress" document.
 #include <cctype>
 
 #include "web_api_routes.h"
@@ -115,6 +121,63 @@ void use_prop(WebServer& server, const httplib::Request& request, httplib::Respo
     answer_json(response, out);
 }
 
+// The per-user document of what the user wears.
+constexpr const char kDressKind[] = "dress";
+constexpr int64_t kFrameFirst = 3000;
+constexpr int64_t kFrameLast = 3299;
+constexpr const char kHeadFolder[] = "/head/";
+
+Json::Value worn(const char* text) {
+    Json::Value reply;
+    reply["rescode"] = 1;
+    reply["resmsg"] = text;
+    reply["resdata"] = Json::Value(Json::objectValue);
+    return reply;
+}
+
+void change_frame(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t frame = 0;
+    if (!read_number(request, "frameid", frame) || frame < kFrameFirst || frame > kFrameLast) {
+        answer_json(response, refusal("头像框不存在"));
+        return;
+    }
+    const Json::Value out = server.state().edit_user(request_user(request), [frame](WebUserEdit& user) {
+        if (user.prop(frame) <= 0) return refusal("您还没有这个头像框");
+        Json::Value& dress = user.edit(kDressKind);
+        if (!dress.isObject()) dress = Json::Value(Json::objectValue);
+        dress["head_frame"] = static_cast<Json::Int64>(frame - kFrameFirst);
+        return worn("头像框已更换");
+    });
+    answer_json(response, out);
+}
+
+void change_face(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t face = 0;
+    const uint32_t user_id = request_user(request);
+    if (user_id == 0 || !read_number(request, "faceid", face) || face <= 0) {
+        answer_json(response, refusal("头像不存在"));
+        return;
+    }
+    const std::string name = std::string(kHeadFolder) + std::to_string(user_id) + "-" + std::to_string(face) + ".png";
+    bool received = false;
+    for (const WebUpload& upload : server.uploads()) {
+        const std::string& path = upload.path;
+        received = received || (path.size() >= name.size() &&
+                                path.compare(path.size() - name.size(), name.size(), name) == 0);
+    }
+    if (!received) {
+        answer_json(response, refusal("头像还没有上传"));
+        return;
+    }
+    const Json::Value out = server.state().edit_user(user_id, [face](WebUserEdit& user) {
+        Json::Value& dress = user.edit(kDressKind);
+        if (!dress.isObject()) dress = Json::Value(Json::objectValue);
+        dress["face_id"] = static_cast<Json::Int64>(face);
+        return worn("头像已更换");
+    });
+    answer_json(response, out);
+}
+
 }  // namespace
 
 const std::vector<WebRoute>& user_web_routes() {
@@ -125,6 +188,10 @@ const std::vector<WebRoute>& user_web_routes() {
          A::handler, "", change_nickname},
         {31, L::api, "/mobile/useprop.php", "propid={PROPID}&param={PARAM}&userid={USERID}&session={SESSION}", A::handler,
          "", use_prop},
+        {125, L::api, "/mobile/changeframe.php", "frameid={FRAMEID}&userid={USERID}&session={SESSION}", A::handler, "",
+         change_frame},
+        {6, L::api, "/mobile/changeface.php", "faceid={FACEID}&userid={USERID}&session={SESSION}", A::handler, "",
+         change_face},
     };
     return routes;
 }

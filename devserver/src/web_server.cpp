@@ -52,6 +52,8 @@ namespace {
 
 constexpr const char* kGamesPrefix = "/games/";
 constexpr const char* kUploadPrefix = "/upload/";
+// Below an upload's session: the heads of the users, "<user id>-<n>.png".
+constexpr const char* kHeadFolder = "/head/";
 // Below the state folder: the bodies of the uploads received.
 constexpr const char* kUploadFolder = "uploads";
 constexpr const char* kVersionFile = "VERSION";
@@ -429,9 +431,49 @@ void WebServer::serve_get(const httplib::Request& request, httplib::Response& re
     response.set_content(body, "application/octet-stream");
 }
 
+namespace {
+
+// A head upload's path: "/upload/<session>/head/<user id>-<n>.png" (the
+// session may be absent: "/upload/head/..."). False for any other path.
+bool head_upload(const std::string& path, std::string& session, uint32_t& user, std::string& name) {
+    const size_t head = path.rfind(kHeadFolder);
+    const size_t prefix = std::char_traits<char>::length(kUploadPrefix);
+    if (head == std::string::npos || head + 1 < prefix) return false;
+    name = path.substr(head + std::char_traits<char>::length(kHeadFolder));
+    session = head + 1 > prefix ? path.substr(prefix, head - prefix) : std::string();
+    const size_t dash = name.find('-');
+    if (dash == std::string::npos || dash == 0 || dash > kMaxFaceNumberDigits) return false;
+    uint64_t id = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+        id = id * 10 + static_cast<uint64_t>(name[i] - '0');
+    }
+    if (id == 0 || id > UINT32_MAX) return false;
+    user = static_cast<uint32_t>(id);
+    return true;
+}
+
+}  // namespace
+
 void WebServer::receive_put(const httplib::Request& request, httplib::Response& response,
                             const std::function<bool(const std::function<bool(const char*, size_t)>&)>& read_body) {
     namespace fs = std::filesystem;
+    // A head goes up only with the login session of the user it belongs to
+    // (when a login server is beside this one to tell).
+    std::string session, name;
+    uint32_t owner = 0;
+    if (head_upload(request.path, session, owner, name)) {
+        const WebAccounts known = accounts();
+        if (known.check_session && !known.check_session(owner, session)) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++uploads_refused_;
+            }
+            response.status = 403;
+            response.set_header("Connection", "close");
+            return;
+        }
+    }
     Fault fault;
     std::string file;
     {
@@ -786,6 +828,20 @@ std::string WebServer::face_picture(const std::string& name) const {
     if (options_.data_folder.empty() || dash == std::string::npos || dot == std::string::npos || dot < dash ||
         !digits(0, dash) || !digits(dash + 1, dot) || name.compare(dot, std::string::npos, ".png") != 0) {
         return std::string();
+    }
+    // The newest head uploaded under that name wins over the sample.
+    std::vector<WebUpload> received;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received = uploads_;
+    }
+    const std::string suffix = std::string(kHeadFolder) + name;
+    for (auto it = received.rbegin(); it != received.rend(); ++it) {
+        const std::string& path = it->path;
+        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            std::string body;
+            if (read_whole(it->file, body)) return body;
+        }
     }
     return read_whole(options_.data_folder + "/web/face/" + name);
 }

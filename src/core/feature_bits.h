@@ -49,6 +49,7 @@ constexpr uint32_t kModule2Newbie = 0x20;               // newbie tasks
 constexpr uint32_t kModule2Noble = 0x40;                // the noble popup and its pushes
 constexpr uint32_t kModule2MonthToken = 0x100;          // the month token and month tasks
 constexpr uint32_t kModule2AllGroups = 0x200;           // more games; the game list of every group
+constexpr uint32_t kModule2CustomHead = 0x400;          // the dress page's upload of one's own head
 constexpr uint32_t kModule2FriendSite = 0x800;          // friend rooms
 constexpr uint32_t kModule2Oracle = 0x2000;             // the fortune draw
 constexpr uint32_t kModule2MoneyBox = 0x8000;           // the piggy bank

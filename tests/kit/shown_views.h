@@ -10,7 +10,8 @@
 // each opening (features/feature_stand_in.h), a real popup (a UIPopups)
 // that is visible now and was not at clear(). Since a real popup is a
 // UIPopups whose getDescription() is the stand-in's name, "UIBank shown"
-// stays true when the real popup replaces its stand-in.
+// stays true when the real popup replaces its stand-in (so does a real view
+// named in is_popup_like_view, such as the node ranking).
 //
 // kept() gives the calls the stand-ins kept with their arguments
 // ("UIShop: SwitchItem(3)", "UIMatch: ShowMatch(106)"), for rows that need
@@ -42,8 +43,13 @@ inline std::set<const UIBaseView*>& visible_at_clear() {
     return views;
 }
 
+// Real views that are no UIPopups but open like one: full-screen views with
+// a mask and a panel of their own.
+inline bool is_popup_like_view(const UIBaseView* view) { return view->getDescription() == "UIRank"; }
+
 inline bool is_real_popup(const UIBaseView* view) {
-    return dynamic_cast<const UIPopups*>(view) != nullptr && dynamic_cast<const feature_stand_in*>(view) == nullptr;
+    if (dynamic_cast<const feature_stand_in*>(view) != nullptr) return false;
+    return dynamic_cast<const UIPopups*>(view) != nullptr || is_popup_like_view(view);
 }
 
 inline bool under_main(const UIBaseView* view) { return UIBaseView::is_under_main(view); }

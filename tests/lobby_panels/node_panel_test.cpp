@@ -2,6 +2,7 @@
 // the visible width), the side-button column, the guide row and task list
 // sizes, the enter and leave order, and the three buttons' popups.
 #include "features/activity/UIGuidePanel.h"
+#include "features/contest/UIRank.h"
 #include "features/welfare/UINodeTaskPanel.h"
 #include "panels_fixture.h"
 #include "scenes/lobby/lobby_node_panel.h"
@@ -162,11 +163,19 @@ TEST_F(NodePanelTest, ButtonsOpenTheirPopupsWithTheNodeId) {
     add_node(104, 0x10009);
     UINodePanel* panel = place(UINodePanel::create(104), 0, 100);
     panel->setTouchEnabled(true);
+    // The ranking opens in the lobby only.
+    const int scene = get_share_global_data()->get_curr_scene();
+    get_share_global_data()->set_curr_scene(3);
     shown_views::clear();
     tap(panel->get_ranking());
     tap(panel->get_record());
     tap(panel->get_awardcenter());
-    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIRank shown", "UIGameRecord shown", "UIWelfareCenter shown", "UIRank: ShowRank(104)", "UIGameRecord: ShowRecord(104)"}));
+    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIRank shown", "UIGameRecord shown", "UIWelfareCenter shown", "UIGameRecord: ShowRecord(104)"}));
+    ASSERT_NE(UIRank::Instance(), nullptr);
+    EXPECT_EQ(UIRank::Instance()->get_node_id(), 104);
+    UIRank::Instance()->setVisible(false);
+    engine::testing::advance(0.4);
+    get_share_global_data()->set_curr_scene(scene);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"click.mp3", "click.mp3", "click.mp3"}));
     // Touch off: nothing reacts.
     panel->setTouchEnabled(false);

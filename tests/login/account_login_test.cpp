@@ -75,11 +75,15 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 13u);
+    ASSERT_EQ(g()->prop_map.size(), 15u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     // The lottery tickets of the treasure hunt: ordinary and special.
     EXPECT_EQ(g()->prop_map[1002].value, 60);
     EXPECT_EQ(g()->prop_map[1061].value, 8);
+    // Two head frames, the worn one (head frame 1) among them.
+    EXPECT_EQ(g()->prop_map[3001].value, 1);
+    EXPECT_EQ(g()->prop_map[3003].value, 1);
+    EXPECT_EQ(g()->self_user_data.head_frame, 1u);
     // A noble of level 3 (600 yuan paid) whose noble status is in force.
     EXPECT_EQ(g()->prop_map[12].value, 600);
     EXPECT_EQ(g()->prop_map[101024].value, 1);

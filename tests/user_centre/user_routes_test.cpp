@@ -98,3 +98,68 @@ TEST(SampleNobleData, LevelsOneToEightWithRisingMinpay) {
 
 }  // namespace
 }  // namespace user_centre_test
+
+namespace user_centre_test {
+namespace {
+
+using webserver_test::WebServerTest;
+
+// demo1 holds the frames 3001 and 3003: only those are worn.
+TEST_F(WebServerTest, ChangeFrameRouteWearsOwnedFramesOnly) {
+    struct frame_case {
+        const char* frame;
+        int rescode;
+    };
+    const frame_case cases[] = {{"3003", 1}, {"3001", 1}, {"3002", 0}, {"2999", 0}, {"3300", 0}, {"abc", 0}, {"", 0}};
+    for (const frame_case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const Json::Value reply = get(std::string("/mobile/changeframe.php?userid=10001&frameid=") + c.frame);
+        EXPECT_EQ(reply["rescode"].asInt(), c.rescode);
+        EXPECT_FALSE(reply["resmsg"].asString().empty());
+    }
+}
+
+// A head goes up only under the session of the user it belongs to; a stored
+// head is what the face address serves and what the face change puts on. A
+// log upload needs no session.
+TEST_F(WebServerTest, HeadUploadsNeedTheOwnersSession) {
+    devserver::WebServerOptions options;
+    options.package_port = 0;
+    start(webserver_test::sample_data(), options);
+    server_->set_accounts(devserver::WebAccounts{
+        [](uint32_t user, const std::string& session) { return user == 10001 && session == "s1"; }, nullptr});
+    const std::string picture = "\x89PNG fake head of demo1";
+    struct put_case {
+        const char* path;
+        int status;
+    };
+    const put_case cases[] = {
+        {"/upload/s1/head/10001-4.png", 200},
+        {"/upload/s2/head/10001-5.png", 403},  // another session
+        {"/upload/s1/head/10002-1.png", 403},  // another user's head
+        {"/upload/head/10001-5.png", 403},     // no session
+        {"/upload/s1/logs/11.20250101", 200},
+    };
+    for (const put_case& c : cases) {
+        SCOPED_TRACE(c.path);
+        httplib::Client client("127.0.0.1", server_->package_port());
+        auto reply = client.Put(c.path, picture, "application/octet-stream");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+    }
+    ASSERT_EQ(server_->uploads().size(), 2u);
+    EXPECT_EQ(server_->uploads_refused(), 3u);
+
+    httplib::Client api("127.0.0.1", server_->api_port());
+    auto face = api.Get("/mobile/face.php?style=original&name=10001-4.png");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->status, 200);
+    EXPECT_EQ(face->body, picture);
+    EXPECT_EQ(get("/mobile/changeface.php?userid=10001&faceid=4")["rescode"].asInt(), 1);
+    EXPECT_EQ(get("/mobile/changeface.php?userid=10001&faceid=5")["rescode"].asInt(), 0);
+    EXPECT_EQ(get("/mobile/changeface.php?userid=10002&faceid=4")["rescode"].asInt(), 0);
+    EXPECT_EQ(get("/mobile/changeface.php?userid=10001&faceid=x")["rescode"].asInt(), 0);
+}
+
+}  // namespace
+}  // namespace user_centre_test

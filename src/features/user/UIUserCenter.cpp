@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "features/user/UIUserDress.h"
 #include "features/user/UIUserInfo.h"
 #include "features/user/UIUserProp.h"
 #include "features/user/UIUserRight.h"
@@ -56,7 +57,6 @@ bool UIUserCenter::init() {
     loadTexture(popup_kit::common_file("common/usercenter/back.png"));
     popup_kit::add_picture(this, "common/usercenter/title.png", engine::Vec2(0, kHeight * 0.5f - popup_kit::kTitleInset));
     for (int tab = kProfileTab; tab <= kDressTab; ++tab) {
-        // The dress page is empty until it is built.
         UIPopupItem* page = nullptr;
         if (tab == kProfileTab) {
             page = UIUserInfo::create();
@@ -65,7 +65,7 @@ bool UIUserCenter::init() {
         } else if (tab == kPropsTab) {
             page = UIUserProp::create();
         } else {
-            page = UIPopupItem::create();
+            page = UIUserDress::create();
         }
         UIControlBtn* button = UIControlBtn::create();
         if (page == nullptr || button == nullptr) return false;

@@ -1,7 +1,7 @@
 // UIUserCenter: the user centre, a tabbed popup of four pages under fixed
 // tab indices: 0 the profile (UIUserInfo), 1 the timed rights, 2 the props,
-// 3 the head pictures and frames: UIUserInfo, UIUserRight, UIUserProp, and
-// an empty page for tab 3 until the dress page is built.
+// 3 the head pictures and frames: UIUserInfo, UIUserRight, UIUserProp and
+// UIUserDress.
 //
 // The props and dress tab buttons show a still red dot while the own
 // markers "qndata_show_prop_%d" and "qndata_show_dress_%d" are exactly 1:
