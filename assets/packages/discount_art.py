@@ -4,6 +4,7 @@ buttons, the flash-sale title, the masks, the help panel and the gift price
 font; and of the discount details (common/shop/discountdetails/). Drawn by
 make_shop.py into the sample package 7000.
 """
+import json
 import os
 import sys
 
@@ -99,7 +100,27 @@ def add_details_set():
     put(DETAILS, "item_back.png", 168, 170, rounded_box(168, 170, 18, (255, 246, 226, 255), BROWN, 3))
 
 
+# The discount configuration of the group-prop page: the luck bag's id, two
+# gift packs for each weekday (1 Monday to 7 Sunday) and the flash-sale
+# packs in their order.
+LOTTERY_ID = 9001
+WEEK = {1: (3031, 3032), 2: (3033, 3034), 3: (3031, 3033), 4: (3032, 3034), 5: (3031, 3034), 6: (3032, 3033),
+        7: (3033, 3031)}
+LIMITED = (3035, 3036, 3037, 3038, 3039, 3040)
+
+
+def add_config():
+    document = {"lotteryId": LOTTERY_ID,
+                "recommend": [{"day": day, "products": list(ids)} for day, ids in sorted(WEEK.items())],
+                "limit_time": list(LIMITED)}
+    os.makedirs(DISCOUNT, exist_ok=True)
+    with open(os.path.join(DISCOUNT, "discont_config.json"), "w", encoding="utf-8") as out:
+        json.dump(document, out, indent=1)
+        out.write("\n")
+
+
 def add_all():
+    add_config()
     add_pack_pictures()
     add_page_set()
     add_details_set()
