@@ -75,9 +75,12 @@ def add_page_set():
     put(DISCOUNT, "img_hint.png", 64, 36, button(64, 36, "可领", 20, RED, DARK_RED))
     put(DISCOUNT, "img_award_1.png", 120, 44, button(120, 44, "领取", 24))
     put(DISCOUNT, "img_award_2.png", 120, 44, button(120, 44, "已领取", 24, GREY, DARK_GREY))
+    # The words on the left: the sale time and the countdown take the right
+    # part, from 40 points left of the centre.
+    title = outlined(rounded_box(520, 64, 20, (255, 236, 190, 255), BROWN, 3), 520, 64, "限时抢购", 28,
+                     (250, 120, 40), EDGE, centre=(100, 32))
     put(DISCOUNT, "img_discount_title.png", 520, 64,
-        outlined(rounded_box(520, 64, 20, (255, 236, 190, 255), BROWN, 3), 520, 64, "限时抢购          ？", 28,
-                 (250, 120, 40), EDGE))
+        outlined(title, 520, 64, "？", 26, (255, 255, 255), EDGE, centre=(190, 32)))
     put(DISCOUNT, "btn_mask.png", 140, 52, button(140, 52, "已购买", 26, SHADE, DARK_GREY))
     put(DISCOUNT, "prop_mask.png", 136, 240,
         outlined(rounded_box(136, 240, 18, SHADE, DARK_GREY, 2), 136, 240, "不可抢购", 24, WHITE_TEXT, EDGE))

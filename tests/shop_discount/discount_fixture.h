@@ -115,6 +115,8 @@ protected:
     size_t hits(const char* path) const { return server_->hits(path); }
     // Lets every request sent so far be answered and handled.
     static void settle() {
+        // A page sends the request of its entry on the next frame.
+        advance(1.0 / 60);
         EXPECT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
         advance(0.05);
     }

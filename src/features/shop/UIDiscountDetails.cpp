@@ -21,10 +21,8 @@ constexpr const char kBuy[] = "common/shop/discountdetails/btn_ok.png";
 constexpr const char kBought[] = "common/shop/discountdetails/btn_al.png";
 constexpr const char kCellBack[] = "common/shop/discountdetails/item_back.png";
 constexpr const char kPriceFont[] = "common/shop/propitem/fnt_price.fnt";
-constexpr const char kGoldName[] = "金币";
 constexpr const char kTextStart[] = "购买后立得";
 constexpr const char kSeparator[] = ",";
-constexpr int kGoldId = 1;
 
 const engine::Vec2 kScrollCorner(-281, -45);
 const engine::Vec2 kDescPosition(0, -72);
@@ -62,12 +60,11 @@ void UIDiscountDetailsItem::set_data(int id, int value, int kind) {
     const uint32_t key = static_cast<uint32_t>(id);
     if (kind == kKindProp) {
         icon_->loadTexture(g()->get_prop_filename_by_id(key));
-        if (id == kGoldId) {
-            name_->setString(kGoldName);
-            return;
-        }
-        struct_prop_describe describe;
-        if (g()->get_prop_describe_by_id(key, describe)) name_->setString(describe.name);
+        // The prop's name as the text lists it ("金币", "元宝" or the
+        // description's), so that a reused cell never keeps the name of the
+        // pack before.
+        const std::string name = g()->get_prop_name_by_id(key);
+        if (!name.empty()) name_->setString(name);
         return;
     }
     struct_status_describe describe;

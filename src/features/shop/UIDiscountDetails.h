@@ -46,9 +46,10 @@ public:
     using engine::ui::ImageView::init;
     std::string getDescription() const override { return "UIDiscountDetailsItem"; }
 
-    // Fills the cell; kind 1 is a prop (value its count), any other kind a
-    // timed right (value its seconds). What has no description keeps the
-    // cell's name and icon as they were.
+    // Fills the cell; kind 1 is a prop (value its count; its name as
+    // get_prop_name_by_id gives it), any other kind a timed right (value its
+    // seconds). What has no name keeps the cell's name (a timed right
+    // without a description also its icon) as it was.
     void set_data(int id, int value, int kind);
 
     int get_id() const { return id_; }

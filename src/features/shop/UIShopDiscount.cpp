@@ -57,8 +57,13 @@ void UIShopDiscount::on_item_enter(int) {
     if (entered_) return;
     entered_ = true;
     reload_data();
-    w()->request_discount_info();
+    // The request goes out on the next frame: an opener that builds the shop
+    // and then reads the discount data's state to choose its page still
+    // finds the data loaded.
+    scheduleOnce(&UIShopDiscount::on_enter_request, 0);
 }
+
+void UIShopDiscount::on_enter_request(float) { w()->request_discount_info(); }
 
 void UIShopDiscount::on_item_leave() { entered_ = false; }
 

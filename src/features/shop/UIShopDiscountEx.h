@@ -63,6 +63,8 @@ public:
 
 private:
     void restart_countdown(int64_t seconds);
+    // The data request of an entry.
+    void on_enter_request(float dt);
 
     discount_page::widgets widgets_;
     bool entered_ = false;
