@@ -36,8 +36,6 @@ UIShopDiscount::UIShopDiscount() {
 UIShopDiscount::~UIShopDiscount() { get_share_game_observer()->delete_listener(this, kUpdateDiscount); }
 
 bool UIShopDiscount::init() {
-    header_height_ = discount_page::kHeaderHeight;
-    bottom_margin_ = discount_page::kBottomMargin;
     if (!UIPopupItem::init()) return false;
     setSize(engine::Size(discount_page::kPageWidth, discount_page::kPageHeight));
     if (!discount_page::build(this, widgets_)) return false;

@@ -70,8 +70,6 @@ private:
     bool entered_ = false;
     int refresh_ticks_ = 0;
     int64_t seconds_left_ = 0;
-    int header_height_ = 0;
-    int bottom_margin_ = 0;
     bool counting_ = false;
     // Whether the last reload gave no seconds left, and whether the
     // countdown asked for data when it ran out (until time left arrives).

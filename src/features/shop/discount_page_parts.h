@@ -84,8 +84,6 @@ namespace discount_page {
 
 constexpr float kPageWidth = 744;
 constexpr float kPageHeight = 480;
-constexpr int kHeaderHeight = 40;
-constexpr int kBottomMargin = 0;
 constexpr int kGiftButtons = 2;
 constexpr int kCards = 4;
 constexpr float kTickSeconds = 1.0f;
