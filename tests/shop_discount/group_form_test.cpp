@@ -2,7 +2,8 @@
 // cases (today's gift packs on a Sunday and with one id, gift masks and taps
 // by the purchase counts, the newcomer pack, six sale ids and one without a
 // product, each product's own window, the card tap rules with the ingot
-// payment, prices in ingots), the requests it makes, and the luck claim.
+// payment, prices in ingots), the requests it makes, the luck claim, and a
+// sale that has ended asked about once.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -227,6 +228,23 @@ TEST_F(GroupFormTest, RequestsTheWindowsAndClaimsWithTheConfiguredBag) {
     EXPECT_TRUE(claimed);
     EXPECT_EQ(hits(kDrawPath), 1u);
     EXPECT_EQ(shown_views::exists("UIAward"), true);
+}
+
+TEST_F(GroupFormTest, AnEndedSaleIsAskedAboutOnceThenByTheMinutesRefresh) {
+    UIShopDiscountEx* page = entered_page({{3035, kBefore, 2, 1, 0, 5}});
+    EXPECT_EQ(hits(kInfoPath), 1u);
+    EXPECT_EQ(page->get_seconds_left(), 2);
+    advance(3.5);
+    settle();
+    EXPECT_EQ(hits(kInfoPath), 2u);  // the end of the countdown
+    EXPECT_EQ(w()->limited_time_expires, 0);
+    advance(20);
+    settle();
+    EXPECT_EQ(hits(kInfoPath), 2u);
+    EXPECT_FALSE(page->is_counting());
+    advance(40);
+    settle();
+    EXPECT_EQ(hits(kInfoPath), 3u);  // the minute's refresh
 }
 
 }  // namespace
