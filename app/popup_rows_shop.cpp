@@ -6,6 +6,8 @@
 #include "features/shop/UIBankHint.h"
 #include "features/shop/UIFightFail.h"
 #include "features/shop/UIFightFailHint.h"
+#include "features/shop/UIDiscountDetails.h"
+#include "features/shop/UIDiscountHelp.h"
 #include "features/shop/UIMonthExpireHint.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIPropBuy.h"
@@ -18,6 +20,9 @@ namespace {
 constexpr int kGoldProduct = 1;
 // The month-card right the sample account demo1 holds.
 constexpr int kSampleMonthCard = 101007;
+// Sample discount packs: gold and a timed right; five contents.
+constexpr int kTwoContentsPack = 3031;
+constexpr int kFiveContentsPack = 3033;
 
 // The shop opened on a page, as the lobby's openers do.
 void open_shop_page(int page) {
@@ -67,5 +72,12 @@ std::vector<popup_row> shop_popup_rows() {
         {"bankhint", [] { UIBankHint::ShowBankHint(); }},
         {"fightfail", open_relief_offer},
         {"fightfailhint", open_relief_hint},
+        // The discount page (the group-prop form for accounts with payment
+        // by ingots), the details of a sample pack of two and of five
+        // contents, and the flash-sale help.
+        {"shop-discount", [] { open_shop_page(UIShop::kTagDiscount); }},
+        {"discountdetails", [] { UIDiscountDetails::ShowDiscountDetails(kTwoContentsPack, true); }},
+        {"discountdetails-5", [] { UIDiscountDetails::ShowDiscountDetails(kFiveContentsPack, true); }},
+        {"discounthelp", [] { UIDiscountHelp::ShowDiscountHelp(); }},
     };
 }

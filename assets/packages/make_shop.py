@@ -17,6 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 import make_fnt  # noqa: E402
+import discount_art  # noqa: E402
 import month_bank_art  # noqa: E402
 import shop_pay_art  # noqa: E402
 from make_account_pictures import box, caption, draw_words, words  # noqa: E402
@@ -148,6 +149,7 @@ def main():
     draw_products()
     draw_props()
     draw_font()
+    discount_art.add_all()
 
 
 if __name__ == "__main__":

@@ -34,6 +34,12 @@
 // document "fightfail": key, cost in ingots, gold; the keys a user bought
 // are kept in "fightfailbought"):
 //   144 /mobile/fightfail.php       handler     sells an offer's gold for its ingots, once per key
+//
+// Discount luck bag (the day of the last claim is the user's document
+// "luckbag"; a claim also marks the bag taken in the user's copies of the
+// discount catalogue and the draw state, which 123 and 154 then answer):
+//   124 /mobile/luckbag.php         handler     the day's bag, once a day
+#include <ctime>
 #include <string>
 
 #include "web_api_routes.h"
@@ -394,6 +400,42 @@ void buy_relief(WebServer& server, const httplib::Request& request, httplib::Res
     }));
 }
 
+// ---- discount luck bag ------------------------------------------------------------
+
+constexpr const char kLuckBagKind[] = "luckbag";
+constexpr const char kDiscountKind[] = "discount";
+constexpr const char kDiscountDrawKind[] = "discountdraw";
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kLuckBagGold = 8888;
+constexpr int kRescodeBagTaken = 2;
+
+// URL 124: the day's luck bag ("id", any), one claim per user and day of
+// the server's clock.
+void claim_luck_bag(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / kSecondsPerDay;
+    answer_json(response, server.state().edit_user(request_user(request), [today](WebUserEdit& edit) {
+        Json::Value& bag = edit.edit(kLuckBagKind);
+        if (!bag.isObject()) bag = Json::Value(Json::objectValue);
+        if (member_number(bag, "day") == today) return refusal_with(kRescodeBagTaken, "今日福袋已领取");
+        bag["day"] = Json::Int64(today);
+        for (const char* kind : {kDiscountKind, kDiscountDrawKind}) {
+            Json::Value& document = edit.edit(kind);
+            if (!document.isObject() || !document["resdata"].isObject()) continue;
+            if (std::string(kind) == kDiscountKind) {
+                document["resdata"]["can_draw"] = false;
+            } else {
+                document["resdata"]["is_limit"] = true;
+            }
+        }
+        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + kLuckBagGold);
+        Json::Value data(Json::objectValue);
+        data["reward"] = award_of(kLuckBagGold, 0);
+        Json::Value out = success(data);
+        out["resmsg"] = "领取成功";
+        return out;
+    }));
+}
+
 }  // namespace
 
 const std::vector<WebRoute>& shop_web_routes() {
@@ -416,6 +458,8 @@ const std::vector<WebRoute>& shop_web_routes() {
         {126, L::api, "/mobile/monthcardaward.php", "foundid={FOUNDID}&userid={USERID}&session={SESSION}", A::handler, "", claim_month_card},
         // bankrupt relief
         {144, L::api, "/mobile/fightfail.php", "awardkey={AWARDKEY}&userid={USERID}&session={SESSION}", A::handler, "", buy_relief},
+        // discount luck bag
+        {124, L::api, "/mobile/luckbag.php", "id={ID}&userid={USERID}&session={SESSION}", A::handler, "", claim_luck_bag},
     };
     return routes;
 }

@@ -15,6 +15,13 @@ namespace {
 
 class PagesTest : public ShopTest {
 protected:
+    // The shop's own pages without the discount page, which has a test suite
+    // of its own.
+    void SetUp() override {
+        ShopTest::SetUp();
+        UIShop::set_page_maker(
+            [](int tag) { return tag == UIShop::kTagDiscount ? nullptr : UIShop::make_own_page(tag); });
+    }
     shop_grid_page* page(UIShop* shop, int tag) {
         UITabItem* tab = shop->get_tab(tag);
         return tab != nullptr ? dynamic_cast<shop_grid_page*>(tab->get_bind_popup()) : nullptr;

@@ -22,10 +22,10 @@
 namespace shop_screen {
 
 // While it lives, shops built anew have all five pages: the own gold, ingot
-// and prop pages over one more product or record each (the lists come
-// back as they were when it goes), and empty pages in the
-// places of the month-card and discount pages (built with their own
-// features). The month-card page comes first, so a fresh shop shows page 3.
+// and prop pages over one more product or record each (the lists come back
+// as they were when it goes), the own discount page, and an empty page in
+// the place of the month-card page. The month-card page comes first, so a fresh shop
+// shows page 3.
 class stocked_shop {
 public:
     stocked_shop() {
@@ -47,7 +47,7 @@ public:
         prop.logo = 1012;
         global->prop_products.push_back(prop);
         UIShop::set_page_maker([](int tag) -> UIPopupItem* {
-            if (tag == UIShop::kTagMonth || tag == UIShop::kTagDiscount) return new UIPopupItem();
+            if (tag == UIShop::kTagMonth) return new UIPopupItem();
             return UIShop::make_own_page(tag);
         });
     }

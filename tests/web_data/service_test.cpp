@@ -178,7 +178,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     EXPECT_EQ(w()->notice_list.size(), 2u);
     EXPECT_EQ(w()->exchange_list.size(), 2u);
     EXPECT_EQ(w()->discount_state, 2);
-    EXPECT_EQ(w()->limited_time_list.size(), 1u);
+    EXPECT_EQ(w()->limited_time_list.size(), 4u);
     EXPECT_EQ(w()->token_level, 5);
     EXPECT_EQ(w()->match_lists.size(), 3u);  // games 101, 102 and 106
     EXPECT_EQ(w()->money_box_now, 12000);
@@ -188,7 +188,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     EXPECT_EQ(w()->sign_awards.size(), 7u);  // one award a day
     g()->set_server_module2(0x200000);
     run([] { w()->request_web_data(); });
-    EXPECT_EQ(w()->discount_info_map.size(), 2u);
+    EXPECT_EQ(w()->discount_info_map.size(), 12u);
     EXPECT_EQ(g()->get_group_prop_value_by_id(220020), 12000);
 }
 

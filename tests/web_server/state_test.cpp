@@ -158,7 +158,7 @@ TEST_F(WebServerTest, SampleTimesStandRelativeToTheServersStart) {
     EXPECT_GE(start, now - 60);
     // The flash sale began an hour ago and ends in two hours.
     const Json::Value info = get("/mobile/discountinfo.php?ids=1030&userid=10001");
-    ASSERT_EQ(info["resdata"]["items"].size(), 2u);
+    ASSERT_EQ(info["resdata"]["items"].size(), 12u);
     EXPECT_EQ(info["resdata"]["items"][1]["starttime"].asInt64(), start - 3600);
     EXPECT_EQ(info["resdata"]["items"][1]["endtime"].asInt64(), start + 2 * 3600);
     const Json::Value matches = get("/mobile/dailymatch.php?gameid=0&userid=10001");

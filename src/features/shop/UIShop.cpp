@@ -8,6 +8,8 @@
 #include "core/class_tools.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
+#include "features/shop/UIShopDiscount.h"
+#include "features/shop/UIShopDiscountEx.h"
 #include "features/shop/UIShopGold.h"
 #include "features/shop/UIShopIngot.h"
 #include "features/shop/UIShopMonth.h"
@@ -136,6 +138,10 @@ UIPopupItem* UIShop::make_own_page(int tag) {
         case kTagIngot: return new UIShopIngot();
         case kTagProp: return new UIShopProp();
         case kTagMonth: return new UIShopMonth();
+        // The group-prop form where payment by ingots is on.
+        case kTagDiscount:
+            if (get_share_global_data()->have_module2(UIShopGold::kPayByIngotModule)) return new UIShopDiscountEx();
+            return new UIShopDiscount();
         default: return nullptr;
     }
 }

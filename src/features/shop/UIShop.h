@@ -12,9 +12,9 @@
 // a failed init), so every opener checks the pointer first.
 //
 // Each page is reported to the page tracker when it is selected and sends
-// "QNShowShop" once per page and showing. The month-card and discount pages
-// are made through the page maker; without one of their own they are
-// absent.
+// "QNShowShop" once per page and showing. A page maker may replace the
+// pages; without one the shop builds its own (the discount page in its
+// group-prop form where payment by ingots is on).
 //
 // UITabItem: one tab, a tab button that knows its page and the page's range
 // [min, max) in the strip's content, measured from the content's top.
@@ -95,9 +95,9 @@ public:
     // Instance(), raised to the next z-order and shown; null as Instance().
     static UIShop* ShowShop();
     // The page maker of shops built from now on; an empty one restores the
-    // shop's own pages (gold, ingots, props, month cards; no discount page).
+    // shop's own pages.
     static void set_page_maker(page_maker maker);
-    // The shop's own page of a tag (null for the discount page).
+    // The shop's own page of a tag (null for an unknown tag).
     static UIPopupItem* make_own_page(int tag);
 
     bool init() override;

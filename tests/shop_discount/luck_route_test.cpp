@@ -1,0 +1,91 @@
+// The bundled web server's discount routes: the day's luck bag claimed once
+// per user with its reward, then refused, after which the catalogue and the
+// draw state report the bag taken for that user alone; and the sample sale
+// windows relative to the server's start (one sale open now, one ahead).
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+#include "core/tools_json.h"
+#include "web_server.h"
+#include "web_server_state.h"
+
+namespace shop_test {
+namespace {
+
+class DiscountRoutes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        devserver::WebServerOptions options;
+        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+        options.api_port = 0;
+        options.package_port = -1;
+        options.https_port = -1;
+        options.threads = 2;
+        server_ = std::make_unique<devserver::WebServer>(options);
+        ASSERT_TRUE(server_->start()) << server_->error();
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->api_port());
+        client_->set_connection_timeout(5);
+        client_->set_read_timeout(5);
+    }
+    void TearDown() override { server_->stop(); }
+
+    Json::Value get(const std::string& path) {
+        auto result = client_->Get(path);
+        Json::Value out;
+        if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
+        return out;
+    }
+    bool can_draw(uint32_t user) {
+        return get("/mobile/discount.php?userid=" + std::to_string(user))["resdata"]["can_draw"].asBool();
+    }
+    bool is_limit(uint32_t user) {
+        return get("/mobile/discountdraw.php?id=9001&userid=" + std::to_string(user))["resdata"]["is_limit"].asBool();
+    }
+
+    std::unique_ptr<devserver::WebServer> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(DiscountRoutes, TheLuckBagIsClaimedOnceADayAndThenReportedTaken) {
+    EXPECT_TRUE(can_draw(10001));
+    EXPECT_FALSE(is_limit(10001));
+    const Json::Value first = get("/mobile/luckbag.php?id=9001&userid=10001");
+    EXPECT_EQ(first["rescode"].asInt(), 1);
+    ASSERT_TRUE(first["resdata"]["reward"]["prop_award"].isArray());
+    EXPECT_EQ(first["resdata"]["reward"]["prop_award"][0]["id"].asInt(), 1);
+    EXPECT_GT(first["resdata"]["reward"]["prop_award"][0]["cnt"].asInt(), 0);
+    const Json::Value second = get("/mobile/luckbag.php?id=9001&userid=10001");
+    EXPECT_NE(second["rescode"].asInt(), 1);
+    EXPECT_FALSE(second["resmsg"].asString().empty());
+    EXPECT_FALSE(can_draw(10001));
+    EXPECT_TRUE(is_limit(10001));
+    // Another user's bag is still there.
+    EXPECT_TRUE(can_draw(10002));
+    EXPECT_FALSE(is_limit(10002));
+    EXPECT_EQ(get("/mobile/luckbag.php?id=9001&userid=10002")["rescode"].asInt(), 1);
+}
+
+TEST_F(DiscountRoutes, SampleSaleWindowsStandRelativeToTheStart) {
+    const int64_t start = server_->state().start_time();
+    const Json::Value catalogue = get("/mobile/discount.php?userid=10001")["resdata"];
+    EXPECT_EQ(catalogue["limited_time_start"].asInt64(), start - 3600);
+    EXPECT_EQ(catalogue["limited_time_end"].asInt64(), start + 2 * 3600);
+    const Json::Value items = get("/mobile/discountinfo.php?ids=3035&userid=10001")["resdata"]["items"];
+    int open = 0, ahead = 0;
+    for (const Json::Value& item : items) {
+        if (item["starttime"].asInt64() == 0) continue;
+        if (item["starttime"].asInt64() <= start && item["endtime"].asInt64() > start) ++open;
+        if (item["starttime"].asInt64() > start) ++ahead;
+    }
+    EXPECT_GE(open, 1);
+    EXPECT_EQ(ahead, 1);
+    // The last window listed is an open one, so that the page's sale runs.
+    EXPECT_EQ(items[items.size() - 1]["starttime"].asInt64(), start - 3600);
+}
+
+}  // namespace
+}  // namespace shop_test
