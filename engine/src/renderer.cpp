@@ -157,9 +157,19 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
         rx + rw > texture->getPixelsWide() + kSlack || ry + rh > texture->getPixelsHigh() + kSlack) {
         return;
     }
-    cairo_surface_t* region = cairo_surface_create_for_rectangle(texture->getSurface(), rx, ry, rw, rh);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(region);
-    cairo_surface_destroy(region);
+    // A part that is the whole picture samples the picture itself, with no
+    // sub-surface made and dropped around it on every paint.
+    const bool whole = std::fabs(rx) <= kSlack && std::fabs(ry) <= kSlack &&
+                       std::fabs(rw - texture->getPixelsWide()) <= kSlack &&
+                       std::fabs(rh - texture->getPixelsHigh()) <= kSlack;
+    cairo_pattern_t* pattern = nullptr;
+    if (whole) {
+        pattern = cairo_pattern_create_for_surface(texture->getSurface());
+    } else {
+        cairo_surface_t* region = cairo_surface_create_for_rectangle(texture->getSurface(), rx, ry, rw, rh);
+        pattern = cairo_pattern_create_for_surface(region);
+        cairo_surface_destroy(region);
+    }
     cairo_matrix_t m;
     if (rotated) {
         // Stored turned clockwise: upright (u, v) of the part sits at
