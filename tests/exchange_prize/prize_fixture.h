@@ -94,12 +94,18 @@ protected:
 
     void hold(int prop, int64_t count) { g()->prop_map[static_cast<uint32_t>(prop)] = {static_cast<uint32_t>(prop), count, 0, 0}; }
 
-    // Runs the replies in flight and the queued messages they post.
+    // Runs the replies in flight and the queued messages they post, and
+    // the requests those messages send (three rounds).
     static void settle() {
-        advance(0.1);  // queued messages first: they may send requests
-        testkit::frames_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 20000);
+        for (int round = 0; round < kSettleRounds; ++round) {
+            advance(0.1);  // queued messages first: they may send requests
+            testkit::frames_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; },
+                                  kSettleMs);
+        }
         for (int i = 0; i < 10; ++i) advance(0.05);
     }
+    static constexpr int kSettleRounds = 3;
+    static constexpr int kSettleMs = 20000;
     static bool tap(engine::ui::Widget* widget) {
         const bool hit = engine::testing::tapWidget(widget);
         advance(0.05);
