@@ -16,6 +16,9 @@ constexpr const char kOtherValue[] = "0";
 const engine::Color3B kEntryColour(123, 56, 38);
 const engine::Color3B kPromptColour(185, 143, 89);
 const engine::Color3B kChosenColour(123, 56, 38);
+// A widget's children are measured from its anchor point (the centre of an
+// entry, the display button and the panel); the list itself is a layout,
+// whose children are measured from its origin.
 // Positions from an entry's centre.
 const engine::Vec2 kSignInEntry(-75, 0);
 const engine::Vec2 kNameInEntry(-60, 0);
@@ -25,11 +28,6 @@ const engine::Vec2 kLabelOnButton(-10, 0);
 const engine::Vec2 kPanelPosition(20, -140);
 // The scroll list's lower left corner from the panel's centre.
 const engine::Vec2 kListOnPanel(-90, -115);
-
-engine::Vec2 from_centre(const engine::Node* node, const engine::Vec2& offset) {
-    const engine::Size size = node->getContentSize();
-    return engine::Vec2(size.width / 2, size.height / 2) + offset;
-}
 }  // namespace
 
 // ---- UIDropDownListBoxItem -------------------------------------------------------
@@ -47,14 +45,14 @@ bool UIDropDownListBoxItem::init() {
     if (highlight_ == nullptr || sign_label_ == nullptr || name_label_ == nullptr) return false;
     highlight_->setScale9Enabled(true);
     highlight_->setSize(engine::Size(kWidth, kHeight));
-    highlight_->setPosition(from_centre(this, engine::Vec2()));
+    highlight_->setPosition(engine::Vec2());
     highlight_->setVisible(false);
     sign_label_->setColor(kEntryColour);
-    sign_label_->setPosition(from_centre(this, kSignInEntry));
+    sign_label_->setPosition(kSignInEntry);
     sign_label_->setVisible(false);
     name_label_->setColor(kEntryColour);
     name_label_->setAnchorPoint(engine::Vec2(0, 0.5f));
-    name_label_->setPosition(from_centre(this, kNameInEntry));
+    name_label_->setPosition(kNameInEntry);
     addChild(highlight_);
     addChild(sign_label_);
     addChild(name_label_);
@@ -86,20 +84,20 @@ bool UIDropDownListBox::init() {
     display_button_ = popup_kit::add_button(this, "common/dropdownlist/button_bg.png", engine::Vec2(), false);
     if (display_button_ == nullptr) return false;
     if (popup_kit::add_picture(display_button_, "common/dropdownlist/button_bg_hint.png",
-                               from_centre(display_button_, kHintOnButton)) == nullptr) {
+                               kHintOnButton) == nullptr) {
         return false;
     }
     display_label_ = engine::ui::Text::create("", "", kLabelFontSize);
     panel_ = popup_kit::add_picture(this, "common/dropdownlist/drag_back.png", kPanelPosition);
     scroll_list_ = engine::ui::ScrollView::create();
     if (display_label_ == nullptr || panel_ == nullptr || scroll_list_ == nullptr) return false;
-    display_label_->setPosition(from_centre(display_button_, kLabelOnButton));
+    display_label_->setPosition(kLabelOnButton);
     display_button_->addChild(display_label_);
     display_button_->addTouchEventListener(this, &UIDropDownListBox::on_btn_display_click);
     scroll_list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     scroll_list_->setAnchorPoint(engine::Vec2(0, 0));
     scroll_list_->setSize(engine::Size(kListWidth, kListHeight));
-    scroll_list_->setPosition(from_centre(panel_, kListOnPanel));
+    scroll_list_->setPosition(kListOnPanel);
     panel_->addChild(scroll_list_);
     return true;
 }

@@ -172,8 +172,8 @@ bool UIPropExchange::init() {
     frame_ = popup_kit::add_picture(this, "common/propexchange/item_bg.png", kFrameBuilt);
     picture_ = engine::ui::ImageView::create();
     if (title_ == nullptr || frame_ == nullptr || picture_ == nullptr) return false;
-    const engine::Size frame_size = frame_->getContentSize();
-    picture_->setPosition(engine::Vec2(frame_size.width / 2, frame_size.height / 2) + kPictureInFrame);
+    // A widget's children are measured from its anchor point, the centre.
+    picture_->setPosition(kPictureInFrame);
     frame_->addChild(picture_);
     name_label_ = make_label(this, kPlaceholder, kNameSize, kNameColour, kNameBuilt, kLeftMiddle);
     desc_label_ = make_label_ex(this, kDescSize, kDescColour, kDescBuilt, kLeftTop);

@@ -26,10 +26,10 @@ UIEditBox* add_field(engine::Node* parent, const engine::Vec2& position, const c
     if (back == nullptr) return nullptr;
     UIEditBox* box = UIEditBox::create(placeholder, kBoxSize, "Arial", kBoxFontSize);
     if (box == nullptr) return nullptr;
-    // The box's lower left corner, measured from the back's left middle.
-    const engine::Size size = back->getContentSize();
+    // The box's lower left corner, measured from the back's anchor point
+    // (its left middle).
     box->setAnchorPoint(engine::Vec2(0, 0));
-    box->setPosition(engine::Vec2(0, size.height / 2) + kBoxInBack);
+    box->setPosition(kBoxInBack);
     box->setColorSpaceHolder(kPlaceholderColour);
     box->setColor(kTextColour);
     box->setInputMode(input_mode);
