@@ -6,7 +6,6 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_reply.h"
-#include "engine/http_request.h"
 #include "features/activity/UILottery.h"
 #include "features/exchange/UIAddressPhone.h"
 #include "features/exchange/UIChangeAddress.h"
@@ -115,18 +114,6 @@ engine::ui::ImageView* make_panel(engine::Node* parent, const engine::Vec2& posi
     panel->setPosition(position);
     parent->addChild(panel);
     return panel;
-}
-
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector,
-              const std::string& tag) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setTag(tag);
-    // The request keeps the popup alive until its reply has run.
-    request->setResponseCallback(target, selector);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
 }
 
 std::string prop_name(int prop) { return get_share_global_data()->get_prop_name_by_id(static_cast<uint32_t>(prop)); }
@@ -302,7 +289,7 @@ void UIPropExchange::show(int id) {
 void UIPropExchange::request_data(int id) {
     const std::string url = class_tools::string_replace_key_with_integer(
         get_share_global_data()->make_url(kUrlPrize), "{EXCHANGEID}", id);
-    send_get(url, this, httpresponse_selector(UIPropExchange::on_http_data), "");
+    contact_form::send_get(url, this, httpresponse_selector(UIPropExchange::on_http_data), "");
     UILoading::ShowLoading(true, "", true);
 }
 
@@ -329,7 +316,7 @@ void UIPropExchange::on_http_data(engine::network::HttpClient*, engine::network:
 }
 
 void UIPropExchange::request_address() {
-    send_get(get_share_global_data()->make_url(kUrlAddress), this,
+    contact_form::send_get(get_share_global_data()->make_url(kUrlAddress), this,
              httpresponse_selector(UIPropExchange::on_http_select_address), std::to_string(show_serial_));
     UILoading::ShowLoading(true, "", true);
 }
@@ -423,7 +410,7 @@ void UIPropExchange::request_exchange() {
     std::string url = get_share_global_data()->make_url(kUrlExchange);
     url = class_tools::string_replace_key_with_integer(url, "{EXCHANGEID}", prize_.id);
     url = class_tools::string_replace_key_with_integer(url, "{SHOWTYPE}", prize_.show_type);
-    send_get(url, this, httpresponse_selector(UIPropExchange::on_http_exchange), "");
+    contact_form::send_get(url, this, httpresponse_selector(UIPropExchange::on_http_exchange), "");
 }
 
 void UIPropExchange::on_http_exchange(engine::network::HttpClient*, engine::network::HttpResponse* response) {

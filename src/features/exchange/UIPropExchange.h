@@ -30,6 +30,7 @@
 #include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "features/exchange/contact_form.h"
 #include "ui/kit/UIPopups.h"
 #include "web/struct_exchange_data.h"
 
@@ -41,8 +42,9 @@ public:
     static constexpr int kUrlPrize = 114;
     static constexpr int kUrlAddress = 92;
     static constexpr int kUrlExchange = 25;
-    // The own user's right bit: a delivery contact is on file.
-    static constexpr uint32_t kContactRight = 0x4000000;
+    // The own user's right bit: a delivery contact is on file (the address
+    // and phone popups set it after a save).
+    static constexpr uint32_t kContactRight = contact_form::kContactRight;
     // Show types: a game prop, phone credit; 3 and above are goods.
     static constexpr int kShowGameProp = 1;
     static constexpr int kShowPhone = 2;

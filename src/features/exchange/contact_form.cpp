@@ -37,10 +37,12 @@ UIEditBox* add_field(engine::Node* parent, const engine::Vec2& position, const c
     return box;
 }
 
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector) {
+void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector,
+              const std::string& tag) {
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);
     request->setRequestType(engine::network::HttpRequest::Type::GET);
+    request->setTag(tag);
     request->setResponseCallback(target, selector);
     engine::network::HttpClient::getInstance()->send(request);
     request->release();

@@ -1,10 +1,11 @@
-// Internal to the delivery address and phone popups: the edit boxes they
-// share (size, font, colours, placement inside a field back) and the store
-// request of the delivery contact (URL 91) with its reply.
+// Internal to the prize-exchange popups: the delivery-contact right bit, and
+// what the delivery address and phone popups share: their edit boxes (size,
+// font, colours, placement inside a field back) and their GET requests.
 //
 // Thread safety: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/http_client.h"
@@ -15,7 +16,7 @@ class UIEditBox;
 namespace contact_form {
 
 // The delivery-contact right bit of the own user, set after a save.
-constexpr unsigned kContactRight = 0x4000000;
+constexpr uint32_t kContactRight = 0x4000000;
 // The engine's input modes of the fields.
 constexpr int kInputPhone = 3;
 constexpr int kInputSingleLine = 6;
@@ -27,7 +28,9 @@ UIEditBox* add_field(engine::Node* parent, const engine::Vec2& position, const c
 // A picture of the common package with its left edge at position.
 engine::ui::ImageView* add_left_picture(engine::Node* parent, const std::string& name, const engine::Vec2& position);
 
-// Sends the GET of url with the handler; the request keeps target alive.
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector);
+// Sends the GET of url with the handler and the request's tag; the request
+// keeps target alive until its reply has run.
+void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector,
+              const std::string& tag = "");
 
 }  // namespace contact_form
