@@ -29,7 +29,6 @@ constexpr int kGameHall = 100;
 constexpr int kGameScene = 4;
 constexpr int kPropGold = 1;
 constexpr int kFirstPropId = 1000;  // fund ids above 999 are props
-constexpr int kPropTicket = 1002;
 constexpr int kRuleRefusedToday = 0x2;   // rule operation: today's reward already taken
 constexpr int kMoneyResetRefused = 0x1;  // group-prop piggy bank: nothing to change
 constexpr const char* kDefaultNoticeButton = "我知道了";
@@ -270,16 +269,7 @@ void class_global_web_data::on_exchange(const Json::Value& root, int code, const
         for (Json::ArrayIndex j = 0; j < items.size(); ++j) {
             const Json::Value& e = items[j];
             if (!e.isObject()) continue;
-            struct_exchange_data x;
-            x.id = webjson::get_int(e, "id");
-            x.show_type = webjson::get_int(e, "show_type");
-            x.logo = webjson::get_int(e, "logo");
-            x.left_num = webjson::get_int(e, "left_num");
-            x.name = webjson::get_text(e, "name");
-            x.desc = webjson::get_text(e, "desc");
-            webjson::read_id_counts(webjson::member(e, "cost_config"), x.cost_config);
-            webjson::read_id_counts(webjson::member(e, "prop_config"), x.prop_config);
-            exchange_list.push_back(std::move(x));
+            exchange_list.push_back(struct_exchange_data::read(e));
         }
     }
     post("MSG_WEB_EXCHANGE_DATA_UPDATA");
@@ -297,16 +287,7 @@ int class_global_web_data::select_exchange_data_by_cost_prop(int prop_id, struct
 
 int class_global_web_data::have_exhange_data_tips() {
     for (const auto& x : exchange_list) {
-        if (x.cost_config.size() == 1 && x.cost_config.count(kPropTicket) != 0) continue;
-        bool affordable = true;
-        for (const auto& cost : x.cost_config) {
-            const auto held = static_cast<uint32_t>(g()->get_prop_count_by_id(static_cast<uint32_t>(cost.first)));
-            if (held < static_cast<uint32_t>(cost.second)) {
-                affordable = false;
-                break;
-            }
-        }
-        if (affordable) return 1;
+        if (!x.is_ticket_only() && x.is_affordable()) return 1;
     }
     return 0;
 }

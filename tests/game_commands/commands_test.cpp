@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "features/contest/UIMatch.h"
+#include "features/exchange/UIPropExchange.h"
 #include "features/shop/UISimpleShop.h"
 #include "kit/http_test_server.h"
 #include "kit/offer_state.h"
+#include "kit/polling.h"
 #include "web/class_game_update.h"
 
 #include "features/user/UIUserCenter.h"
@@ -75,9 +77,9 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"open:14", kAll, kAll, {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
         {"open:14", kAll, kAll & ~16u, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
         {"open:14", kAll & ~256u, kAll, {}},
-        {"open:17|2005", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(2005)"}},
-        {"open:17", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
-        {"open:17|x", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
+        {"open:17|2005", 0, 0, {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
+        {"open:17", 0, 0, {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
+        {"open:17|x", 0, 0, {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
         {"open:19|3", kAll, kAll, {"UINewbieTaskEx shown"}},
         {"open:19|3", kAll, kAll & ~32u, {}},
         {"open:24|106", 0, 0, {"UIMatch shown"}},  // the game id: MatchOpensForItsGame
@@ -85,7 +87,7 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"open:26", kAll, kAll & ~2097152u, {"UIOracle shown"}},
         {"open:26", kAll & ~1024u, kAll, {}},
         // Three parts: the code stands, the argument is empty.
-        {"open:17|1|2", 0, 0, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
+        {"open:17|1|2", 0, 0, {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
         // Codes the lobby knows, codes of other lengths, and malformed texts.
         {"open:4", kAll, kAll, {}},
         {"open:12", kAll, kAll, {}},
@@ -114,6 +116,33 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         EXPECT_TRUE(sent_.empty());
         shop_screen::close_shop();
     }
+}
+
+// Code 17 fetches the prize of the command's id (URL 114) and the popup
+// shows it when it arrives.
+TEST_F(Commands, PrizeCommandsFetchTheirPrize) {
+    testkit::HttpTestServer prizes;
+    ASSERT_TRUE(prizes.started());
+    prizes.serve("/prize", R"({"rescode":1,"resdata":{"id":2005,"show_type":1,"name":"记牌器","left_num":3}})",
+                 "application/json");
+    g()->url_map[114] = prizes.url("/prize?exchangeid={EXCHANGEID}");
+    const std::pair<const char*, int> cases[] = {{"open:17|2005", 2005}, {"open:17", 0}, {"open:17|x", 0},
+                                                 {"open:17|1|2", 0}};
+    for (const auto& [text, id] : cases) {
+        SCOPED_TRACE(text);
+        shown_views::clear();
+        const size_t before = prizes.hits("/prize");
+        command(text);
+        ASSERT_TRUE(prizes.waitForHits("/prize", before + 1));
+        testkit::frames_until([] { return shown_views::was_shown("UIPropExchange"); }, 10000);
+        EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIPropExchange shown"});
+        UIPropExchange* popup = UIPropExchange::Instance();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->get_requested_id(), id);
+        popup->setVisible(false);
+        engine::testing::advance(0.3);
+    }
+    g()->url_map.erase(114);
 }
 
 // In a game the codes 7, 10 and 11 open the user centre on their tab, each

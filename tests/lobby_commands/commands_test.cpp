@@ -7,11 +7,13 @@
 #include "features/activity/UIActivity.h"
 #include "features/activity/UIInvite.h"
 #include "features/contest/UIMatch.h"
+#include "features/exchange/UIPropExchange.h"
 #include "features/shop/UISimpleShop.h"
 #include "features/social/UIFriendSitePanel.h"
 #include "features/user/UIUserCenter.h"
 #include "kit/http_test_server.h"
 #include "kit/offer_state.h"
+#include "kit/polling.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIBaseView.h"
 
@@ -103,11 +105,39 @@ TEST_F(VerbTest, BuyAndPayReachTheOffer) {
 
 TEST_F(VerbTest, NumbersAreLeadingDigitsWithASignClampedTo32Bits) {
     const std::vector<command_case> cases = {
-        {"open:17|1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(1203)"}},
-        {"open:17|-1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(-1203)"}},
-        {"open:17|99999999999", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(2147483647)"}},
+        {"open:17|1203", {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
+        {"open:17|-1203", {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
+        {"open:17|99999999999", {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
     };
     expect_calls(cases, [this](const std::string& command) { run(command); });
+}
+
+// Code 17 fetches the prize of the command's id (URL 114) and the popup
+// shows it when it arrives.
+TEST_F(VerbTest, PrizeCommandsFetchTheirPrize) {
+    testkit::HttpTestServer prizes;
+    ASSERT_TRUE(prizes.started());
+    prizes.serve("/prize", R"({"rescode":1,"resdata":{"id":1203,"show_type":1,"name":"记牌器","left_num":3}})",
+                 "application/json");
+    get_share_global_data()->url_map[114] = prizes.url("/prize?exchangeid={EXCHANGEID}");
+    const std::pair<const char*, int> cases[] = {{"open:17|1203", 1203}, {"open:17|-1203", -1203},
+                                                 {"open:17|99999999999", 2147483647}, {"open:17", 0}};
+    for (const auto& [command, id] : cases) {
+        SCOPED_TRACE(command);
+        shown_views::clear();
+        const size_t before = prizes.hits("/prize");
+        run(command);
+        ASSERT_TRUE(prizes.waitForHits("/prize", before + 1));
+        testkit::frames_until([] { return shown_views::was_shown("UIPropExchange"); }, 10000);
+        EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIPropExchange shown"});
+        UIPropExchange* popup = UIPropExchange::Instance();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->get_requested_id(), id);
+        EXPECT_EQ(prizes.requests("/prize").back().query, "exchangeid=" + std::to_string(id));
+        popup->setVisible(false);
+        engine::testing::advance(0.3);
+    }
+    get_share_global_data()->url_map.erase(114);
 }
 
 // The friend-room panel opens with the game of the command's leading
@@ -231,8 +261,8 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"13", {"UIChangeAddress shown"}},
         {"14", {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
         {"15", {"UIInvite shown"}},
-        {"17|1203", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(1203)"}},
-        {"17", {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(0)"}},
+        {"17|1203", {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
+        {"17", {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
         {"18", {}},
         {"19", {"UINewbieTaskEx shown"}},
         {"20", {"UIMonthToken shown"}},

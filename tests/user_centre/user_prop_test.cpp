@@ -9,6 +9,7 @@
 #include "core/class_game_observer.h"
 #include "engine/texture.h"
 #include "engine/ui/scale9_sprite.h"
+#include "features/exchange/UIPropExchange.h"
 #include "features/user/UIUserCenter.h"
 #include "features/user/UIUserProp.h"
 #include "game/UIServer.h"
@@ -226,6 +227,9 @@ TEST_F(UserProp, EnteringClearsTheRedDot) {
 TEST_F(UserProp, EachActionOfTheButton) {
     set_url(31, "/use?prop={PROPID}&param={PARAM}");
     http_.serve("/use", R"({"rescode":1})", "application/json");
+    set_url(114, "/prize?exchangeid={EXCHANGEID}");
+    http_.serve("/prize", R"({"rescode":1,"resdata":{"id":77,"show_type":1,"name":"话费","left_num":3}})",
+                "application/json");
     hold(1201, 1);
     hold(1202, 1);
     hold(1020, 1);
@@ -243,7 +247,7 @@ TEST_F(UserProp, EachActionOfTheButton) {
         size_t requests;
     };
     const action_case cases[] = {
-        {1201, kLobbyScene, {"UIPropExchange shown", "UIPropExchange: ShowPropExchangeById(77)"}, {}, 0},
+        {1201, kLobbyScene, {"UIPropExchange shown"}, {}, 0},
         {1202, kLobbyScene, {}, {"商品不存在，请稍后再试"}, 0},
         {1020, kLobbyScene, {}, {"只有在房间中才可以使用该道具"}, 0},
         {1020, kGameScene, {}, {}, 0},
@@ -269,6 +273,15 @@ TEST_F(UserProp, EachActionOfTheButton) {
             EXPECT_EQ(http_.requests("/use").back().query, "prop=1007&param=");
         }
         EXPECT_TRUE(UIUserCenter::Instance()->isVisible());
+        if (c.id == 1201) {
+            // The prize of the prop's catalogue entry, fetched by its id.
+            UIPropExchange* prize = UIPropExchange::Instance();
+            ASSERT_NE(prize, nullptr);
+            EXPECT_EQ(prize->get_requested_id(), 77);
+            EXPECT_EQ(http_.requests("/prize").back().query, "exchangeid=77");
+            prize->setVisible(false);
+            advance(0.3);
+        }
     }
     get_share_global_web_data()->exchange_list.clear();
 }
