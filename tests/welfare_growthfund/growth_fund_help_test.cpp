@@ -14,6 +14,8 @@
 #include "growth_fund_fixture.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIButtonEx.h"
+#include "web_server.h"
+#include "web_server_state.h"
 
 namespace growthfundtest {
 namespace {
@@ -194,6 +196,80 @@ TEST_F(GrowthFundHelpTest, AnIngotPurchaseClosesTheViewAndReloadsTheProps) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(g()->get_group_prop_value_by_id(220095), 1);
     EXPECT_TRUE(testkit::toast_texts().empty());
+}
+
+}  // namespace
+}  // namespace growthfundtest
+
+namespace growthfundtest {
+namespace {
+
+// The purchase against the bundled web server, for sample user demo1.
+class GrowthFundBundledTest : public GrowthFundHelpTest {
+protected:
+    void SetUp() override {
+        GrowthFundHelpTest::SetUp();
+        devserver::WebServerOptions options;
+        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+        options.api_port = 0;
+        options.package_port = -1;
+        options.https_port = -1;
+        bundled_ = std::make_unique<devserver::WebServer>(options);
+        ASSERT_TRUE(bundled_->start()) << bundled_->error();
+        g()->url_map[147] = bundled_->api_base() +
+                            "/mobile/rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}"
+                            "&target={TARGET}&userid={USERID}&session={SESSION}";
+        g()->url_map[146] = bundled_->api_base() + "/mobile/userprops.php?userid={USERID}&session={SESSION}";
+    }
+    void TearDown() override {
+        settle();
+        if (bundled_) bundled_->stop();
+        GrowthFundHelpTest::TearDown();
+    }
+    std::unique_ptr<devserver::WebServer> bundled_;
+};
+
+TEST_F(GrowthFundBundledTest, ThePaidTopUpBuysTheHighTierAtItsPrice) {
+    fund(12500, 10, 0, false);
+    prop(2, 60);
+    UIGrowthFundHelp* view = open();
+    ASSERT_EQ(view->get_price_label()->getString(), "300元宝");
+    // demo1's 60 ingots fall short.
+    ASSERT_TRUE(engine::testing::tapWidget(view->get_buy_two()));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(testkit::toast_texts(), std::vector<std::string>{"元宝不足，购买失败"});
+    // The top-up is paid: the server holds the ingots, the callback buys again.
+    bundled_->state().edit_user(kUser, [](devserver::WebUserEdit& user) {
+        user.set_prop(2, 1000);
+        return Json::Value();
+    });
+    UIHinting::clear_shown();
+    view->on_call_back_buy(0, "");
+    ASSERT_TRUE(settle());
+    engine::testing::advance(0.5);
+    EXPECT_TRUE(testkit::toast_texts().empty());
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(g()->get_group_prop_value_by_id(220095), 1);
+    EXPECT_EQ(g()->get_group_prop_value_by_id(2), 700);
+    // Bought once.
+    view->buy_gift_bag();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(testkit::toast_texts(), std::vector<std::string>{"条件不足，购买失败"});
+}
+
+TEST_F(GrowthFundBundledTest, AnIngotPurchaseReloadsTheSampleProps) {
+    fund(0, 0, 0, false);
+    UIGrowthFund* fund_popup = UIGrowthFund::Instance();
+    UIGrowthFundHelp* view = open();
+    get_share_game_observer()->post("MSG_INGOT_PAY_SUCCESS", nullptr);
+    engine::testing::advance(0.1);
+    ASSERT_TRUE(settle());
+    engine::testing::advance(0.5);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(g()->get_group_prop_value_by_id(5092), 12500);
+    EXPECT_EQ(g()->get_group_prop_value_by_id(220098), 1);
+    EXPECT_EQ(fund_popup->get_level(), 12);
+    EXPECT_GT(fund_popup->get_seconds_left(), 86400);
 }
 
 }  // namespace
