@@ -37,5 +37,16 @@ std::vector<popup_row> welfare_popup_rows() {
                      [view] { view->on_btn_close(nullptr, engine::ui::Widget::TouchEventType::ENDED); })));
          }},
         {"welfare", UIWelfareCenter::ShowWelfareCenter},
+        // The welfare centre on its other tabs.
+        {"welfarefree",
+         [] {
+             UIWelfareCenter::ShowWelfareCenter();
+             if (UIWelfareCenter* centre = UIWelfareCenter::Instance()) centre->select_panel(1);
+         }},
+        {"welfarediscount",
+         [] {
+             UIWelfareCenter::ShowWelfareCenter();
+             if (UIWelfareCenter* centre = UIWelfareCenter::Instance()) centre->select_panel(2);
+         }},
     };
 }
