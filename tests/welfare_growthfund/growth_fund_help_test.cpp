@@ -80,6 +80,25 @@ TEST_F(GrowthFundHelpTest, PanelsSlideInAndOutAndTheViewStays) {
     EXPECT_EQ(UIGrowthFundHelp::Instance(), view);
 }
 
+TEST_F(GrowthFundHelpTest, TheMaskSwallowsTouchesMeantForTheFund) {
+    fund(0, 0, 0, false);
+    UIGrowthFund::ShowGrowthFund();
+    engine::testing::advance(0.3);
+    UIGrowthFund* fund_popup = UIGrowthFund::Instance();
+    ASSERT_TRUE(fund_popup->get_lock_button()->isVisible());
+    UIGrowthFundHelp* view = open();
+    engine::testing::advance(0.2);
+    ASSERT_EQ(view->get_low_panel()->getPosition(), engine::Vec2(0, 110));
+    // Between the two panels, over the fund's lock button: only the mask.
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::testing::tapAt(engine::Vec2(visible.width / 2 + 240, visible.height / 2));
+    engine::testing::advance(0.1);
+    // The lock would have opened the view again, sliding its panels in anew.
+    EXPECT_EQ(view->get_low_panel()->getPosition(), engine::Vec2(0, 110));
+    EXPECT_TRUE(view->get_close_button()->isVisible());
+    EXPECT_TRUE(fund_popup->isVisible());
+}
+
 TEST_F(GrowthFundHelpTest, PreviewsNameTheVoucherFirst) {
     g()->prop_describes[1006].name = "话费券";
     g()->prop_describes[1002].name = "奖券";
