@@ -3,11 +3,14 @@
 (assets/packages/7000/ for the common ones, assets/packages/5000/ for the
 task pictures): the task popup ("common/task/"), the node task list
 ("scene_room/nodetask/"), the month token and its help and hint
-("common/monthtoken/") and the guide row ("common/guide/"). Run by
+("common/monthtoken/"), the guide row ("common/guide/"), the growth fund
+and its purchase view with the period files ("common/growthfund/") and the
+welfare centre with its hot-games file ("common/welfarecenter/"). Run by
 assets/make_all.py after make_7000.py; deletes nothing.
 
 Plain Python, shapes only: python3 assets/packages/make_welfare.py
 """
+import json
 import os
 import sys
 
@@ -160,6 +163,155 @@ def add_month_token_set():
     button(m + "btn_pay.png", 200, 60, (240, 140, 40, 255), "去充值", 30)
 
 
+def write_json(rel, value):
+    path = os.path.join(OUT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+GOLD = (250, 205, 50, 255)
+GOLD_EDGE = (170, 110, 20, 255)
+PURPLE = (150, 100, 210, 255)
+PURPLE_DARK = (90, 50, 150, 255)
+
+
+def fund_period(period):
+    """A period of 30 levels: the low tier gold (two integers), the high
+    tier ingots and tickets (four), every fifth level more."""
+    awards = []
+    for level in range(1, 31):
+        extra = 2 if level % 5 == 0 else 1
+        low = [1, 1000 * level * period * extra]
+        high = [2, 5 * level * extra, 1002, level * extra] if level % 3 else [1, 5000 * level * period]
+        awards.append({"award_low": low, "award_height": high})
+    return {"config": {"nil_award_low": [], "nil_award_height": []}, "award": awards}
+
+
+def banded(base, top, bottom, colour):
+    """base with the band of rows top..bottom filled with colour wherever
+    base shows its fill (inside the frame's edge)."""
+    def pixel(x, y):
+        p = base(x, y)
+        if top <= y < bottom and p == CREAM:
+            return colour
+        return p
+    return pixel
+
+
+def add_growth_fund_set():
+    """The growth fund: frame, titles, level badge and bar, level rows, lock,
+    task rows; the purchase view's panels and buttons; the period files."""
+    f = "common/growthfund/"
+    png(f + "back.png", 982, 585, banded(box(982, 585, CREAM, BROWN, 26, 6), 10, 96, (150, 95, 55, 255)))
+    png(f + "close_btn.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
+    png(f + "low_title.png", 200, 40, outlined(box(200, 40, (240, 150, 60, 255), DARK, 16, 2), 200, 40, "普通奖励", 24))
+    png(f + "height_title.png", 200, 40, outlined(box(200, 40, PURPLE, PURPLE_DARK, 16, 2), 200, 40, "高级奖励", 24))
+    png(f + "award_title.png", 110, 36, captioned(clear, 110, 36, "成长基金", 24, (160, 80, 30)))
+    png(f + "back2.png", 930, 320, box(930, 320, (245, 225, 185, 255), (200, 150, 90, 255), 18, 3))
+    png(f + "level.png", 70, 60, box(70, 60, GOLD, GOLD_EDGE, 20, 3))
+    png(f + "progress_back.png", 260, 22, bar(260, 22, (120, 80, 50, 255)))
+    png(f + "progress.png", 260, 22, bar(260, 22, (100, 200, 90, 255)))
+    png(f + "lock.png", 430, 300, outlined(box(430, 300, (60, 40, 80, 120), (60, 40, 80, 120), 14, 0), 430, 300,
+                                           "点击解锁高级奖励", 30))
+    png(f + "low_item_back.png", 440, 64, box(440, 64, (255, 246, 225, 255), (210, 160, 100, 255), 12, 2))
+    png(f + "height_item_back.png", 440, 64, box(440, 64, (240, 230, 255, 255), (160, 120, 210, 255), 12, 2))
+    png(f + "height_item_back2.png", 440, 64, box(440, 64, (225, 205, 255, 255), PURPLE, 12, 3))
+    png(f + "low_prop_back.png", 52, 52, disc(52, (255, 240, 210, 255), (200, 150, 90, 255)))
+    png(f + "height_prop_back.png", 52, 52, disc(52, (240, 225, 255, 255), PURPLE))
+    png(f + "height_prop_back2.png", 52, 52, disc(52, (200, 195, 210, 255), (140, 130, 150, 255)))
+    png(f + "item_back_award.png", 76, 40, outlined(box(76, 40, (200, 60, 50, 255), (130, 30, 20, 255), 10, 2),
+                                                    76, 40, "已领取", 20))
+    png(f + "item_level_back.png", 56, 56, disc(56, GOLD, GOLD_EDGE))
+    png(f + "item_mask.png", 440, 64, box(440, 64, (40, 30, 60, 130), (40, 30, 60, 130), 12, 0))
+    png(f + "item_mask2.png", 440, 64, box(440, 64, (40, 30, 30, 110), (40, 30, 30, 110), 12, 0))
+    button(f + "brn_get_award.png", 90, 44, (240, 140, 40, 255), "领取", 24)
+    button(f + "btn_get_all_award.png", 90, 44, (220, 90, 60, 255), "全部领取", 20)
+    png(f + "task_back.png", 280, 100, box(280, 100, (150, 95, 55, 255), (110, 60, 25, 255), 12, 2))
+    png(f + "task_progress_back.png", 150, 18, bar(150, 18, (120, 80, 50, 255)))
+    png(f + "task_progress.png", 150, 18, bar(150, 18, (100, 200, 90, 255)))
+    button(f + "task_btn_can_get.png", 90, 40, (240, 140, 40, 255), "领取", 22)
+    button(f + "task_btn_can_not_get.png", 90, 40, (170, 170, 170, 255), "未完成", 20)
+    button(f + "task_btn_has_get.png", 90, 40, (150, 150, 150, 255), "已领取", 20)
+    make_font(f + "font/level.fnt", "0123456789", 30, (255, 255, 255))
+    make_font(f + "font/item_level.fnt", "0123456789", 24, (141, 60, 20))
+    # The purchase view.
+    png(f + "low_help_back.png", 1000, 200, box(1000, 200, (255, 240, 210, 255), BROWN, 24, 5))
+    png(f + "height_help_back.png", 1000, 200, box(1000, 200, (235, 220, 255, 255), PURPLE_DARK, 24, 5))
+    png(f + "light.png", 700, 24, bar(700, 24, (255, 240, 150, 200)))
+    png(f + "btn_help_close.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
+    button(f + "btn_buy_back.png", 170, 76, (240, 140, 40, 255))
+    png(f + "al_buy.png", 80, 28, outlined(clear, 80, 28, "购买", 24))
+    png(f + "s2001.png", 64, 64, disc(64, (240, 150, 50, 255), (170, 90, 20, 255)))
+    png(f + "help_item_back.png", 110, 110, box(110, 110, (240, 240, 255, 255), (87, 84, 175, 255), 14, 2))
+    png(f + "help_item_back2.png", 110, 110, box(110, 110, (255, 240, 220, 255), (166, 89, 48, 255), 14, 2))
+    make_font(f + "font/price.fnt", "0123456789元宝", 24, (255, 255, 255))
+    for period in (1, 2):
+        write_json(f + "growthfund_%d.json" % period, fund_period(period))
+
+
+# Entry backgrounds of the welfare centre: file -> (caption, colour).
+WELFARE_ENTRIES = {
+    "money_box.png": ("存钱罐", (230, 120, 60)),
+    "lottery.png": ("幸运转盘", (200, 90, 150)),
+    "oracle.png": ("每日求签", (160, 90, 200)),
+    "month_token.png": ("月任务", (90, 160, 90)),
+    "growth_fund.png": ("成长基金", (240, 140, 40)),
+    "task.png": ("任务", (70, 140, 210)),
+    "invite.png": ("邀请好友", (60, 170, 170)),
+    "cornucopia.png": ("聚宝盆", (220, 170, 40)),
+    "flash_sale.png": ("限时特惠", (220, 80, 70)),
+    "first_shop.png": ("首充礼包", (230, 100, 120)),
+    "official.png": ("公众号", (90, 170, 90)),
+    "game_101.png": ("斗地主", (200, 110, 60)),
+    "game_102.png": ("四川麻将", (70, 150, 110)),
+    "game_103.png": ("跑得快", (110, 110, 200)),
+    "game_106.png": ("比大小", (180, 80, 160)),
+}
+WELFARE_LABELS = {
+    "get.png": "领取", "alget.png": "已领取", "buy.png": "购买", "albuy.png": "已购买",
+    "playgame.png": "去玩", "cannot.png": "未达成", "completion_get.png": "完成领取",
+    "enough.png": "已满", "nextday.png": "明日再来", "nextweek.png": "下周再来",
+}
+
+
+def add_welfare_center_set():
+    """The welfare centre: frame, tab buttons and labels, entry backgrounds,
+    badges and labels; the hot-games file of the sample games."""
+    w = "common/welfarecenter/"
+    png(w + "back.png", 947, 512, box(947, 512, CREAM, BROWN, 26, 6))
+    png(w + "btn_close.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
+    png(w + "btn_grey.png", 200, 48, box(200, 48, (90, 90, 90, 200), (90, 90, 90, 200), 14, 0))
+    button(w + "select_btn.png", 170, 64, (240, 140, 40, 255))
+    button(w + "unselect_btn.png", 170, 64, (200, 170, 130, 255))
+    for name, caption in (("free_glod", "免费金币"), ("discount_benefits", "优惠福利"), ("hot_game", "热门游戏")):
+        png(w + name + "_two.png", 140, 40, outlined(clear, 140, 40, caption, 28))
+        png(w + name + "_one.png", 140, 40, captioned(clear, 140, 40, caption, 26, (110, 60, 25)))
+    for name, (caption, colour) in WELFARE_ENTRIES.items():
+        png(w + name, 230, 390, outlined(box(230, 390, colour + (255,), DARK, 20, 4), 230, 390, caption, 36,
+                                         centre=(115, 150)))
+    for name, (caption, colour) in {"hot.png": ("热门", (230, 60, 50)), "worth.png": ("超值", (240, 140, 40)),
+                                    "can_get.png": ("可领", (90, 170, 80))}.items():
+        png(w + name, 70, 44, outlined(box(70, 44, colour + (255,), DARK, 12, 2), 70, 44, caption, 22))
+    for name, caption in WELFARE_LABELS.items():
+        png(w + name, 190, 48, outlined(box(190, 48, (255, 210, 90, 255), DARK, 16, 2), 190, 48, caption, 26))
+    write_json(w + "welfarecenter.json", {
+        "recommon": [
+            {"areaid": 1, "channelid": 1, "appid": 107, "game_lists": [101, 102, 109, 103, 106]},
+            {"areaid": 0, "channelid": 0, "appid": 0, "game_lists": [101, 106]},
+        ],
+        "gamelists": [
+            {"game_id": 101, "rule": "result = gold >= 0", "icon": "game_101.png", "hint": 1,
+             "do_common": "game:101"},
+            {"game_id": 102, "rule": "result = false", "icon": "game_102.png", "hint": 2, "do_common": "game:102"},
+            {"game_id": 103, "rule": "result = (&quot;hot&quot; == &quot;hot&quot;)", "icon": "game_103.png",
+             "hint": 2, "do_common": "game:103"},
+            {"game_id": 106, "icon": "game_106.png", "hint": 0, "do_common": "game:106"},
+        ],
+    })
+
+
 def make_font(rel, chars, size, colour):
     make_fnt.make_font(os.path.join(OUT, rel), chars, size, colour)
 
@@ -169,6 +321,8 @@ def main():
     add_node_task_set()
     add_guide_set()
     add_month_token_set()
+    add_growth_fund_set()
+    add_welfare_center_set()
     make_newbie.main()
 
 

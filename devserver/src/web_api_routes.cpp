@@ -244,6 +244,7 @@ void install_web_api_routes(WebServer& server) {
                     answer_json(response, refusal("没有这个规则"));
                     return;
                 }
+                if (answer_welfare_rule(*s, request, propid, type, response)) return;
                 if (answer_activity_rule(*s, request, propid, type, response)) return;
                 answer_json(response, s->state().run_rule(request_user(request), propid, type));
             };

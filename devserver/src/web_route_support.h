@@ -48,5 +48,8 @@ const std::vector<WebRoute>& tester_web_routes();
 class WebServer;
 bool answer_activity_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                           httplib::Response& response);
+// The welfare area's rules (the growth fund), asked first.
+bool answer_welfare_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
+                         httplib::Response& response);
 
 }  // namespace devserver

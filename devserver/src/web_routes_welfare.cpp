@@ -11,6 +11,12 @@
 //   139 /mobile/flopsign.php        handler     (opens the next digit)
 //   140 /mobile/floprefresh.php     handler     (a card for the next number)
 //   141 /mobile/flopaward.php       handler     (claims the number's gold)
+//
+// The rule route (147) asks answer_welfare_rule first: rule 220091, the
+// growth fund (type 1 claims the levels reached, 2 buys the high tier, 3
+// moves the fund to the next period).
+#include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "web_api_routes.h"
@@ -204,7 +210,104 @@ void answer_flop(WebServer& server, const httplib::Request& request, httplib::Re
     answer_json(response, server.state().edit_user(request_user(request), [](WebUserEdit& user) { return Step(user); }));
 }
 
+
+// ---- Growth fund (rule 220091) ------------------------------------------------
+constexpr int64_t kFundRule = 220091;
+constexpr int64_t kFundClaim = 1;
+constexpr int64_t kFundBuy = 2;
+constexpr int64_t kFundNextPeriod = 3;
+constexpr int64_t kFundExperience = 5092;
+constexpr int64_t kFundPeriodEnd = 220093;
+constexpr int64_t kFundUnlocked = 220095;
+constexpr int64_t kFundLowClaimed = 220096;
+constexpr int64_t kFundHighClaimed = 220097;
+constexpr int64_t kFundPeriod = 220098;
+constexpr int64_t kIngots = 2;
+constexpr int64_t kExperiencePerLevel = 1000;
+constexpr int64_t kFundLevels = 30;
+// The sample package holds the files of two periods; the next period after
+// the last is the first again.
+constexpr int64_t kSamplePeriods = 2;
+constexpr int64_t kPeriodSeconds = 7 * 86400;
+constexpr int kChangeValue = 1;
+constexpr int kChangeEnd = 3;
+// Refusal bits: 1 the condition (nothing to claim, already bought), 2 the ingots.
+constexpr int kCodeCondition = 2;
+constexpr int kCodeIngots = 4;
+
+Json::Value fund_change(int64_t propid, int64_t from, int64_t to, int type = kChangeValue) {
+    Json::Value out(Json::objectValue);
+    out["propid"] = Json::Int64(propid);
+    out["type"] = type;
+    out["startvalue"] = Json::Int64(from);
+    out["endvalue"] = Json::Int64(to);
+    return out;
+}
+
+// The high tier's price in ingots: 600 at levels 0 and 1, 30 less a level
+// up to level 9, then 300.
+constexpr int64_t kFullPrice = 600;
+constexpr int64_t kPriceStep = 30;
+constexpr int64_t kLastFallingLevel = 9;
+constexpr int64_t kFloorPrice = 300;
+
+int64_t fund_price(int64_t level) {
+    if (level > kLastFallingLevel) return kFloorPrice;
+    if (level == 1) return kFullPrice;
+    return kFullPrice - kPriceStep * level;
+}
+
+Json::Value run_growth_fund(WebUserEdit& user, int64_t type) {
+    Json::Value reply(Json::objectValue);
+    reply["rescode"] = 1;
+    reply["resmsg"] = "";
+    Json::Value& data = reply["resdata"];
+    data["code"] = 0;
+    Json::Value& changes = data["changes"];
+    changes = Json::Value(Json::arrayValue);
+    auto set = [&](int64_t propid, int64_t to) {
+        changes.append(fund_change(propid, user.prop(propid), to));
+        user.set_prop(propid, to);
+    };
+    const int64_t level = user.prop(kFundExperience) / kExperiencePerLevel;
+    const bool unlocked = user.prop(kFundUnlocked) == 1;
+    if (type == kFundClaim) {
+        const int64_t reached = std::min(level, kFundLevels);
+        if (user.prop(kFundLowClaimed) < reached) set(kFundLowClaimed, reached);
+        if (unlocked && user.prop(kFundHighClaimed) < reached) set(kFundHighClaimed, reached);
+        if (changes.empty()) data["code"] = kCodeCondition;
+    } else if (type == kFundBuy) {
+        const int64_t price = fund_price(level);
+        if (unlocked) {
+            data["code"] = kCodeCondition;
+        } else if (user.prop(kIngots) < price) {
+            data["code"] = kCodeIngots;
+        } else {
+            set(kIngots, user.prop(kIngots) - price);
+            set(kFundUnlocked, 1);
+        }
+    } else if (type == kFundNextPeriod) {
+        const int64_t period = user.prop(kFundPeriod);
+        set(kFundPeriod, std::max<int64_t>(period, 0) % kSamplePeriods + 1);
+        const int64_t end = static_cast<int64_t>(std::time(nullptr)) + kPeriodSeconds;
+        changes.append(fund_change(kFundPeriodEnd, user.prop_end(kFundPeriodEnd), end, kChangeEnd));
+        user.set_prop_end(kFundPeriodEnd, end);
+    } else {
+        return refusal("没有这个规则");
+    }
+    return reply;
+}
+
 }  // namespace
+
+bool answer_welfare_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
+                         httplib::Response& response) {
+    if (propid != kFundRule) return false;
+    answer_json(response, server.state().edit_user(request_user(request), [type](WebUserEdit& user) {
+        return run_growth_fund(user, type);
+    }));
+    return true;
+}
 
 const std::vector<WebRoute>& welfare_web_routes() {
     static const std::vector<WebRoute> routes = {

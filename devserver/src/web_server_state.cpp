@@ -271,6 +271,8 @@ Json::Value WebUserEdit::document(const std::string& kind) const { return state_
 Json::Value& WebUserEdit::edit(const std::string& kind) { return state_.edit_locked(user_, kind); }
 int64_t WebUserEdit::prop(int64_t propid) const { return state_.prop_locked(user_, propid); }
 void WebUserEdit::set_prop(int64_t propid, int64_t value) { state_.set_prop_locked(user_, propid, value); }
+int64_t WebUserEdit::prop_end(int64_t propid) const { return state_.prop_end_locked(user_, propid); }
+void WebUserEdit::set_prop_end(int64_t propid, int64_t end_time) { state_.set_prop_end_locked(user_, propid, end_time); }
 int64_t WebUserEdit::start_time() const { return state_.start_time_; }
 
 Json::Value& WebState::edit_locked(uint32_t user, const std::string& kind) {

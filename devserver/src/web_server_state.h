@@ -85,6 +85,9 @@ public:
     // account state the props are the account's.
     int64_t prop(int64_t propid) const;
     void set_prop(int64_t propid, int64_t value);
+    // A prop's end time (0 when the user has none) and its new end time.
+    int64_t prop_end(int64_t propid) const;
+    void set_prop_end(int64_t propid, int64_t end_time);
     // Seconds since 1970 that the sample times' "{START}" stands for.
     int64_t start_time() const;
 

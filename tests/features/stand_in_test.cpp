@@ -14,7 +14,6 @@
 #include "features/exchange/UIExchange.h"
 #include "features/shop/UIBank.h"
 #include "features/shop/UIShop.h"
-#include "features/welfare/UIGrowthFund.h"
 #include "kit/engine_scene.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIPopups.h"
@@ -88,13 +87,13 @@ TEST_F(StandInTest, AShowOpensAHiddenViewOfThePopupsNameThatStepsAsideOnItsNextT
 }
 
 TEST_F(StandInTest, QueuedStandInsOpenOneAfterAnother) {
-    UIBaseView::insertWaitVisible(UIGrowthFund::Instance());
+    UIBaseView::insertWaitVisible(UISamplePages::Instance());
     UIBaseView::insertWaitVisible(UIExchange::Instance());
-    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UIGrowthFund", "UIExchange"}));
+    EXPECT_EQ(shown_views::queued(), (std::vector<std::string>{"UISamplePages", "UIExchange"}));
     EXPECT_TRUE(shown_views::shown().empty());
     engine::testing::advance(0.5);
     EXPECT_TRUE(shown_views::queued().empty());
-    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIGrowthFund shown", "UIExchange shown"}));
+    EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UISamplePages shown", "UIExchange shown"}));
 }
 
 TEST_F(StandInTest, ArgumentsAndLaterCallsAreKeptPerPopup) {

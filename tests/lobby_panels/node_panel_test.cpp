@@ -4,6 +4,7 @@
 #include "features/activity/UIGuidePanel.h"
 #include "features/contest/UIRank.h"
 #include "features/welfare/UINodeTaskPanel.h"
+#include "features/welfare/UIWelfareCenter.h"
 #include "panels_fixture.h"
 #include "scenes/lobby/lobby_node_panel.h"
 #include "ui/kit/UIArmature.h"
@@ -117,8 +118,10 @@ TEST_F(NodePanelTest, AnUnknownNodeHidesEverything) {
                                           panel->get_tasks(), panel->get_awardcenter(), panel->get_mascot()}) {
         EXPECT_FALSE(part->isVisible()) << part->getDescription();
     }
-    // The award-centre dot follows the welfare centre even while hidden.
-    EXPECT_FALSE(panel->get_awardcenter()->get_tips());
+    // The award-centre dot follows the welfare centre even while hidden:
+    // with every feature bit on, the centre's luck-wheel entry has its dot.
+    EXPECT_TRUE(UIWelfareCenter::get_red_point_status());
+    EXPECT_TRUE(panel->get_awardcenter()->get_tips());
 }
 
 TEST_F(NodePanelTest, TheRedDotFollowsTheWelfareCentreOnItsThreeMessages) {

@@ -63,44 +63,44 @@ TEST_F(WebStateTest, AClaimIsReadBackByTheNextTaskAndPropsRequests) {
     EXPECT_EQ(claim(kDemo2, 3002)["rescode"].asInt(), 0);
 }
 
-TEST_F(WebStateTest, APurchaseIsReadBackByTheNextPropsRequest) {
-    // The growth fund's high tier: 30 ingots, once.
-    const Json::Value bought = rule(kDemo1, 220091, 2);
-    ASSERT_EQ(bought["rescode"].asInt(), 1);
-    EXPECT_EQ(bought["resdata"]["code"].asInt(), 0);
-    const Json::Value& changes = bought["resdata"]["changes"];
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0]["propid"].asInt(), kIngots);
+TEST_F(WebStateTest, ARuleIsReadBackByTheNextPropsRequest) {
+    // The growth fund's claim: demo1 stands at level 12 with levels up to 10
+    // claimed in the low tier.
+    ASSERT_EQ(prop(kDemo1, 220096), 10);
+    const Json::Value claimed = rule(kDemo1, 220091, 1);
+    ASSERT_EQ(claimed["rescode"].asInt(), 1);
+    EXPECT_EQ(claimed["resdata"]["code"].asInt(), 0);
+    const Json::Value& changes = claimed["resdata"]["changes"];
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0]["propid"].asInt(), 220096);
     EXPECT_EQ(changes[0]["type"].asInt(), 1);
-    EXPECT_EQ(changes[0]["startvalue"].asInt(), 60);
-    EXPECT_EQ(changes[0]["endvalue"].asInt(), 30);
-    EXPECT_EQ(changes[1]["propid"].asInt(), 220095);
-    EXPECT_EQ(changes[1]["endvalue"].asInt(), 1);
+    EXPECT_EQ(changes[0]["startvalue"].asInt(), 10);
+    EXPECT_EQ(changes[0]["endvalue"].asInt(), 12);
 
-    EXPECT_EQ(prop(kDemo1, kIngots), 30);
-    EXPECT_EQ(prop(kDemo1, 220095), 1);
+    EXPECT_EQ(prop(kDemo1, 220096), 12);
     EXPECT_EQ(prop(kDemo1, kGold), 250000);
-    // Bought once: the second is refused with bit 1 and changes nothing.
-    const Json::Value again = rule(kDemo1, 220091, 2);
+    // Claimed already: the second is refused with bit 1 and changes nothing.
+    const Json::Value again = rule(kDemo1, 220091, 1);
     EXPECT_EQ(again["resdata"]["code"].asInt(), 2);
     EXPECT_EQ(again["resdata"]["changes"].size(), 0u);
-    EXPECT_EQ(prop(kDemo1, kIngots), 30);
-    // Too few ingots: bit 0.
-    EXPECT_EQ(rule(kDemo2, 220091, 2)["resdata"]["code"].asInt(), 1);
-    EXPECT_EQ(prop(kDemo2, 220095), -1);
+    EXPECT_EQ(prop(kDemo1, 220096), 12);
+    // The high tier at level 12 costs 300 ingots: demo1's 60 fall short (bit 2).
+    EXPECT_EQ(rule(kDemo1, 220091, 2)["resdata"]["code"].asInt(), 4);
+    EXPECT_EQ(prop(kDemo1, 220095), -1);
+    EXPECT_EQ(prop(kDemo1, kIngots), 60);
     // No such rule.
     EXPECT_EQ(rule(kDemo1, 220091, 9)["rescode"].asInt(), 0);
 }
 
 TEST_F(WebStateTest, AResetGoesBackToTheSampleFiles) {
     ASSERT_EQ(claim(kOther, 3002)["rescode"].asInt(), 1);
-    ASSERT_EQ(rule(kDemo1, 220091, 2)["resdata"]["code"].asInt(), 0);
+    ASSERT_EQ(rule(kDemo1, 220091, 1)["resdata"]["code"].asInt(), 0);
     server_->reset_state();
     EXPECT_EQ(status_of(kOther, 3002), 2);
     EXPECT_EQ(prop(kOther, kGold), 2000);
     EXPECT_EQ(prop(kDemo1, kIngots), 60);
-    EXPECT_EQ(prop(kDemo1, 220095), -1);
-    EXPECT_EQ(rule(kDemo1, 220091, 2)["resdata"]["code"].asInt(), 0);
+    EXPECT_EQ(prop(kDemo1, 220096), 10);
+    EXPECT_EQ(rule(kDemo1, 220091, 1)["resdata"]["code"].asInt(), 0);
 }
 
 TEST_F(WebStateTest, TestsScriptAUsersDocument) {
