@@ -11,6 +11,7 @@
 #include "features/activity/UIInvite.h"
 #include "features/activity/UILottery.h"
 #include "features/activity/UILuckWheel.h"
+#include "features/activity/UIMoneyBox.h"
 #include "features/activity/UIMoneyRain.h"
 #include "features/activity/UIOracle.h"
 #include "features/activity/UIRegression.h"
@@ -51,5 +52,7 @@ std::vector<popup_row> activity_popup_rows() {
         // The cornucopia asks the bundled server for its pools and shows with the reply.
         {"UICornucopia", [] { UICornucopia::ShowCornucopia(nullptr); }},
         {"UIOracle", UIOracle::ShowOracle},
+        // The older piggy bank shows the sample player's full money-box record.
+        {"UIMoneyBox", UIMoneyBox::ShowMoneyBox},
     };
 }
