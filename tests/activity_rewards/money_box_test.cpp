@@ -3,15 +3,12 @@
 // again, the payment results it ignores while hidden, the missing pig, and a
 // picture of a full bank.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "activity_rewards/rewards_fixture.h"
 #include "engine/armature.h"
-#include "engine/render_texture.h"
 #include "features/activity/UIMoneyBox.h"
 #include "features/activity/UIMoneyBoxNew.h"
 #include "features/shop/UIPayByIngot.h"
@@ -469,19 +466,7 @@ TEST_F(MoneyBoxTest, AFullBankAsThePlayerSeesIt) {
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->get_pig(), nullptr);
     engine::testing::advance(0.5);
-    const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/activity_rewards/shots";
-    std::filesystem::create_directories(dir);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    engine::RenderTexture* rt =
-        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    ASSERT_NE(rt, nullptr);
-    rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-    rt->visit(scene_.scene);
-    rt->end();
-    const std::string path = (dir / "moneybox_full.png").string();
-    ASSERT_TRUE(rt->saveToFile(path));
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_GT(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()).size(), 1000u);
+    EXPECT_GT(save_shot("moneybox_full").size(), 1000u);
 }
 
 }  // namespace
