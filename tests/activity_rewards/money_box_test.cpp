@@ -471,3 +471,32 @@ TEST_F(MoneyBoxTest, AFullBankAsThePlayerSeesIt) {
 
 }  // namespace
 }  // namespace rewards_test
+
+namespace rewards_test {
+namespace {
+
+// The bundled web server's samples: demo1's full money-box record with the
+// 1-yuan product, demo2's full group-prop bank of the 6-yuan tier; other
+// users' rule requests go on to the rule table.
+TEST_F(MoneyBoxTest, TheBundledServerHoldsAFullBankOfEachForm) {
+    start_web_server();
+    class_global_web_data* web = get_share_global_web_data();
+    web->request_money_box_info();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(web->money_box_now, 12000);
+    EXPECT_EQ(web->money_box_max, 12000);
+    EXPECT_EQ(web->money_box_expires, 7260);
+    EXPECT_EQ(web->money_box_product_id, 5101);
+
+    g()->self_user_data.user_id = 10002;
+    web->request_money_reset_info();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropGold), 5000);
+    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropCapacity), 5000);
+    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropProduct), 5106);
+    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropOpen), 1);
+    EXPECT_TRUE(toasts().empty());
+}
+
+}  // namespace
+}  // namespace rewards_test
