@@ -3,6 +3,8 @@
 // again, the payment results it ignores while hidden, the missing pig, and a
 // picture of a full bank.
 #include <filesystem>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,7 +41,9 @@ protected:
         RewardsTest::SetUp();
         ASSERT_TRUE(server_.started());
         server_.route("GET", "/rule", [this](const httplib::Request&, httplib::Response& response) {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::unique_lock<std::mutex> lock(mutex_);
+            // A test may hold the reply until it lets it go.
+            released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
             response.status = 200;
             response.set_content(rule_reply_, "text/plain");
         });
@@ -55,8 +59,17 @@ protected:
     }
 
     void TearDown() override {
+        let_go();
         server_.stop();
         RewardsTest::TearDown();
+    }
+
+    void let_go() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
     }
 
     size_t rule_requests() const { return server_.requests("/rule").size(); }
@@ -103,6 +116,8 @@ protected:
 
     testkit::HttpTestServer server_;
     std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = true;
     // Rule replies change nothing unless a test says so.
     std::string rule_reply_ = R"({"rescode":1,"resmsg":"","resdata":{"changes":[]}})";
     std::string box_reply_ = R"({"rescode":1,"resmsg":"","resdata":{"now":1,"max":1,"expires":0,"openProductid":0}})";
@@ -294,12 +309,14 @@ TEST_F(MoneyBoxTest, TheGroupPropBankReloadsOnlyWhileItShows) {
         std::lock_guard<std::mutex> lock(mutex_);
         rule_reply_ = R"({"rescode":1,"resmsg":"","resdata":{"changes":[)"
                       R"({"propid":220023,"type":1,"startvalue":2500,"endvalue":5000}]}})";
+        release_ = false;
     }
     UIMoneyBoxNew::ShowMoneyNewBox();
-    engine::testing::advanceFrames(2);
+    engine::testing::advance(0.5);
     auto* popup = dynamic_cast<UIMoneyBoxNew*>(UIMoneyBoxNew::Instance());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->get_amount_label()->getString(), "2500金币/5000金币");
+    let_go();
     ASSERT_TRUE(settle());
     EXPECT_EQ(rule_requests(), 1u);
     EXPECT_EQ(server_.requests("/rule")[0].query.find("propid=220020&type=1&"), 0u);
@@ -476,8 +493,8 @@ namespace rewards_test {
 namespace {
 
 // The bundled web server's samples: demo1's full money-box record with the
-// 1-yuan product, demo2's full group-prop bank of the 6-yuan tier; other
-// users' rule requests go on to the rule table.
+// 1-yuan product, and demo1's and demo2's full group-prop banks of the
+// 6-yuan tier.
 TEST_F(MoneyBoxTest, TheBundledServerHoldsAFullBankOfEachForm) {
     start_web_server();
     class_global_web_data* web = get_share_global_web_data();
@@ -488,13 +505,17 @@ TEST_F(MoneyBoxTest, TheBundledServerHoldsAFullBankOfEachForm) {
     EXPECT_EQ(web->money_box_expires, 7260);
     EXPECT_EQ(web->money_box_product_id, 5101);
 
-    g()->self_user_data.user_id = 10002;
-    web->request_money_reset_info();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropGold), 5000);
-    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropCapacity), 5000);
-    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropProduct), 5106);
-    EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropOpen), 1);
+    for (uint32_t user : {10001u, 10002u}) {
+        SCOPED_TRACE(user);
+        g()->prop_map.clear();
+        g()->self_user_data.user_id = user;
+        web->request_money_reset_info();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropGold), 5000);
+        EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropCapacity), 5000);
+        EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropProduct), 5106);
+        EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropOpen), 1);
+    }
     EXPECT_TRUE(toasts().empty());
 }
 

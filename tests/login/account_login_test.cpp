@@ -75,7 +75,7 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 9u);
+    ASSERT_EQ(g()->prop_map.size(), 20u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     // A noble of level 3 (600 yuan paid) whose noble status is in force.
     EXPECT_EQ(g()->prop_map[12].value, 600);
