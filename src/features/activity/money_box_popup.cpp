@@ -62,10 +62,13 @@ engine::ui::ImageView* empty_panel(engine::Node* parent) {
 
 money_box_popup::money_box_popup() {
     armature_file_ = popup_kit::common_file(kArmatureFile);
-    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(armature_file_);
+    armature_loaded_ = engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(armature_file_);
 }
 
-money_box_popup::~money_box_popup() { engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(armature_file_); }
+money_box_popup::~money_box_popup() {
+    // Only a use that was taken is given back.
+    if (armature_loaded_) engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(armature_file_);
+}
 
 bool money_box_popup::init_layout(const std::string& price_font, const std::string& price_text,
                                   const engine::Vec2& price_place) {

@@ -108,6 +108,7 @@ protected:
 
 private:
     std::string armature_file_;
+    bool armature_loaded_ = false;
 };
 
 // The piggy bank's help: one tall picture in a vertical scroll view.
