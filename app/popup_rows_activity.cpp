@@ -11,6 +11,8 @@
 #include "features/activity/UIInvite.h"
 #include "features/activity/UILottery.h"
 #include "features/activity/UILuckWheel.h"
+#include "features/activity/UIMoneyBox.h"
+#include "features/activity/UIMoneyBoxNew.h"
 #include "features/activity/UIMoneyRain.h"
 #include "features/activity/UIOracle.h"
 #include "features/activity/UIRegression.h"
@@ -51,5 +53,9 @@ std::vector<popup_row> activity_popup_rows() {
         // The cornucopia asks the bundled server for its pools and shows with the reply.
         {"UICornucopia", [] { UICornucopia::ShowCornucopia(nullptr); }},
         {"UIOracle", UIOracle::ShowOracle},
+        // Both piggy banks show the sample player's full bank: the group
+        // props of the bundled rule route, the money-box record of its own.
+        {"UIMoneyBoxNew", UIMoneyBoxNew::ShowMoneyNewBox},
+        {"UIMoneyBox", UIMoneyBox::ShowMoneyBox},
     };
 }

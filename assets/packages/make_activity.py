@@ -163,6 +163,258 @@ def add_sign_props():
                   outlined(panel(PROP_SIZE, PROP_SIZE, colour, (90, 50, 30), 20, 4), PROP_SIZE, PROP_SIZE, word, 34))
 
 
+# ---- piggy banks -----------------------------------------------------------------
+
+MONEY_BOX_BROWN = (156, 52, 42)
+# The pig's height above the armature's origin.
+PIG_Y = 150
+
+
+def pig_body(size, fill, edge):
+    """A round pink pig seen from the front: body, ears, snout and eyes."""
+    r = size / 2.0
+    ears = [(size * 0.27, size * 0.16), (size * 0.73, size * 0.16)]
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - r, y + 0.5 - r * 1.08
+        d = math.hypot(dx / 0.98, dy / 0.86)
+        sx, sy = x + 0.5 - r, y + 0.5 - r * 1.2
+        if math.hypot(sx / 1.5, sy) < size * 0.1:
+            hole = min(math.hypot(sx - size * 0.05, sy), math.hypot(sx + size * 0.05, sy))
+            return (150, 60, 70, 255) if hole < size * 0.025 else (240, 140, 160, 255)
+        for ex in (size * 0.35, size * 0.65):
+            if math.hypot(x + 0.5 - ex, y + 0.5 - size * 0.42) < size * 0.04:
+                return (60, 30, 30, 255)
+        if size * 0.37 < x < size * 0.63 and size * 0.2 < y < size * 0.24:
+            return (120, 50, 40, 255)
+        if d < r * 0.82:
+            return fill + (255,)
+        if d < r * 0.88:
+            return edge + (255,)
+        for ex, ey in ears:
+            if math.hypot(x + 0.5 - ex, y + 0.5 - ey) < size * 0.11:
+                return fill + (255,) if math.hypot(x + 0.5 - ex, y + 0.5 - ey) < size * 0.085 else edge + (255,)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def coin(size):
+    return outlined(disc(size, (250, 200, 50, 255), (190, 120, 20, 255)), size, size, "金", size // 2,
+                    (255, 250, 210), (170, 100, 10), thickness=1)
+
+
+def write_pig_armature(folder):
+    """The pig: hall_pig_1 (full: it bounces and coins spring up) and
+    hall_pig_2 (filling: it breathes, a coin drops in). The armature's
+    origin is below the pig, so that it stands above the bank's labels."""
+    os.makedirs(folder, exist_ok=True)
+    write_png(os.path.join(folder, "pig.png"), 160, 160, pig_body(160, (250, 170, 185), (200, 100, 120)))
+    write_png(os.path.join(folder, "coin.png"), 44, 44, coin(44))
+    doc = picture_kit.armature_document([{
+        "name": "hall_pig",
+        "bones": [
+            {"name": "body", "y": PIG_Y, "displays": [{"image": "pig.png"}]},
+            {"name": "coin", "x": 0, "y": PIG_Y + 90, "displays": [{"image": "coin.png"}], "z": 1},
+        ],
+        "animations": [
+            {"name": "hall_pig_1", "frames": 60, "loop": True, "bones": {
+                "body": [{"frame": 0, "y": PIG_Y, "scaleX": 1, "scaleY": 1},
+                         {"frame": 15, "y": PIG_Y + 10, "scaleX": 0.96, "scaleY": 1.05},
+                         {"frame": 30, "y": PIG_Y, "scaleX": 1.04, "scaleY": 0.96}, {"frame": 60, "y": PIG_Y}],
+                "coin": [{"frame": 0, "y": PIG_Y + 40, "opacity": 0}, {"frame": 20, "y": PIG_Y + 90, "opacity": 255},
+                         {"frame": 60, "y": PIG_Y + 110, "opacity": 0}]}},
+            {"name": "hall_pig_2", "frames": 90, "loop": True, "bones": {
+                "body": [{"frame": 0, "scaleX": 1, "scaleY": 1}, {"frame": 45, "scaleX": 1.03, "scaleY": 1.03},
+                         {"frame": 90, "scaleX": 1, "scaleY": 1}],
+                "coin": [{"frame": 0, "y": PIG_Y + 110, "opacity": 255}, {"frame": 40, "y": PIG_Y + 50, "opacity": 255},
+                         {"frame": 50, "y": PIG_Y + 40, "opacity": 0}, {"frame": 90, "y": PIG_Y + 110, "opacity": 0}]}},
+        ],
+    }])
+    import json
+    with open(os.path.join(folder, "hall_pig.json"), "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+def add_money_box():
+    base = "common/moneybox/"
+    w, h = 685, 483
+    back = banded(w, h, (255, 244, 222), (252, 214, 170), (170, 84, 44))
+    write_png(out(base + "bg.png"), w, h, back)
+    close_button(out(base + "btn_close.png"))
+    write_png(out(base + "progress_back.png"), 262, 50, panel(262, 50, (120, 60, 40), (90, 40, 20), 22, 4))
+    write_png(out(base + "progress.png"), 246, 38, panel(246, 38, (250, 180, 40), (220, 130, 20), 18, 2))
+    write_png(out(base + "btn_buy.png"), 250, 84, panel(250, 84, (250, 120, 50), (160, 60, 20), 30, 4))
+    write_png(out(base + "img_hint.png"), 96, 44,
+              outlined(panel(96, 44, (230, 40, 40), (150, 20, 20), 20, 3), 96, 44, "超值", 24,
+                       (255, 250, 200), (130, 20, 10)))
+    write_png(out(base + "btn_help.png"), 56, 56,
+              outlined(disc(56, (250, 200, 80, 255), (170, 84, 44, 255)), 56, 56, "?", 36, (255, 255, 255),
+                       (170, 84, 44)))
+    write_png(out(base + "help_back.png"), 533, 551,
+              outlined(banded(533, 551, (255, 244, 222), (252, 214, 170), (170, 84, 44)), 533, 551, "储蓄罐说明",
+                       34, (255, 240, 200), (170, 60, 20), centre=(266, 30)))
+    rules = ("1. 对局即可为储蓄罐累积金币\n2. 存满后可购买开启，获得全部金币\n3. 存满后限时开启，超时清零\n"
+             "4. 每周最多可开启五档\n5. 档位越高，累积越多")
+    write_png(out(base + "img_help.png"), 509, 528,
+              outlined(lambda x, y: (0, 0, 0, 0), 509, 528, rules, 24, MONEY_BOX_BROWN, (255, 244, 222)))
+    make_fnt.make_font(out(base + "wz2.fnt"), "0123456789元宝开启", 34, (255, 255, 255), None, write_png)
+    make_fnt.make_font(out(base + "fnt_price.fnt"), "0123456789元开启", 34, (255, 255, 255), None, write_png)
+    write_pig_armature(out("ani/hall_pig"))
+
+
+# ---- cornucopia and fortune draws ------------------------------------------------
+
+def write_armature(path, name, bones, animations):
+    import json
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    doc = picture_kit.armature_document([{"name": name, "bones": bones, "animations": animations}])
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+def pot(w, h, fill, edge, text):
+    """A round-bellied treasure pot with a word on it."""
+    def pixel(x, y):
+        cx, cy = w / 2.0, h * 0.58
+        if abs(x + 0.5 - cx) < w * 0.36 and h * 0.1 < y < h * 0.22:
+            return edge + (255,)
+        d = math.hypot((x + 0.5 - cx) / (w * 0.46), (y + 0.5 - cy) / (h * 0.4))
+        if d < 0.92:
+            return fill + (255,)
+        if d < 1.0:
+            return edge + (255,)
+        return (0, 0, 0, 0)
+    return outlined(pixel, w, h, text, w // 4, (255, 240, 150), edge, centre=(w // 2, int(h * 0.6)))
+
+
+def write_cornucopia_armature(folder, number, colour):
+    name = "hall_jubaopen_%d" % number
+    write_png(os.path.join(folder, "pot.png"), 220, 220, pot(220, 220, colour, (150, 70, 10), "聚宝"))
+    write_png(os.path.join(folder, "gold.png"), 48, 48, coin(48))
+    write_armature(os.path.join(folder, name + ".json"), name, [
+        {"name": "pot", "displays": [{"image": "pot.png"}]},
+        {"name": "gold", "y": 90, "z": 1, "displays": [{"image": "gold.png"}]},
+    ], [
+        {"name": "jubaopen_%d_standby" % number, "frames": 90, "loop": True, "bones": {
+            "pot": [{"frame": 0, "scaleX": 1, "scaleY": 1}, {"frame": 45, "scaleX": 1.03, "scaleY": 1.03},
+                    {"frame": 90, "scaleX": 1, "scaleY": 1}],
+            "gold": [{"frame": 0, "y": 90, "opacity": 255}, {"frame": 45, "y": 100, "opacity": 200},
+                     {"frame": 90, "y": 90, "opacity": 255}]}},
+        {"name": "jubaopen_%d_start" % number, "frames": 60, "loop": False, "bones": {
+            "pot": [{"frame": 0, "rotation": 0}, {"frame": 10, "rotation": -8}, {"frame": 20, "rotation": 8},
+                    {"frame": 30, "rotation": -8}, {"frame": 40, "rotation": 0}, {"frame": 60, "rotation": 0}],
+            "gold": [{"frame": 0, "y": 90, "opacity": 255}, {"frame": 40, "y": 190, "opacity": 255},
+                     {"frame": 60, "y": 220, "opacity": 0}]}},
+    ])
+
+
+def add_cornucopia():
+    base = "common/cornucopia/"
+    w, h = 928, 404
+    back = banded(w, h, (140, 30, 30), (90, 15, 20), (230, 180, 80))
+    write_png(out(base + "back.png"), w, h, back)
+    close_button(out(base + "btn_close.png"))
+    write_png(out(base + "title.png"), 360, 70,
+              outlined(lambda x, y: (0, 0, 0, 0), 360, 70, "聚宝盆 财运滚滚", 40, (255, 220, 90), (120, 30, 10)))
+    for name, text in (("hint_one_low.png", "低倍聚宝\n最高3倍"), ("hint_one_height.png", "高倍聚宝\n最高5倍")):
+        write_png(out(base + name), 150, 90,
+                  outlined(panel(150, 90, (250, 210, 80), (170, 90, 20), 20, 3), 150, 90, text, 24,
+                           (200, 40, 20), (255, 245, 210), thickness=1))
+    write_png(out(base + "hint_two.png"), 150, 90, panel(150, 90, (250, 210, 80), (170, 90, 20), 20, 3))
+    write_png(out(base + "right_hint_one.png"), 130, 60,
+              outlined(lambda x, y: (0, 0, 0, 0), 130, 60, "剩余次数", 24, (255, 230, 150), (120, 30, 10)))
+    write_png(out(base + "right_hint_two.png"), 130, 60,
+              outlined(lambda x, y: (0, 0, 0, 0), 130, 60, "已购买", 26, (200, 200, 200), (80, 30, 20)))
+    write_png(out(base + "btn_help.png"), 52, 52,
+              outlined(disc(52, (250, 200, 80, 255), (150, 70, 10, 255)), 52, 52, "?", 34))
+    write_png(out(base + "btn_get_again.png"), 190, 76, button(190, 76, "再聚一次", 32, (240, 150, 40), (150, 80, 10)))
+    write_png(out(base + "btn_first_get.png"), 230, 76, button(230, 76, "聚宝", 34, (240, 150, 40), (150, 80, 10)))
+    # The list price sits on the upper half of the buy buttons.
+    for name, fill, border in (("btn_buy_1.png", (90, 200, 80), (30, 110, 30)),
+                               ("btn_buy_2.png", (80, 170, 230), (30, 80, 150))):
+        write_png(out(base + name), 220, 80,
+                  outlined(panel(220, 80, fill, border, 24, 3), 220, 80, "立即购买", 26, (255, 255, 255), border,
+                           centre=(110, 58)))
+    write_png(out(base + "btn_one_to_two.png"), 200, 70, button(200, 70, "去高倍盆", 30, (200, 80, 60), (120, 30, 20)))
+    write_png(out(base + "btn_two_to_one.png"), 200, 70, button(200, 70, "去低倍盆", 30, (200, 80, 60), (120, 30, 20)))
+    write_png(out(base + "btn_albuy.png"), 200, 76, button(200, 76, "已购买", 32, (170, 170, 170), (100, 100, 100)))
+    write_png(out(base + "line.png"), 120, 4, lambda x, y: (25, 102, 29, 255))
+    write_png(out(base + "help_back.png"), 533, 551,
+              outlined(banded(533, 551, (255, 244, 222), (252, 214, 170), (170, 84, 44)), 533, 551, "聚宝盆说明",
+                       34, (255, 240, 200), (170, 60, 20), centre=(266, 30)))
+    rules = ("1. 每个聚宝盆每天可购买一次\n2. 聚宝可得随机倍数，可以再聚\n3. 购买得金币：基础金币乘以倍数\n"
+             "4. 低倍盆2880元宝，高倍盆6480元宝")
+    write_png(out(base + "help_hint.png"), 509, 528,
+              outlined(lambda x, y: (0, 0, 0, 0), 509, 528, rules, 24, (156, 52, 42), (255, 244, 222)))
+    make_fnt.make_font(out(base + "34.fnt"), "0123456789.倍", 30, (200, 40, 20), None, write_png)
+    make_fnt.make_font(out(base + "60-1.fnt"), "0123456789", 56, (255, 220, 90), None, write_png)
+    make_fnt.make_font(out(base + "36.fnt"), "万金币", 34, (255, 220, 90), None, write_png)
+    make_fnt.make_font(out(base + "30.fnt"), "0123456789", 28, (255, 230, 150), None, write_png)
+    make_fnt.make_font(out(base + "120-1.fnt"), "0123456789", 100, (255, 230, 120), None, write_png)
+    write_cornucopia_armature(out("ani/ani_cornucopia_one"), 1, (230, 170, 40))
+    write_cornucopia_armature(out("ani/ani_cornucopia_two"), 2, (240, 120, 40))
+
+
+ORACLE_RESULTS = {"daji": "大吉", "zhongji": "中吉", "xiaoji": "小吉"}
+
+
+def add_oracle():
+    base = "common/oracle/"
+    close_button(out(base + "btn_close.png"))
+    write_png(out(base + "btn_ask.png"), 230, 80, button(230, 80, "求签", 36, (220, 60, 40), (120, 20, 10)))
+    write_png(out(base + "btn_ask_again_1.png"), 200, 76, button(200, 76, "再求一次", 32, (220, 60, 40), (120, 20, 10)))
+    write_png(out(base + "btn_ask_again_2.png"), 200, 76,
+              button(200, 76, "再求一次", 32, (170, 170, 170), (100, 100, 100), edge=(70, 70, 70)))
+    write_png(out(base + "btn_buy.png"), 200, 76, button(200, 76, "领取好运", 32, (240, 160, 40), (150, 80, 10)))
+    write_png(out(base + "btn_buy_new.png"), 200, 76, button(200, 76, "购买好运", 32, (240, 160, 40), (150, 80, 10)))
+    write_png(out(base + "img_award.png"), 120, 120,
+              outlined(disc(120, (250, 210, 80, 255), (170, 90, 20, 255)), 120, 120, "今日\n奖励", 30,
+                       (200, 40, 20), (255, 245, 210)))
+    write_png(out(base + "img_hint.png"), 320, 50,
+              outlined(panel(320, 50, (120, 40, 30), (80, 20, 10), 22, 3), 320, 50, "今日已求签，明日再来", 26,
+                       (255, 240, 200), (80, 20, 10)))
+    write_png(out(base + "img_get.png"), 300, 150,
+              outlined(panel(300, 150, (255, 244, 222), (200, 120, 60), 20, 4), 300, 150, "今日好运", 30,
+                       (192, 69, 60), (255, 244, 222), centre=(150, 30)))
+    write_png(out(base + "img_count.png"), 100, 34,
+              outlined(lambda x, y: (0, 0, 0, 0), 100, 34, "剩余次数", 22, (192, 69, 60), (255, 244, 222)))
+    folder = out("ani/hall_chouqian")
+    write_png(os.path.join(folder, "tube.png"), 200, 260, pot(200, 260, (200, 60, 40), (110, 20, 10), "签"))
+    write_png(os.path.join(folder, "stick.png"), 24, 150, panel(24, 150, (240, 200, 120), (150, 90, 30), 8, 2))
+    results = []
+    for movement, word in ORACLE_RESULTS.items():
+        write_png(os.path.join(folder, movement + ".png"), 220, 220,
+                  outlined(disc(220, (250, 220, 120, 255), (200, 60, 40, 255)), 220, 220, word, 80, (200, 40, 20),
+                           (255, 245, 210)))
+    displays = [{"image": "tube.png"}] + [{"image": m + ".png"} for m in ORACLE_RESULTS]
+    still = lambda frames, loop: {"frames": frames, "loop": loop}
+    animations = [dict(still(60, True), name="daiji", bones={
+        "stick": [{"frame": 0, "y": 120}, {"frame": 30, "y": 128}, {"frame": 60, "y": 120}]})]
+    animations.append(dict(still(90, False), name="yao", bones={
+        "tube": [{"frame": f, "rotation": r} for f, r in ((0, 0), (15, -15), (30, 15), (45, -15), (60, 15),
+                                                           (75, -10), (90, 0))],
+        "stick": [{"frame": 0, "y": 120}, {"frame": 70, "y": 130}, {"frame": 90, "y": 200}]}))
+    for index, movement in enumerate(ORACLE_RESULTS, 1):
+        animations.append(dict(still(60, False), name=movement, bones={
+            "tube": [{"frame": 0, "display": index, "scaleX": 0.3, "scaleY": 0.3},
+                     {"frame": 20, "display": index, "scaleX": 1.1, "scaleY": 1.1},
+                     {"frame": 30, "display": index, "scaleX": 1, "scaleY": 1}],
+            "stick": [{"frame": 0, "display": -1}]}))
+    for movement, size in (("huode_xiao", 0.9), ("huode_zhong", 1.0), ("huode_da", 1.1)):
+        animations.append(dict(still(60, True), name=movement, bones={
+            "tube": [{"frame": 0, "scaleX": size, "scaleY": size}, {"frame": 30, "scaleX": size * 1.04,
+                                                                  "scaleY": size * 1.04},
+                     {"frame": 60, "scaleX": size, "scaleY": size}],
+            "stick": [{"frame": 0, "y": 130}]}))
+    write_armature(os.path.join(folder, "hall_chouqian.json"), "hall_chouqian", [
+        {"name": "tube", "displays": displays},
+        {"name": "stick", "y": 120, "z": -1, "displays": [{"image": "stick.png"}]},
+    ], animations)
+
+
 def main():
     activity_script_art.add_all()
     add_sign_props()
@@ -172,6 +424,9 @@ def main():
     add_course()
     add_award_centre()
     add_share_files()
+    add_money_box()
+    add_cornucopia()
+    add_oracle()
 
 
 if __name__ == "__main__":

@@ -9,8 +9,9 @@
 //   142 /mobile/oracle.php          handler     (the older fortune draw's level)
 //   0   /mobile/picture.php         handler     (the pictures pushes name)
 //
-// Rules of the rule route (147) answered here: 220011, the cornucopia, and
-// 220030 type 2, the newer fortune draw.
+// Rules of the rule route (147) answered here: 220011, the cornucopia,
+// 220030 type 2, the newer fortune draw, and 220020 type 1, the piggy bank
+// of a user who holds one.
 #include <cctype>
 #include <ctime>
 #include <fstream>
@@ -235,12 +236,37 @@ Json::Value draw_oracle_rule(WebUserEdit& user) {
     return reply;
 }
 
+// ---- Group-prop piggy bank (rule 220020, type 1) -------------------------------
+// A user who holds a bank (a capacity in 220024) is answered the bank's six
+// props as value changes; their times are those of the user's props. Others
+// are left to the rule table.
+constexpr int64_t kMoneyBoxRule = 220020;
+constexpr int64_t kMoneyBoxState = 1;
+constexpr int64_t kMoneyBoxCapacity = 220024;
+constexpr int64_t kMoneyBoxProps[] = {220020, 220021, 220022, 220023, 220024, 220025};
+
+Json::Value money_box_state(WebUserEdit& user) {
+    Json::Value reply = cornucopia_reply(0);
+    for (int64_t id : kMoneyBoxProps) reply["resdata"]["changes"].append(prop_change(id, user.prop(id), user.prop(id)));
+    return reply;
+}
+
 }  // namespace
 
 bool answer_activity_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                           httplib::Response& response) {
     if (propid == kOracleRule && type == kOracleDraw) {
         answer_json(response, server.state().edit_user(request_user(request), draw_oracle_rule));
+        return true;
+    }
+    if (propid == kMoneyBoxRule && type == kMoneyBoxState) {
+        bool answered = false;
+        const Json::Value reply = server.state().edit_user(request_user(request), [&answered](WebUserEdit& user) {
+            answered = user.prop(kMoneyBoxCapacity) != 0;
+            return answered ? money_box_state(user) : Json::Value();
+        });
+        if (!answered) return false;
+        answer_json(response, reply);
         return true;
     }
     if (propid != kCornucopiaRule) return false;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,7 +21,9 @@
 #include "core/class_global_data.h"
 #include "core/tools_json.h"
 #include "engine/file_utils.h"
+#include "engine/director.h"
 #include "engine/http_client.h"
+#include "engine/render_texture.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "kit/engine_scene.h"
@@ -141,6 +144,24 @@ protected:
     }
 
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
+
+    // Saves the screen as build/tests/activity_rewards/shots/<name>.png for a
+    // person to look at; gives back the file's bytes ("" when none).
+    std::string save_shot(const std::string& name) const {
+        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/activity_rewards/shots";
+        std::filesystem::create_directories(dir);
+        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+        engine::RenderTexture* rt =
+            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        if (rt == nullptr) return "";
+        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
+        rt->visit(scene_.scene);
+        rt->end();
+        const std::string path = (dir / (name + ".png")).string();
+        if (!rt->saveToFile(path)) return "";
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     // The task commands posted, delivered by drain_bus() or the frames.
     std::vector<std::string>& posted() { return tasks_->texts; }

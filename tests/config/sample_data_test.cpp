@@ -42,7 +42,7 @@ TEST_F(config_fixture, SampleZipsParseIntoTheSampleRecords) {
     // Section "1_1" (no "1_1_1"): its addresses, products and messages.
     EXPECT_EQ(g()->get_update_address(), "http://127.0.0.1:8081/update/v60");
     EXPECT_EQ(g()->update_hint, "发现新版本，更新后可体验新玩法");
-    ASSERT_EQ(g()->products.size(), 25u);
+    ASSERT_EQ(g()->products.size(), 31u);
     EXPECT_EQ(g()->products[0].id, "1006");
     EXPECT_EQ(g()->products[0].name, "六万金币");
     EXPECT_EQ(g()->get_local_message(1), "欢迎来到游戏大厅");

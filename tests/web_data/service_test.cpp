@@ -172,7 +172,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     g()->set_server_time(1767225600 + 3600);  // 2026-01-01 01:00 UTC
     strings posted = run([] { w()->request_web_data(); });
     EXPECT_TRUE(w()->task_loaded);
-    EXPECT_EQ(w()->task_list.size(), 12u);  // with the three growth-fund tasks
+    EXPECT_EQ(w()->task_list.size(), 20u);  // with the growth-fund and newbie tasks
     EXPECT_EQ(w()->mail_list.size(), 2u);
     EXPECT_EQ(w()->mail_list[0].title, "欢迎来到游戏大厅");
     EXPECT_EQ(w()->notice_list.size(), 2u);
@@ -189,7 +189,9 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     g()->set_server_module2(0x200000);
     run([] { w()->request_web_data(); });
     EXPECT_EQ(w()->discount_info_map.size(), 12u);
-    EXPECT_EQ(g()->get_group_prop_value_by_id(220020), 12000);
+    // The sample player's piggy bank: open, 5000 of 5000 gold.
+    EXPECT_EQ(g()->get_group_prop_value_by_id(220020), 1);
+    EXPECT_EQ(g()->get_group_prop_value_by_id(220024), 5000);
 }
 
 TEST_F(Service, AfterAnotherUsersLoginNoneOfTheFirstUsersRecordsAreReadable) {

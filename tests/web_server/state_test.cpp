@@ -111,8 +111,9 @@ TEST_F(WebStateTest, TestsScriptAUsersDocument) {
     EXPECT_EQ(server_->state().document(kDemo1, "mail"), mails);
 }
 
+// A user without a piggy bank of the sample props gets the rule table's answer.
 TEST_F(WebStateTest, ThePiggyBankRuleOfTheSampleTableSetsItsValue) {
-    const Json::Value reply = rule(kDemo1, 220020, 1);
+    const Json::Value reply = rule(kOther, 220020, 1);
     ASSERT_EQ(reply["resdata"]["changes"].size(), 1u);
     EXPECT_EQ(reply["resdata"]["changes"][0]["propid"].asInt(), 220020);
     EXPECT_EQ(reply["resdata"]["changes"][0]["startvalue"].asInt(), 0);

@@ -88,13 +88,13 @@ bool oracle_popup::init_layout(const std::string& buy_picture) {
     result_panel_->setVisible(false);
     addChild(result_panel_);
     result_pot_->init(armature_file);
-    result_pot_->setPosition(engine::Vec2(visible.width / 2, visible.height / 2));
+    // The panel is a centred picture: its children are placed from its centre.
+    result_pot_->setPosition(engine::Vec2(0, 0));
     result_pot_->setVisible(false);
     result_panel_->addChild(result_pot_);
-    const engine::Vec2 centre(visible.width / 2, visible.height / 2);
-    result_close_ = popup_kit::add_button(result_panel_, "common/oracle/btn_close.png", centre + kResultClose, false);
-    ask_again_ = popup_kit::add_button(result_panel_, "common/oracle/btn_ask_again_1.png", centre + kAskAgain, true);
-    buy_ = popup_kit::add_button(result_panel_, buy_picture, centre + kBuyButton, true);
+    result_close_ = popup_kit::add_button(result_panel_, "common/oracle/btn_close.png", kResultClose, false);
+    ask_again_ = popup_kit::add_button(result_panel_, "common/oracle/btn_ask_again_1.png", kAskAgain, true);
+    buy_ = popup_kit::add_button(result_panel_, buy_picture, kBuyButton, true);
     if (result_close_ == nullptr || ask_again_ == nullptr || buy_ == nullptr) return false;
     ask_again_->loadTextureDisabled(popup_kit::common_file("common/oracle/btn_ask_again_2.png"));
     result_close_->addTouchEventListener(this, &oracle_popup::on_btn_close_ask);
