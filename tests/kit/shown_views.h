@@ -7,8 +7,8 @@
 //
 // shown() names the views opened under the current main layer since
 // clear(), in the order they came up (their z-order): a stand-in popup at
-// each opening (features/feature_stand_in.h), a real popup (a UIPopups)
-// that is visible now and was not at clear(). Since a real popup is a
+// each opening (features/feature_stand_in.h), a real popup (a UIPopups) or
+// view (a UIBaseView) that is visible now and was not at clear(). Since a real popup is a
 // UIPopups whose getDescription() is the stand-in's name, "UIBank shown"
 // stays true when the real popup replaces its stand-in.
 //
@@ -42,8 +42,10 @@ inline std::set<const UIBaseView*>& visible_at_clear() {
     return views;
 }
 
+// A real popup, or a real view of a lobby page (a UIBaseView with a frame of
+// its own, such as the game records).
 inline bool is_real_popup(const UIBaseView* view) {
-    return dynamic_cast<const UIPopups*>(view) != nullptr && dynamic_cast<const feature_stand_in*>(view) == nullptr;
+    return dynamic_cast<const feature_stand_in*>(view) == nullptr;
 }
 
 inline bool under_main(const UIBaseView* view) { return UIBaseView::is_under_main(view); }

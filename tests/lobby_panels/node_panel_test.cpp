@@ -2,6 +2,7 @@
 // the visible width), the side-button column, the guide row and task list
 // sizes, the enter and leave order, and the three buttons' popups.
 #include "features/activity/UIGuidePanel.h"
+#include "features/contest/UIGameRecord.h"
 #include "features/welfare/UINodeTaskPanel.h"
 #include "panels_fixture.h"
 #include "scenes/lobby/lobby_node_panel.h"
@@ -164,9 +165,12 @@ TEST_F(NodePanelTest, ButtonsOpenTheirPopupsWithTheNodeId) {
     panel->setTouchEnabled(true);
     shown_views::clear();
     tap(panel->get_ranking());
-    tap(panel->get_record());
     tap(panel->get_awardcenter());
-    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIRank shown", "UIGameRecord shown", "UIWelfareCenter shown", "UIRank: ShowRank(104)", "UIGameRecord: ShowRecord(104)"}));
+    // The records' mask covers the screen: their button comes last.
+    tap(panel->get_record());
+    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIRank shown", "UIWelfareCenter shown", "UIGameRecord shown", "UIRank: ShowRank(104)"}));
+    ASSERT_NE(UIGameRecord::Instance(), nullptr);
+    EXPECT_EQ(UIGameRecord::Instance()->get_node_id(), 104);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"click.mp3", "click.mp3", "click.mp3"}));
     // Touch off: nothing reacts.
     panel->setTouchEnabled(false);
