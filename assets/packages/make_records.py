@@ -65,7 +65,7 @@ def game_records():
               captioned(rounded_box(260, 220, 40, (255, 226, 170, 255), BROWN, 3), 260, 220, "暂无游戏记录", 28, TEXT))
     badge(g("btn_close.png"), 56, RED, "X", 28)
     write_png(g("img_win_back.png"), 200, 30, rounded_box(200, 30, 14, (250, 230, 200, 255), (230, 200, 160, 255), 1))
-    write_png(g("img_gold_back.png"), 200, 36, rounded_box(200, 36, 17, (190, 120, 70, 255), DARK, 2))
+    write_png(g("img_gold_back.png"), 170, 36, rounded_box(170, 36, 17, (190, 120, 70, 255), DARK, 2))
     badge(g("img_gold.png"), 32, GOLD, "金", 16)
     badge(g("img_score.png"), 32, BLUE, "分", 16)
     write_png(g("img_line.png"), 540, 2, lambda x, y: (220, 180, 130, 255))
