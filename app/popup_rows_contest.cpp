@@ -6,6 +6,10 @@
 #include "features/contest/UIMatch.h"
 #include "features/contest/UIMatchHelp.h"
 #include "features/contest/UIRank.h"
+#include "features/contest/UIGameGrade.h"
+#include "features/contest/UIGameHelp.h"
+#include "features/contest/UIGameRecord.h"
+#include "features/contest/UIRecordDetails.h"
 #include "popup_rows.h"
 
 namespace {
@@ -43,6 +47,21 @@ struct_contest_data sample_contest() {
     return contest;
 }
 
+// A friend-room sheet as a game script hands it over.
+struct_grade_data sample_sheet() {
+    struct_grade_data sheet;
+    sheet.room_code = "386514";
+    const std::pair<const char*, int32_t> rows[] = {
+        {"演示玩家一", 36}, {"机器人阿福", -12}, {"机器人小美", 36}, {"机器人大壮", -60}, {"机器人晴晴", 0}};
+    for (const auto& row : rows) {
+        struct_game_grade grade;
+        grade.name = row.first;
+        grade.grade = row.second;
+        sheet.grade_list.push_back(grade);
+    }
+    return sheet;
+}
+
 }  // namespace
 
 std::vector<popup_row> contest_popup_rows() {
@@ -54,5 +73,13 @@ std::vector<popup_row> contest_popup_rows() {
         {"UIMatch", [] { UIMatch::ShowMatch("106"); }},
         {"UIMatchHelp", [] { UIMatchHelp::ShowMathHelp(); }},
         {"UIRank", [] { UIRank::ShowRank(106); }},
+        // demo1's records of the sample game's node, and the players of its second game.
+        {"UIGameRecord", [] { UIGameRecord::ShowRecord(106); }},
+        {"UIRecordDetails", [] { UIRecordDetails::ShowRecordDetails("202612271911-880002", 880002); }},
+        {"UIGameGrade", [] {
+             struct_grade_data sheet = sample_sheet();
+             UIGameGrade::ShowGameGrade(sheet);
+         }},
+        {"UIGameHelp", [] { UIGameHelp::ShowGameHelp(106); }},
     };
 }

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 import make_fnt  # noqa: E402
 import make_match  # noqa: E402
+import make_records  # noqa: E402
 import picture_kit  # noqa: E402,F401
 from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noqa: E402
 
@@ -174,6 +175,9 @@ def main():
     # The daily match popup, its ranking panel and the match help.
     make_match.main()
     rank_pictures()
+
+    # The game records, record details, score sheet and rule pictures.
+    make_records.main()
 
 
 if __name__ == "__main__":

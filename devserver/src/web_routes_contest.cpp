@@ -8,6 +8,9 @@
 //   148 /mobile/contestlist.php     sample      contestlist
 //   149 /mobile/conteststatus.php   handler     (conteststatus)
 //   150 /mobile/contestapply.php    handler     (conteststatus, contestlist, the user's props)
+//   119 /mobile/gamerecord.php      sample      gamerecord
+//   120 /mobile/recorddetails.php   handler     (recorddetails)
+//   121 /mobile/reportplayer.php    handler     (none)
 //
 // The status list is the user's document "conteststatus" (conteststatus.json,
 // or conteststatus_<userid>.json: who signed up for what). A timed contest
@@ -23,6 +26,14 @@
 // contest counts one more player), 1 no such contest, 2 not open for
 // sign-up (or signed up already), 3 signed up for another contest, 4 no
 // cost can be paid, 5 full.
+//
+// The game records are the user's document "gamerecord" (gamerecord.json,
+// or gamerecord_<userid>.json), whatever the node. The players of a game are
+// the element of "games" in the user's document "recorddetails" whose
+// "gameid" the request names ("nodeid"), answered as {"info", "records"}; a
+// game that is not there is refused. A collusion report ("type" huopai,
+// "userids" of at least two players) is accepted with a text; a report of
+// another type or of fewer players is refused.
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -187,6 +198,47 @@ void contest_apply(WebServer& server, const httplib::Request& request, httplib::
     answer_json(response, reply);
 }
 
+constexpr const char* kDetailsKind = "recorddetails";
+constexpr const char* kReportType = "huopai";
+constexpr size_t kMinReported = 2;
+
+void record_details(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t game_id = 0;
+    if (!read_number(request, "nodeid", game_id)) {
+        answer_json(response, refusal("缺少游戏"));
+        return;
+    }
+    const Json::Value reply = server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value document = edit.document(kDetailsKind);
+        const Json::Value& games = document.isObject() ? document["games"] : Json::Value::nullSingleton();
+        if (games.isArray()) {
+            for (const Json::Value& game : games) {
+                if (number(game, "gameid") != game_id) continue;
+                Json::Value resdata(Json::objectValue);
+                resdata["info"] = game["info"];
+                resdata["records"] = game["records"];
+                return success(resdata);
+            }
+        }
+        return refusal("没有这局游戏的记录");
+    });
+    answer_json(response, reply);
+}
+
+void report_player(WebServer&, const httplib::Request& request, httplib::Response& response) {
+    const std::string ids = request.has_param("userids") ? request.get_param_value("userids") : "";
+    size_t players = ids.empty() ? 0 : 1;
+    for (char c : ids) {
+        if (c == ',') ++players;
+    }
+    const std::string type = request.has_param("type") ? request.get_param_value("type") : "";
+    if (type != kReportType || players < kMinReported) {
+        answer_json(response, refusal("举报内容有误"));
+        return;
+    }
+    answer_json(response, success(Json::Value("举报成功，我们会尽快核实处理")));
+}
+
 }  // namespace
 
 // The node ranking (117 /mobile/noderank.php, handler) and its praise (118
@@ -309,6 +361,13 @@ const std::vector<WebRoute>& contest_web_routes() {
          "gameids={GAMEIDS}&contestid={CONTESTID}&userid={USERID}&session={SESSION}", A::handler, "", contest_status},
         {150, L::api, "/mobile/contestapply.php", "id={ID}&starttime={STARTTIME}&userid={USERID}&session={SESSION}",
          A::handler, "", contest_apply},
+        {119, L::api, "/mobile/gamerecord.php", "nodeid={NODEID}&size={SIZE}&userid={USERID}&session={SESSION}",
+         A::sample, "gamerecord", nullptr},
+        {120, L::api, "/mobile/recorddetails.php", "nodeid={NODEID}&msec={MSEC}&userid={USERID}&session={SESSION}",
+         A::handler, "", record_details},
+        {121, L::api, "/mobile/reportplayer.php",
+         "type={TYPE}&gameid={GAMEID}&msec={MSEC}&userids={USERIDS}&userid={USERID}&session={SESSION}", A::handler, "",
+         report_player},
         {117, L::api, "/mobile/noderank.php",
          "type={TYPE}&nodeid={NODEID}&size={SIZE}&cursor={CURSOR}&userid={USERID}&session={SESSION}", A::handler, "",
          node_rank},

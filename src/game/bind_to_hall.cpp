@@ -215,7 +215,7 @@ int bind_to_show_game_grade(lua_State* L) {
     if (rows.isArray()) {
         for (const Json::Value& row : rows) {
             struct_game_grade grade;
-            if (row.isObject() && row["grade"].isInt64()) grade.grade = row["grade"].asInt64();
+            if (row.isObject() && row["grade"].isInt()) grade.grade = row["grade"].asInt();
             grade.name = member_text(row, "name");
             sheet.grade_list.push_back(grade);
         }

@@ -7,11 +7,11 @@
 //
 // shown() names the views opened under the current main layer since
 // clear(), in the order they came up (their z-order): a stand-in popup at
-// each opening (features/feature_stand_in.h), a real popup (a UIPopups)
-// that is visible now and was not at clear(). Since a real popup is a
-// UIPopups whose getDescription() is the stand-in's name, "UIBank shown"
-// stays true when the real popup replaces its stand-in (so does a real view
-// named in is_popup_like_view, such as the node ranking).
+// each opening (features/feature_stand_in.h), a real popup (a UIPopups) or
+// view (any other UIBaseView, such as the node ranking or the game records)
+// that is visible now and was not at clear(). Since a real popup or view
+// has the stand-in's getDescription(), "UIBank shown" stays true when the
+// real popup replaces its stand-in.
 //
 // kept() gives the calls the stand-ins kept with their arguments
 // ("UIShop: SwitchItem(3)", "UIMatch: ShowMatch(106)"), for rows that need
@@ -43,13 +43,10 @@ inline std::set<const UIBaseView*>& visible_at_clear() {
     return views;
 }
 
-// Real views that are no UIPopups but open like one: full-screen views with
-// a mask and a panel of their own.
-inline bool is_popup_like_view(const UIBaseView* view) { return view->getDescription() == "UIRank"; }
-
+// A real popup, or a real view of a lobby page (a UIBaseView with a frame of
+// its own, such as the game records).
 inline bool is_real_popup(const UIBaseView* view) {
-    if (dynamic_cast<const feature_stand_in*>(view) != nullptr) return false;
-    return dynamic_cast<const UIPopups*>(view) != nullptr || is_popup_like_view(view);
+    return dynamic_cast<const feature_stand_in*>(view) == nullptr;
 }
 
 inline bool under_main(const UIBaseView* view) { return UIBaseView::is_under_main(view); }

@@ -2,7 +2,9 @@
 // animation covers, and every red dot sits where it belongs and pulses.
 #include "engine/audio_engine.h"
 #include "engine/ui/image_view.h"
+#include "features/contest/UIGameHelp.h"
 #include "features/shop/UIShop.h"
+#include "kit/shown_views.h"
 #include "lobby_fixture.h"
 #include "ui/kit/UIButtonEx.h"
 
@@ -94,6 +96,24 @@ TEST_F(BarButtons, TheRulesButtonShowsItsPictureThroughItsTip) {
     EXPECT_TRUE(rules->tip->isVisible());
     EXPECT_NE(rules->tip->getTextureFile().find("scene_room/rule.png"), std::string::npos)
         << rules->tip->getTextureFile();
+}
+
+TEST_F(BarButtons, TheRulesButtonOpensTheRulePicturesOfItsGame) {
+    UIButtonEx* rules = layer_->button("rules");
+    ASSERT_NE(rules, nullptr);
+    rules->setTag(101);
+    layer_->rule_top()->setVisible(true);  // the rule part of view 3
+    shown_views::clear();
+    press(rules);
+    engine::testing::advance(0.2);
+    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIGameHelp shown"});
+    UIGameHelp* help = UIGameHelp::Instance();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->get_game_id(), 101);
+    ASSERT_NE(help->get_current(), nullptr);
+    EXPECT_EQ(help->get_current()->getTag(), 101);
+    // The sample game's pictures stop at its gap: rule_1 and rule_2.
+    EXPECT_EQ(help->get_rule_view()->getInnerContainer()->getChildren().size(), 2u);
 }
 
 TEST_F(BarButtons, DotsShownByTheBusPulse) {

@@ -2,6 +2,7 @@
 // the visible width), the side-button column, the guide row and task list
 // sizes, the enter and leave order, and the three buttons' popups.
 #include "features/activity/UIGuidePanel.h"
+#include "features/contest/UIGameRecord.h"
 #include "features/contest/UIRank.h"
 #include "features/welfare/UINodeTaskPanel.h"
 #include "features/welfare/UIWelfareCenter.h"
@@ -171,9 +172,12 @@ TEST_F(NodePanelTest, ButtonsOpenTheirPopupsWithTheNodeId) {
     get_share_global_data()->set_curr_scene(3);
     shown_views::clear();
     tap(panel->get_ranking());
-    tap(panel->get_record());
     tap(panel->get_awardcenter());
-    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIRank shown", "UIGameRecord shown", "UIWelfareCenter shown", "UIGameRecord: ShowRecord(104)"}));
+    // The records' mask covers the screen: their button comes last.
+    tap(panel->get_record());
+    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIRank shown", "UIWelfareCenter shown", "UIGameRecord shown"}));
+    ASSERT_NE(UIGameRecord::Instance(), nullptr);
+    EXPECT_EQ(UIGameRecord::Instance()->get_node_id(), 104);
     ASSERT_NE(UIRank::Instance(), nullptr);
     EXPECT_EQ(UIRank::Instance()->get_node_id(), 104);
     UIRank::Instance()->setVisible(false);

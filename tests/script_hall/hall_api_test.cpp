@@ -18,6 +18,7 @@
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "features/activity/UIActivity.h"
+#include "features/contest/UIGameGrade.h"
 #include "features/social/UIGameBugle.h"
 #include "features/social/UIScreenshot.h"
 #include "game/script_message_boxes.h"
@@ -239,18 +240,25 @@ TEST_F(HallApiTest, TheScreenshotShareAndTheBugleStripReachOnlyAGamesWidgets) {
 }
 
 TEST_F(HallApiTest, TheScoreSheetTakesItsRowsInOrderAndReadsWrongTypesAsAbsent) {
-    // The stand-in keeps the sheet as "ShowGameGrade(code,[name:grade,...])".
     shown_views::clear();
     offer_state::clear();
     ASSERT_TRUE(run("show_game_grade('not json')"));
     EXPECT_TRUE(shown_views::screen().empty());
     ASSERT_TRUE(run("show_game_grade('{\"room_code\":\"123456\",\"grade_list\":"
                     "[{\"grade\":-5,\"name\":\"甲\"},{\"grade\":\"9\",\"name\":3},7]}')"));
-    EXPECT_EQ(shown_views::screen(),
-              (std::vector<std::string>{"UIGameGrade shown", "UIGameGrade: ShowGameGrade(123456,[甲:-5,:0,:0])"}));
+    EXPECT_EQ(shown_views::screen(), (std::vector<std::string>{"UIGameGrade shown"}));
+    UIGameGrade* sheet = UIGameGrade::Instance();
+    ASSERT_NE(sheet, nullptr);
+    const auto rows = [](const std::vector<struct_game_grade>& list) {
+        std::string out;
+        for (const struct_game_grade& row : list) out += row.name + ":" + std::to_string(row.grade) + ";";
+        return out;
+    };
+    EXPECT_EQ(sheet->get_sheet().room_code, "123456");
+    EXPECT_EQ(rows(sheet->get_sheet().grade_list), "甲:-5;:0;:0;");
     ASSERT_TRUE(run("show_game_grade('{\"room_code\":5}')"));
-    EXPECT_EQ(shown_views::kept("UIGameGrade"),
-              (std::vector<std::string>{"ShowGameGrade(123456,[甲:-5,:0,:0])", "ShowGameGrade(,[])"}));
+    EXPECT_EQ(sheet->get_sheet().room_code, "");
+    EXPECT_EQ(rows(sheet->get_sheet().grade_list), "");
 }
 
 TEST_F(HallApiTest, TheActivityCloseButtonFollowsTheFlag) {
