@@ -3,6 +3,8 @@
 // cancellable), the count buttons and the stake and order checks (the count
 // never below 1), the requests the server sees, a success's refetch, own
 // data refresh and bus message, and the refetch at the period's end.
+#include <string>
+
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/UITreasureOrderHelp.h"
 #include "features/exchange/UITreasureProp.h"
@@ -77,9 +79,17 @@ TEST_F(StakePage, DisplayByStatusAndTicketKind) {
             EXPECT_EQ(page->get_bet_cost()->getString(), "2");
             EXPECT_EQ(class_tools::get_file_name(page->get_ticket_icon()->getTextureFile()),
                       c.ticket == 1061 ? "special_lottery.png" : "img_lottery.png");
-            EXPECT_EQ(page->get_hours()->getString(), "1");
-            EXPECT_EQ(page->get_minutes()->getString(), "0");
-            EXPECT_EQ(page->get_seconds()->getString(), "0");
+            // The hour left at the reply, less the time the fetch took on
+            // the virtual clock (it moves with the frames a slow machine
+            // runs meanwhile): the countdown shows what is left now, at
+            // most its one-second tick behind.
+            const int64_t shown = std::stoll(page->get_hours()->getString()) * 3600 +
+                                  std::stoll(page->get_minutes()->getString()) * 60 +
+                                  std::stoll(page->get_seconds()->getString());
+            const int64_t left = p.end_time - g()->get_server_time();
+            EXPECT_GE(shown, left);
+            EXPECT_LE(shown, left + 1);
+            EXPECT_LE(shown, 3600);
             EXPECT_TRUE(page->is_ticking());
         } else {
             EXPECT_FALSE(page->is_ticking());

@@ -398,9 +398,10 @@ TEST_F(UserCentre, WechatBinding) {
         shown_views::clear();
         http_.serve("/bind", c.body, "application/json", c.status);
         const size_t props_before = http_.hits("/props");
+        // Counted before the request goes: its answer may come at once.
+        const size_t binds = http_.hits("/bind");
         page->on_wechat_logon(0, const_cast<char*>("a+b/c"));
         EXPECT_TRUE(UILoading::Instance()->isVisible());
-        const size_t binds = http_.hits("/bind");
         ASSERT_TRUE(pump_until([&] { return http_.hits("/bind") > binds && !UILoading::Instance()->isVisible(); }));
         advance(0.3);
         EXPECT_EQ(http_.requests("/bind").back().query, "appid=&code=a%2Bb%2Fc");
