@@ -136,9 +136,16 @@ TEST_F(PeriodList, WidgetsOfEachStatus) {
         EXPECT_EQ(cell->get_armature()->isVisible(), c.shade);
     }
     UIExchangeLootItem* first = page_->get_items()[0];
-    EXPECT_EQ(first->get_hours()->getString(), "100");
-    EXPECT_EQ(first->get_minutes()->getString(), "1");
-    EXPECT_EQ(first->get_seconds()->getString(), "1");
+    // 100:01:01 left at the reply, less the time the fetch took on the
+    // virtual clock: the countdown shows what is left now, at most its
+    // one-second tick behind.
+    const int64_t shown = std::stoll(first->get_hours()->getString()) * 3600 +
+                          std::stoll(first->get_minutes()->getString()) * 60 +
+                          std::stoll(first->get_seconds()->getString());
+    const int64_t left = first->get_record().end_time - get_share_global_data()->get_server_time();
+    EXPECT_GE(shown, left);
+    EXPECT_LE(shown, left + 1);
+    EXPECT_LE(shown, 100 * 3600 + 61);
     EXPECT_EQ(first->get_my_label()->getString(), "我已抢3次");
     EXPECT_EQ(first->get_stake_cost()->getString(), "2");
     EXPECT_EQ(first->get_stakes_text(),
