@@ -13,6 +13,7 @@
 #include "game/scene_game.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/lobby_game_panel.h"
+#include "scenes/lobby/lobby_site_panel.h"
 #include "scenes/lobby/scene_room.h"
 #include "scenes/logon/UIAgreement.h"
 #include "scenes/logon/UILogon.h"
@@ -282,7 +283,10 @@ bool scripted_player::act_lobby(double now) {
         }
         // A popup on the way (an error, an offer) is closed; the download
         // on the icon is waited for.
-        return scene != nullptr && close_popup();
+        if (scene != nullptr && close_popup()) return true;
+        // A game of several sites shows their list: the first gold site is
+        // tapped, as a player picks a room.
+        return scene != nullptr && tap_first_site(scene);
     }
     if (scene == nullptr || scene->get_room_layer() == nullptr || now - scene_since_ < kSettleSeconds) {
         return false;
@@ -333,6 +337,19 @@ bool scripted_player::act_lobby(double now) {
     }
     if (now - stage_since_ > kEnterSeconds) {
         give_up("the lobby shows no icon of game " + std::to_string(game_));
+    }
+    return false;
+}
+
+bool scripted_player::tap_first_site(scene_room* scene) {
+    layer_room* layer = scene->get_room_layer();
+    UISitePanel* sites = layer != nullptr ? layer->current_site_panel() : nullptr;
+    if (sites == nullptr || sites->get_game() != game_ || !ready(sites)) return false;
+    for (UISiteItem* site : sites->get_items()) {
+        if (site->get_site().mode != kGoldSiteMode || !ready(site)) continue;
+        if (!engine::testing::tapWidget(site)) return false;
+        std::printf("hall_runner: player taps the site %d of game %d\n", site->get_site().id, game_);
+        return true;
     }
     return false;
 }

@@ -5,7 +5,9 @@
 // screen logs in by itself it never gets a button to press and does nothing.
 //
 // In the lobby it then closes the popups the after-login hints bring, taps
-// the icon of its game (the icon may first download the package: it waits),
+// the icon of its game (the icon may first download the package: it waits;
+// a game of several sites shows their list, where it taps the first gold
+// site),
 // plays one round at the table (ready, open, the result) and leaves; back in
 // the lobby it closes the after-game popups and is done. Every wait is
 // bounded: a road that does not go on is given up with a log line, and the
@@ -15,6 +17,8 @@
 #pragma once
 
 #include <string>
+
+class scene_room;
 
 class scripted_player {
 public:
@@ -35,6 +39,8 @@ public:
     // The lobby's popups are waited for and closed this long at most after
     // the lobby starts; then the player goes on regardless.
     static constexpr double kHintSeconds = 20.0;
+    // The mode of a gold site, the kind the player enters from a site list.
+    static constexpr int kGoldSiteMode = 1;
 
     // game: the game whose icon is tapped after the login; 0: none (the
     // player closes the after-login hints' popups and stays in the lobby).
@@ -72,6 +78,7 @@ private:
     bool act_lobby(double now);
     bool act_table(double now);
     bool close_popup();
+    bool tap_first_site(scene_room* scene);
     void enter_stage(stage next);
     void give_up(const std::string& why);
 

@@ -11,10 +11,11 @@ runner's lines arrive:
   update   the launch scene runs until the last package is in place
            (downloads on a first launch; checks on a second)
   login    the player has typed the account until the lobby runs
-  enter    the player taps the game's icon until the game's scene runs
-           (the game's package downloads on a first launch); the player
-           notices the table only at its next step, half a second later,
-           which is pacing and not counted
+  enter    the player taps the game's icon (or, for a game of several
+           sites, the site in their list) until the game's scene runs (the
+           game's package downloads on a first launch); the player notices
+           the table only at its next step, half a second later, which is
+           pacing and not counted
   leave    the round is over until the lobby runs again
 
 Run from the project's root after a build:
@@ -71,6 +72,9 @@ def step_times(lines):
             if begin_at is None:
                 if begin in line:
                     begin_at = at
+                continue
+            if name == "enter" and "player taps the site" in line:
+                begin_at = at  # the icon opened the site list: the entry starts here
                 continue
             if end in line:
                 end_at = at

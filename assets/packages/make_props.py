@@ -19,6 +19,8 @@ OUT = os.path.join(HERE, "5000")
 SIZE = 100
 # Timed rights of the samples: id -> (word, colour).
 STATUSES = {1: ("VIP", (150, 90, 200)), 7: ("双倍", (60, 150, 200))}
+# Props that sample rewards hand out: id -> (word, colour).
+PROPS = {1276: ("兑换券", (230, 120, 50))}
 
 
 def coins(size):
@@ -69,6 +71,8 @@ def main():
     write_png(os.path.join(OUT, "prop_2.png"), SIZE, SIZE, ingot(SIZE))
     for status_id, (word, colour) in sorted(STATUSES.items()):
         write_png(os.path.join(OUT, "status_%d.png" % status_id), SIZE, SIZE, status(word, colour))
+    for prop_id, (word, colour) in sorted(PROPS.items()):
+        write_png(os.path.join(OUT, "prop_%d.png" % prop_id), SIZE, SIZE, status(word, colour))
 
 
 if __name__ == "__main__":
