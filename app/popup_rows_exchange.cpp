@@ -1,4 +1,6 @@
 // The runner's popup rows of prize exchange (see popup_rows.h).
+#include "features/exchange/UIExchange.h"
+#include "features/exchange/UILootRecord.h"
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/UITreasureOrderHelp.h"
 #include "popup_rows.h"
@@ -14,11 +16,22 @@ struct_exchange_loot sample_period() {
     return period;
 }
 
+// The centre as its openers open it: shown, then on the tab.
+void open_exchange(int tab) {
+    if (UIExchange* centre = UIExchange::ShowExchange()) centre->SwitchItem(tab, 0);
+}
+
 }  // namespace
 
 std::vector<popup_row> exchange_popup_rows() {
     return {
         {"UITreasure", [] { UITreasure::ShowTreasure(sample_period()); }},
         {"UITreasureOrderHelp", [] { UITreasureOrderHelp::ShowTreasureOrderHelp(); }},
+        // The exchange centre on each of its tabs, and the loot records.
+        {"exchange", [] { open_exchange(1); }},
+        {"exchangeloot", [] { open_exchange(3); }},
+        {"exchangeactive", [] { open_exchange(4); }},
+        {"exchangerecord", [] { open_exchange(2); }},
+        {"lootrecord", [] { UILootRecord::ShowLootRecord(); }},
     };
 }

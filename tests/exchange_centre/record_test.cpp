@@ -7,6 +7,7 @@
 #include "centre_fixture.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UIExchangeRecord.h"
+#include "web_server.h"
 
 namespace exchange_centre_test {
 namespace {
@@ -129,6 +130,30 @@ TEST_F(RecordTest, FailuresToastAndKeepTheRows) {
         EXPECT_EQ(visible_rows().size(), 3u);
         EXPECT_FALSE(page_->get_hint()->isVisible());
     }
+}
+
+}  // namespace
+}  // namespace exchange_centre_test
+
+namespace exchange_centre_test {
+namespace {
+
+// The bundled web server's sample orders: one of every processing state.
+TEST_F(RecordTest, TheBundledServerListsItsSampleOrders) {
+    devserver::WebServerOptions options;
+    options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+    options.api_port = 0;
+    options.package_port = -1;
+    options.https_port = -1;
+    devserver::WebServer server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    g()->url_map[26] = server.api_base() + "/mobile/exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&userid=10001";
+    page_->on_item_enter(0);
+    ASSERT_TRUE(settle_http());
+    std::vector<std::string> states;
+    for (UIExchangeRecordItem* row : visible_rows()) states.push_back(row->get_status()->getString());
+    EXPECT_EQ(states, (std::vector<std::string>{"订单处理中", "等待审核", "已经发放", "发放失败", "驳回审核", "处理中"}));
+    server.stop();
 }
 
 }  // namespace
