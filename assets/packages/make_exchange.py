@@ -293,3 +293,112 @@ def draw_prize_exchange():
 if __name__ == "__main__":
     sys.path.insert(0, HERE)
     draw_prize_exchange()
+
+
+
+
+# ---- the exchange centre, its catalogue, order history and activity pages, the loot
+# records and the draw records (common/exchange/..., common/lootrecord/, common/treasure/) ----
+
+def c_tab(name, text, selected):
+    clear = lambda x, y: (0, 0, 0, 0)  # noqa: E731
+    if selected:
+        write_png(name, 120, 44, outlined(clear, 120, 44, text, 24))
+    else:
+        write_png(name, 120, 44, captioned(clear, 120, 44, text, 24, (120, 60, 25)))
+
+
+def draw_centre_frame():
+    ep = lambda *n: t_path("exchange", *n)  # noqa: E731
+    t_panel(ep("back.png"), 902, 578, band=60)
+    t_box(ep("title.png"), 240, 52, T_ORANGE, T_DARK, radius=20, text="兑换中心", size=30)
+    for key, text in (("active", "抢宝活动"), ("lucklottery", "幸运夺宝"), ("prop", "兑换奖品"), ("record", "兑换记录")):
+        c_tab(ep("btn_%s_1.png" % key), text, False)
+        c_tab(ep("btn_%s_2.png" % key), text, True)
+    t_box(ep("info_back.png"), 220, 44, (90, 50, 25, 200), T_DARK, radius=20)
+    t_ticket(ep("special_lottery.png"), T_BLUE, "特")
+    write_png(ep("btn_add.png"), 36, 36, outlined(disc(36, T_GREEN, T_DARK), 36, 36, "+", 26))
+    t_box(ep("btn_address.png"), 120, 46, T_BLUE, T_DARK, text="收货地址", size=20)
+    t_box(ep("btn_record.png"), 120, 46, T_ORANGE, T_DARK, text="夺宝记录", size=20)
+    t_box(ep("btn_customer.png"), 120, 46, T_GREEN, T_DARK, text="联系客服", size=20)
+    t_box(ep("loot", "btn_rule.png"), 80, 46, T_BROWN, T_DARK, text="规则", size=20)
+    base = rounded_box(420, 300, 14, (255, 250, 236, 255), T_BROWN, 3)
+    rules = ["1. 每期奖品集满人次后开奖", "2. 每次参与消耗夺宝券", "3. 中奖后请填写收货地址", "4. 奖品以实物为准"]
+    write_png(ep("loot", "img_rule.png"), 420, 300, captioned(base, 420, 300, "\n".join(rules), 22, (120, 60, 25)))
+
+
+def draw_catalogue():
+    pp = lambda n: t_path("exchange", "propexchange", n)  # noqa: E731
+    t_box(pp("img_type_bg.png"), 718, 56, (120, 70, 35, 255), T_DARK, radius=12)
+    t_box(pp("img_line.png"), 718, 34, (150, 88, 40, 255), T_DARK, radius=8)
+    t_panel(pp("item_back.png"), 226, 250)
+    t_ticket(pp("img_lottery.png"), T_RED, "券")
+    t_box(pp("btn_exchange.png"), 200, 40, T_GREY, T_DARK, radius=14)
+    t_box(pp("btn_award.png"), 200, 40, T_ORANGE, T_DARK, radius=14)
+    make_fnt.make_font(pp("font1.fnt"), T_DIGITS, 24, (255, 255, 255))
+    make_fnt.make_font(pp("font2.fnt"), T_DIGITS, 24, (230, 230, 230))
+    for kind, text in ((1, "游戏道具"), (2, "手机话费"), (3, "数码家电"), (4, "生活用品"), (5, "其他")):
+        write_png(pp("img_%d_1.png" % kind), 110, 32,
+                  captioned(lambda x, y: (0, 0, 0, 0), 110, 32, text, 22, (240, 210, 160)))
+        write_png(pp("img_%d_2.png" % kind), 110, 32, outlined(lambda x, y: (0, 0, 0, 0), 110, 32, text, 22))
+    for count in range(1, 5):
+        w = 718 // count - 6 if count > 1 else 170
+        t_box(pp("btn_style_%d.png" % count), w, 46, (140, 85, 40, 255), T_DARK, radius=12)
+        for index in range(1, count + 1):
+            t_box(pp("btn_style_%d_%d.png" % (count, index)), w, 46, T_ORANGE, T_DARK, radius=12)
+
+
+def draw_order_history():
+    rp = lambda n: t_path("exchange", "exchangerecord", n)  # noqa: E731
+    base = rounded_box(710, 440, 14, T_LIGHT, T_BROWN, 3)
+    heads = captioned(base, 710, 440, "时间", 22, (150, 88, 40), centre=(120, 30))
+    heads = captioned(heads, 710, 440, "奖品", 22, (150, 88, 40), centre=(350, 30))
+    heads = captioned(heads, 710, 440, "订单号", 22, (150, 88, 40), centre=(511, 30))
+    heads = captioned(heads, 710, 440, "状态", 22, (150, 88, 40), centre=(640, 30))
+    write_png(rp("back.png"), 710, 440, heads)
+    t_box(rp("hint.png"), 300, 60, (0, 0, 0, 0), (0, 0, 0, 0), radius=10, text="暂无兑换记录", size=26,
+          colour=(150, 88, 40), edge=False)
+    t_box(rp("record_back_0.png"), 696, 50, (255, 244, 222, 255), (255, 244, 222, 255), radius=4)
+    t_box(rp("record_back_1.png"), 696, 50, (248, 232, 204, 255), (248, 232, 204, 255), radius=4)
+
+
+def draw_activity():
+    ap = lambda n: t_path("exchange", "activity", n)  # noqa: E731
+    t_panel(ap("bgback.png"), 712, 300)
+    t_box(ap("tip.png"), 600, 30, (0, 0, 0, 0), (0, 0, 0, 0), radius=6, text="完成以下任务可获得特殊夺宝券", size=20,
+          colour=(150, 88, 40), edge=False)
+    t_box(ap("task_bg.png"), 340, 40, (255, 240, 214, 255), T_BROWN, radius=10)
+    t_box(ap("btn_task_unaward.png"), 80, 34, T_GREY, T_DARK, radius=10, text="领取", size=18)
+    t_box(ap("btn_task_award.png"), 80, 34, T_ORANGE, T_DARK, radius=10, text="领取", size=18)
+    t_box(ap("btn_task_alaward.png"), 80, 34, T_GREY, T_DARK, radius=10, text="已领", size=18)
+    t_box(ap("btn_task_invite.png"), 80, 34, T_GREEN, T_DARK, radius=10, text="邀请", size=18)
+    t_box(ap("btn_reflash.png"), 60, 34, T_BLUE, T_DARK, radius=10, text="刷新", size=18)
+
+
+def draw_records():
+    lp = lambda n: t_path("lootrecord", n)  # noqa: E731
+    t_panel(lp("back.png"), 750, 530, band=60)
+    t_box(lp("title.png"), 240, 52, T_ORANGE, T_DARK, radius=20, text="夺宝记录", size=30)
+    t_box(lp("img_put.png"), 120, 32, (255, 230, 190, 255), radius=14)
+    t_box(lp("img_unopen.png"), 110, 44, T_GREY, T_DARK, radius=14, text="未开奖", size=20)
+    t_box(lp("img_award.png"), 110, 44, T_RED, T_DARK, radius=14, text="已中奖", size=20)
+    t_box(lp("img_unaward.png"), 110, 44, T_BROWN, T_DARK, radius=14, text="未中奖", size=20)
+    t_box(lp("img_line.png"), 680, 4, (210, 170, 110, 255), (210, 170, 110, 255), radius=1)
+    tp = lambda n: t_path("treasure", n)  # noqa: E731
+    t_box(tp("img_unopen_1.png"), 120, 44, T_GREY, T_DARK, radius=14, text="未知", size=20)
+    t_box(tp("img_unopen_2.png"), 120, 30, (0, 0, 0, 0), (0, 0, 0, 0), radius=6, text="暂无获奖者", size=18,
+          colour=(157, 76, 54), edge=False)
+    t_box(tp("img_reocrd_puts.png"), 110, 30, (255, 230, 190, 255), radius=12)
+    t_box(tp("img_line.png"), 590, 4, (210, 170, 110, 255), (210, 170, 110, 255), radius=1)
+
+
+def draw_centre():
+    draw_centre_frame()
+    draw_catalogue()
+    draw_order_history()
+    draw_activity()
+    draw_records()
+
+
+if __name__ == "__main__":
+    draw_centre()

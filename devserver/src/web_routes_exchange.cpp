@@ -8,6 +8,7 @@
 //   105 /mobile/duobaobet.php       handler     (treasure, treasurestakes, the user's props)
 //   132 /mobile/duobaoorder.php     handler     (treasure, treasurestakes, the user's props)
 //   133 /mobile/duobaocancel.php    handler     (treasurestakes)
+//   26  /mobile/exchangerecord.php  sample      exchangerecord
 //
 // Treasure hunt: see the comment above the treasure-hunt handlers below.
 //
@@ -226,6 +227,9 @@ const std::vector<WebRoute>& exchange_web_routes() {
          change_address},
         {25, L::api, "/mobile/exchangeredeem.php",
          "exchangeid={EXCHANGEID}&showtype={SHOWTYPE}&userid={USERID}&session={SESSION}", A::handler, "", redeem},
+        // The order history: sample orders of every processing state.
+        {26, L::api, "/mobile/exchangerecord.php", "pageno={PAGENO}&pagesize={PAGESIZE}&userid={USERID}&session={SESSION}",
+         A::sample, "exchangerecord", nullptr},
     };
     return routes;
 }

@@ -14,6 +14,7 @@
 #include "features/user/UIUserCenter.h"
 #include "game/game_commands.h"
 #include "game_commands_support.h"
+#include "exchange_centre/exchange_screen.h"
 #include "shop_popup/shop_screen.h"
 #include "net/class_game_room.h"
 #include "scenes/logon/UIRealName.h"
@@ -71,11 +72,11 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         {"open:8", 0, kAll, {}},
         {"open:5", kAll, kAll, {"UITask shown"}},
         {"open:5", kAll & ~65536u, kAll, {}},
-        {"open:6", kAll, kAll, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
+        {"open:6", kAll, kAll, {"UIExchange shown", "UIExchange tab 1"}},
         {"open:6", kAll & ~256u, kAll, {}},
         {"open:13", 0, 0, {"UIChangeAddress shown"}},
-        {"open:14", kAll, kAll, {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
-        {"open:14", kAll, kAll & ~16u, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
+        {"open:14", kAll, kAll, {"UIExchange shown", "UIExchange tab 3"}},
+        {"open:14", kAll, kAll & ~16u, {"UIExchange shown", "UIExchange tab 1"}},
         {"open:14", kAll & ~256u, kAll, {}},
         {"open:17|2005", 0, 0, {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
         {"open:17", 0, 0, {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
@@ -111,10 +112,10 @@ TEST_F(Commands, CommandTextsAgainstTheirPopupsWithTheGatesOnAndOff) {
         g()->set_server_words(kAll, row.module, row.module2, kAll);
         clear_logs();
         command(row.command);
-        EXPECT_EQ(shop_screen::screen(), row.calls);
+        EXPECT_EQ(exchange_screen::screen(), row.calls);
         EXPECT_EQ(toasts(), "");
         EXPECT_TRUE(sent_.empty());
-        shop_screen::close_shop();
+        exchange_screen::close_all();
     }
 }
 

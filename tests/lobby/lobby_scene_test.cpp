@@ -9,6 +9,7 @@
 #include "features/contest/UIContest.h"
 #include "lobby_fixture.h"
 #include "net/class_game_room.h"
+#include "exchange_centre/exchange_screen.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIMessageBox.h"
@@ -233,8 +234,8 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
         {"gold_box", 1024, 0, {"UIShop shown", "UIShop page 0"}, false},
         {"shop", 1024, 0, {"UIShop shown", "UIShop page 3"}, false},
         {"activity", 8192, 0, {"UIActivity shown"}, false},
-        {"exchange", 256, 0, {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}, false},
-        {"exchange", 256, 16, {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}, false},
+        {"exchange", 256, 0, {"UIExchange shown", "UIExchange tab 1"}, false},
+        {"exchange", 256, 16, {"UIExchange shown", "UIExchange tab 3"}, false},
         {"task", 0x10000, 0, {"UITask shown"}, false},
         {"bank", 0x20000, 0, {"UIBankHint shown"}, false},
         {"notice", 2048, 0, {"UISystemNotice shown"}, false},
@@ -263,7 +264,7 @@ TEST_F(LobbyTest, ButtonsGateSoundAndPopup) {
             press(layer_->widget(r.button));
             const bool gated = r.module != 0 || r.module2 != 0;
             if (on || !gated) {
-                EXPECT_EQ(shop_screen::screen(), r.calls);
+                EXPECT_EQ(exchange_screen::screen(), r.calls);
                 EXPECT_EQ(sounds(), std::vector<std::string>{"click.mp3"});
             } else {
                 EXPECT_TRUE(shown_views::screen().empty());

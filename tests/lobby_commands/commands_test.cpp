@@ -13,6 +13,7 @@
 #include "features/user/UIUserCenter.h"
 #include "kit/http_test_server.h"
 #include "kit/offer_state.h"
+#include "exchange_centre/exchange_screen.h"
 #include "kit/polling.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIBaseView.h"
@@ -32,12 +33,12 @@ void expect_calls(const std::vector<command_case>& cases, const std::function<vo
         SCOPED_TRACE(c.command);
         run(c.command);
         std::vector<std::string> seen;
-        for (const std::string& call : shop_screen::screen()) {
+        for (const std::string& call : exchange_screen::screen()) {
             if (call.rfind("UIBugle: ", 0) == 0 || call.rfind("UIContest: ", 0) == 0) continue;
             seen.push_back(call);
         }
         EXPECT_EQ(seen, c.calls);
-        shop_screen::close_shop();
+        exchange_screen::close_all();
     }
 }
 
@@ -255,11 +256,11 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"3", {"UIShop shown", "UIShop page 1"}},
         {"4", {"UIActivity shown"}},
         {"5", {"UITask shown"}},
-        {"6", {"UIExchange shown", "UIExchange: SwitchItem(1,0)"}},
+        {"6", {"UIExchange shown", "UIExchange tab 1"}},
         {"8", {"UIShop shown", "UIShop page 3"}},
         {"12", {}},
         {"13", {"UIChangeAddress shown"}},
-        {"14", {"UIExchange shown", "UIExchange: SwitchItem(3,0)"}},
+        {"14", {"UIExchange shown", "UIExchange tab 3"}},
         {"15", {"UIInvite shown"}},
         {"17|1203", {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
         {"17", {}},  // the prize is fetched first: PrizeCommandsFetchTheirPrize
@@ -272,7 +273,7 @@ TEST_F(OpenTest, EveryCodeOpensItsPopupAndPage) {
         {"24", {}},
         {"25", {"UINoble shown"}},
         {"26", {"UIOracleNew shown"}},
-        {"27", {"UIExchange shown", "UIExchange: SwitchItem(4,0)"}},
+        {"27", {"UIExchange shown", "UIExchange tab 4"}},
         {"30", {"UIOfficial shown"}},
         {"31", {"UIMoneyBoxNew shown"}},
         {"32", {"UIGrowthFund shown"}},
@@ -330,8 +331,12 @@ TEST_F(OpenTest, ActivityCodeOpensThePopupWithItsName) {
 
 TEST_F(OpenTest, SecondWordPicksThePageAndTheForm) {
     words(kAllModules, 0);
-    EXPECT_EQ(open("14"), (std::vector<std::string>{"UIExchange shown", "UIExchange: SwitchItem(1,0)"}));
-    EXPECT_EQ(open("27"), (std::vector<std::string>{"UIExchange shown", "UIExchange: SwitchItem(1,0)"}));
+    for (const char* code : {"14", "27"}) {
+        SCOPED_TRACE(code);
+        run(std::string("open:") + code);
+        EXPECT_EQ(exchange_screen::screen(), (std::vector<std::string>{"UIExchange shown", "UIExchange tab 1"}));
+        exchange_screen::close_all();
+    }
     EXPECT_EQ(open("26"), (std::vector<std::string>{"UIOracle shown"}));
     EXPECT_EQ(open("31"), (std::vector<std::string>{"UIMoneyBox shown"}));
     for (const char* code : {"19", "20", "29", "30", "32"}) {

@@ -2,6 +2,7 @@
 
 #include "core/class_tools.h"
 #include "features/exchange/UITreasureProp.h"
+#include "features/exchange/UITreasureRecord.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool UITreasure::init() {
         return false;
     }
     stake_page_ = UITreasureProp::create();
-    record_page_ = UIPopupItem::create();
+    record_page_ = UITreasureRecord::create();
     if (stake_page_ == nullptr || record_page_ == nullptr) return false;
     for (const tab_pictures& tab : kTabs) {
         UIControlBtn* button = UIControlBtn::create();
@@ -59,7 +60,7 @@ void UITreasure::ShowTreasure(struct_exchange_loot period) {
 void UITreasure::show(struct_exchange_loot period) {
     period_ = std::move(period);
     stake_page_->set_exchange_id(period_.id);
-    // The draw-record page takes period_.exchange_id once it is bound as tab 2.
+    record_page_->set_exchange_id(period_.exchange_id);
     SwitchItem(kStakeTab, 0);
     setVisible(true);
 }

@@ -8,8 +8,6 @@
 // always resets the stake page (count 1, countdown stopped), also from
 // tab 2. The page context is the current tab and the period id.
 //
-// Until the draw-record page exists, tab 2 is an empty tab page.
-//
 // One popup per main layer (UIBaseView::single_instance).
 //
 // Thread safety: main thread only.
@@ -21,6 +19,7 @@
 #include "ui/kit/UIControl.h"
 
 class UITreasureProp;
+class UITreasureRecord;
 
 class UITreasure : public UIControl {
 public:
@@ -44,11 +43,11 @@ public:
     void show(struct_exchange_loot period);
 
     UITreasureProp* get_stake_page() const { return stake_page_; }
-    UIPopupItem* get_record_page() const { return record_page_; }
+    UITreasureRecord* get_record_page() const { return record_page_; }
     const struct_exchange_loot& get_period() const { return period_; }
 
 private:
     UITreasureProp* stake_page_ = nullptr;
-    UIPopupItem* record_page_ = nullptr;
+    UITreasureRecord* record_page_ = nullptr;
     struct_exchange_loot period_;
 };

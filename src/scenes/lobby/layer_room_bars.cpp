@@ -639,12 +639,14 @@ void layer_room::on_btn_exchange(engine::Ref*, touch_type type) {
     play("sound/click.mp3");
     send_event("BtnLobbyExchange");
     UIExchange::ShowExchange();
+    UIExchange* exchange = UIExchange::Instance();
+    if (exchange == nullptr) return;
     if (global->have_module2(kModule2ExchangeActive)) {
-        UIExchange::Instance()->SwitchItem(4, 0);
+        exchange->SwitchItem(4, 0);
     } else if (global->have_module2(kModule2ExchangeProps)) {
-        UIExchange::Instance()->SwitchItem(3, 0);
+        exchange->SwitchItem(3, 0);
     } else {
-        UIExchange::Instance()->SwitchItem(1, 0);
+        exchange->SwitchItem(1, 0);
     }
 }
 

@@ -441,7 +441,7 @@ void shop_page(int page) {
 }
 void exchange_page(int page) {
     UIExchange::ShowExchange();
-    UIExchange::Instance()->SwitchItem(page, 0);
+    if (UIExchange* exchange = UIExchange::Instance()) exchange->SwitchItem(page, 0);
 }
 void user_center_page(int page) {
     UIUserCenter::ShowUserCenter();

@@ -1,0 +1,174 @@
+#include "features/exchange/UIExchangeRecord.h"
+
+#include "core/class_global_data.h"
+#include "core/class_tools.h"
+#include "core/tools_json.h"
+#include "engine/ui/scroll_view.h"
+#include "features/exchange/treasure_requests.h"
+#include "ui/kit/UILoading.h"
+#include "ui/kit/popup_support.h"
+
+namespace {
+constexpr const char kFolder[] = "common/exchange/exchangerecord/";
+const engine::Vec2 kBackCentre(359, 290);
+const engine::Vec2 kListCorner(-348, -206);
+constexpr int kHintOpacity = 200;
+constexpr float kRowFontSize = 22;
+const engine::Color3B kRowColour(123, 56, 38);
+const engine::Color3B kFirstStatusColour(116, 54, 0);
+const engine::Color3B kBlue(54, 131, 226);
+const engine::Color3B kGreen(39, 199, 99);
+const engine::Color3B kRed(216, 37, 8);
+constexpr float kTimeX = -235;
+constexpr float kNameX = -5;
+constexpr float kOrderX = 156;
+constexpr float kStatusX = 285;
+
+struct status_row {
+    int status;
+    const char* text;
+    engine::Color3B colour;
+};
+const status_row kStatuses[] = {
+    {1, "等待审核", kBlue}, {2, "已经发放", kGreen}, {4, "发放失败", kRed}, {8, "驳回审核", kRed}, {16, "订单处理中", kBlue},
+};
+constexpr const char kOtherStatus[] = "处理中";
+
+std::string file(const char* name) { return popup_kit::common_file(std::string(kFolder) + name); }
+
+struct_exchange_record read_record(const Json::Value& element) {
+    struct_exchange_record record;
+    record.create_time = hall_json::read_text(element, "create_time");
+    record.fund_name = hall_json::read_text(element, "fund_name");
+    record.order_no = hall_json::read_text(element, "order_no");
+    record.status = hall_json::read_int(element, "status");
+    return record;
+}
+}  // namespace
+
+// ---- one row ----------------------------------------------------------------------------------
+
+UIExchangeRecordItem* UIExchangeRecordItem::create() { return engine::createAutoreleased<UIExchangeRecordItem>(); }
+
+bool UIExchangeRecordItem::init() {
+    if (!engine::ui::ImageView::init()) return false;
+    picture_ = file("record_back_0.png");
+    loadTexture(picture_);
+    // The row's size is set by the page; the labels sit on its middle line,
+    // placed from its centre once it has one (setData).
+    time_ = popup_kit::add_label(this, "", kRowFontSize, engine::Vec2(kTimeX, 0));
+    name_ = popup_kit::add_label(this, "", kRowFontSize, engine::Vec2(kNameX, 0));
+    order_ = popup_kit::add_label(this, "", kRowFontSize, engine::Vec2(kOrderX, 0));
+    status_ = popup_kit::add_label(this, "", kRowFontSize, engine::Vec2(kStatusX, 0));
+    if (time_ == nullptr || name_ == nullptr || order_ == nullptr || status_ == nullptr) return false;
+    time_->setColor(kRowColour);
+    name_->setColor(kRowColour);
+    order_->setColor(kRowColour);
+    status_->setColor(kFirstStatusColour);
+    return true;
+}
+
+void UIExchangeRecordItem::setData(struct_exchange_record record, int odd) {
+    picture_ = file(odd != 0 ? "record_back_1.png" : "record_back_0.png");
+    loadTexture(picture_);
+    record_ = std::move(record);
+    const engine::Size size = getSize();
+    const float middle = size.height / 2;
+    const float centre = size.width / 2;
+    time_->setPosition(engine::Vec2(centre + kTimeX, middle));
+    name_->setPosition(engine::Vec2(centre + kNameX, middle));
+    order_->setPosition(engine::Vec2(centre + kOrderX, middle));
+    status_->setPosition(engine::Vec2(centre + kStatusX, middle));
+    time_->setString(record_.create_time);
+    name_->setString(record_.fund_name);
+    order_->setString(record_.order_no);
+    status_->setString(kOtherStatus);
+    status_->setColor(kBlue);
+    for (const status_row& row : kStatuses) {
+        if (row.status == record_.status) {
+            status_->setString(row.text);
+            status_->setColor(row.colour);
+        }
+    }
+}
+
+// ---- the page ---------------------------------------------------------------------------------
+
+UIExchangeRecord* UIExchangeRecord::create() { return engine::createAutoreleased<UIExchangeRecord>(); }
+
+bool UIExchangeRecord::init() {
+    if (!UIPopupItem::init()) return false;
+    setSize(engine::Size(kWidth, kHeight));
+    engine::ui::ImageView* back = popup_kit::add_picture(this, std::string(kFolder) + "back.png", kBackCentre);
+    if (back == nullptr) return false;
+    const engine::Size back_size = back->getSize();
+    const engine::Vec2 centre(back_size.width / 2, back_size.height / 2);
+    list_ = engine::ui::ScrollView::create();
+    if (list_ == nullptr) return false;
+    list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list_->setSize(engine::Size(kListWidth, kListHeight));
+    list_->setAnchorPoint(engine::Vec2(0, 0));
+    list_->setPosition(centre + kListCorner);
+    list_->setInnerContainerSize(engine::Size(kListWidth, kListHeight));
+    back->addChild(list_);
+    hint_ = popup_kit::add_picture(back, std::string(kFolder) + "hint.png", centre);
+    if (hint_ == nullptr) return false;
+    hint_->setOpacity(kHintOpacity);
+    return true;
+}
+
+void UIExchangeRecord::on_item_enter(int) { request_exchange_record(); }
+
+void UIExchangeRecord::request_exchange_record() {
+    UILoading::ShowLoading(true, "", engine::Color3B::BLACK, false);
+    std::string url = get_share_global_data()->make_url(kUrlId);
+    url = class_tools::string_replace_key_with_integer(url, "{PAGENO}", kPageNo);
+    url = class_tools::string_replace_key_with_integer(url, "{PAGESIZE}", kPageSize);
+    if (!treasure_requests::send_get(url, this,
+                                     static_cast<engine::network::SEL_HttpResponse>(
+                                         &UIExchangeRecord::on_http_exchange_record))) {
+        UILoading::ShowLoading(false, "", true);
+    }
+}
+
+void UIExchangeRecord::on_http_exchange_record(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    UILoading::ShowLoading(false, "", true);
+    hall_reply::web_reply reply;
+    if (!treasure_requests::accept(response, reply)) return;
+    std::vector<struct_exchange_record> records;
+    if (const Json::Value* list = hall_json::member(reply.resdata, "list")) {
+        if (list->isArray()) {
+            for (const Json::Value& element : *list) {
+                if (element.isObject()) records.push_back(read_record(element));
+            }
+        }
+    }
+    const float width = list_->getSize().width;
+    float inner = kRowHeight * static_cast<float>(records.size());
+    if (inner < list_->getSize().height) inner = list_->getSize().height;
+    list_->setInnerContainerSize(engine::Size(width, inner));
+    for (UIExchangeRecordItem* row : rows_) {
+        row->setVisible(false);
+        spares_.push_back(row);
+    }
+    rows_.clear();
+    for (size_t i = 0; i < records.size(); ++i) {
+        UIExchangeRecordItem* row = nullptr;
+        if (!spares_.empty()) {
+            row = spares_.back();
+            spares_.pop_back();
+        } else {
+            row = UIExchangeRecordItem::create();
+            if (row == nullptr) break;
+            list_->addChild(row);
+        }
+        rows_.push_back(row);
+        row->ignoreContentAdaptWithSize(false);
+        row->setSize(engine::Size(width, kRowHeight));
+        row->setVisible(true);
+        row->setPosition(engine::Vec2(width / 2, inner - kRowHeight / 2 - kRowHeight * static_cast<float>(i)));
+        row->setData(records[i], static_cast<int>(i & 1U));
+    }
+    list_->jumpToTop();
+    hint_->setVisible(records.empty());
+}
