@@ -6,6 +6,7 @@
 #include "centre_fixture.h"
 #include "engine/audio_engine.h"
 #include "features/exchange/UIExchangeProp.h"
+#include "features/exchange/UIPropExchange.h"
 
 namespace exchange_centre_test {
 namespace {
@@ -114,6 +115,15 @@ TEST_F(CatalogueTest, CellsShowTheirCostAndAffordableOnesComeFirst) {
     EXPECT_EQ(tickets->getPosition(), engine::Vec2(359, 140));
     EXPECT_EQ(other->getPosition(), engine::Vec2(359 + 236, 140));
     EXPECT_TRUE(page_->get_btns()[0]->get_tips_shown());
+    // A tap opens the redemption popup with the cell's own record: nothing
+    // is fetched by id.
+    ASSERT_TRUE(engine::testing::tapWidget(gold));
+    engine::testing::advance(0.3);
+    UIPropExchange* popup = UIPropExchange::Instance();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->get_prize().id, 2);
+    EXPECT_EQ(popup->get_requested_id(), 0);
 }
 
 TEST_F(CatalogueTest, TheHighlightChoiceAndTheSilentReload) {

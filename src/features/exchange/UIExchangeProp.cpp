@@ -249,7 +249,7 @@ void UIExchangePropPanel::on_btn_item(engine::Ref* sender, engine::ui::Widget::T
     auto* item = dynamic_cast<UIExchangePropItem*>(sender);
     if (item == nullptr) return;
     popup_kit::play_click();
-    UIPropExchange::ShowPropExchangeById(item->getData().id);
+    UIPropExchange::ShowPropExchange(item->getData());
 }
 
 // ---- a category button ------------------------------------------------------------------------
