@@ -199,8 +199,8 @@ TEST_F(ContestLobbyRoad, SignsUpInTheContestViewAndEntersTheStartedContest) {
     UIContest* view = lobby->contest_panel();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(pump([&] { return shown(view) && view->get_items().size() == kShownContests; }))
-        << "shown " << shown(view) << ", rows " << view->get_items().size() << ", lists " << view->is_data_loaded()
-        << view->is_status_loaded() << ", " << g()->url_map[148] << ", views: " << ::testing::PrintToString(shown_views::shown());
+        << "shown " << shown(view) << ", rows " << view->get_items().size() << ", views "
+        << ::testing::PrintToString(shown_views::shown());
     engine::testing::advance(0.5);
     UIContestItem* full = row_of(view, kFullContest);
     ASSERT_NE(full, nullptr);
@@ -214,7 +214,11 @@ TEST_F(ContestLobbyRoad, SignsUpInTheContestViewAndEntersTheStartedContest) {
     ASSERT_TRUE(engine::testing::tapWidget(details->get_sign()));
     ASSERT_TRUE(pump([] { return !UIHinting::shown().empty(); }));
     EXPECT_EQ(last_toast(), "报名成功");
-    ASSERT_TRUE(pump([&] { return row_of(view, kFullContest) != nullptr && row_of(view, kFullContest)->get_status().applied; }));
+    // The view's rows follow the sign-up.
+    ASSERT_TRUE(pump([&] {
+        UIContestItem* row = row_of(view, kFullContest);
+        return row != nullptr && row->get_status().applied;
+    }));
     details->setVisible(false);
     engine::testing::advance(0.5);
 
