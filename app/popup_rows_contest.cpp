@@ -12,16 +12,26 @@
 #include "features/contest/UIRecordDetails.h"
 #include "popup_rows.h"
 
+#include "core/class_game_observer.h"
+#include "engine/director.h"
+#include "engine/value.h"
+#include "engine/ui/ui_testing.h"
+#include "features/contest/UIContest.h"
+#include "scenes/lobby/layer_room.h"
+#include "scenes/lobby/scene_room.h"
+#include "ui/kit/UIButtonEx.h"
+
 namespace {
 
 // A contest of the bundled web server's sample data: the timed contest of
-// game 106, room 101, with its four prize rules and two sign-up costs.
+// game 106 in its contest room 601, with its four prize rules and two
+// sign-up costs.
 struct_contest_data sample_contest() {
     struct_contest_data contest;
     contest.id = 2;
     contest.type = 1;
     contest.gameid = 106;
-    contest.roomid = 101;
+    contest.roomid = 601;
     contest.playercount = 4;
     contest.playermax_count = 64;
     contest.title = "比大小周赛";
@@ -62,6 +72,32 @@ struct_grade_data sample_sheet() {
     return sheet;
 }
 
+// The lobby layer of the running scene, null elsewhere.
+layer_room* lobby_layer() {
+    auto* scene = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+    return scene != nullptr ? scene->get_room_layer() : nullptr;
+}
+
+// Lobby view 4, the contest view, opened by the task command of the lobby's
+// contest openers and left by the top bar's return button.
+void open_contest_view() {
+    get_share_game_observer()->post("MSG_DO_TASK", engine::String::create("contest:124"));
+}
+
+bool contest_view_shown() {
+    layer_room* lobby = lobby_layer();
+    if (lobby == nullptr || lobby->contest_panel() == nullptr) return false;
+    for (engine::Node* n = lobby->contest_panel(); n != nullptr; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+void leave_contest_view() {
+    layer_room* lobby = lobby_layer();
+    if (lobby != nullptr && lobby->button("return") != nullptr) engine::testing::tapWidget(lobby->button("return"));
+}
+
 }  // namespace
 
 std::vector<popup_row> contest_popup_rows() {
@@ -69,7 +105,7 @@ std::vector<popup_row> contest_popup_rows() {
         {"UIContestDetails", [] { UIContestDetails::ShowContestDetails(sample_contest()); }},
         {"UIContestReward", [] { UIContestReward::ShowContestReward(sample_contest()); }},
         {"UIContestHelp", [] { UIContestHelp::ShowContestHelp(0); }},
-        {"UIContestPush", [] { UIContestPush::ShowContestPush(106, 101, 300, "比大小周赛"); }},
+        {"UIContestPush", [] { UIContestPush::ShowContestPush(106, 601, 300, "比大小周赛"); }},
         {"UIMatch", [] { UIMatch::ShowMatch("106"); }},
         {"UIMatchHelp", [] { UIMatchHelp::ShowMathHelp(); }},
         {"UIRank", [] { UIRank::ShowRank(106); }},
@@ -81,5 +117,6 @@ std::vector<popup_row> contest_popup_rows() {
              UIGameGrade::ShowGameGrade(sheet);
          }},
         {"UIGameHelp", [] { UIGameHelp::ShowGameHelp(106); }},
+        {"UIContest", open_contest_view, contest_view_shown, leave_contest_view},
     };
 }

@@ -12,6 +12,11 @@
 struct popup_row {
     const char* name;    // the popup's name, as --popup takes it
     void (*open)();      // opens it on the current main layer
+    // A lobby view rather than a popup (it is no view of the popup kit):
+    // whether it shows now, and how the player leaves it again. Null for a
+    // popup.
+    bool (*view_shown)() = nullptr;
+    void (*leave_view)() = nullptr;
 };
 
 // Every row, in the order --popup all opens them.

@@ -107,6 +107,24 @@ void popup_tour::tick(double elapsed, bool lobby_ready) {
             return;
         }
         const char* name = rows_[next_]->name;
+        if (rows_[next_]->view_shown != nullptr) {
+            // A lobby view: shot while it shows, then left the player's way.
+            if (!rows_[next_]->view_shown()) {
+                std::printf("hall_runner: the lobby view %s did not show\n", name);
+                ++failures_;
+            }
+            const std::string path = picture_path(name);
+            if (!path.empty() && !save(path)) {
+                ++failures_;
+            }
+            if (rows_[next_]->leave_view != nullptr) {
+                rows_[next_]->leave_view();
+            }
+            closing_.clear();
+            stage_ = kClose;
+            since_ = elapsed;
+            return;
+        }
         opened_.clear();
         for (UIBaseView* view : shown_views()) {
             if (before_.count(view) == 0) {

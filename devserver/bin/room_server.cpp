@@ -4,7 +4,7 @@
 //   room_server [--data <folder>] [--port <port>] [--seconds <n>]
 //
 // The data folder holds accounts.json and config/2/gamelist.json, whose
-// room ports (9101..9106 in the sample) each get a listener (default:
+// room ports (9101..9107 in the sample) each get a listener (default:
 // devserver/data below the current folder). --port serves the first room's
 // game on that one port instead. It serves until interrupted, or for n
 // seconds. Run apart from the login server, it cannot check the login

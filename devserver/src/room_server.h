@@ -171,7 +171,7 @@ public:
     bool seat_of(PacketServer& peer, ConnId conn, int& table, int& chair) const;
 
     // Options of the bundled server: one listener per distinct room port of
-    // <data>/config/2/gamelist.json (9101..9106 in the sample), the accounts
+    // <data>/config/2/gamelist.json (9101..9107 in the sample), the accounts
     // of <data>/accounts.json and the sample players. False with a reason
     // when a file cannot be read.
     static bool bundled_options(const std::string& data_folder, RoomServerOptions& out, std::string& error);

@@ -96,7 +96,7 @@ TEST_F(ContestRoad, SignUpAndEnterTheStartedContest) {
     tasks_.texts.clear();
     ASSERT_TRUE(tap(row_of(view, 4)->get_enter()));
     advance(0.1);
-    EXPECT_EQ(tasks_.texts, std::vector<std::string>{"enter:106101"});
+    EXPECT_EQ(tasks_.texts, std::vector<std::string>{"enter:106601"});
     view->leave();
 }
 

@@ -246,7 +246,8 @@ namespace lobby_events_test {
 namespace {
 
 // The bundled push data: after the registration the lobby shows the noble
-// banner, the red packet with its countdown and the contest notice.
+// banner and the red packet with its countdown; the contest notices of the
+// timed sample contest wait for its start (sent here at once).
 TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     devserver::PushServerOptions options;
     options.keepalive_interval_ms = 0;
@@ -257,10 +258,20 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     // The action picture first (its gate stays shut here: its picture lies
     // on the bundled port; push_overlays_test.cpp shows it), then the three
     // below, and the red packet's opening 600 s later.
-    ASSERT_EQ(options.samples.size(), 5u);
+    ASSERT_EQ(options.samples.size(), 6u);
     EXPECT_EQ(options.samples[0].sub, 1002);
     EXPECT_EQ(options.samples[3].after, 600);
     EXPECT_EQ(options.samples[3].ints, (std::vector<int32_t>{1, 106, 1, 0}));
+    // The timed contest starts 30 min after the servers: a minute before and
+    // at its start.
+    const devserver::PushSample before = options.samples[4];
+    const devserver::PushSample start = options.samples[5];
+    EXPECT_EQ(before.sub, 1010);
+    EXPECT_EQ(before.after, 1740);
+    EXPECT_EQ(before.ints, (std::vector<int32_t>{106, 601, 0, 0, 1, 60}));
+    EXPECT_EQ(start.sub, 1010);
+    EXPECT_EQ(start.after, 1800);
+    EXPECT_EQ(start.ints, (std::vector<int32_t>{106, 601, 0, 0, 1, 0}));
     devserver::PushServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
     struct_pushservices_data entry;
@@ -270,9 +281,14 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     get_share_global_data()->set_server_time(static_cast<int32_t>(std::time(nullptr)));
     words(0x200000, 0x40);
     open_lobby(2, 0.05);
-    EXPECT_TRUE(pump_until([&] {
-        return layer_->redpacket_image()->isVisible() && notice_shows(106, 301, false, "比大小周赛");
-    }));
+    EXPECT_TRUE(pump_until([&] { return layer_->redpacket_image()->isVisible(); }));
+    EXPECT_FALSE(shown_views::was_shown("UIContestPush"));
+    ASSERT_FALSE(server.registrations().empty());
+    const devserver::ConnId conn = server.registrations().back().conn;
+    ASSERT_TRUE(server.push(conn, before.sub, devserver::PushServer::sample_body(before)));
+    EXPECT_TRUE(pump_until([&] { return notice_shows(106, 601, false, "比大小周赛"); }));
+    ASSERT_TRUE(server.push(conn, start.sub, devserver::PushServer::sample_body(start)));
+    EXPECT_TRUE(pump_until([&] { return notice_shows(106, 601, true, "比大小周赛"); }));
     EXPECT_EQ(layer_->noble_banner()->current_name(), "演示玩家二");
     EXPECT_EQ(layer_->get_redpacket_id(), 1);
     const std::string countdown = layer_->redpacket_label()->getString();

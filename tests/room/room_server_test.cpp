@@ -136,8 +136,11 @@ TEST(RoomServerSample, OneListenerPerRoomPortOfTheSampleGameList) {
         << error;
     std::vector<int> ports;
     for (const auto& l : options.listeners) ports.push_back(l.port);
-    EXPECT_EQ(ports, (std::vector<int>{9101, 9102, 9103, 9104, 9105, 9106}));
+    EXPECT_EQ(ports, (std::vector<int>{9101, 9102, 9103, 9104, 9105, 9106, 9107}));
+    // 9107: the contest room of the card duel, entered by its room code.
+    EXPECT_EQ(options.listeners.back().game_id, 106);
     EXPECT_TRUE(options.listeners.back().card_duel);
+    EXPECT_TRUE(options.listeners[5].card_duel);
     EXPECT_FALSE(options.listeners.front().card_duel);
     EXPECT_EQ(options.listeners[1].chair_count, 4);
     EXPECT_FALSE(options.accounts.empty());
