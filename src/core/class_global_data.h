@@ -313,6 +313,8 @@ public:
     // (none when text is null) when `handle` names the running script and
     // the script defines the function; false when nothing was called.
     bool call_script_function(int handle, const std::string& name, const std::string* text);
+    // The same with integer arguments, pushed in order.
+    bool call_script_numbers(int handle, const std::string& name, const std::vector<int>& numbers);
 
     void push_operation(int local, int param1, int param2);
     bool pop_operation(int& local, int& param1, int& param2);
