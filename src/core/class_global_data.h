@@ -393,6 +393,9 @@ public:
     int32_t beta_version = 0;
     std::string beta_account;
     std::string beta_password;
+    // The login-server host of the last successful login of this process
+    // (the test-server mode of the tester tools needs it); empty before one.
+    std::string logon_host;
     // Seconds, kept for the lobby's silent downloads.
     float silence_download_time = 0.0f;
     // The own value and prop map, ascending id.

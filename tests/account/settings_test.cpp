@@ -8,6 +8,7 @@
 #include "core/tester_build.h"
 #include "engine/director.h"
 #include "features/tester/UIBeta.h"
+#include "features/tester/UIBetaOperation.h"
 #include "kit/shown_views.h"
 #include "scenes/logon/UISetting.h"
 #include "ui/kit/UIButtonEx.h"
@@ -152,6 +153,7 @@ TEST_F(Settings, TapCodeOpensTheOperationsPanelForTestersOnly) {
         EXPECT_EQ(popup->get_tap_code(), c.taps);
         EXPECT_TRUE(popup->isTouchEnabled());  // the settings stay open
         popup->setVisible(false);
+        if (UIBetaOperation::current() != nullptr) UIBetaOperation::current()->setVisible(false);
         advance(0.3);
     }
 }
