@@ -9,13 +9,52 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-import picture_kit  # noqa: E402,F401
+from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
+ROOM = os.path.join(OUT, "scene_room")
+BETA = os.path.join(OUT, "common", "beta")
+INFO = os.path.join(OUT, "common", "info")
+
+
+def console_button():
+    """The test-server console's floating button: a round badge with its word."""
+    write_png(os.path.join(ROOM, "btn_rule.png"), 72, 72,
+              outlined(disc(72, (40, 140, 120, 255), (240, 220, 150, 255)), 72, 72, "规则", 22,
+                       (255, 250, 230), (20, 70, 60)))
+
+
+def tester_panel():
+    """The tester panel: its back, divider, edit field, buttons and switch."""
+    write_png(os.path.join(BETA, "back.png"), 850, 530,
+              rounded_box(850, 530, 24, (250, 236, 214, 255), (150, 96, 60, 255), 5))
+    write_png(os.path.join(BETA, "line.png"), 4, 380, lambda x, y: (190, 150, 120, 255))
+    write_png(os.path.join(BETA, "edit_back.png"), 60, 50,
+              rounded_box(60, 50, 10, (255, 250, 240, 255), (200, 160, 130, 255), 2))
+    write_png(os.path.join(BETA, "image_edit.png"), 24, 24,
+              lambda x, y: (160, 100, 70, 255) if abs(x - y) < 3 and 3 < x < 21 else (0, 0, 0, 0))
+    write_png(os.path.join(BETA, "btn_item.png"), 140, 56,
+              rounded_box(140, 56, 14, (214, 120, 60, 255), (150, 70, 30, 255), 3))
+    write_png(os.path.join(BETA, "btn_item1.png"), 116, 50,
+              rounded_box(116, 50, 14, (70, 150, 90, 255), (30, 90, 50, 255), 3))
+    write_png(os.path.join(BETA, "btn_on.png"), 100, 44,
+              captioned(rounded_box(100, 44, 20, (80, 170, 90, 255), (40, 100, 50, 255), 2), 100, 44, "开", 24))
+    write_png(os.path.join(BETA, "btn_off.png"), 100, 44,
+              captioned(rounded_box(100, 44, 20, (160, 150, 145, 255), (100, 90, 85, 255), 2), 100, 44, "关", 24))
+
+
+def info_viewer():
+    """The text viewer's copy button."""
+    write_png(os.path.join(INFO, "btn_save.png"), 160, 56,
+              captioned(rounded_box(160, 56, 14, (70, 130, 200, 255), (30, 70, 130, 255), 3), 160, 56, "复制", 26))
 
 
 def main():
-    pass
+    for folder in (ROOM, BETA, INFO):
+        os.makedirs(folder, exist_ok=True)
+    console_button()
+    tester_panel()
+    info_viewer()
 
 
 if __name__ == "__main__":

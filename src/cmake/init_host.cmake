@@ -10,5 +10,6 @@ foreach(value HALL_INIT_HOST HALL_NATIVE_LIBRARY_NAME)
     message(FATAL_ERROR "${value} must not be empty nor hold quotes, backslashes, slashes or spaces")
   endif()
 endforeach()
-set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/web/layer_update_init.cpp APPEND PROPERTY
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/web/layer_update_init.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/tester_build.cpp
+  APPEND PROPERTY
   COMPILE_DEFINITIONS HALL_INIT_HOST="${HALL_INIT_HOST}" HALL_NATIVE_LIBRARY_NAME="${HALL_NATIVE_LIBRARY_NAME}")

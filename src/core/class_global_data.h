@@ -313,6 +313,8 @@ public:
     // (none when text is null) when `handle` names the running script and
     // the script defines the function; false when nothing was called.
     bool call_script_function(int handle, const std::string& name, const std::string* text);
+    // The same with integer arguments, pushed in order.
+    bool call_script_numbers(int handle, const std::string& name, const std::vector<int>& numbers);
 
     void push_operation(int local, int param1, int param2);
     bool pop_operation(int& local, int& param1, int& param2);
@@ -391,6 +393,9 @@ public:
     int32_t beta_version = 0;
     std::string beta_account;
     std::string beta_password;
+    // The login-server host of the last successful login of this process
+    // (the test-server mode of the tester tools needs it); empty before one.
+    std::string logon_host;
     // Seconds, kept for the lobby's silent downloads.
     float silence_download_time = 0.0f;
     // The own value and prop map, ascending id.

@@ -1,16 +1,11 @@
 // Script API: device, platform, build values and sharing.
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tester_build.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
 #include "features/social/UIScreenshot.h"
-
-// The host of the test login server: a tester whose login-server override
-// equals it runs against the test servers (src/cmake/test_logon_host.cmake).
-#ifndef HALL_TEST_LOGON_HOST
-#error "HALL_TEST_LOGON_HOST comes from src/cmake/test_logon_host.cmake"
-#endif
 
 using namespace hall_bind;
 
@@ -72,7 +67,7 @@ int bind_to_is_newest_version(lua_State* L) { return push_bool(L, g()->is_newest
 int bind_to_is_visitor_account(lua_State* L) { return push_bool(L, !g()->select_user_right(0x10000000)); }
 int bind_to_get_keyword(lua_State* L) { return push_text(L, g()->get_keyword()); }
 // The tester's login-server override is the test server's when one is set.
-int bind_to_is_test_logon(lua_State* L) { return push_bool(L, g()->beta_address == HALL_TEST_LOGON_HOST); }
+int bind_to_is_test_logon(lua_State* L) { return push_bool(L, g()->beta_address == tester_build::test_server_host()); }
 
 int bind_to_open_url(lua_State* L) {
     const std::string url = check_text(L, 1);

@@ -10,7 +10,7 @@
 #include "core/tools_json.h"
 #include "engine/lua_file_scope.h"
 #include "engine/lua_stack.h"
-#include "game/UIServer.h"
+#include "features/tester/UIServer.h"
 #include "game/bind_support.h"
 #include "game/bind_to_functions.h"
 #include "game/class_bind_assistant.h"
@@ -105,7 +105,8 @@ int bind_to_send_redpacket_request(lua_State* L) {
 int bind_to_call_back_server_back(lua_State* L) {
     const int code = static_cast<int>(luaL_checkinteger(L, 1));
     const std::string text = check_text(L, 2);
-    if (UIServer* console = UIServer::Instance()) console->call_back(code, text);
+    // Only a console a tester started takes answers; none is made here.
+    if (UIServer* console = UIServer::Running()) console->call_back(code, text);
     return 0;
 }
 

@@ -213,16 +213,36 @@ void class_global_data::stop_script_engine(int handle) {
     schedule_flush();
 }
 
-bool class_global_data::call_script_function(int handle, const std::string& name, const std::string* text) {
+namespace {
+
+// The stack of the running script `handle` when it defines the global
+// function `name`; null otherwise.
+engine::LuaStack* stack_with_function(int handle, const std::string& name) {
     host_state& s = state();
-    if (handle == 0 || s.handle != handle) return false;
+    if (handle == 0 || s.handle != handle) return nullptr;
     engine::LuaStack* stack = current_stack();
-    if (stack == nullptr) return false;
+    if (stack == nullptr) return nullptr;
     lua_State* L = stack->getLuaState();
     lua_getglobal(L, name.c_str());
     const bool defined = lua_isfunction(L, -1);
     lua_pop(L, 1);
-    if (!defined) return false;
+    return defined ? stack : nullptr;
+}
+
+}  // namespace
+
+bool class_global_data::call_script_numbers(int handle, const std::string& name, const std::vector<int>& numbers) {
+    engine::LuaStack* stack = stack_with_function(handle, name);
+    if (stack == nullptr) return false;
+    hall_script_host::call_guard guard;
+    for (int number : numbers) stack->pushInt(number);
+    stack->executeGlobalFunction(name.c_str(), static_cast<int>(numbers.size()));
+    return true;
+}
+
+bool class_global_data::call_script_function(int handle, const std::string& name, const std::string* text) {
+    engine::LuaStack* stack = stack_with_function(handle, name);
+    if (stack == nullptr) return false;
     hall_script_host::call_guard guard;
     int count = 0;
     if (text != nullptr) {

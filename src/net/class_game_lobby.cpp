@@ -129,6 +129,7 @@ int class_game_lobby::action(int kind, std::string first, std::string second, st
         port = get_login_port();
     }
     socket_.socket_close();
+    hosts_ = hosts;
     const bool started = socket_.socket_connect(hosts, port);
 
     action_progress(kind == kKindConfig ? kPercentConfigStart : kPercentLoginStart, kTextConnecting);
@@ -148,6 +149,7 @@ int class_game_lobby::page_finish(int code, std::string text) {
     const int kind = kind_;
     kind_ = 0;
     socket_.socket_close();
+    if (code == kCodeSuccess && kind != kKindConfig) get_share_global_data()->logon_host = hosts_;
     if (callback_ != nullptr) callback_->on_logon_result(kind, code, std::move(text));
     return 1;
 }

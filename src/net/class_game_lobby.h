@@ -149,6 +149,7 @@ private:
     std::string first_;
     std::string second_;
     std::string third_;
+    std::string hosts_;  // the login-server hosts of the running action
     // A zip being received goes to a temporary file beside "{ID}.zip" and
     // replaces it only when it is whole (at 9103); a failure leaves the old
     // zip in place.

@@ -5,7 +5,10 @@
 
 #include "account_fixture.h"
 #include "core/class_tools.h"
+#include "core/tester_build.h"
 #include "engine/director.h"
+#include "features/tester/UIBeta.h"
+#include "features/tester/UIBetaOperation.h"
 #include "kit/shown_views.h"
 #include "scenes/logon/UISetting.h"
 #include "ui/kit/UIButtonEx.h"
@@ -21,14 +24,16 @@ protected:
         shown_views::clear();
         engine::Director::getInstance()->setBetaVersion(false);
     }
-    // The beta marker follows the tester overrides at every driver tick.
+    // A beta build; the engine's beta marker (set while a tester override
+    // holds a value) opens nothing.
     static void set_beta(bool beta) {
-        g()->beta_version = beta ? 1 : 0;
+        tester_build::set_beta_build(beta);
+        g()->beta_version = beta ? 0 : 1;
         advance(0.05);
-        ASSERT_EQ(engine::Director::getInstance()->isBetaVersion(), beta);
     }
     void TearDown() override {
         g()->beta_version = 0;
+        tester_build::set_beta_build(false);
         engine::Director::getInstance()->setBetaVersion(false);
         shown_views::clear();
         AccountTest::TearDown();
@@ -148,6 +153,7 @@ TEST_F(Settings, TapCodeOpensTheOperationsPanelForTestersOnly) {
         EXPECT_EQ(popup->get_tap_code(), c.taps);
         EXPECT_TRUE(popup->isTouchEnabled());  // the settings stay open
         popup->setVisible(false);
+        if (UIBetaOperation::current() != nullptr) UIBetaOperation::current()->setVisible(false);
         advance(0.3);
     }
 }
@@ -164,7 +170,8 @@ TEST_F(Settings, TesterRightTurnsThePageButtonsIntoTesterPanels) {
     popup = open();
     ASSERT_TRUE(tap(popup->get_user_agreement()));
     EXPECT_EQ(openings("UIBeta"), 1);
-    EXPECT_EQ(shown_views::kept("UIBeta"), std::vector<std::string>{"ShowBeta()"});
+    ASSERT_NE(UIBeta::current(), nullptr);
+    EXPECT_TRUE(UIBeta::current()->isVisible());
     EXPECT_FALSE(popup->isTouchEnabled());
 
     // The login screen's buttons always open their pages.

@@ -3,6 +3,7 @@
 // keys, and the start with or without consent.
 #include <cstdio>
 
+#include "features/tester/UIBeta.h"
 #include "kit/shown_views.h"
 #include "logon_fixture.h"
 #include "scenes/logon/UIAgreement.h"
@@ -88,18 +89,23 @@ TEST_F(LogonTest, TheAccessCodeOpensTheTesterPanelOnce) {
     }
     EXPECT_EQ(beta_shown(), before + 1);
     EXPECT_EQ(layer->get_tap_buffer(), "");
+    // The panel is closed again, so that the logo takes taps once more.
+    ASSERT_NE(UIBeta::current(), nullptr);
+    UIBeta::current()->setVisible(false);
+    engine::testing::advance(0.3);
+    shown_views::clear();
 
     // A wrong digit spoils the code until a customer-service tap.
     for (char digit : std::string("0101001")) {
         engine::testing::tapWidget(layer->get_logo(digit - '0'));
     }
-    EXPECT_EQ(beta_shown(), before + 1);
+    EXPECT_EQ(beta_shown(), before);
     ASSERT_TRUE(engine::testing::tapWidget(layer->get_customer_button()));
     EXPECT_EQ(layer->get_tap_buffer(), "");
     for (char digit : std::string("101001")) {
         engine::testing::tapWidget(layer->get_logo(digit - '0'));
     }
-    EXPECT_EQ(beta_shown(), before + 2);
+    EXPECT_EQ(beta_shown(), before + 1);
 }
 
 TEST_F(LogonTest, SettingsButtonIsSilentAndOpensTheSettings) {

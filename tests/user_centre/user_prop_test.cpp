@@ -12,7 +12,7 @@
 #include "features/exchange/UIPropExchange.h"
 #include "features/user/UIUserCenter.h"
 #include "features/user/UIUserProp.h"
-#include "game/UIServer.h"
+#include "features/tester/UIServer.h"
 #include "kit/shown_views.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIButtonEx.h"
@@ -320,6 +320,8 @@ TEST_F(UserProp, UseReplies) {
 }
 
 TEST_F(UserProp, GroupPropsReachOnlyAStartedConsole) {
+    testkit::install_sample_packages(folder_, {"3002"});  // the console's script notes each rule
+    g()->set_config_value("console_rules", "");
     set_url(31, "/use?prop={PROPID}&param={PARAM}");
     http_.serve("/use", R"({"rescode":1})", "application/json");
     hold(200001, 1, true);
@@ -330,20 +332,25 @@ TEST_F(UserProp, GroupPropsReachOnlyAStartedConsole) {
     shown_views::clear();
     ASSERT_TRUE(tap(page->get_use()));
     ASSERT_TRUE(settle_http());
-    EXPECT_TRUE(shown_views::kept("UIServer").empty());
+    EXPECT_EQ(g()->get_config_value("console_rules", std::string()), "");
     EXPECT_EQ(http_.hits("/use"), 0u);
 
-    // In the lobby a started console gets the rule (id, 1, 1, 0), and its
-    // answer is applied and shown.
+    // In the lobby a console made but never started gets nothing either.
     hold(1003, 0);  // described, so that the reward shows it
     g()->set_curr_scene(kLobbyScene);
-    UIServer* console = UIServer::Instance();
-    ASSERT_NE(console, nullptr);
     page = open_page();
     ASSERT_NE(page, nullptr);
-    shown_views::clear();
+    ASSERT_NE(UIServer::Instance(), nullptr);
     ASSERT_TRUE(tap(page->get_use()));
-    EXPECT_EQ(shown_views::kept("UIServer"), std::vector<std::string>{"run_rule(200001,1,1,0)"});
+    EXPECT_EQ(g()->get_config_value("console_rules", std::string()), "");
+
+    // A started console's script gets the rule (id, 1, 1, 0), and the
+    // answer is applied and shown.
+    UIServer::ShowServer();
+    UIServer* console = UIServer::Running();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(tap(page->get_use()));
+    EXPECT_EQ(g()->get_config_value("console_rules", std::string()), "200001,1,1,0;");
     EXPECT_FALSE(UILoading::Instance() != nullptr && UILoading::Instance()->isVisible());
     console->call_back(0, R"({"rescode":1,"resdata":{"changes":[{"propid":1003,"type":1,"startvalue":0,"endvalue":4}]}})");
     advance(0.3);
@@ -370,7 +377,7 @@ TEST_F(UserProp, GroupPropsReachOnlyAStartedConsole) {
         EXPECT_EQ(toasts(), a.toasts);
     }
     EXPECT_EQ(http_.hits("/use"), 0u);
-    console->clear_answers();
+    g()->stop_script_engine(0);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(PackagesTest, TheShippedCommonPackageIsInstalledThenUpdated) {
     options.keep_alive_requests = 1;
     server_ = std::make_unique<devserver::WebServer>(options);
     ASSERT_TRUE(server_->start()) << server_->error();
-    EXPECT_EQ(server_->package_ids(), (std::vector<int>{106, 231, 3107, 4000, 4107, 5000, 5100, 7000, 7107}));
+    EXPECT_EQ(server_->package_ids(), (std::vector<int>{106, 231, 3002, 3107, 4000, 4107, 5000, 5100, 7000, 7107}));
     g()->set_game_download_url(server_->package_base());
     UpdateRecorder r;
     get_share_game_update()->download_game(7000, &r, UpdateRecorder::result(), nullptr, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
+#include "core/tester_build.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "scenes/logon/logon_popup_support.h"
@@ -127,7 +128,7 @@ bool UIRealName::is_adult(const std::string& id_number, int64_t server_time, con
 }
 
 std::string UIRealName::test_character() {
-    return engine::Director::getInstance()->isBetaVersion() ? std::string(HALL_REALNAME_TEST_CHAR) : std::string();
+    return tester_build::beta_build() ? std::string(HALL_REALNAME_TEST_CHAR) : std::string();
 }
 
 void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {

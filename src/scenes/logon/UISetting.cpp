@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/class_tools.h"
+#include "core/tester_build.h"
 #include "engine/director.h"
 #include "features/tester/UIBeta.h"
 #include "features/tester/UIBetaOperation.h"
@@ -281,7 +282,7 @@ void UISetting::on_btn_beta_operation1(engine::Ref*, TouchType type) {
     tap_code_ += "1";
     // The code is an entry for testers: it opens the panel only in beta
     // builds or for a user with the tester right.
-    const bool allowed = engine::Director::getInstance()->isBetaVersion() || is_tester();
+    const bool allowed = tester_build::beta_build() || is_tester();
     if (allowed && tap_code_ == kTapCode) UIBetaOperation::ShowBetaOperation();
 }
 
