@@ -10,11 +10,11 @@ writable folder that holds the package downloads it again.
 # "source": a SOURCE file there names the drawn folder, which the server
 # serves itself; "copy": the drawn folder is copied there.
 PACKAGES = {
-    "106": (4, "source"),
+    "106": (5, "source"),
     "3002": (1, "source"),
     "4107": (3, "copy"),
-    "5000": (4, "copy"),
-    "7000": (8, "source"),
+    "5000": (5, "copy"),
+    "7000": (9, "source"),
     "7107": (4, "source"),
 }
 

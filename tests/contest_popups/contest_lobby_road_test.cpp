@@ -151,8 +151,9 @@ protected:
     }
 
     // Every popup over the lobby (the real-name form the hints bring, the
-    // start notice) is closed.
+    // start notice) is closed, and the popups the hints still queue go.
     static void set_popups_aside() {
+        UIBaseView::clearWaitVisible();
         const std::vector<UIBaseView*> views = UIBaseView::live_views();
         for (UIBaseView* view : views) {
             if (UIBaseView::is_under_main(view) && view->isVisible()) view->setVisible(false);
@@ -202,6 +203,9 @@ TEST_F(ContestLobbyRoad, SignsUpInTheContestViewAndEntersTheStartedContest) {
         << "shown " << shown(view) << ", rows " << view->get_items().size() << ", views "
         << ::testing::PrintToString(shown_views::shown());
     engine::testing::advance(0.5);
+    // The view's opening brings the lobby's automatic popups of the node
+    // (demo1's growth fund): set aside as well.
+    set_popups_aside();
     UIContestItem* full = row_of(view, kFullContest);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->get_contest().roomid, kContestRoom);

@@ -6,6 +6,7 @@
 
 #include "features/exchange/UIAddressPhone.h"
 #include "features/exchange/UIChangeAddress.h"
+#include "features/exchange/UIExchange.h"
 #include "features/exchange/UIPropExchange.h"
 #include "kit/log_capture.h"
 #include "prize_fixture.h"
@@ -202,14 +203,19 @@ TEST_F(PrizeRedeem, WhatARedemptionReplyShows) {
         SCOPED_TRACE(c.what);
         server_->serve(kRedeemPath, c.body, "application/json", c.status);
         UIPropExchange* popup = show(prize(9, 1, 5, {}));
+        // The centre (built hidden) on its first tab: a redemption turns it
+        // to the order history.
+        UIExchange* centre = UIExchange::Instance();
+        ASSERT_NE(centre, nullptr);
+        centre->SwitchItem(UIExchange::kPropTab, 0);
         UIHinting::clear_shown();
         shown_views::clear();
         press_ok(popup);
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(shown_views::was_shown("UIAward"), c.award);
         EXPECT_EQ(popup->isVisible(), !c.closed);
-        const std::vector<std::string> switched = shown_views::kept("UIExchange");
-        EXPECT_EQ(!switched.empty() && switched.back() == "SwitchItem(2,0)", c.closed);
+        EXPECT_EQ(centre->GetCurrItem(), c.closed ? UIExchange::kRecordTab : UIExchange::kPropTab);
+        EXPECT_FALSE(centre->isVisible());
         EXPECT_EQ(server_->requests(kRedeemPath).back().query, "exchangeid=9&showtype=1");
         if (c.award) {
             UIAward::Instance()->setVisible(false);

@@ -16,6 +16,7 @@
 #include "features/exchange/UIAddressPhone.h"
 #include "features/exchange/UIChangeAddress.h"
 #include "features/exchange/UIDropDownListBox.h"
+#include "features/exchange/UIExchange.h"
 #include "features/exchange/UIPropExchange.h"
 #include "kit/log_capture.h"
 #include "kit/shown_views.h"
@@ -162,7 +163,10 @@ TEST_F(PrizeRoad, Demo2EntersAnAddressAndRedeemsAGoodsPrize) {
     tap(popup->get_ok_button());
     ASSERT_TRUE(pump([&] { return !popup->isVisible() && settled(); }));
     EXPECT_EQ(last_toast(), "兑换成功，双肩背包将尽快为您送出");
-    EXPECT_EQ(shown_views::kept("UIExchange").back(), "SwitchItem(2,0)");
+    // The centre turned to its order history (built hidden: it was never opened).
+    UIExchange* centre = UIExchange::Instance();
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->GetCurrItem(), UIExchange::kRecordTab);
     EXPECT_TRUE(pump([] { return get_share_global_data()->get_prop_count_by_id(2) == 5; }));
     const Json::Value orders = web_->state().document(kDemo2, "exchangeorders")["resdata"];
     ASSERT_EQ(orders.size(), 1u);
