@@ -89,16 +89,21 @@ TEST_F(LogonTest, TheAccessCodeOpensTheTesterPanelOnce) {
     }
     EXPECT_EQ(beta_shown(), before + 1);
     EXPECT_EQ(layer->get_tap_buffer(), "");
-    // The panel is closed again, so that the logo takes taps once more.
+    // The panel is closed again, to its end, so that the logo takes taps
+    // once more.
     ASSERT_NE(UIBeta::current(), nullptr);
     UIBeta::current()->setVisible(false);
-    engine::testing::advance(0.3);
+    engine::testing::advance(0.6);
     shown_views::clear();
 
-    // A wrong digit spoils the code until a customer-service tap.
+    // A wrong digit spoils the code until a customer-service tap. The
+    // first tap after the panel closed goes to the customer button, which
+    // empties the buffer whatever that tap meets; then every digit counts.
+    ASSERT_TRUE(engine::testing::tapWidget(layer->get_customer_button()));
     for (char digit : std::string("0101001")) {
-        engine::testing::tapWidget(layer->get_logo(digit - '0'));
+        ASSERT_TRUE(engine::testing::tapWidget(layer->get_logo(digit - '0'))) << digit;
     }
+    EXPECT_EQ(layer->get_tap_buffer(), "0101001");
     EXPECT_EQ(beta_shown(), before);
     ASSERT_TRUE(engine::testing::tapWidget(layer->get_customer_button()));
     EXPECT_EQ(layer->get_tap_buffer(), "");
