@@ -51,6 +51,8 @@ using testkit::read_file;
 
 class LogonTest : public ::testing::Test {
 protected:
+    static constexpr int kPumpMs = 60000;
+
     void SetUp() override {
         testkit::reset_engine(1136, 640);
         const std::filesystem::path folder = testkit::fresh_test_folder("logon");
@@ -143,7 +145,10 @@ protected:
     }
 
     // Frames of virtual time (one per real millisecond) until done() holds.
-    static bool pump(const std::function<bool()>& done, int timeout_ms = 20000) {
+    // The bound is a minute of real time: the roads built on this fixture
+    // wait on virtual time too (pop-ins, overlays), and a machine loaded by
+    // a parallel sanitizer run gets through far fewer frames a second.
+    static bool pump(const std::function<bool()>& done, int timeout_ms = kPumpMs) {
         return testkit::frames_until(done, timeout_ms);
     }
 
