@@ -263,7 +263,16 @@ bool scripted_player::close_popup() {
     if (ready(button)) {
         return engine::testing::tapWidget(button);
     }
-    engine::testing::pressBack();  // no button to tap: the back key, as a player would
+    // No button to tap: the back key, as a player would press it, but given
+    // to this popup alone. The device's key goes to the topmost view, which
+    // need not be this one, and a view that passes it on lets the lobby
+    // quit the hall: the road would end in the lobby with the run cut short.
+    popup->retain();
+    const bool passed_on = popup->on_key_back_clicked();
+    if (passed_on) {
+        std::printf("hall_runner: the popup %s does not take the back key\n", popup->getDescription().c_str());
+    }
+    popup->release();
     return true;
 }
 
