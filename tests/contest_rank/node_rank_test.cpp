@@ -165,9 +165,11 @@ TEST_F(NodeRank, RowsAndTheOwnRow) {
 
 TEST_F(NodeRank, LoadingEmptyListsAndRefusals) {
     http_.serve("/rank", reply({}, entry(9, 10001, 0, "我")), "application/json");
-    UIRank* view = open(106);
+    // No records held: the animation plays from the showing until the reply.
+    // Read before any frame runs, as a fast reply may land in the first one.
+    UIRank::ShowRank(106);
+    UIRank* view = UIRank::Instance();
     ASSERT_NE(view, nullptr);
-    // No records held: the animation plays until the reply.
     EXPECT_TRUE(view->get_loading()->isVisible());
     ASSERT_TRUE(wait_rank_requests(1));
     EXPECT_FALSE(view->get_loading()->isVisible());
