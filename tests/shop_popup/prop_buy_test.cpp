@@ -265,7 +265,8 @@ TEST_F(PropBuyTest, RepliesOfThePurchase) {
         const size_t props_before = server_->hits(kPropsPath);
         shown_views::clear();
         UIHinting::clear_shown();
-        buy(popup);
+        // Read before any frame runs: a fast reply may land in the first one.
+        ASSERT_TRUE(engine::testing::tapWidget(popup->get_buy_button()));
         EXPECT_TRUE(UILoading::Instance()->isVisible());
         settle();
         EXPECT_FALSE(UILoading::Instance()->isVisible());

@@ -179,7 +179,10 @@ TEST_F(ReliefRoad, ALostRoundLeavesAnOfferThatIsBoughtInTheLobby) {
         },
         kWaitMs));
     UIFightFail* offer = UIFightFail::Instance();
-    EXPECT_TRUE(UIBaseView::wait_visible().empty());
+    std::vector<std::string> waiting;
+    for (UIBaseView* view : UIBaseView::wait_visible()) waiting.push_back(view->getDescription());
+    EXPECT_TRUE(waiting.empty()) << ::testing::PrintToString(waiting) << " set aside before: "
+                                 << ::testing::PrintToString(before);
     // It takes the offer once it has appeared.
     engine::testing::advance(1.0);
     EXPECT_EQ(g()->get_config_value(UIFightFail::kOfferSetting, std::string()), "");
