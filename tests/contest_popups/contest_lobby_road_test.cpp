@@ -24,6 +24,7 @@
 #include "room_server.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/scene_room.h"
+#include "ui/kit/UIPopups.h"
 #include "web_server.h"
 
 namespace contest_road_test {
@@ -37,6 +38,9 @@ constexpr int kContestRoom = 601;
 constexpr int kFullContest = 1;
 constexpr int kStartedContest = 4;
 constexpr size_t kShownContests = 4;
+// Frames in a row without a popup or a reply in flight that make the lobby
+// quiet (half a second of virtual time).
+constexpr int kQuietFrames = 30;
 
 bool read_json(const std::string& path, Json::Value& root) {
     std::ifstream in(path, std::ios::binary);
@@ -146,19 +150,40 @@ protected:
         UIBaseView::clearWaitVisible();
         for (UIMessageBox* box : boxes()) box->setVisible(false);
         engine::testing::advance(1.0);
-        set_popups_aside();
+        if (!set_popups_aside()) ADD_FAILURE() << "the lobby never became quiet";
         return scene->get_room_layer();
     }
 
     // Every popup over the lobby (the real-name form the hints bring, the
-    // start notice) is closed, and the popups the hints still queue go.
-    static void set_popups_aside() {
-        UIBaseView::clearWaitVisible();
-        const std::vector<UIBaseView*> views = UIBaseView::live_views();
-        for (UIBaseView* view : views) {
-            if (UIBaseView::is_under_main(view) && view->isVisible()) view->setVisible(false);
-        }
-        engine::testing::advance(0.5);
+    // start notice, the automatic popups of a node) is closed and the queued
+    // ones go, until the lobby is quiet: no reply in flight and no popup
+    // shown for kQuietFrames frames in a row. A popup that came up late
+    // would take the test's next tap; on a loaded machine the replies that
+    // bring them land many frames later than on an idle one.
+    static bool set_popups_aside() {
+        int quiet = 0;
+        return pump([&] {
+            UIBaseView::clearWaitVisible();
+            bool any = false;
+            const std::vector<UIBaseView*> views = UIBaseView::live_views();
+            for (UIBaseView* view : views) {
+                if (open_over_lobby(view)) {
+                    view->setVisible(false);
+                    any = true;
+                }
+            }
+            const bool idle = !any && engine::network::HttpClient::getInstance()->pendingCount() == 0;
+            quiet = idle ? quiet + 1 : 0;
+            return quiet >= kQuietFrames;
+        });
+    }
+
+    // A popup that is closing stays visible while it plays its leave
+    // animation, with its touches off.
+    static bool open_over_lobby(UIBaseView* view) {
+        if (!UIBaseView::is_under_main(view) || !view->isVisible()) return false;
+        auto* popup = dynamic_cast<UIPopups*>(view);
+        return popup == nullptr || popup->isTouchEnabled();
     }
 
     static UIContestItem* row_of(UIContest* view, int id) {
@@ -189,7 +214,7 @@ TEST_F(ContestLobbyRoad, SignsUpInTheContestViewAndEntersTheStartedContest) {
     EXPECT_EQ(UIContestPush::Instance()->get_game_id(), kGame);
     EXPECT_EQ(UIContestPush::Instance()->get_room_id(), kContestRoom);
     EXPECT_EQ(UIContestPush::Instance()->get_text(), "比大小周赛");
-    set_popups_aside();
+    ASSERT_TRUE(set_popups_aside());
 
     // Game 124 is offered and the contest bit is on: the button shows and
     // opens lobby view 4.
@@ -202,10 +227,9 @@ TEST_F(ContestLobbyRoad, SignsUpInTheContestViewAndEntersTheStartedContest) {
     ASSERT_TRUE(pump([&] { return shown(view) && view->get_items().size() == kShownContests; }))
         << "shown " << shown(view) << ", rows " << view->get_items().size() << ", views "
         << ::testing::PrintToString(shown_views::shown());
-    engine::testing::advance(0.5);
     // The view's opening brings the lobby's automatic popups of the node
     // (demo1's growth fund): set aside as well.
-    set_popups_aside();
+    ASSERT_TRUE(set_popups_aside());
     UIContestItem* full = row_of(view, kFullContest);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->get_contest().roomid, kContestRoom);
@@ -223,8 +247,7 @@ TEST_F(ContestLobbyRoad, SignsUpInTheContestViewAndEntersTheStartedContest) {
         UIContestItem* row = row_of(view, kFullContest);
         return row != nullptr && row->get_status().applied;
     }));
-    details->setVisible(false);
-    engine::testing::advance(0.5);
+    ASSERT_TRUE(set_popups_aside());
 
     UIContestItem* started = row_of(view, kStartedContest);
     ASSERT_NE(started, nullptr);
