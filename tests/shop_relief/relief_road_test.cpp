@@ -6,8 +6,10 @@
 // hint hands a package to the lobby's interpreter; buying the offer takes
 // its ingots at the web server and raises the gold there and in the lobby's
 // gold box.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/class_tools.h"
@@ -163,11 +165,20 @@ TEST_F(ReliefRoad, ALostRoundLeavesAnOfferThatIsBoughtInTheLobby) {
     auto* room = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
     ASSERT_NE(room, nullptr);
 
-    // The offer comes when the popups queued before it have gone.
+    // The offer comes when the popups queued before it have gone: each view
+    // seen ahead of it in the queue was shown (and set aside here) first.
+    // Popups queued behind it, by replies landing after it was queued, may
+    // still wait when it shows.
     std::vector<std::string> before;
+    std::set<std::string> ahead;
     ASSERT_TRUE(pump(
         [&] {
             UIFightFail* offer = UIFightFail::Instance();
+            const std::vector<UIBaseView*>& waiting = UIBaseView::wait_visible();
+            const auto at = std::find(waiting.begin(), waiting.end(), offer);
+            if (at != waiting.end()) {
+                for (auto view = waiting.begin(); view != at; ++view) ahead.insert((*view)->getDescription());
+            }
             if (offer != nullptr && offer->isVisible()) return true;
             for (UIBaseView* view : UIBaseView::live_views()) {
                 if (view->isVisible() && UIBaseView::is_under_main(view) && view != offer) {
@@ -179,10 +190,11 @@ TEST_F(ReliefRoad, ALostRoundLeavesAnOfferThatIsBoughtInTheLobby) {
         },
         kWaitMs));
     UIFightFail* offer = UIFightFail::Instance();
-    std::vector<std::string> waiting;
-    for (UIBaseView* view : UIBaseView::wait_visible()) waiting.push_back(view->getDescription());
-    EXPECT_TRUE(waiting.empty()) << ::testing::PrintToString(waiting) << " set aside before: "
-                                 << ::testing::PrintToString(before);
+    for (const std::string& view : ahead) {
+        EXPECT_NE(std::find(before.begin(), before.end(), view), before.end())
+            << view << " was queued ahead of the offer and never shown";
+    }
+    for (UIBaseView* view : UIBaseView::wait_visible()) EXPECT_EQ(ahead.count(view->getDescription()), 0u);
     // It takes the offer once it has appeared.
     engine::testing::advance(1.0);
     EXPECT_EQ(g()->get_config_value(UIFightFail::kOfferSetting, std::string()), "");
