@@ -16,6 +16,7 @@
 #include "features/contest/UIContest.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestPush.h"
+#include "kit/lobby_popups.h"
 #include "kit/shown_views.h"
 #include "logon_scene/logon_fixture.h"
 #include "net/class_game_push.h"
@@ -24,7 +25,6 @@
 #include "room_server.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/scene_room.h"
-#include "ui/kit/UIPopups.h"
 #include "web_server.h"
 
 namespace contest_road_test {
@@ -38,9 +38,6 @@ constexpr int kContestRoom = 601;
 constexpr int kFullContest = 1;
 constexpr int kStartedContest = 4;
 constexpr size_t kShownContests = 4;
-// Frames in a row without a popup or a reply in flight that make the lobby
-// quiet (half a second of virtual time).
-constexpr int kQuietFrames = 30;
 
 bool read_json(const std::string& path, Json::Value& root) {
     std::ifstream in(path, std::ios::binary);
@@ -155,36 +152,9 @@ protected:
     }
 
     // Every popup over the lobby (the real-name form the hints bring, the
-    // start notice, the automatic popups of a node) is closed and the queued
-    // ones go, until the lobby is quiet: no reply in flight and no popup
-    // shown for kQuietFrames frames in a row. A popup that came up late
-    // would take the test's next tap; on a loaded machine the replies that
-    // bring them land many frames later than on an idle one.
-    static bool set_popups_aside() {
-        int quiet = 0;
-        return pump([&] {
-            UIBaseView::clearWaitVisible();
-            bool any = false;
-            const std::vector<UIBaseView*> views = UIBaseView::live_views();
-            for (UIBaseView* view : views) {
-                if (open_over_lobby(view)) {
-                    view->setVisible(false);
-                    any = true;
-                }
-            }
-            const bool idle = !any && engine::network::HttpClient::getInstance()->pendingCount() == 0;
-            quiet = idle ? quiet + 1 : 0;
-            return quiet >= kQuietFrames;
-        });
-    }
-
-    // A popup that is closing stays visible while it plays its leave
-    // animation, with its touches off.
-    static bool open_over_lobby(UIBaseView* view) {
-        if (!UIBaseView::is_under_main(view) || !view->isVisible()) return false;
-        auto* popup = dynamic_cast<UIPopups*>(view);
-        return popup == nullptr || popup->isTouchEnabled();
-    }
+    // start notice, the automatic popups of a node) set aside until the
+    // lobby is quiet.
+    static bool set_popups_aside() { return testkit::set_lobby_popups_aside(kPumpMs); }
 
     static UIContestItem* row_of(UIContest* view, int id) {
         for (UIContestItem* row : view->get_items()) {

@@ -15,9 +15,11 @@
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/UITreasureOrderHelp.h"
 #include "features/exchange/UITreasureProp.h"
+#include "kit/lobby_popups.h"
 #include "logon_scene/logon_fixture.h"
 #include "ui/kit/UIControl.h"
 #include "ui/kit/UILabelEx.h"
+#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 #include "web_server.h"
 #include "web_server_state.h"
@@ -96,11 +98,7 @@ TEST_F(TreasureRoad, Demo1StakesTwoAndSeesTheDraw) {
     ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
     // Whatever the after-login hints bring is set aside.
     engine::testing::advance(2.0);
-    UIBaseView::clearWaitVisible();
-    for (UIBaseView* view : UIBaseView::live_views()) {
-        if (view->isVisible() && UIBaseView::is_under_main(view)) view->setVisible(false);
-    }
-    engine::testing::advance(1.0);
+    ASSERT_TRUE(testkit::set_lobby_popups_aside(kPumpMs));
     ASSERT_TRUE(pump([] { return get_share_global_data()->get_prop_count_by_id(1002) == 60; }));
     // The login server of this test tells the virtual clock's time; the web
     // server's periods run on the real one, as both do in a real run.
@@ -133,7 +131,13 @@ TEST_F(TreasureRoad, Demo1StakesTwoAndSeesTheDraw) {
     UITreasure* popup = UITreasure::Instance();
     ASSERT_NE(popup, nullptr);
     UITreasureProp* page = popup->get_stake_page();
-    ASSERT_TRUE(pump([&] { return page->get_period().id == kFirstLanePeriod && page->get_stake_panel()->isVisible(); }));
+    // The page fetches its period again behind the busy overlay, which
+    // takes the taps until the reply lands.
+    ASSERT_TRUE(pump([&] {
+        return page->get_period().id == kFirstLanePeriod && page->get_stake_panel()->isVisible() &&
+               engine::network::HttpClient::getInstance()->pendingCount() == 0 &&
+               (UILoading::Instance() == nullptr || !UILoading::Instance()->isVisible());
+    }));
     engine::testing::advance(0.5);
     EXPECT_EQ(page->get_held_label()->getString(), "60");
     ASSERT_TRUE(tap(page->get_plus()));

@@ -14,6 +14,7 @@
 #include "features/shop/UISimpleShop.h"
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
+#include "kit/lobby_popups.h"
 #include "logon_scene/logon_fixture.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/scene_room.h"
@@ -144,10 +145,7 @@ TEST_F(PayRoad, TheShopsSixYuanGoldIsPaidAndTheBarShowsIt) {
     engine::testing::advance(2.0);
     UIBaseView::clearWaitVisible();
     for (UIMessageBox* box : boxes()) box->setVisible(false);
-    for (UIBaseView* view : UIBaseView::live_views()) {
-        if (view->isVisible() && UIBaseView::is_under_main(view)) view->setVisible(false);
-    }
-    engine::testing::advance(1.0);
+    ASSERT_TRUE(testkit::set_lobby_popups_aside(kPumpMs));
     const int64_t gold = g()->get_self_gold();
 
     message_log paid("MSG_PAY_SUCCESS");
