@@ -680,7 +680,10 @@ public:
     // Fetches the own values and props again: one GET of URL 146 with
     // "{MINID}" 0 and "{MAXID}" 1000000, answered by on_http_user_data on the
     // main thread. Nothing is shown or reported on failure. Overlapping
-    // requests are not merged.
+    // requests are not merged; each is numbered, and a reply to an older
+    // request than the one whose reply was applied last is dropped, so that
+    // replies landing out of order never put back values a later reply
+    // already replaced.
     void request_user_data();
     // The reply: stores each element of "resdata"."lists" in the prop map
     // (an element that is not an object, or whose fields are not numbers, is
@@ -701,6 +704,12 @@ public:
     // Whether a pushed message's action ("verb:arguments") can be carried out
     // now in this build and state. Changes nothing.
     bool try_do_action(std::string command) const;
+
+private:
+    // The number of the last own-data request sent, and of the request
+    // whose reply was applied last (0: none).
+    uint64_t user_data_sent_ = 0;
+    uint64_t user_data_applied_ = 0;
     // ==== end of own-data refresh, head pictures, action predicate ====
 public:
     // ---- Installed packages (web/class_global_data_packages.cpp) ----

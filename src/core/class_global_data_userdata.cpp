@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/class_game_observer.h"
@@ -31,6 +32,25 @@ constexpr int kHeadSmallBelow = 160;
 constexpr int kHeadMediumBelow = 240;
 constexpr uint32_t kMasterRightBank = 0x20;
 constexpr int kBankNobleLevel = 3;
+
+// The tag of an own-data request: this text and the request's number.
+constexpr char kUserDataTag[] = "user_data#";
+
+// The number of the own-data request a reply answers; 0 for a reply without
+// one (not sent by request_user_data).
+uint64_t user_data_number(const engine::network::HttpResponse* response) {
+    const engine::network::HttpRequest* request = response != nullptr ? response->getHttpRequest() : nullptr;
+    if (request == nullptr) return 0;
+    const std::string& tag = request->getTag();
+    const size_t prefix = sizeof kUserDataTag - 1;
+    if (tag.size() <= prefix || tag.compare(0, prefix, kUserDataTag) != 0) return 0;
+    uint64_t number = 0;
+    for (size_t i = prefix; i < tag.size(); ++i) {
+        if (tag[i] < '0' || tag[i] > '9') return 0;
+        number = number * 10 + static_cast<uint64_t>(tag[i] - '0');
+    }
+    return number;
+}
 
 // Prop ids whose arrival or rise is announced to the screens.
 bool is_announced_id(uint32_t id) {
@@ -97,6 +117,7 @@ void class_global_data::request_user_data() {
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);  // carries the session: never logged
     request->setRequestType(engine::network::HttpRequest::Type::GET);
+    request->setTag(kUserDataTag + std::to_string(++user_data_sent_));
     request->setResponseCallback(this, httpresponse_selector(class_global_data::on_http_user_data));
     engine::network::HttpClient::getInstance()->send(request);
     request->release();
@@ -109,6 +130,13 @@ void class_global_data::on_http_user_data(engine::network::HttpClient*, engine::
     if (!data.isObject() || !data.isMember("lists")) return;
     const Json::Value& lists = data["lists"];
     if (!lists.isArray()) return;
+    // A reply of a request of this client's own (numbered) that is older
+    // than the last applied one carries older values: dropped.
+    const uint64_t number = user_data_number(response);
+    if (number != 0) {
+        if (number < user_data_applied_) return;
+        user_data_applied_ = number;
+    }
 
     bool announce = false;
     for (Json::ArrayIndex i = 0; i < lists.size(); ++i) {

@@ -2,7 +2,12 @@
 // head-picture addresses and the predicate of pushed actions.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "connections_test_support.h"
 #include "core/class_game_observer.h"
@@ -146,6 +151,44 @@ TEST_F(UserData, AFailedTransferChangesNothing) {
     for (int i = 0; i < 5; ++i) tick();
     EXPECT_TRUE(recorder.names.empty());
     EXPECT_EQ(g()->prop_map.size(), 1u);
+}
+
+TEST_F(UserData, AReplyLandingAfterALaterOnesIsDropped) {
+    // The first request's reply (60 ingots, before a purchase) is held until
+    // the second one's (0 ingots, after it) has been applied.
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> served{0};
+    http_.route("GET", "/props", [&](const httplib::Request&, httplib::Response& response) {
+        const int n = ++served;
+        if (n == 1) {
+            std::unique_lock<std::mutex> lock(mutex);
+            opened.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
+        }
+        const int ingots = n == 1 ? 60 : 0;
+        response.set_content(R"({"rescode":1,"resdata":{"lists":[{"propid":2,"value":)" + std::to_string(ingots) +
+                                 R"(,"starttime":0,"endtime":0}]}})",
+                             "application/json");
+    });
+    g()->request_user_data();
+    ASSERT_TRUE(http_.waitForHits("/props", 1));
+    g()->request_user_data();
+    ASSERT_TRUE(pump_until([] { return get_share_global_data()->prop_map.count(2) == 1; }));
+    EXPECT_EQ(g()->get_self_ingot(), 0);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+    ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(served.load(), 2);
+    EXPECT_EQ(g()->get_self_ingot(), 0);
+
+    // A later refresh is applied again.
+    refresh(R"({"rescode":1,"resdata":{"lists":[{"propid":2,"value":7,"starttime":0,"endtime":0}]}})");
+    EXPECT_EQ(g()->get_self_ingot(), 7);
 }
 
 TEST_F(UserData, NobleLevelThreeGrantsTheBankRightOnce) {
