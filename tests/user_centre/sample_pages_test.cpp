@@ -3,25 +3,18 @@
 // the pages show the sample rights ending 1, 23 and 49 hours after the
 // server's start, the renewal part of a right with a held prop, a missing
 // prop and a product, and the sample props in their order.
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "account/account_fixture.h"
-#include "engine/clock.h"
+#include "bundled_login.h"
 #include "engine/texture.h"
 #include "engine/ui/scale9_sprite.h"
 #include "features/user/UIUserCenter.h"
 #include "features/user/UIUserProp.h"
 #include "features/user/UIUserRight.h"
 #include "features/user/UIUserRightRenew.h"
-#include "kit/closed_port.h"
-#include "kit/files.h"
-#include "kit/sample_config.h"
 #include "kit/shown_views.h"
-#include "login_server.h"
-#include "net/class_game_lobby.h"
-#include "net/class_logon_callback.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
 
@@ -30,75 +23,30 @@ namespace {
 
 using account_test::AccountTest;
 
-constexpr int kConfigKind = 101;
-constexpr int kAccountKind = 102;
-constexpr int kLoginWaitMs = 20000;
 constexpr char kAccount[] = "demo1";
 constexpr char kPassword[] = "hall-demo-1";
-
-struct result_recorder : class_logon_callback {
-    std::vector<int> codes;
-    void on_logon_result(int, int code, std::string) override { codes.push_back(code); }
-    void on_logon_progress(int, int, std::string) override {}
-};
 
 class SamplePages : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
         testkit::install_sample_packages(folder_, {"5000"});
-        // The fixture's closed port answers for every address beyond the
-        // login server.
-        const std::string closed_host = init_host_.host();
-        // The packaged build: app 107, keyword "gamehall", channel 1, package 1.
-        ASSERT_TRUE(g()->load_build_parameters(testkit::read_file(std::string(HALL_SOURCE_DIR) +
-                                                                  "/assets/resources/config.xml")));
-        g()->set_local_module();
         g()->prop_map.clear();
         g()->prop_describes.clear();
         g()->status_describes.clear();
-
-        devserver::LoginServerOptions options;
+        // The fixture's closed port answers for every address beyond the
+        // login server.
         std::string error;
-        ASSERT_TRUE(devserver::LoginServer::bundled_options(std::string(HALL_SOURCE_DIR) + "/devserver/data",
-                                                            options, error))
-            << error;
-        // The login server's clock is the virtual one: the sample times
-        // count from its start in that clock.
-        options.accounts.clear();
-        ASSERT_TRUE(devserver::LoginServer::load_accounts(std::string(HALL_SOURCE_DIR) + "/devserver/data/accounts.json",
-                                                          options.accounts, error,
-                                                          engine::Clock::instance().epochSeconds()))
-            << error;
-        // The sample configuration's web addresses lead to the closed port.
-        options.config_folder = writable() + "config";
-        ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder, closed_host, error)) << error;
-        options.port = 0;
-        options.keepalive_interval_ms = 0;
-        server_ = std::make_unique<devserver::LoginServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        class_game_lobby::set_login_hosts("127.0.0.1", server_->port());
-        ASSERT_TRUE(run_action(kConfigKind, "", ""));
-        ASSERT_TRUE(run_action(kAccountKind, kAccount, kPassword));
+        ASSERT_TRUE(login_.start(writable() + "config", init_host_.host(), error)) << error;
+        ASSERT_TRUE(bundled_login::server::log_in(kAccount, kPassword, pump_until));
     }
     void TearDown() override {
-        get_share_game_lobby()->stop();
-        class_game_lobby::set_login_hosts("", 0);
-        if (server_) server_->stop();
+        login_.stop();
         g()->prop_map.clear();
         g()->prop_describes.clear();
         g()->status_describes.clear();
         g()->set_server_words(0, 0, 0, 0);
         AccountTest::TearDown();
-    }
-
-    // One action of the login client, ended with code 0.
-    bool run_action(int kind, const char* account, const char* password) {
-        result_recorder recorder;
-        get_share_game_lobby()->action(kind, account, password, "", &recorder);
-        const bool ended = pump_until([&] { return !recorder.codes.empty(); }, kLoginWaitMs);
-        get_share_game_lobby()->stop();
-        return ended && recorder.codes.front() == 0;
     }
 
     template <typename Page>
@@ -124,7 +72,7 @@ protected:
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
 
-    std::unique_ptr<devserver::LoginServer> server_;
+    bundled_login::server login_;
 };
 
 TEST_F(SamplePages, RightsOfDemo1EndingIn1And23And49Hours) {
