@@ -1,6 +1,7 @@
 // The tester right of the sample accounts: demo2, logged in through the
 // bundled login server, holds it and the tester panel's buttons act for
-// it; demo1 does not, and the same buttons refuse.
+// it; demo1 does not, and the same buttons refuse. The SDK pages of the
+// packaged build parameters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/tester_build.h"
 #include "engine/director.h"
 #include "features/tester/UIBeta.h"
+#include "features/tester/tester_pages.h"
 #include "features/tester/tester_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "user_centre/bundled_login.h"
@@ -85,6 +87,19 @@ TEST_F(SampleTester, Demo2HoldsTheTesterRightAndThePanelActsForIt) {
             EXPECT_EQ(toasts(), (std::vector<std::string>(2, tester_support::kRefusedText)));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The SDK pages of the packaged build parameters (assets/resources/config.xml,
+// loaded by the fixture): keys of ten, four and three characters masked,
+// empty ones left empty.
+TEST_F(SampleTester, SdkPagesOfThePackagedBuild) {
+    EXPECT_EQ(tester_pages::wechat_page(), "APPID : \nAPPKEY : ****\nMCHID : \n");
+    EXPECT_EQ(tester_pages::umeng_page(), "APPKEY : ******1e7b\nCHANNEL : desktop\nSECRET : ***\n");
+    EXPECT_EQ(tester_pages::channel_page(), "APPID : \nAPPKEY : \nPAYID : \nPAYKEY : \n");
 }
 
 }  // namespace
