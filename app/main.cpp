@@ -473,8 +473,8 @@ bool writableFolderWorks(const std::string& folder, std::string* why) {
 
 // The phone's writable folder holds the native library the app runs: the
 // launch scene compares its MD5 with the init reply's, the tester pages show
-// it. The runner puts a copy of the library it runs there under the build's
-// file name, again whenever the build's library differs in size or is newer.
+// it. The runner puts the library it runs there under the build's file name,
+// again whenever the build's library differs in size or is newer.
 // The copy is written under a temporary name and renamed, so that no reader
 // meets half a library. A failure is reported and the run goes on (the hall
 // then finds no library, as on a device without one).
@@ -496,8 +496,12 @@ void placeNativeLibrary(const std::string& folder) {
     if (current) {
         return;
     }
+    // A hard link where the folders share a file system (a library of a
+    // hundred megabytes in every test run's folder adds up), else a copy.
     const fs::path part = target.string() + ".part";
-    if (!fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec)) {
+    fs::remove(part, placed_ec);
+    fs::create_hard_link(source, part, ec);
+    if (ec && !fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec)) {
         std::fprintf(stderr, "hall_runner: the native library cannot be copied to %s: %s\n", part.c_str(),
                      ec.message().c_str());
         fs::remove(part, placed_ec);

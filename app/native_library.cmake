@@ -9,6 +9,8 @@ set(placed ${OUT}/writable/${NAME})
 file(MD5 ${LIBRARY} built)
 foreach(run first second stale)
   if(run STREQUAL "stale")
+    # A file of its own (the placed one may be a hard link of the build's).
+    file(REMOVE ${placed})
     file(WRITE ${placed} "an older library\n")
   endif()
   # A kit view: the hall itself does not start, so nothing is asked of any
