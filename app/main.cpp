@@ -471,6 +471,52 @@ bool writableFolderWorks(const std::string& folder, std::string* why) {
     return written;
 }
 
+// The phone's writable folder holds the native library the app runs: the
+// launch scene compares its MD5 with the init reply's, the tester pages show
+// it. The runner puts the library it runs there under the build's file name,
+// again whenever the build's library differs in size or is newer.
+// The copy is written under a temporary name and renamed, so that no reader
+// meets half a library. A failure is reported and the run goes on (the hall
+// then finds no library, as on a device without one).
+void placeNativeLibrary(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path source = HALL_NATIVE_LIBRARY;
+    const fs::path target = fs::path(folder) / layer_update::native_library_name();
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(source, ec);
+    if (ec) {
+        std::fprintf(stderr, "hall_runner: the native library %s cannot be read: %s\n", source.c_str(),
+                     ec.message().c_str());
+        return;
+    }
+    const fs::file_time_type built = fs::last_write_time(source, ec);
+    std::error_code placed_ec;
+    const bool same_size = fs::file_size(target, placed_ec) == size && !placed_ec;
+    const bool current = same_size && !ec && fs::last_write_time(target, placed_ec) >= built && !placed_ec;
+    if (current) {
+        return;
+    }
+    // A hard link where the folders share a file system (a library of a
+    // hundred megabytes in every test run's folder adds up), else a copy.
+    const fs::path part = target.string() + ".part";
+    fs::remove(part, placed_ec);
+    fs::create_hard_link(source, part, ec);
+    if (ec && !fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec)) {
+        std::fprintf(stderr, "hall_runner: the native library cannot be copied to %s: %s\n", part.c_str(),
+                     ec.message().c_str());
+        fs::remove(part, placed_ec);
+        return;
+    }
+    fs::rename(part, target, ec);
+    if (ec) {
+        std::fprintf(stderr, "hall_runner: the native library cannot be placed at %s: %s\n", target.c_str(),
+                     ec.message().c_str());
+        fs::remove(part, placed_ec);
+        return;
+    }
+    std::printf("hall_runner: native library placed at %s\n", target.c_str());
+}
+
 // A shown popup over the running scene is opening, closing or moving.
 bool popupsMoving() {
     for (UIBaseView* view : UIBaseView::live_views()) {
@@ -569,6 +615,7 @@ int main(int argc, char** argv) {
                          why.c_str());
             return kExitFailed;
         }
+        placeNativeLibrary(writable);
     }
     engine::Director* director = engine::Director::getInstance();
     // The host makes the drawing surface before the application starts.

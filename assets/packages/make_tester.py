@@ -4,17 +4,23 @@
 the game packages for the rest). Run by assets/make_all.py after make_7000.py;
 deletes nothing.
 """
+import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noqa: E402
+from picture_kit import armature_document, captioned, disc, outlined, rounded_box, write_png  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
 ROOM = os.path.join(OUT, "scene_room")
 BETA = os.path.join(OUT, "common", "beta")
 INFO = os.path.join(OUT, "common", "info")
+# The test popup's armature (scene_room/ani_shop_first.json): a first-charge
+# badge that breathes, 76 x 76 as the lobby's, over 90 frames.
+TEST_ARMATURE = "ani_shop_first"
+TEST_BADGE_SIDE = 76
+TEST_BREATHE_FRAMES = 90
 
 
 def console_button():
@@ -49,12 +55,33 @@ def info_viewer():
               captioned(rounded_box(160, 56, 14, (70, 130, 200, 255), (30, 70, 130, 255), 3), 160, 56, "复制", 26))
 
 
+def test_armature():
+    """The armature the test popup registers for its life."""
+    side = TEST_BADGE_SIDE
+    picture = TEST_ARMATURE + ".png"
+    base = rounded_box(side, side, side // 4, (210, 50, 60, 255), (255, 236, 170, 255), 3)
+    write_png(os.path.join(ROOM, picture), side, side,
+              outlined(base, side, side, "首充", side // 3, (255, 252, 235), (60, 30, 10)))
+    frames = TEST_BREATHE_FRAMES
+    doc = armature_document([{
+        "name": TEST_ARMATURE,
+        "bones": [{"name": "badge", "displays": [{"image": picture}]}],
+        "animations": [{"name": "breathe", "frames": frames, "loop": True, "bones": {"badge": [
+            {"frame": 0, "scaleX": 1, "scaleY": 1},
+            {"frame": frames // 2, "scaleX": 1.05, "scaleY": 1.05},
+            {"frame": frames, "scaleX": 1, "scaleY": 1}]}}],
+    }])
+    with open(os.path.join(ROOM, TEST_ARMATURE + ".json"), "w", encoding="utf-8") as f:
+        f.write(json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
+
+
 def main():
     for folder in (ROOM, BETA, INFO):
         os.makedirs(folder, exist_ok=True)
     console_button()
     tester_panel()
     info_viewer()
+    test_armature()
 
 
 if __name__ == "__main__":

@@ -362,6 +362,37 @@ def built_in_heads():
     write_png(os.path.join(OUT, "face", "big_head_100.png"), HEAD_SIDE, HEAD_SIDE, upload_plate(HEAD_SIDE))
 
 
+# The sample rights and props of the user centre's pages (package 5000,
+# "status_{ID}.png" and "prop_{ID}.png", 100 x 100 like the other prop
+# pictures): id -> (word, colour).
+PROP_PACKAGE = os.path.join(HERE, "5000")
+SAMPLE_PICTURE_SIDE = 100
+SAMPLE_STATUSES = {1071: ("积分", (70, 140, 210)), 1072: ("补助", (90, 170, 90)),
+                   1073: ("表情", (220, 130, 60)), 1074: ("隐身", (120, 110, 140))}
+SAMPLE_PROPS = {1300: ("实物", (200, 90, 70)), 1500: ("双倍", (70, 140, 210)),
+                200001: ("保护", (90, 130, 190))}
+# The renewal list's sample product (a gift pack of the common package's
+# product icons, 110 x 110 like the shop's).
+SAMPLE_PRODUCT = ("products/icon/s3031.png", 110, "礼包", (230, 120, 60))
+
+
+def sample_plate(side, word, colour):
+    base = picture_kit.rounded_box(side, side, side // 5, colour + (255,), (255, 236, 170, 255), 4)
+    return picture_kit.outlined(base, side, side, word, 30, (255, 252, 235), (40, 30, 60))
+
+
+def sample_records():
+    side = SAMPLE_PICTURE_SIDE
+    for status_id, (word, colour) in sorted(SAMPLE_STATUSES.items()):
+        picture_kit.write_png(os.path.join(PROP_PACKAGE, "status_%d.png" % status_id), side, side,
+                              sample_plate(side, word, colour))
+    for prop_id, (word, colour) in sorted(SAMPLE_PROPS.items()):
+        picture_kit.write_png(os.path.join(PROP_PACKAGE, "prop_%d.png" % prop_id), side, side,
+                              sample_plate(side, word, colour))
+    name, side, word, colour = SAMPLE_PRODUCT
+    picture_kit.write_png(os.path.join(OUT, name), side, side, sample_plate(side, word, colour))
+
+
 def main():
     PICTURES.update(make_user_pages.PICTURES)
     TEXTS.update(make_user_pages.TEXTS)
@@ -377,6 +408,7 @@ def main():
     level_up_effects()
     noble_armatures()
     built_in_heads()
+    sample_records()
     for level in FRAME_LEVELS:
         write_png(os.path.join(OUT, "face", "facebox", "box%d.png" % (3000 + level)), 120, 120,
                   frame_ring(120, LEVEL_COLOURS[level - 1] + (255,)))

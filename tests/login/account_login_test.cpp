@@ -75,7 +75,9 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 25u);  // with the four growth-fund props
+    // With the four growth-fund props and the user centre's samples: three
+    // props, four rights.
+    ASSERT_EQ(g()->prop_map.size(), 32u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     // The lottery tickets of the treasure hunt: ordinary and special.
     EXPECT_EQ(g()->prop_map[1002].value, 60);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/class_global_data.h"
+#include "engine/director.h"
 #include "engine/main_queue.h"
+#include "engine/render_texture.h"
 #include "features/tester/UIServer.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui_kit/kit_fixture.h"
@@ -65,6 +67,19 @@ protected:
         return console->isVisible() && !console->get_circle()->isVisible() && console->get_mask()->isVisible() &&
                console->get_panel()->isVisible() && console->get_script_layout()->isVisible();
     }
+    // Saves a picture of the screen under build/tests/tester_console/shots/.
+    void save_shot(const std::string& name) {
+        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/tester_console/shots";
+        std::filesystem::create_directories(dir);
+        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+        engine::RenderTexture* rt =
+            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        ASSERT_NE(rt, nullptr);
+        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
+        rt->visit(scene_);
+        rt->end();
+        EXPECT_TRUE(rt->saveToFile((dir / (name + ".png")).string()));
+    }
     int scene_before_ = 0;
 };
 
@@ -78,9 +93,13 @@ TEST_F(Console, ShowingStartsTheScriptOnceAndFolds) {
     EXPECT_TRUE(folded(console));
     // The script drew into its layout.
     EXPECT_EQ(console->get_script_layout()->getChildrenCount(), 1u);
+    engine::testing::advance(0.3);
+    save_shot("UIServer_folded");
 
     ASSERT_TRUE(tap(console->get_circle()));
     EXPECT_TRUE(unfolded(console));
+    engine::testing::advance(0.3);
+    save_shot("UIServer_unfolded");
     ASSERT_TRUE(tap(console->get_mask()));  // the mask only keeps touches off the lobby
     EXPECT_TRUE(unfolded(console));
     ASSERT_TRUE(tap(console->get_return_button()));

@@ -1,8 +1,10 @@
-// The two test popups: the nickname labels and the lower button removed once.
+// The two test popups: the nickname labels, the lower button removed once,
+// and the armature the second one registers for its life.
 #include <gtest/gtest.h>
 
 #include "account/account_fixture.h"
 #include "core/class_tools.h"
+#include "engine/armature.h"
 #include "features/tester/UIQNTest.h"
 #include "features/tester/UITestLayout.h"
 #include "kit/shown_views.h"
@@ -53,6 +55,25 @@ TEST_F(TestPopups, QNTestRemovesTheLowerButtonOnceAndShowsTheReward) {
     ASSERT_TRUE(tap(popup->get_reward()));
     advance(0.3);
     EXPECT_TRUE(shown_views::was_shown("UIAward"));
+}
+
+TEST_F(TestPopups, QNTestHoldsItsArmatureForItsLife) {
+    engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
+    EXPECT_EQ(armatures->getArmatureData("ani_shop_first"), nullptr);
+    UIQNTest::ShowQNTest();
+    advance(0.2);
+    UIQNTest* popup = UIQNTest::current();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(armatures->getArmatureData("ani_shop_first"), nullptr);
+    // Closed, the popup stays on its layer and keeps the registration.
+    popup->setVisible(false);
+    advance(0.5);
+    EXPECT_NE(armatures->getArmatureData("ani_shop_first"), nullptr);
+    // It goes with its scene, and the registration with it.
+    build_scene();
+    advance(0.2);
+    EXPECT_EQ(UIQNTest::current(), nullptr);
+    EXPECT_EQ(armatures->getArmatureData("ani_shop_first"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// The tester right of the sample accounts: demo2, logged in through the
+// bundled login server, holds it and the tester panel's buttons act for
+// it; demo1 does not, and the same buttons refuse. The SDK pages of the
+// packaged build parameters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "account/account_fixture.h"
+#include "core/tester_build.h"
+#include "engine/director.h"
+#include "features/tester/UIBeta.h"
+#include "features/tester/tester_pages.h"
+#include "features/tester/tester_support.h"
+#include "ui/kit/UIButtonEx.h"
+#include "user_centre/bundled_login.h"
+
+namespace {
+
+using account_test::AccountTest;
+
+constexpr int kLobbyScene = 3;
+constexpr int kSavedPort = 81;
+
+class SampleTester : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        tester_build::set_beta_build(false);
+        clear_overrides();
+        scene_before_ = g()->get_curr_scene();
+        std::string error;
+        ASSERT_TRUE(login_.start(writable() + "config", init_host_.host(), error)) << error;
+    }
+    void TearDown() override {
+        login_.stop();
+        clear_overrides();
+        g()->set_curr_scene(scene_before_);
+        g()->set_server_words(0, 0, 0, 0);
+        engine::Director::getInstance()->setDisplayStats(false);
+        AccountTest::TearDown();
+    }
+    static void clear_overrides() {
+        g()->beta_address.clear();
+        g()->beta_port = 0;
+        g()->beta_version = 0;
+        g()->beta_account.clear();
+        g()->beta_password.clear();
+    }
+    int scene_before_ = 0;
+    bundled_login::server login_;
+};
+
+TEST_F(SampleTester, Demo2HoldsTheTesterRightAndThePanelActsForIt) {
+    const struct {
+        const char* account;
+        const char* password;
+        bool tester;
+    } cases[] = {
+        {"demo2", "hall-demo-2", true},
+        {"demo1", "hall-demo-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        clear_overrides();
+        engine::Director::getInstance()->setDisplayStats(false);
+        UIHinting::clear_shown();
+        ASSERT_TRUE(bundled_login::server::log_in(c.account, c.password, pump_until));
+        EXPECT_EQ((g()->self_user_data.user_right & tester_support::kTesterRight) != 0, c.tester);
+
+        build_scene();
+        g()->set_curr_scene(kLobbyScene);
+        UIBeta::ShowBeta();
+        advance(0.2);
+        UIBeta* panel = UIBeta::current();
+        ASSERT_NE(panel, nullptr);
+        type_into(panel->get_port(), std::to_string(kSavedPort));
+        ASSERT_TRUE(tap(panel->get_save_port()));
+        ASSERT_TRUE(tap(panel->get_display()));
+        if (c.tester) {
+            EXPECT_EQ(g()->beta_port, kSavedPort);
+            EXPECT_TRUE(engine::Director::getInstance()->isDisplayStats());
+            EXPECT_EQ(toasts(), (std::vector<std::string>{"保存成功"}));
+        } else {
+            EXPECT_EQ(g()->beta_port, 0);
+            EXPECT_FALSE(engine::Director::getInstance()->isDisplayStats());
+            EXPECT_EQ(toasts(), (std::vector<std::string>(2, tester_support::kRefusedText)));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The SDK pages of the packaged build parameters (assets/resources/config.xml,
+// loaded by the fixture): keys of ten, four and three characters masked,
+// empty ones left empty.
+TEST_F(SampleTester, SdkPagesOfThePackagedBuild) {
+    EXPECT_EQ(tester_pages::wechat_page(), "APPID : \nAPPKEY : ****\nMCHID : \n");
+    EXPECT_EQ(tester_pages::umeng_page(), "APPKEY : ******1e7b\nCHANNEL : desktop\nSECRET : ***\n");
+    EXPECT_EQ(tester_pages::channel_page(), "APPID : \nAPPKEY : \nPAYID : \nPAYKEY : \n");
+}
+
+}  // namespace
