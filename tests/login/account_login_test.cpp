@@ -75,8 +75,11 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    ASSERT_EQ(g()->prop_map.size(), 25u);  // with the four growth-fund props
+    ASSERT_EQ(g()->prop_map.size(), 27u);  // with the four growth-fund props
     EXPECT_EQ(g()->prop_map[1].value, 250000);
+    // The invitations: three players brought in, one reward claimed.
+    EXPECT_EQ(g()->prop_map[220002].value, 3);
+    EXPECT_EQ(g()->prop_map[220003].value, 1);
     // The lottery tickets of the treasure hunt: ordinary and special.
     EXPECT_EQ(g()->prop_map[1002].value, 60);
     EXPECT_EQ(g()->prop_map[1061].value, 8);
