@@ -125,11 +125,11 @@ TEST_F(ActivityPeriods, TheWidgetsOfEachStatus) {
     EXPECT_EQ(cell->get_minutes()->getString(), "1");
     EXPECT_EQ(cell->get_seconds()->getString(), "1");
     // The own stakes lift the stakes picture; the drawn title and prize move.
-    EXPECT_EQ(cell->get_stakes()->getPosition().y, cell->getSize().height / 2 - 8);
+    EXPECT_EQ(cell->get_stakes()->getPosition().y, -8);
     EXPECT_EQ(cell->get_title()->getColor(), engine::Color3B(255, 255, 255));
     UIExchangeActiveItem* won = cell_of(4);
     EXPECT_EQ(won->get_title()->getColor(), engine::Color3B(117, 63, 41));
-    EXPECT_EQ(won->get_prize()->getPosition().y, won->getSize().height / 2 + 40);
+    EXPECT_EQ(won->get_prize()->getPosition().y, 40);
     EXPECT_EQ(won->get_winner_name()->getString(), "赢家");
     // A running period whose end passes turns to the drawing picture within a tick.
     g()->set_server_time(static_cast<int32_t>(kNow + 3 * 3600));

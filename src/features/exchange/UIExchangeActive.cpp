@@ -66,10 +66,10 @@ constexpr const char kSharePath[] = "?inviteid_special={USERID}";
 
 std::string file(const char* name) { return popup_kit::common_file(std::string(kFolder) + name); }
 
-engine::Vec2 inside(engine::ui::Widget* parent, const engine::Vec2& offset) {
-    const engine::Size size = parent->getSize();
-    return engine::Vec2(size.width / 2 + offset.x, size.height / 2 + offset.y);
-}
+// A child widget's place inside a picture or button, given from the parent's
+// centre: widgets place their child widgets from their anchor point, which
+// is the centre for pictures and buttons.
+engine::Vec2 inside(engine::ui::Widget*, const engine::Vec2& offset) { return offset; }
 
 bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui::Widget::TouchEventType::ENDED; }
 
