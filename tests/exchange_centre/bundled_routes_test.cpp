@@ -2,8 +2,9 @@
 // with its sample data: the draw records of a prize (106) and the own loot
 // records (134) from the treasure-hunt sample periods, the invitation reward
 // of the rule route (147, rule 220003) from group props 220002 and 220003,
-// the order history (26) with a redeemed prize first, and the feedback page
-// that the sample configuration's "feedbackurl" names.
+// the order history (26) with a redeemed prize first, the sample catalogue
+// (107) in four categories, and the feedback page that the sample
+// configuration's "feedbackurl" names.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -14,6 +15,7 @@
 
 #include "centre_fixture.h"
 #include "features/exchange/UIExchangeActive.h"
+#include "features/exchange/UIExchangeProp.h"
 #include "features/exchange/UIExchangeRecord.h"
 #include "features/exchange/UILootRecord.h"
 #include "features/exchange/UITreasureRecord.h"
@@ -56,6 +58,7 @@ protected:
         g()->url_map[147] = base + "rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}&" + user;
         g()->url_map[146] = base + "userprops.php?" + user;
         g()->url_map[26] = base + "exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&" + user;
+        g()->url_map[107] = base + "exchange.php?withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&" + user;
         g()->self_user_data.user_id = kDemo1;
     }
     void TearDown() override {
@@ -205,6 +208,27 @@ TEST_F(BundledRoutes, TheOrderHistoryListsARedeemedPrizeFirst) {
     ASSERT_EQ(second_page["resdata"]["list"].size(), 3u);
     EXPECT_EQ(second_page["resdata"]["list"][0]["fund_name"].asString(), "小喇叭x5");
     EXPECT_EQ(get("/mobile/exchangerecord.php?pageno=9&pagesize=3&userid=10001")["resdata"]["list"].size(), 0u);
+}
+
+TEST_F(BundledRoutes, TheSampleCatalogueScrollsThroughFourCategories) {
+    web()->request_exchange_data();
+    ASSERT_TRUE(pump_until([] { return web()->exchange_list.size() == 13; }));
+    ASSERT_TRUE(settle_http());
+    UIExchangeProp* page = UIExchangeProp::create();
+    ASSERT_NE(page, nullptr);
+    root_->addChild(page);
+    page->reload_data();
+    std::vector<int> types;
+    std::vector<float> heights;
+    for (UIExchangePropPanel* panel : page->get_panels()) {
+        types.push_back(panel->get_panel_type());
+        heights.push_back(panel->getSize().height);
+    }
+    // Game props first (no title), then phone credit, goods, and the seven
+    // digital prizes in three rows.
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(heights, (std::vector<float>{270, 310, 310, 830}));
+    EXPECT_EQ(page->get_panels()[3]->get_exchange_count(), 7);
 }
 
 TEST_F(BundledRoutes, TheFeedbackAddressIsTheCustomerServicePage) {
