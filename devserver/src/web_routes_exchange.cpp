@@ -11,7 +11,7 @@
 //   26  /mobile/exchangerecord.php  handler     the user's "exchangeorders", newest first,
 //                                               then the sample orders of "exchangerecord",
 //                                               one page of "pageno" and "pagesize"
-//   106 /mobile/duobaorecord.php     handler     (treasure) drawn periods of one prize
+//   106 /mobile/duobaorecord.php    handler     (treasure) the periods of one prize
 //   134 /mobile/duobaoloot.php      handler     (treasure, treasurestakes) the user's periods
 //   0   /mobile/feedback.php        page        the customer-service page ("feedbackurl")
 //
@@ -32,7 +32,9 @@
 //                                               with empty name and address (the phone
 //                                               popup's) keeps the stored name and address
 //   25  /mobile/exchangeredeem.php  handler     checks the stock and the props, takes the
-//                                               cost, lowers the stock, records the order;
+//                                               cost, lowers the stock, records the order
+//                                               (status 2 given for a game prop, else 1
+//                                               waiting for review; number "EX<date><n>");
 //                                               "geted_award" for game props (show type 1,
 //                                               its "prop_config" added), "sharemsg" else
 #include <algorithm>
