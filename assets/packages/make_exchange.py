@@ -367,12 +367,30 @@ def draw_activity():
     t_panel(ap("bgback.png"), 712, 300)
     t_box(ap("tip.png"), 600, 30, (0, 0, 0, 0), (0, 0, 0, 0), radius=6, text="完成以下任务可获得特殊夺宝券", size=20,
           colour=(150, 88, 40), edge=False)
-    t_box(ap("task_bg.png"), 340, 40, (255, 240, 214, 255), T_BROWN, radius=10)
-    t_box(ap("btn_task_unaward.png"), 80, 34, T_GREY, T_DARK, radius=10, text="领取", size=18)
-    t_box(ap("btn_task_award.png"), 80, 34, T_ORANGE, T_DARK, radius=10, text="领取", size=18)
-    t_box(ap("btn_task_alaward.png"), 80, 34, T_GREY, T_DARK, radius=10, text="已领", size=18)
+    # Two task rows side by side (centres 353 apart), their claim buttons 172
+    # right of the centre, reaching just past the row's end.
+    t_box(ap("task_bg.png"), 300, 40, (255, 240, 214, 255), T_BROWN, radius=10)
+    t_box(ap("btn_task_unaward.png"), 64, 32, T_GREY, T_DARK, radius=10, text="领取", size=18)
+    t_box(ap("btn_task_award.png"), 64, 32, T_ORANGE, T_DARK, radius=10, text="领取", size=18)
+    t_box(ap("btn_task_alaward.png"), 64, 32, T_GREY, T_DARK, radius=10, text="已领", size=18)
     t_box(ap("btn_task_invite.png"), 80, 34, T_GREEN, T_DARK, radius=10, text="邀请", size=18)
     t_box(ap("btn_reflash.png"), 60, 34, T_BLUE, T_DARK, radius=10, text="刷新", size=18)
+    # The row of special-ticket periods: cells on a 230 x 280 step.
+    cw, ch = 222, 272
+    t_panel(ap("itemback.png"), cw, ch, band=40)
+    # The countdown's separators between the three numbers (at -49, 0, 49).
+    base = rounded_box(150, 30, 10, T_LIGHT, T_BROWN, 2)
+    for cx in (50, 100):
+        base = captioned(base, 150, 30, ":", 18, (161, 90, 37), centre=(cx, 14))
+    write_png(ap("time_bg.png"), 150, 30, base)
+    t_box(ap("img_puts_bg.png"), 150, 30, (160, 90, 40, 230), T_DARK, radius=12)
+    t_box(ap("my_put_bg.png"), 180, 40, (255, 230, 190, 255), radius=18)
+    write_png(ap("btn_put.png"), 160, 46, outlined(rounded_box(160, 46, 16, T_ORANGE, T_DARK, 2), 160, 46, "抢", 22,
+                                                 centre=(122, 23)))
+    t_box(ap("status_opening.png"), 200, 56, T_BLUE, T_DARK, text="开奖中", size=28)
+    t_box(ap("status_unstart.png"), 160, 50, T_GREEN, T_DARK, text="即将开启", size=24)
+    t_shade(ap("shader_end.png"), cw, ch)
+    make_fnt.make_font(ap("fnt_put.fnt"), T_DIGITS, 22, (255, 255, 255))
 
 
 def draw_records():

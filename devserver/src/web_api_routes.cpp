@@ -246,6 +246,7 @@ void install_web_api_routes(WebServer& server) {
                 }
                 if (answer_welfare_rule(*s, request, propid, type, response)) return;
                 if (answer_activity_rule(*s, request, propid, type, response)) return;
+                if (answer_exchange_rule(*s, request, propid, type, response)) return;
                 answer_json(response, s->state().run_rule(request_user(request), propid, type));
             };
             break;

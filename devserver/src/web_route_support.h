@@ -48,6 +48,9 @@ const std::vector<WebRoute>& tester_web_routes();
 class WebServer;
 bool answer_activity_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                           httplib::Response& response);
+// The exchange area's rules (the invitation reward).
+bool answer_exchange_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
+                          httplib::Response& response);
 // The welfare area's rules (the growth fund), asked first.
 bool answer_welfare_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                          httplib::Response& response);

@@ -8,9 +8,20 @@
 //   105 /mobile/duobaobet.php       handler     (treasure, treasurestakes, the user's props)
 //   132 /mobile/duobaoorder.php     handler     (treasure, treasurestakes, the user's props)
 //   133 /mobile/duobaocancel.php    handler     (treasurestakes)
-//   26  /mobile/exchangerecord.php  sample      exchangerecord
+//   26  /mobile/exchangerecord.php  handler     the user's "exchangeorders", newest first,
+//                                               then the sample orders of "exchangerecord",
+//                                               one page of "pageno" and "pagesize"
+//   106 /mobile/duobaorecord.php    handler     (treasure) the periods of one prize
+//   134 /mobile/duobaoloot.php      handler     (treasure, treasurestakes) the user's periods
+//   0   /mobile/feedback.php        page        the customer-service page ("feedbackurl")
 //
 // Treasure hunt: see the comment above the treasure-hunt handlers below.
+//
+// Rule 220003 type 1 of the rule route (147), answered here: one invited
+// player's reward claimed. Group prop 220002 counts the players the user's
+// invitations brought in, 220003 the rewards claimed; while 220003 is below
+// 220002 a run raises 220003 by one and gives kInviteReward special tickets
+// (prop 1061), otherwise it answers "code" kFewInvitesCode.
 //
 // Redeeming a prize (the catalogue is the user's document "exchange"; the
 // delivery contact the user's "address", its texts URL-encoded as the reply
@@ -21,12 +32,16 @@
 //                                               with empty name and address (the phone
 //                                               popup's) keeps the stored name and address
 //   25  /mobile/exchangeredeem.php  handler     checks the stock and the props, takes the
-//                                               cost, lowers the stock, records the order;
+//                                               cost, lowers the stock, records the order
+//                                               (status 2 given for a game prop, else 1
+//                                               waiting for review; number "EX<date><n>");
 //                                               "geted_award" for game props (show type 1,
 //                                               its "prop_config" added), "sharemsg" else
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "web_api_routes.h"
 #include "web_route_support.h"
@@ -43,6 +58,7 @@ using A = WebAnswer;
 constexpr const char kCatalogueKind[] = "exchange";
 constexpr const char kAddressKind[] = "address";
 constexpr const char kOrdersKind[] = "exchangeorders";
+constexpr const char kRecordKind[] = "exchangerecord";
 constexpr int kShowGameProp = 1;
 // Refusal codes of a redemption.
 constexpr int kNoSuchPrize = 2;
@@ -50,6 +66,14 @@ constexpr int kOutOfStock = 3;
 constexpr int kShortOfProps = 4;
 // Most orders kept per user; the oldest go first.
 constexpr Json::ArrayIndex kMaxOrders = 200;
+// Processing states of a recorded order: a game prop is given at once, goods
+// wait for their review.
+constexpr int kOrderGiven = 2;
+constexpr int kOrderWaiting = 1;
+// The order history's pages: "pageno" from 1, at most kMaxPageSize orders.
+constexpr int64_t kMaxPageSize = 100;
+constexpr int64_t kDefaultPageSize = 100;
+constexpr size_t kOrderTimeLength = 16;  // "YYYY-MM-DD HH:MM"
 
 Json::Value success(Json::Value data) {
     Json::Value out(Json::objectValue);
@@ -96,6 +120,49 @@ std::string url_encoded(const std::string& text) {
         }
     }
     return out;
+}
+
+// "EX", the local date of the redemption and the user's running number.
+std::string order_number(int64_t now, int64_t number) {
+    const std::string date = WebState::time_text(now);  // "YYYY-MM-DD HH:MM:SS"
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%05lld", static_cast<long long>(number % 100000));
+    return "EX" + date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + digits;
+}
+
+// URL 26: the user's orders, newest first, then the sample orders; one page.
+void order_history(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t page = 1;
+    int64_t size = kDefaultPageSize;
+    if (!read_number(request, "pageno", page) || page < 1) page = 1;
+    if (!read_number(request, "pagesize", size) || size < 1) size = kDefaultPageSize;
+    size = std::min(size, kMaxPageSize);
+    answer_json(response, server.state().edit_user(request_user(request), [page, size](WebUserEdit& edit) {
+        Json::Value all(Json::arrayValue);
+        const Json::Value orders = edit.document(kOrdersKind);
+        const Json::Value& recorded = orders.isObject() ? orders["resdata"] : Json::Value::nullSingleton();
+        for (Json::ArrayIndex i = recorded.isArray() ? recorded.size() : 0; i > 0; --i) {
+            const Json::Value& order = recorded[i - 1];
+            if (!order.isObject()) continue;
+            Json::Value row(Json::objectValue);
+            row["create_time"] = WebState::time_text(member_number(order, "time")).substr(0, kOrderTimeLength);
+            row["fund_name"] = order["name"].isString() ? order["name"].asString() : std::string();
+            row["order_no"] = order["order_no"].isString() ? order["order_no"].asString() : std::string();
+            row["status"] = Json::Int64(member_number(order, "status"));
+            all.append(row);
+        }
+        const Json::Value sample = edit.document(kRecordKind);
+        const Json::Value& listed = sample.isObject() && sample["resdata"].isObject() ? sample["resdata"]["list"]
+                                                                                       : Json::Value::nullSingleton();
+        for (Json::ArrayIndex i = 0; listed.isArray() && i < listed.size(); ++i) all.append(listed[i]);
+        Json::Value data(Json::objectValue);
+        data["list"] = Json::Value(Json::arrayValue);
+        const int64_t first = (page - 1) * size;
+        for (int64_t i = first; i < first + size && i < static_cast<int64_t>(all.size()); ++i) {
+            data["list"].append(all[static_cast<Json::ArrayIndex>(i)]);
+        }
+        return success(data);
+    }));
 }
 
 // URL 114: one prize of the user's catalogue.
@@ -170,7 +237,10 @@ void redeem(WebServer& server, const httplib::Request& request, httplib::Respons
         order["name"] = name;
         order["show_type"] = Json::Int64(show_type);
         order["time"] = Json::Int64(now);
-        order["status"] = show_type == kShowGameProp ? 1 : 0;
+        order["status"] = show_type == kShowGameProp ? kOrderGiven : kOrderWaiting;
+        const int64_t number = member_number(orders, "count") + 1;
+        orders["count"] = Json::Int64(number);
+        order["order_no"] = order_number(now, number);
         list.append(order);
         while (list.size() > kMaxOrders) {
             Json::Value removed;
@@ -199,13 +269,58 @@ void redeem(WebServer& server, const httplib::Request& request, httplib::Respons
     }));
 }
 
+// Rule 220003 type 1: an invited player's reward.
+constexpr int64_t kInvitedProp = 220002;
+constexpr int64_t kInviteRewardedProp = 220003;
+constexpr int64_t kInviteRuleType = 1;
+constexpr int64_t kSpecialTicketProp = 1061;
+constexpr int64_t kInviteReward = 10;
+constexpr int kFewInvitesCode = 18;
+constexpr int kChangeValue = 1;
+
+Json::Value prop_change(int64_t propid, int64_t from, int64_t to) {
+    Json::Value c(Json::objectValue);
+    c["propid"] = Json::Int64(propid);
+    c["type"] = kChangeValue;
+    c["startvalue"] = Json::Int64(from);
+    c["endvalue"] = Json::Int64(to);
+    return c;
+}
+
+Json::Value claim_invite_reward(WebUserEdit& edit) {
+    Json::Value data(Json::objectValue);
+    data["changes"] = Json::Value(Json::arrayValue);
+    const int64_t invited = edit.prop(kInvitedProp);
+    const int64_t rewarded = edit.prop(kInviteRewardedProp);
+    if (rewarded >= invited) {
+        data["code"] = kFewInvitesCode;
+        return success(data);
+    }
+    data["code"] = 0;
+    const int64_t tickets = edit.prop(kSpecialTicketProp);
+    data["changes"].append(prop_change(kInviteRewardedProp, rewarded, rewarded + 1));
+    data["changes"].append(prop_change(kSpecialTicketProp, tickets, tickets + kInviteReward));
+    edit.set_prop(kInviteRewardedProp, rewarded + 1);
+    edit.set_prop(kSpecialTicketProp, tickets + kInviteReward);
+    return success(data);
+}
+
 }  // namespace
+
+bool answer_exchange_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
+                          httplib::Response& response) {
+    if (propid != kInviteRewardedProp || type != kInviteRuleType) return false;
+    answer_json(response, server.state().edit_user(request_user(request), claim_invite_reward));
+    return true;
+}
 
 // The treasure-hunt handlers, defined at the end of this file.
 void treasure_periods(WebServer& server, const httplib::Request& request, httplib::Response& response);
 void treasure_stake(WebServer& server, const httplib::Request& request, httplib::Response& response);
 void treasure_order(WebServer& server, const httplib::Request& request, httplib::Response& response);
 void treasure_cancel(WebServer& server, const httplib::Request& request, httplib::Response& response);
+void treasure_draw_records(WebServer& server, const httplib::Request& request, httplib::Response& response);
+void treasure_loot_records(WebServer& server, const httplib::Request& request, httplib::Response& response);
 
 const std::vector<WebRoute>& exchange_web_routes() {
     static const std::vector<WebRoute> routes = {
@@ -227,9 +342,15 @@ const std::vector<WebRoute>& exchange_web_routes() {
          change_address},
         {25, L::api, "/mobile/exchangeredeem.php",
          "exchangeid={EXCHANGEID}&showtype={SHOWTYPE}&userid={USERID}&session={SESSION}", A::handler, "", redeem},
-        // The order history: sample orders of every processing state.
+        // The order history: the user's orders, then sample orders of every processing state.
         {26, L::api, "/mobile/exchangerecord.php", "pageno={PAGENO}&pagesize={PAGESIZE}&userid={USERID}&session={SESSION}",
-         A::sample, "exchangerecord", nullptr},
+         A::handler, "", order_history},
+        {106, L::api, "/mobile/duobaorecord.php", "exchangeid={EXCHANGEID}&cursor={CURSOR}&size={SIZE}&userid={USERID}&session={SESSION}",
+         A::handler, "", treasure_draw_records},
+        {134, L::api, "/mobile/duobaoloot.php", "size={SIZE}&userid={USERID}&session={SESSION}", A::handler, "",
+         treasure_loot_records},
+        // The centre's customer button opens the customer-service page.
+        {0, L::api, "/mobile/feedback.php", "", A::page, "", nullptr},
     };
     return routes;
 }
@@ -259,6 +380,13 @@ const std::vector<WebRoute>& exchange_web_routes() {
 // period's ticket from the user's props, up to "per_max_count" stakes per
 // period; a standing order (132, ordinary tickets only) covers the lane's
 // "unstart_times" coming periods with count stakes each; 133 cancels it.
+//
+// The draw records of a prize (106, "exchangeid") list its lane periods made
+// so far, newest first, then its fixed periods, from "cursor" on, at most
+// "size" (up to kMaxRecordSize) of them, in "resdata"."lists" with the next
+// cursor. The loot records (134) list the periods the user staked on, the
+// latest end first, then the document's "history" (sample periods of the
+// user's past, their own stakes as the file gives them), at most "size".
 
 namespace {
 
@@ -384,7 +512,91 @@ Json::Value treasure_document(WebUserEdit& edit) {
 
 int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
+// Most entries one page of draw or loot records gives.
+constexpr int64_t kMaxRecordSize = 50;
+constexpr int64_t kDefaultRecordSize = 10;
+
+int64_t record_size(const httplib::Request& request) {
+    int64_t size = kDefaultRecordSize;
+    if (!read_number(request, "size", size) || size < 1) size = kDefaultRecordSize;
+    return std::min(size, kMaxRecordSize);
+}
+
+Json::Value record_page(const Json::Value& all, int64_t cursor, int64_t size) {
+    Json::Value data(Json::objectValue);
+    data["lists"] = Json::Value(Json::arrayValue);
+    int64_t i = cursor;
+    for (; i < cursor + size && i < static_cast<int64_t>(all.size()); ++i) {
+        data["lists"].append(all[static_cast<Json::ArrayIndex>(i)]);
+    }
+    data["cursor"] = Json::Int64(i);
+    return data;
+}
+
 }  // namespace
+
+void treasure_draw_records(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t exchange = 0;
+    if (!read_number(request, "exchangeid", exchange)) {
+        answer_json(response, refusal("没有这个奖品"));
+        return;
+    }
+    int64_t cursor = 0;
+    if (!read_number(request, "cursor", cursor) || cursor < 0) cursor = 0;
+    const int64_t size = record_size(request);
+    const int64_t now = now_seconds();
+    answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value document = treasure_document(edit);
+        if (document.isNull()) return refusal("没有夺宝活动");
+        const Json::Value stakes = edit.document(kStakesKind);
+        const int64_t start = lanes_start(document, edit);
+        Json::Value all(Json::arrayValue);
+        for (const Json::Value& lane : document["lanes"]) {
+            if (treasure_number(lane, "exchange_id") != exchange) continue;
+            const int64_t lane_id = treasure_number(lane, "id");
+            for (int64_t k = current_round(document, start, now); k >= 0 && all.size() < kMaxRecordSize + cursor; --k) {
+                all.append(with_user(lane_period(document, lane, k, start, now), stakes, lane_id));
+            }
+        }
+        for (const Json::Value& period : document["fixed"]) {
+            if (treasure_number(period, "exchange_id") == exchange) all.append(with_user(period, stakes, 0));
+        }
+        return treasure_success("", record_page(all, cursor, size));
+    }));
+}
+
+void treasure_loot_records(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const int64_t size = record_size(request);
+    const int64_t now = now_seconds();
+    answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        const Json::Value document = treasure_document(edit);
+        if (document.isNull()) return refusal("没有夺宝活动");
+        const Json::Value stakes = edit.document(kStakesKind);
+        const int64_t start = lanes_start(document, edit);
+        std::vector<Json::Value> staked;
+        if (stakes.isObject() && stakes["puts"].isObject()) {
+            for (const std::string& key : stakes["puts"].getMemberNames()) {
+                int64_t id = 0;
+                if (key.empty() || key.size() > kMaxNumberDigits ||
+                    key.find_first_not_of("0123456789") != std::string::npos) {
+                    continue;
+                }
+                id = std::stoll(key);
+                int64_t lane_id = 0;
+                Json::Value period = find_period(document, stakes, id, start, now, &lane_id);
+                if (!period.isNull() && own_puts(stakes, id) > 0) staked.push_back(std::move(period));
+            }
+        }
+        std::stable_sort(staked.begin(), staked.end(), [](const Json::Value& a, const Json::Value& b) {
+            return treasure_number(a, "end_time") > treasure_number(b, "end_time");
+        });
+        Json::Value all(Json::arrayValue);
+        for (Json::Value& period : staked) all.append(std::move(period));
+        const Json::Value& history = document["history"];
+        for (Json::ArrayIndex i = 0; history.isArray() && i < history.size(); ++i) all.append(history[i]);
+        return treasure_success("", record_page(all, 0, size));
+    }));
+}
 
 void treasure_periods(WebServer& server, const httplib::Request& request, httplib::Response& response) {
     int64_t id = kAllPeriods;

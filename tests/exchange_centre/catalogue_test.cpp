@@ -59,13 +59,13 @@ TEST_F(CatalogueTest, CategoriesButtonsAndPanelHeights) {
         EXPECT_EQ(page_->get_type_back()->isVisible(), r.order.size() != 1);
         EXPECT_EQ(page_->get_view()->getSize().height, r.view);
         float total = 0;
-        const engine::Size back = page_->get_type_back()->getSize();
         for (size_t i = 0; i < r.order.size(); ++i) {
             UIExchangePropPanel* panel = page_->get_panels()[i];
             EXPECT_EQ(panel->getSize().height, r.heights[i]);
             EXPECT_EQ(panel->get_line()->isVisible(), i != 0);
-            EXPECT_EQ(page_->get_btns()[i]->getPosition().x - back.width / 2,
-                      r.first_x + r.step * static_cast<float>(i));
+            // From the type background's centre, where it places its buttons.
+            EXPECT_EQ(page_->get_btns()[i]->getPosition(),
+                      engine::Vec2(r.first_x + r.step * static_cast<float>(i), -4));
             total += r.heights[i];
         }
         const float inner = page_->get_view()->getInnerContainerSize().height;

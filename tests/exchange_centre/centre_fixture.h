@@ -22,6 +22,8 @@ protected:
         g()->set_local_module();
         g()->set_server_words(0, 0, 0, 0);
         web()->exchange_list.clear();
+        // The periods of the activity page's row: none unless a test serves some.
+        http_.serve("/loot", exchange_treasure_test::reply_of({}));
     }
     void TearDown() override {
         get_share_game_action()->stop_server();

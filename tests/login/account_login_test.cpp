@@ -75,10 +75,13 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     EXPECT_EQ(g()->route_list, (std::vector<std::string>{"10.0.0.1", "room.example"}));
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
-    // With the four growth-fund props and the user centre's samples: three
-    // props, four rights.
-    ASSERT_EQ(g()->prop_map.size(), 32u);
+    // With the four growth-fund props, the user centre's samples (three
+    // props, four rights) and the two invitation props.
+    ASSERT_EQ(g()->prop_map.size(), 34u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
+    // The invitations: three players brought in, one reward claimed.
+    EXPECT_EQ(g()->prop_map[220002].value, 3);
+    EXPECT_EQ(g()->prop_map[220003].value, 1);
     // The lottery tickets of the treasure hunt: ordinary and special.
     EXPECT_EQ(g()->prop_map[1002].value, 60);
     EXPECT_EQ(g()->prop_map[1061].value, 8);

@@ -47,9 +47,10 @@ TEST_F(BundledAccountsTest, EachSampleAccountGetsItsOwnFeatureWords) {
         const char* password;
         uint32_t module2;
     };
-    // demo2 plays without the group-prop activities (bit 0x200000).
+    // demo2 plays without the group-prop activities (bit 0x200000) and without
+    // the exchange centre's treasure tabs (bits 16 and 0x10000).
     const row rows[] = {{"demo1", "hall-demo-1", 0xFFFFFFFBu},
-                        {"demo2", "hall-demo-2", 0xFFDFFFFBu},
+                        {"demo2", "hall-demo-2", 0xFFDEFFEBu},
                         {"demo3", "hall-demo-3", 0xFFFFFFFBu}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.account);

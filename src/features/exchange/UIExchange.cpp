@@ -68,16 +68,14 @@ UIPopupItem* make_page(int id) {
     }
 }
 
-// A picture inside another, placed from the container's centre.
+// A picture inside another, placed from the container's centre (a picture
+// places its child widgets from its anchor point, the centre).
 engine::ui::ImageView* add_inside(engine::ui::ImageView* panel, const char* name, const engine::Vec2& offset) {
-    const engine::Size size = panel->getSize();
-    return popup_kit::add_picture(panel, name, engine::Vec2(size.width / 2 + offset.x, size.height / 2 + offset.y));
+    return popup_kit::add_picture(panel, name, offset);
 }
 
 engine::ui::Text* add_count(engine::ui::ImageView* panel) {
-    const engine::Size size = panel->getSize();
-    return popup_kit::add_label(panel, "0", kCountFontSize,
-                                engine::Vec2(size.width / 2 + kPanelCount.x, size.height / 2 + kPanelCount.y));
+    return popup_kit::add_label(panel, "0", kCountFontSize, kPanelCount);
 }
 
 bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui::Widget::TouchEventType::ENDED; }
@@ -124,10 +122,7 @@ bool UIExchange::init() {
     special_panel_->setLocalZOrder(kPanelZOrder);
     add_inside(ticket_panel_, "common/exchange/img_lottery.png", kPanelPicture);
     ticket_count_ = add_count(ticket_panel_);
-    const engine::Size panel = ticket_panel_->getSize();
-    UIButtonEx* add = popup_kit::add_button(ticket_panel_, "common/exchange/btn_add.png",
-                                            engine::Vec2(panel.width / 2 + kAddButton.x, panel.height / 2 + kAddButton.y),
-                                            true);
+    UIButtonEx* add = popup_kit::add_button(ticket_panel_, "common/exchange/btn_add.png", kAddButton, true);
     if (add != nullptr) add->addTouchEventListener(this, &UIExchange::on_btn_lottery);
     add_inside(special_panel_, "common/exchange/special_lottery.png", kPanelPicture);
     special_count_ = add_count(special_panel_);

@@ -1,18 +1,29 @@
 #include "features/exchange/UIExchangeActive.h"
 
+#include <algorithm>
+
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/web_reply.h"
+#include "engine/ui/scroll_view.h"
+#include "features/exchange/UITreasure.h"
 #include "features/exchange/treasure_requests.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIHinting.h"
+#include "ui/kit/UILabelEx.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
+#include "web/UIWebImage.h"
 #include "web/class_global_web_data.h"
 
 namespace {
+using engine::Color3B;
+using engine::Vec2;
+using TouchType = engine::ui::Widget::TouchEventType;
+
+constexpr const char kDuobaoData[] = "MSG_UPDATE_DUOBAO";
 constexpr const char kTaskData[] = "MSG_WEB_TASK_DATA_UPDATA";
 constexpr const char kSelfData[] = "MSG_UPDATE_SELF_DATA";
 constexpr const char kFolder[] = "common/exchange/activity/";
@@ -55,20 +66,259 @@ constexpr const char kSharePath[] = "?inviteid_special={USERID}";
 
 std::string file(const char* name) { return popup_kit::common_file(std::string(kFolder) + name); }
 
-engine::Vec2 inside(engine::ui::Widget* parent, const engine::Vec2& offset) {
-    const engine::Size size = parent->getSize();
-    return engine::Vec2(size.width / 2 + offset.x, size.height / 2 + offset.y);
-}
+// A child widget's place inside a picture or button, given from the parent's
+// centre: widgets place their child widgets from their anchor point, which
+// is the centre for pictures and buttons.
+engine::Vec2 inside(engine::ui::Widget*, const engine::Vec2& offset) { return offset; }
 
 bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui::Widget::TouchEventType::ENDED; }
+
+// ---- the period cell's look ----
+constexpr const char kCellBack[] = "itemback.png";
+constexpr const char kCellStakes[] = "已抢{NUM}次";
+constexpr const char kCellMyStakes[] = "我已抢{NUM}次";
+constexpr const char kCongratulation[] = "恭喜获奖玩家";
+constexpr float kCellTickSeconds = 1.0f;
+const Color3B kCellTitleColour(255, 255, 255);
+const Color3B kCellDrawnTitleColour(117, 63, 41);
+const Color3B kCellCountdownColour(161, 90, 37);
+const Color3B kCellStartColour(168, 88, 66);
+const Color3B kCellMyStakesColour(157, 76, 54);
+const Color3B kCellCongratulationColour(238, 101, 41);
+const Color3B kCellNicknameColour(117, 63, 48);
+const Color3B kOverlayColour(0, 0, 0);
+// The first cell's centre in the period row; the next ones follow to the right.
+const Vec2 kFirstCellCentre(115, 140);
+constexpr float kCellTitleSize = 21;
+constexpr float kCellCountdownSize = 19;
+constexpr float kCellStartSize = 19;
+constexpr float kCellStakesSize = 18;
+constexpr float kCellCongratulationSize = 20;
+constexpr float kCellNicknameSize = 20;
+constexpr float kCellPrizeScale = 0.8f;
+constexpr float kCellDrawingScale = 0.7f;
+constexpr int kCellFrontZOrder = 10;
+constexpr int kCellStakesZOrder = 11;
+constexpr int kCellOwnFaceSide = 40;
+constexpr int kCellWinnerFaceSide = 60;
+constexpr int kCellNicknameWidth = 120;
+// Places from the cell's centre, or from the centre of the picture that
+// holds them.
+const Vec2 kCellTitlePlace(0, 109);
+const Vec2 kCellCountdownPlace(0, 75);
+constexpr float kCellHoursX = -49;
+constexpr float kCellMinutesX = 0;
+constexpr float kCellSecondsX = 49;
+const Vec2 kCellStartPlace(0, 76);
+const Vec2 kCellPrizePlace(0, 20);
+const Vec2 kCellDrawnPrizePlace(0, 40);
+const Vec2 kCellStakesWithOwnPlace(0, -8);
+const Vec2 kCellStakesPlace(0, -40);
+const Vec2 kCellMyStakesPlace(15, -42);
+const Vec2 kCellMyFaceInPanel(-70, 0);
+const Vec2 kCellMyLabelInPanel(0, -1);
+const Vec2 kCellStakeButtonPlace(0, -98);
+const Vec2 kCellTicketInButton(-58, 3);
+const Vec2 kCellCostInButton(-20, 0);
+const Vec2 kCellDrawingPlace(5, -95);
+const Vec2 kCellUnstartPlace(0, -95);
+const Vec2 kCellCongratulationInShade(0, -25);
+const Vec2 kCellWinnerInShade(0, -70);
+const Vec2 kCellNicknameInShade(0, -110);
+
+engine::ui::Text* cell_label(engine::ui::Widget* parent, float size, const Color3B& colour, const Vec2& offset) {
+    engine::ui::Text* label = popup_kit::add_label(parent, "", size, inside(parent, offset));
+    if (label != nullptr) label->setColor(colour);
+    return label;
+}
+
+engine::ui::ImageView* cell_picture(engine::ui::Widget* parent, const char* name, const Vec2& offset) {
+    return popup_kit::add_picture(parent, std::string(kFolder) + name, inside(parent, offset));
+}
+
+// A child of the picture that holds it, placed from the picture's centre.
+void add_inside(engine::ui::Widget* parent, engine::Node* child, const Vec2& offset) {
+    child->setPosition(inside(parent, offset));
+    parent->addChild(child);
+}
 }  // namespace
 
+// ---- one period cell -------------------------------------------------------------------------
+
+UIExchangeActiveItem* UIExchangeActiveItem::create() { return engine::createAutoreleased<UIExchangeActiveItem>(); }
+
+bool UIExchangeActiveItem::init() {
+    if (!UIButtonEx::init()) return false;
+    const std::string back = file(kCellBack);
+    loadTextures(back, back, back);
+    if (getSize().width <= 0) {
+        ignoreContentAdaptWithSize(false);
+        setSize(engine::Size(kWidth, kHeight));
+    }
+    title_ = cell_label(this, kCellTitleSize, kCellTitleColour, kCellTitlePlace);
+    countdown_ = cell_picture(this, "time_bg.png", kCellCountdownPlace);
+    start_text_ = cell_label(this, kCellStartSize, kCellStartColour, kCellStartPlace);
+    prize_ = engine::ui::ImageView::create();
+    stakes_ = cell_picture(this, "img_puts_bg.png", kCellStakesPlace);
+    my_stakes_ = cell_picture(this, "my_put_bg.png", kCellMyStakesPlace);
+    stake_button_ = popup_kit::add_button(this, std::string(kFolder) + "btn_put.png", inside(this, kCellStakeButtonPlace),
+                                          false);
+    drawing_ = cell_picture(this, "status_opening.png", kCellDrawingPlace);
+    unstart_ = cell_picture(this, "status_unstart.png", kCellUnstartPlace);
+    drawn_shade_ = cell_picture(this, "shader_end.png", Vec2(0, 0));
+    if (title_ == nullptr || countdown_ == nullptr || start_text_ == nullptr || prize_ == nullptr ||
+        stakes_ == nullptr || my_stakes_ == nullptr || stake_button_ == nullptr || drawing_ == nullptr ||
+        unstart_ == nullptr || drawn_shade_ == nullptr) {
+        return false;
+    }
+    title_->setLocalZOrder(kCellFrontZOrder);
+    prize_->setScale(kCellPrizeScale);
+    prize_->setPosition(inside(this, kCellPrizePlace));
+    addChild(prize_, kCellFrontZOrder);
+    stakes_->setLocalZOrder(kCellStakesZOrder);
+    drawing_->setScale(kCellDrawingScale);
+
+    hours_ = cell_label(countdown_, kCellCountdownSize, kCellCountdownColour, Vec2(kCellHoursX, 0));
+    minutes_ = cell_label(countdown_, kCellCountdownSize, kCellCountdownColour, Vec2(kCellMinutesX, 0));
+    seconds_ = cell_label(countdown_, kCellCountdownSize, kCellCountdownColour, Vec2(kCellSecondsX, 0));
+    stakes_label_ = UILabelEx::create();
+    my_face_ = UIUserFace::create();
+    my_label_ = cell_label(my_stakes_, kCellStakesSize, kCellMyStakesColour, kCellMyLabelInPanel);
+    if (hours_ == nullptr || minutes_ == nullptr || seconds_ == nullptr || stakes_label_ == nullptr ||
+        my_face_ == nullptr || my_label_ == nullptr) {
+        return false;
+    }
+    stakes_label_->setFontSize(kCellStakesSize);
+    add_inside(stakes_, stakes_label_, Vec2(0, 0));
+    add_inside(my_stakes_, my_face_, kCellMyFaceInPanel);
+
+    stake_cost_ = engine::ui::TextBMFont::create("", file("fnt_put.fnt"));
+    if (popup_kit::add_picture(stake_button_, "common/exchange/special_lottery.png",
+                               inside(stake_button_, kCellTicketInButton)) == nullptr ||
+        stake_cost_ == nullptr) {
+        return false;
+    }
+    add_inside(stake_button_, stake_cost_, kCellCostInButton);
+
+    engine::ui::Text* congratulation =
+        cell_label(drawn_shade_, kCellCongratulationSize, kCellCongratulationColour, kCellCongratulationInShade);
+    winner_face_ = UIUserFace::create();
+    winner_name_ = UILabelEx::create();
+    if (congratulation == nullptr || winner_face_ == nullptr || winner_name_ == nullptr) return false;
+    congratulation->setString(kCongratulation);
+    add_inside(drawn_shade_, winner_face_, kCellWinnerInShade);
+    winner_name_->setFontSize(kCellNicknameSize);
+    winner_name_->setColor(kCellNicknameColour);
+    add_inside(drawn_shade_, winner_name_, kCellNicknameInShade);
+
+    addTouchEventListener(this, &UIExchangeActiveItem::on_btn_treasure);
+    stake_button_->addTouchEventListener(this, &UIExchangeActiveItem::on_btn_treasure);
+    set_ui_by_data(shown_status_);
+    return true;
+}
+
+void UIExchangeActiveItem::set_loot_data(struct_exchange_loot record) {
+    record_ = std::move(record);
+    if (shown_status_ == struct_exchange_loot::kStatusNone) shown_status_ = record_.status;
+}
+
+void UIExchangeActiveItem::set_ui_by_data(int status) {
+    countdown_->setVisible(false);
+    start_text_->setVisible(false);
+    stakes_->setVisible(false);
+    my_stakes_->setVisible(false);
+    stake_button_->setVisible(false);
+    drawing_->setVisible(false);
+    unstart_->setVisible(false);
+    drawn_shade_->setVisible(false);
+    switch (status) {
+        case struct_exchange_loot::kStatusRunning:
+            countdown_->setVisible(true);
+            stakes_->setVisible(true);
+            my_stakes_->setVisible(record_.my_puts > 0);
+            stake_button_->setVisible(true);
+            break;
+        case struct_exchange_loot::kStatusNotStarted:
+            start_text_->setVisible(true);
+            unstart_->setVisible(true);
+            break;
+        case struct_exchange_loot::kStatusEnded:
+            drawing_->setVisible(true);
+            break;
+        case struct_exchange_loot::kStatusDrawn:
+            drawn_shade_->setVisible(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void UIExchangeActiveItem::draw_loot_data() {
+    shown_status_ = record_.status;
+    set_ui_by_data(shown_status_);
+    class_global_data* global = get_share_global_data();
+    const bool drawn = record_.status == struct_exchange_loot::kStatusDrawn;
+    title_->setString(record_.name);
+    title_->setColor(drawn ? kCellDrawnTitleColour : kCellTitleColour);
+    set_now_time();
+    start_text_->setString(loot_records::start_text(record_.start_time));
+    prize_->loadTexture(global->get_prop_filename_by_id(static_cast<uint32_t>(record_.logo)));
+    prize_->setPosition(inside(this, drawn ? kCellDrawnPrizePlace : kCellPrizePlace));
+
+    stakes_label_->setString(class_tools::string_replace_key_with_integer(kCellStakes, "{NUM}", record_.puted_count));
+    const bool own = record_.my_puts > 0 && record_.status == struct_exchange_loot::kStatusRunning;
+    stakes_->setPosition(inside(this, own ? kCellStakesWithOwnPlace : kCellStakesPlace));
+    my_stakes_->setVisible(own);
+    if (own) {
+        my_label_->setString(class_tools::string_replace_key_with_integer(kCellMyStakes, "{NUM}", record_.my_puts));
+        const auto& self = global->self_user_data;
+        my_face_->init(kCellOwnFaceSide, kCellOwnFaceSide, static_cast<int>(self.user_id),
+                       static_cast<int>(self.face_sex), static_cast<int>(self.face_id),
+                       static_cast<int>(self.head_frame));
+    }
+    stake_cost_->setString(std::to_string(record_.per_ticket));
+    if (record_.win_userid != 0) {
+        winner_face_->init(kCellWinnerFaceSide, kCellWinnerFaceSide, record_.win_userid, record_.win_gender,
+                           record_.win_faceid, record_.win_frame);
+        winner_name_->setTextEx(record_.win_nickname.c_str(), kCellNicknameWidth, UILabelEx::kKeepHead);
+    }
+}
+
+void UIExchangeActiveItem::set_now_time() {
+    const int32_t remaining =
+        loot_records::remaining_seconds(record_.end_time, get_share_global_data()->get_server_time());
+    const loot_records::countdown left = loot_records::countdown_of(remaining);
+    hours_->setString(loot_records::countdown_text(left.hours));
+    minutes_->setString(loot_records::countdown_text(left.minutes));
+    seconds_->setString(loot_records::countdown_text(left.seconds));
+}
+
+bool UIExchangeActiveItem::have_end() {
+    if (!loot_records::has_ended(record_, shown_status_, get_share_global_data()->get_server_time())) return false;
+    shown_status_ = struct_exchange_loot::kStatusEnded;
+    set_ui_by_data(shown_status_);
+    return true;
+}
+
+void UIExchangeActiveItem::on_btn_treasure(engine::Ref*, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    if (shown_status_ == struct_exchange_loot::kStatusEnded || shown_status_ == struct_exchange_loot::kStatusNotStarted) {
+        return;
+    }
+    popup_kit::play_click();
+    UITreasure::ShowTreasure(record_);
+}
+
+// ---- the page ---------------------------------------------------------------------------------
+
 UIExchangeActive::UIExchangeActive() {
+    get_share_game_observer()->insert_listener(this, &UIExchangeActive::on_update_duobao, kDuobaoData);
     get_share_game_observer()->insert_listener(this, &UIExchangeActive::on_update_task_data, kTaskData);
     get_share_game_observer()->insert_listener(this, &UIExchangeActive::on_update_user_data, kSelfData);
 }
 
 UIExchangeActive::~UIExchangeActive() {
+    get_share_game_observer()->delete_listener(this, kDuobaoData);
     get_share_game_observer()->delete_listener(this, kTaskData);
     get_share_game_observer()->delete_listener(this, kSelfData);
 }
@@ -99,6 +349,15 @@ bool UIExchangeActive::init() {
     if (!UIPopupItem::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
     popup_kit::add_picture(this, std::string(kFolder) + "bgback.png", kBackPlace);
+    view_ = engine::ui::ScrollView::create();
+    if (view_ == nullptr) return false;
+    view_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    view_->setBounceEnabled(true);
+    view_->setSize(engine::Size(kViewWidth, kViewHeight));
+    view_->setAnchorPoint(Vec2(0, 0));
+    view_->setPosition(Vec2(kViewLeft, kViewBottom));
+    view_->setInnerContainerSize(engine::Size(kViewWidth, kViewHeight));
+    addChild(view_);
     popup_kit::add_picture(this, std::string(kFolder) + "tip.png", kTipPlace);
     if (!build_row(first_, kFirstRowPlace, false) || !build_row(second_, kSecondRowPlace, false) ||
         !build_row(invite_, kInviteRowPlace, true)) {
@@ -114,13 +373,99 @@ bool UIExchangeActive::init() {
     if (invite_button_ == nullptr || reflash_button_ == nullptr) return false;
     invite_button_->addTouchEventListener(this, &UIExchangeActive::on_btn_invite);
     reflash_button_->addTouchEventListener(this, &UIExchangeActive::on_btn_reflash);
+    tick_count_ = 0;
+    schedule(&UIExchangeActive::on_schedule, kCellTickSeconds);
     return true;
 }
 
 void UIExchangeActive::on_item_enter(int) {
+    overlay_ = true;
     active_ = true;
+    request_exchange_loot();
     reload_task();
 }
+
+void UIExchangeActive::request_exchange_loot() {
+    if (overlay_) UILoading::ShowLoading(true, "", kOverlayColour, false);
+    request_state_ = kWaiting;
+    tick_count_ = 0;
+    class_global_data* global = get_share_global_data();
+    std::string url = class_tools::string_replace_key_with_integer(global->make_url(treasure_requests::kPeriodsUrlId),
+                                                                   "{DUOBAOID}", treasure_requests::kAllPeriods);
+    url = class_tools::string_replace_key_with_integer(url, "{TICKETID}", kPeriodsTicket);
+    if (!treasure_requests::send_get(global->make_url(url), this,
+                                     httpresponse_selector(UIExchangeActive::on_http_exchange_loot))) {
+        // No template: nothing is waited for; the next tick asks again.
+        request_state_ = kNoList;
+        if (overlay_) UILoading::ShowLoading(false, "", kOverlayColour, false);
+    }
+}
+
+void UIExchangeActive::on_http_exchange_loot(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    request_state_ = kNoList;
+    UILoading::ShowLoading(false, "", kOverlayColour, false);
+    hall_reply::web_reply reply;
+    if (!treasure_requests::accept(response, reply)) return;
+    for (UIExchangeActiveItem* cell : items_) {
+        cell->setVisible(false);
+        pool_.push_back(cell);
+    }
+    items_.clear();
+    for (struct_exchange_loot& record : loot_records::read_loot_list(reply.resdata, loot_records::loot_page::activity)) {
+        UIExchangeActiveItem* cell = get_a_lootitem();
+        if (cell == nullptr) continue;
+        items_.push_back(cell);
+        cell->set_loot_data(std::move(record));
+    }
+    request_state_ = kListShown;
+    update_panel();
+    overlay_ = false;
+}
+
+UIExchangeActiveItem* UIExchangeActive::get_a_lootitem() {
+    UIExchangeActiveItem* cell = nullptr;
+    if (!pool_.empty()) {
+        cell = pool_.front();
+        pool_.erase(pool_.begin());
+    } else {
+        cell = UIExchangeActiveItem::create();
+        if (cell == nullptr) return nullptr;
+        view_->addChild(cell);
+    }
+    cell->setVisible(false);
+    cell->set_shown_status(struct_exchange_loot::kStatusNone);
+    return cell;
+}
+
+void UIExchangeActive::update_panel() {
+    const size_t count = items_.size();
+    const float width = count > kCellsInView ? kCellStep * static_cast<float>(count) : view_->getSize().width;
+    const float height = view_->getSize().height;
+    view_->setInnerContainerSize(engine::Size(width, height));
+    float x = kFirstCellCentre.x;
+    const float y = kFirstCellCentre.y;
+    for (int32_t status : loot_records::kPassStatuses) {
+        for (UIExchangeActiveItem* cell : items_) {
+            cell->draw_loot_data();
+            if (cell->get_shown_status() != status) continue;
+            cell->setVisible(true);
+            cell->setPosition(Vec2(x, y));
+            x += kCellStep;
+        }
+    }
+    view_->jumpToLeft();
+}
+
+void UIExchangeActive::on_schedule(float) {
+    if (!active_) return;
+    ++tick_count_;
+    for (UIExchangeActiveItem* cell : items_) {
+        if (!cell->have_end() && cell->get_shown_status() == struct_exchange_loot::kStatusRunning) cell->set_now_time();
+    }
+    if (tick_count_ > kReloadAfterTicks && request_state_ != kWaiting) request_exchange_loot();
+}
+
+void UIExchangeActive::on_update_duobao(engine::Ref*) { request_exchange_loot(); }
 
 void UIExchangeActive::on_item_leave() { active_ = false; }
 

@@ -1,25 +1,110 @@
 // UIExchangeActive: the snatch-treasure activity, tab page 4 of the exchange
-// centre. Its lower half shows the ways to earn special tickets (prop 1061):
+// centre. Its upper half is one horizontal row of the treasure-hunt periods
+// staked with the special ticket (URL id 104 with "{TICKETID}" 1061), cells
+// (UIExchangeActiveItem) 230 apart in the order of the period list (ended,
+// running, not started, drawn); it works as the period list (UIExchangeLoot)
+// does: a one-second tick, a reload about 11 s after the previous request
+// while the tab is current, "MSG_UPDATE_DUOBAO" reloading at once, pooled
+// cells, a tap opening the period popup. Its lower half shows the ways to
+// earn special tickets (prop 1061):
 // the two tasks of the web-data service's task list styled 1024 and 2048
 // (the last of each wins), worth one ticket each, and the invitation row,
 // worth ten tickets for every invited player not yet rewarded (group props
 // 220002 minus 220003), with its claim (a rule request, URL id 147), the
 // invite share of the WeChat mini program and a refresh of the own props.
 //
-// The rows follow "MSG_WEB_TASK_DATA_UPDATA" and "MSG_UPDATE_SELF_DATA" only
-// while the page is active: from entering the tab until leaving it.
+// The rows follow "MSG_WEB_TASK_DATA_UPDATA" and "MSG_UPDATE_SELF_DATA", and
+// the tick polls, only while the page is active: from entering the tab until
+// leaving it. A page never entered neither polls nor shows the busy overlay.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/http_client.h"
 #include "engine/http_response.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIPopupItem.h"
+
+namespace engine {
+namespace ui {
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
+class UILabelEx;
+class UIUserFace;
+
+// One period cell of the activity row.
+class UIExchangeActiveItem : public UIButtonEx {
+public:
+    static constexpr float kWidth = 230;
+    static constexpr float kHeight = 280;
+
+    static UIExchangeActiveItem* create();
+    bool init() override;
+    using UIButtonEx::init;
+    std::string getDescription() const override { return "UIExchangeActiveItem"; }
+
+    // Keeps a copy; a cell that holds no record yet takes its status at once.
+    void set_loot_data(struct_exchange_loot record);
+    void draw_loot_data();
+    void set_ui_by_data(int status);
+    void set_now_time();
+    // End detection: true when the cell switched to the drawing picture.
+    bool have_end();
+    void on_btn_treasure(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+
+    const struct_exchange_loot& get_record() const { return record_; }
+    int get_shown_status() const { return shown_status_; }
+    void set_shown_status(int status) { shown_status_ = status; }
+    engine::ui::Text* get_title() const { return title_; }
+    engine::ui::ImageView* get_countdown() const { return countdown_; }
+    engine::ui::Text* get_hours() const { return hours_; }
+    engine::ui::Text* get_minutes() const { return minutes_; }
+    engine::ui::Text* get_seconds() const { return seconds_; }
+    engine::ui::Text* get_start_text() const { return start_text_; }
+    engine::ui::ImageView* get_prize() const { return prize_; }
+    engine::ui::ImageView* get_stakes() const { return stakes_; }
+    UILabelEx* get_stakes_label() const { return stakes_label_; }
+    engine::ui::ImageView* get_my_stakes() const { return my_stakes_; }
+    engine::ui::Text* get_my_label() const { return my_label_; }
+    UIButtonEx* get_stake_button() const { return stake_button_; }
+    engine::ui::TextBMFont* get_stake_cost() const { return stake_cost_; }
+    engine::ui::ImageView* get_drawing() const { return drawing_; }
+    engine::ui::ImageView* get_unstart() const { return unstart_; }
+    engine::ui::ImageView* get_drawn_shade() const { return drawn_shade_; }
+    UIUserFace* get_winner_face() const { return winner_face_; }
+    UILabelEx* get_winner_name() const { return winner_name_; }
+
+private:
+    engine::ui::Text* title_ = nullptr;
+    engine::ui::ImageView* countdown_ = nullptr;
+    engine::ui::Text* hours_ = nullptr;
+    engine::ui::Text* minutes_ = nullptr;
+    engine::ui::Text* seconds_ = nullptr;
+    engine::ui::Text* start_text_ = nullptr;
+    engine::ui::ImageView* prize_ = nullptr;
+    engine::ui::ImageView* stakes_ = nullptr;
+    UILabelEx* stakes_label_ = nullptr;
+    engine::ui::ImageView* my_stakes_ = nullptr;
+    UIUserFace* my_face_ = nullptr;
+    engine::ui::Text* my_label_ = nullptr;
+    UIButtonEx* stake_button_ = nullptr;
+    engine::ui::TextBMFont* stake_cost_ = nullptr;
+    engine::ui::ImageView* drawing_ = nullptr;
+    engine::ui::ImageView* unstart_ = nullptr;
+    engine::ui::ImageView* drawn_shade_ = nullptr;
+    UIUserFace* winner_face_ = nullptr;
+    UILabelEx* winner_name_ = nullptr;
+
+    struct_exchange_loot record_;
+    int shown_status_ = struct_exchange_loot::kStatusNone;
+};
 
 class UIExchangeActive : public UIPopupItem {
 public:
@@ -30,6 +115,21 @@ public:
     static constexpr uint32_t kInvitedProp = 220002;
     static constexpr uint32_t kRewardedProp = 220003;
     static constexpr int kRuleUrlId = 147;
+    static constexpr int kPeriodsTicket = 1061;
+    // The period row: a horizontal view, cells 230 apart from (115, 140).
+    static constexpr float kViewWidth = 700;
+    static constexpr float kViewHeight = 290;
+    static constexpr float kViewLeft = 10;
+    static constexpr float kViewBottom = 224;
+    static constexpr float kCellStep = 230;
+    static constexpr size_t kCellsInView = 3;
+    // A reload follows when the tick count is above this.
+    static constexpr int kReloadAfterTicks = 10;
+    // Request states.
+    static constexpr int kNothingAsked = 0;
+    static constexpr int kWaiting = 1;
+    static constexpr int kListShown = 2;
+    static constexpr int kNoList = 3;
 
     // One earning row: its text, reward and claim button.
     struct task_row {
@@ -48,6 +148,13 @@ public:
     void on_item_enter(int argument) override;
     void on_item_leave() override;
 
+    void request_exchange_loot();
+    void on_http_exchange_loot(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    UIExchangeActiveItem* get_a_lootitem();
+    void update_panel();
+    void on_schedule(float dt);
+    void on_update_duobao(engine::Ref* object);
+
     void reload_task();
     void on_update_task_data(engine::Ref* object);
     void on_update_user_data(engine::Ref* object);
@@ -62,6 +169,12 @@ public:
     UIButtonEx* get_invite_button() const { return invite_button_; }
     UIButtonEx* get_reflash_button() const { return reflash_button_; }
     bool is_active() const { return active_; }
+    engine::ui::ScrollView* get_view() const { return view_; }
+    const std::vector<UIExchangeActiveItem*>& get_items() const { return items_; }
+    const std::vector<UIExchangeActiveItem*>& get_pool() const { return pool_; }
+    int get_request_state() const { return request_state_; }
+    int get_tick_count() const { return tick_count_; }
+    bool get_overlay_flag() const { return overlay_; }
 
 private:
     bool build_row(task_row& row, const engine::Vec2& place, bool invite);
@@ -72,5 +185,12 @@ private:
     task_row invite_;
     UIButtonEx* invite_button_ = nullptr;
     UIButtonEx* reflash_button_ = nullptr;
+    engine::ui::ScrollView* view_ = nullptr;
+    std::vector<UIExchangeActiveItem*> items_;
+    std::vector<UIExchangeActiveItem*> pool_;
+    int request_state_ = kNothingAsked;
+    int tick_count_ = 0;
+    // Both flags start clear: only entering the tab sets them.
+    bool overlay_ = false;
     bool active_ = false;
 };

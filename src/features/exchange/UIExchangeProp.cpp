@@ -68,11 +68,9 @@ bool affordable(const struct_exchange_data& record) {
 
 std::string decimal(int value) { return std::to_string(value); }
 
-// A child placed from the centre of its parent widget.
-void place_inside(engine::ui::Widget* parent, engine::Node* child, const engine::Vec2& offset) {
-    const engine::Size size = parent->getSize();
-    child->setPosition(engine::Vec2(size.width / 2 + offset.x, size.height / 2 + offset.y));
-}
+// A child widget placed from the centre of its parent picture or button:
+// such a widget places its child widgets from its anchor point, the centre.
+void place_inside(engine::ui::Widget*, engine::Node* child, const engine::Vec2& offset) { child->setPosition(offset); }
 
 bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui::Widget::TouchEventType::ENDED; }
 }  // namespace
@@ -291,9 +289,8 @@ void UIExchangePropBtn::set_btn_style(int count, int index) {
     loadTextureNormal(normal);
     loadTexturePressed(normal);
     loadTextureDisabled(file(disabled));
-    const engine::Size size = getSize();
-    unselected_->setPosition(engine::Vec2(size.width / 2, size.height / 2));
-    selected_->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+    unselected_->setPosition(engine::Vec2(0, 0));
+    selected_->setPosition(engine::Vec2(0, 0));
 }
 
 void UIExchangePropBtn::show_tips(bool show) { tip_picture_->setVisible(show); }
@@ -402,15 +399,14 @@ void UIExchangeProp::reload_data() {
     for (const row_layout& candidate : kRows) {
         if (candidate.count == static_cast<int>(btns_.size())) row = candidate;
     }
-    const engine::Size back = type_back_->getSize();
     int offset = 0;
     for (size_t i = 0; i < btns_.size(); ++i) {
         UIExchangePropBtn* btn = btns_[i];
         const int index = static_cast<int>(i) + 1;
         btn->set_btn_style(static_cast<int>(btns_.size()), index);
         btn->setVisible(true);
-        btn->setPosition(
-            engine::Vec2(back.width / 2 + row.start + row.step * static_cast<float>(i), back.height / 2 + kButtonY));
+        // From the type background's centre.
+        btn->setPosition(engine::Vec2(row.start + row.step * static_cast<float>(i), kButtonY));
         btn->set_min(offset);
         UIExchangePropPanel* panel = btn->get_bind_panel();
         panel->set_panel_style(index == 1 ? 1 : 0);

@@ -54,8 +54,8 @@ bool UIExchangeRecordItem::init() {
     if (!engine::ui::ImageView::init()) return false;
     picture_ = file("record_back_0.png");
     loadTexture(picture_);
-    // The row's size is set by the page; the labels sit on its middle line,
-    // placed from its centre once it has one (setData).
+    // The labels sit on the row's middle line, placed from its centre (a
+    // picture places its child widgets from its anchor point, the centre).
     time_ = popup_kit::add_label(this, "", kRowFontSize, engine::Vec2(kTimeX, 0));
     name_ = popup_kit::add_label(this, "", kRowFontSize, engine::Vec2(kNameX, 0));
     order_ = popup_kit::add_label(this, "", kRowFontSize, engine::Vec2(kOrderX, 0));
@@ -72,13 +72,6 @@ void UIExchangeRecordItem::setData(struct_exchange_record record, int odd) {
     picture_ = file(odd != 0 ? "record_back_1.png" : "record_back_0.png");
     loadTexture(picture_);
     record_ = std::move(record);
-    const engine::Size size = getSize();
-    const float middle = size.height / 2;
-    const float centre = size.width / 2;
-    time_->setPosition(engine::Vec2(centre + kTimeX, middle));
-    name_->setPosition(engine::Vec2(centre + kNameX, middle));
-    order_->setPosition(engine::Vec2(centre + kOrderX, middle));
-    status_->setPosition(engine::Vec2(centre + kStatusX, middle));
     time_->setString(record_.create_time);
     name_->setString(record_.fund_name);
     order_->setString(record_.order_no);
@@ -101,17 +94,17 @@ bool UIExchangeRecord::init() {
     setSize(engine::Size(kWidth, kHeight));
     engine::ui::ImageView* back = popup_kit::add_picture(this, std::string(kFolder) + "back.png", kBackCentre);
     if (back == nullptr) return false;
-    const engine::Size back_size = back->getSize();
-    const engine::Vec2 centre(back_size.width / 2, back_size.height / 2);
+    // The list and the hint are placed from the background's centre, where a
+    // picture places its child widgets.
     list_ = engine::ui::ScrollView::create();
     if (list_ == nullptr) return false;
     list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     list_->setSize(engine::Size(kListWidth, kListHeight));
     list_->setAnchorPoint(engine::Vec2(0, 0));
-    list_->setPosition(centre + kListCorner);
+    list_->setPosition(kListCorner);
     list_->setInnerContainerSize(engine::Size(kListWidth, kListHeight));
     back->addChild(list_);
-    hint_ = popup_kit::add_picture(back, std::string(kFolder) + "hint.png", centre);
+    hint_ = popup_kit::add_picture(back, std::string(kFolder) + "hint.png", engine::Vec2(0, 0));
     if (hint_ == nullptr) return false;
     hint_->setOpacity(kHintOpacity);
     return true;

@@ -28,9 +28,8 @@ const engine::Vec2 kListCorner(-352, -242);
 
 std::string file(const char* name) { return std::string(kFolder) + name; }
 
-engine::Vec2 from_centre(const engine::Vec2& offset) {
-    return engine::Vec2(UILootRecordItem::kWidth / 2 + offset.x, UILootRecordItem::kHeight / 2 + offset.y);
-}
+// A row places its child widgets from its anchor point, its centre.
+engine::Vec2 from_centre(const engine::Vec2& offset) { return offset; }
 
 engine::ui::Text* add_text(engine::Node* parent, float size, const engine::Color3B& colour, const engine::Vec2& at) {
     engine::ui::Text* label = popup_kit::add_label(parent, "", size, at);
@@ -63,9 +62,7 @@ bool UILootRecordItem::init() {
     addChild(prize_);
     result_->setPosition(from_centre(kResultPlace));
     addChild(result_);
-    const engine::Size badge = puts_badge_->getSize();
-    puts_ = add_text(puts_badge_, kSmallFont, kPutsColour,
-                     engine::Vec2(badge.width / 2 + kPutsInBadge.x, badge.height / 2 + kPutsInBadge.y));
+    puts_ = add_text(puts_badge_, kSmallFont, kPutsColour, kPutsInBadge);
     return puts_ != nullptr;
 }
 

@@ -31,9 +31,8 @@ const engine::Vec2 kLinePlace(0, -48);
 const engine::Vec2 kListPlace(7, 29);
 constexpr const char kWinnerPuts[] = "参与了<color value=0xfffd7201>{PUTS}<color value=0xff9d4c36>次";
 
-engine::Vec2 from_centre(const engine::Vec2& offset) {
-    return engine::Vec2(UITreasureRecordItem::kWidth / 2 + offset.x, UITreasureRecordItem::kHeight / 2 + offset.y);
-}
+// A row places its child widgets from its anchor point, its centre.
+engine::Vec2 from_centre(const engine::Vec2& offset) { return offset; }
 
 engine::ui::Text* add_text(engine::Node* parent, float size, const engine::Color3B& colour, const engine::Vec2& at) {
     engine::ui::Text* label = popup_kit::add_label(parent, "", size, at);
@@ -67,9 +66,7 @@ bool UITreasureRecordItem::init() {
         popup_kit::add_picture(this, "common/treasure/img_line.png", from_centre(kLinePlace)) == nullptr) {
         return false;
     }
-    const engine::Size badge = badge_->getSize();
-    puts_ = add_text(badge_, kSmallFont, kPutsColour,
-                     engine::Vec2(badge.width / 2 + kPutsInBadge.x, badge.height / 2 + kPutsInBadge.y));
+    puts_ = add_text(badge_, kSmallFont, kPutsColour, kPutsInBadge);
     if (puts_ == nullptr) return false;
     face_->setPosition(from_centre(kFacePlace));
     addChild(face_);
