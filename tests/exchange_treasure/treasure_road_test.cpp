@@ -133,7 +133,13 @@ TEST_F(TreasureRoad, Demo1StakesTwoAndSeesTheDraw) {
     UITreasure* popup = UITreasure::Instance();
     ASSERT_NE(popup, nullptr);
     UITreasureProp* page = popup->get_stake_page();
-    ASSERT_TRUE(pump([&] { return page->get_period().id == kFirstLanePeriod && page->get_stake_panel()->isVisible(); }));
+    // The page asks for its period twice (the tab's entry and the popup's
+    // opening); the taps wait for both replies, as a later one resets the
+    // count and its overlay covers the buttons.
+    ASSERT_TRUE(pump([&] {
+        return page->get_period().id == kFirstLanePeriod && page->get_stake_panel()->isVisible() &&
+               engine::network::HttpClient::getInstance()->pendingCount() == 0;
+    }));
     engine::testing::advance(0.5);
     EXPECT_EQ(page->get_held_label()->getString(), "60");
     ASSERT_TRUE(tap(page->get_plus()));
