@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/class_game_observer.h"
@@ -88,6 +89,11 @@ std::vector<std::string> split_bar(const std::string& text) {
     return items;
 }
 
+// Own-data requests numbered as sent (the state object is the process's
+// one), and the number of the latest request whose reply was applied.
+// Main thread only.
+uint64_t g_user_data_requests_sent = 0;
+uint64_t g_user_data_reply_applied = 0;
 }  // namespace
 
 void class_global_data::request_user_data() {
@@ -97,6 +103,7 @@ void class_global_data::request_user_data() {
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);  // carries the session: never logged
     request->setRequestType(engine::network::HttpRequest::Type::GET);
+    request->setTag(std::to_string(++g_user_data_requests_sent));
     request->setResponseCallback(this, httpresponse_selector(class_global_data::on_http_user_data));
     engine::network::HttpClient::getInstance()->send(request);
     request->release();
@@ -109,6 +116,12 @@ void class_global_data::on_http_user_data(engine::network::HttpClient*, engine::
     if (!data.isObject() || !data.isMember("lists")) return;
     const Json::Value& lists = data["lists"];
     if (!lists.isArray()) return;
+    // The replies of overlapping requests may arrive out of order: one of an
+    // earlier request than the last applied would bring back older values.
+    const engine::network::HttpRequest* request = response != nullptr ? response->getHttpRequest() : nullptr;
+    const uint64_t number = request != nullptr ? std::strtoull(request->getTag().c_str(), nullptr, 10) : 0;
+    if (number < g_user_data_reply_applied) return;
+    g_user_data_reply_applied = number;
 
     bool announce = false;
     for (Json::ArrayIndex i = 0; i < lists.size(); ++i) {

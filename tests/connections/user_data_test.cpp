@@ -2,12 +2,15 @@
 // head-picture addresses and the predicate of pushed actions.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "connections_test_support.h"
 #include "core/class_game_observer.h"
 #include "engine/http_client.h"
 #include "kit/http_test_server.h"
+#include "kit/polling.h"
 
 namespace {
 
@@ -146,6 +149,51 @@ TEST_F(UserData, AFailedTransferChangesNothing) {
     for (int i = 0; i < 5; ++i) tick();
     EXPECT_TRUE(recorder.names.empty());
     EXPECT_EQ(g()->prop_map.size(), 1u);
+}
+
+// Two refreshes overlap and the earlier one's reply arrives last: its older
+// values are dropped, the later reply's stay.
+TEST_F(UserData, AnEarlierRequestsReplyArrivingLastChangesNothing) {
+    auto reply = [](int64_t value) {
+        return R"({"rescode":1,"resdata":{"lists":[{"propid":1600,"value":)" + std::to_string(value) +
+               R"(,"starttime":0,"endtime":0}]}})";
+    };
+    // The first request waits until the test lets it go (or the server
+    // stops); the later ones are answered at once.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    auto holding = std::make_shared<std::atomic<bool>>(false);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    testkit::HttpTestServer* server = &http_;
+    http_.route("GET", "/props", [=](const httplib::Request&, httplib::Response& response) {
+        if (calls->fetch_add(1) == 0) {
+            holding->store(true);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (held->load() && std::chrono::steady_clock::now() < deadline &&
+                   !server->waitForStop(std::chrono::milliseconds(5))) {
+            }
+            response.set_content(reply(60), "application/json");
+            return;
+        }
+        response.set_content(reply(0), "application/json");
+    });
+    MessageRecorder recorder;
+    g()->request_user_data();
+    // The second request is sent only once the first is held.
+    ASSERT_TRUE(testkit::step_until([] {}, [&] { return holding->load(); }, 5000));
+    g()->request_user_data();
+    ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 1; }));
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(g()->get_prop_count_by_id(1600), 0);
+    ASSERT_TRUE(g()->prop_map.count(1600) == 1);
+    EXPECT_EQ(recorder.names, names_t{"self"});
+    held->store(false);
+    ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(g()->get_prop_count_by_id(1600), 0);
+    EXPECT_EQ(recorder.names, names_t{"self"});
+    // A refresh after both is applied again.
+    EXPECT_EQ(refresh(reply(7)), names_t{"self"});
+    EXPECT_EQ(g()->get_prop_count_by_id(1600), 7);
 }
 
 TEST_F(UserData, NobleLevelThreeGrantsTheBankRightOnce) {
