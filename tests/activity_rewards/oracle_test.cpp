@@ -12,6 +12,7 @@
 #include "features/activity/UIOracle.h"
 #include "features/activity/UIOracleNew.h"
 #include "kit/http_test_server.h"
+#include "kit/polling.h"
 #include "ui/kit/UIButtonEx.h"
 
 namespace rewards_test {
@@ -59,10 +60,12 @@ protected:
         }
         released_.notify_all();
     }
-    // Lets the held reply go and waits until it has been handled.
+    // Lets the held reply go and waits until it has been handled, running
+    // no frame meanwhile: the reply lands at the mark the virtual clock
+    // stands at, however long the loopback takes.
     void deliver() {
         let_go();
-        ASSERT_TRUE(testkit::frames_until(
+        ASSERT_TRUE(testkit::queued_work_until(
             [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 10000));
     }
 

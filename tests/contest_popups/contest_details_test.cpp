@@ -8,6 +8,7 @@
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestHelp.h"
 #include "features/contest/UIContestReward.h"
+#include "kit/polling.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIMessageBox.h"
 #include "shop_popup/shop_screen.h"
@@ -16,6 +17,8 @@ namespace contest_test {
 namespace {
 
 constexpr int kContest = 7;
+// A bound of real time for a reply on the loopback.
+constexpr int kReplyWaitMs = 5000;
 
 class ContestDetails : public ContestTest {
 protected:
@@ -40,10 +43,13 @@ protected:
     }
 
     // Opens the popup with the status reply given and waits for its display.
+    // The reply is taken without running frames, so that it is shown at the
+    // server time of the opening, however long the loopback takes.
     UIContestDetails* open(const struct_contest_data& c, const std::string& reply) {
         http_.serve("/status", reply);
         UIContestDetails::ShowContestDetails(c);
-        EXPECT_TRUE(settle_http());
+        EXPECT_TRUE(testkit::queued_work_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, kReplyWaitMs));
         advance(0.2);
         return UIContestDetails::Current();
     }
@@ -120,6 +126,8 @@ TEST_F(ContestDetails, CountdownAndStartDay) {
     };
     for (const time_case& c : cases) {
         SCOPED_TRACE(c.start - kNow);
+        // Each case counts from kNow, whatever time the cases before took.
+        fix_clock();
         UIContestDetails* popup = open(contest(), status_reply(status_element(kContest, 2, false, 3, c.start)));
         EXPECT_EQ(popup->get_day(), c.day);
         EXPECT_EQ(popup->get_hour(), c.hour);

@@ -4,10 +4,12 @@
 // shown, "MSG_UPDATE_DUOBAO", no polling before the tab is entered, the
 // armature file counted per cell, and which taps open the period popup.
 #include "engine/armature.h"
+#include "engine/http_client.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UIExchangeLoot.h"
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/UITreasureProp.h"
+#include "kit/polling.h"
 #include "treasure_fixture.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIControl.h"
@@ -19,6 +21,10 @@ namespace exchange_treasure_test {
 namespace {
 
 constexpr int kListTab = 3;
+// A bound of real time for a reply on the loopback.
+constexpr int kReplyWaitMs = 5000;
+// Frames of the virtual clock in one tick of the page, and one more.
+constexpr int kFramesPerTick = 61;
 
 class PeriodList : public TreasureTest {
 protected:
@@ -155,11 +161,19 @@ TEST_F(PeriodList, WidgetsOfEachStatus) {
 }
 
 TEST_F(PeriodList, ReloadsAfterElevenTicksButNeverWhileWaiting) {
-    enter({period(1, 1)});
+    // Replies are taken without running frames, so that the virtual clock,
+    // and with it the tick, moves only by the steps below.
+    const auto replies = [] {
+        return testkit::queued_work_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, kReplyWaitMs);
+    };
+    http_.serve("/loot", reply_of({period(1, 1)}));
+    host_->SwitchItem(kListTab, 0);
+    ASSERT_TRUE(replies());
     ASSERT_EQ(http_.hits("/loot"), 1u);
     EXPECT_EQ(http_.requests("/loot").front().query, "id=0&ticket={TICKETID}");
     advance(10.0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(replies());
     EXPECT_EQ(http_.hits("/loot"), 1u);
     serve_held("/loot", reply_of({period(1, 1)}));
     advance(1.1);
@@ -168,11 +182,26 @@ TEST_F(PeriodList, ReloadsAfterElevenTicksButNeverWhileWaiting) {
     advance(15.0);  // held: no further request
     EXPECT_EQ(http_.hits("/loot"), 2u);
     open_gate();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(replies());
     EXPECT_EQ(page_->get_request_state(), UIExchangeLoot::kListShown);
-    advance(11.1);
-    ASSERT_TRUE(settle_http());
+    // The ticks of the wait counted: the first tick after the reply asks
+    // again.
+    for (int frame = 0; frame < kFramesPerTick && page_->get_request_state() != UIExchangeLoot::kWaiting; ++frame) {
+        engine::testing::advanceFrames(1);
+    }
+    EXPECT_EQ(page_->get_request_state(), UIExchangeLoot::kWaiting);
+    ASSERT_TRUE(http_.waitForHits("/loot", 3));
+    ASSERT_TRUE(replies());
+    EXPECT_EQ(page_->get_request_state(), UIExchangeLoot::kListShown);
     EXPECT_EQ(http_.hits("/loot"), 3u);
+    // Then the next one 11 ticks after that request.
+    advance(10.5);
+    ASSERT_TRUE(replies());
+    EXPECT_EQ(http_.hits("/loot"), 3u);
+    advance(1.0);
+    ASSERT_TRUE(http_.waitForHits("/loot", 4));
+    ASSERT_TRUE(replies());
+    EXPECT_EQ(http_.hits("/loot"), 4u);
 }
 
 TEST_F(PeriodList, AShorterListLeavesNoStaleCell) {

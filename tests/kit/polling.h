@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/main_queue.h"
 #include "engine/testing.h"
 
 namespace testkit {
@@ -32,6 +33,14 @@ inline bool frames_until(const std::function<bool()>& done, int timeout_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Runs the work other threads queued for the main thread (HTTP replies
+// among it) without running a frame, until done() holds or timeout_ms
+// passed: the virtual clock stands still meanwhile, so no tick, time-out or
+// animation of the program moves on while a reply is on its way.
+inline bool queued_work_until(const std::function<bool()>& done, int timeout_ms) {
+    return step_until([] { engine::MainQueue::instance().drain(); }, done, timeout_ms);
 }
 
 }  // namespace testkit

@@ -146,7 +146,10 @@ TEST_F(BankTest, OpeningResetsTabConfirmsAndLabels) {
     EXPECT_FALSE(bank->get_tab_in()->isTouchEnabled());
     bank->setVisible(false);
     advance(0.5);
-    server_->set_fault(kQueryPath, devserver::WebFault::delay, 3000);
+    // The query is held at the server until the test lets it go, so that
+    // the labels are read while it is outstanding.
+    testkit::held_route held;
+    ASSERT_TRUE(held.install(*server_, UIBank::kQueryUrlId, "/mobile/bankquery\\.php"));
     UIBank::ShowBank();
     advance(0.05);
     EXPECT_EQ(UIBank::Instance(), bank);
@@ -158,7 +161,7 @@ TEST_F(BankTest, OpeningResetsTabConfirmsAndLabels) {
     EXPECT_TRUE(bank->get_tab_in()->isTouchEnabled());
     EXPECT_EQ(bank->get_gold_label()->getString(), "");
     EXPECT_EQ(bank->get_bank_gold_label()->getString(), "");
-    server_->clear_faults();
+    held.release();
     ASSERT_TRUE(settle());
     EXPECT_EQ(bank->get_gold_label()->getString(), "1,2345,6789");
 }

@@ -26,6 +26,7 @@
 #include "ui/kit/popup_support.h"
 #include "web_server.h"
 #include "web/UIWebImage.h"
+#include "web/class_game_download.h"
 
 namespace user_centre_test {
 namespace {
@@ -616,6 +617,9 @@ TEST_F(UserDress, WithTheBundledWebServer) {
     const std::string head = g()->get_head_url(static_cast<int>(kUser), static_cast<int>(kFaceId + 1), 1, 121);
     const std::string cache = UINetImageView::cache_file_for(head);
     ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(cache) && bytes_of(cache) == picture; }));
+    // Other widgets fetch the same address into the same file: the file may
+    // be whole before the avatar's own download has been delivered to it.
+    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
     ASSERT_TRUE(settle_http());
     EXPECT_EQ(page->get_head_face()->get_head()->getTextureFile(), cache);
 

@@ -55,6 +55,12 @@ protected:
 };
 
 TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
+    // The sample user holds refresh cards; on this road it has none, so that
+    // the refresh below asks for the purchase instead of rolling.
+    web_->state().edit_user(kUser, [](devserver::WebUserEdit& user) {
+        user.set_prop(UIFlopLayout::kRefreshCardProp, 0);
+        return Json::Value();
+    });
     UINewbieTaskEx::ShowNewbieTask(-1);
     ASSERT_TRUE(settle());
     ASSERT_EQ(popup()->get_curr_page(), UINewbieTaskEx::kPageFlop);
@@ -89,7 +95,10 @@ TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
 
     // No card: the refresh asks for the purchase and keeps the number.
     ASSERT_TRUE(engine::testing::tapWidget(flop()->get_refresh_button()));
+    EXPECT_EQ(flop()->get_flop_data().refreshFundCount, 0);
     engine::testing::advance(3.2);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(web_->hits("/mobile/floprefresh.php"), 0u);
     EXPECT_EQ(reel_texts(), (std::vector<std::string>{"3", "8", "6", "2", "7"}));
 
     // The claim with no refresh used asks first.
