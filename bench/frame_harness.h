@@ -11,7 +11,9 @@
 //   <name>Whole       every frame drawn whole (the frame buffer told to forget
 //                     the last frame), as a renderer without damage tracking
 // The counters say how many pixels a frame redrew and how many drawing
-// calls it recorded (the last frame of the run).
+// calls it recorded (the last frame of the run). After the run the kept
+// picture is compared with a full redraw of the same frame; a difference
+// fails the benchmark.
 //
 // BENCH_FRAME_PNG=<file> saves the last frame drawn, to see what was measured.
 #pragma once
@@ -20,6 +22,7 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -37,6 +40,18 @@ constexpr int kFrameHeight = 720;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 enum class FrameKind { Steady, Animated, AllChanged, Whole };
+
+inline bool same_pixels(engine::Renderer& a, engine::Renderer& b) {
+    cairo_surface_flush(a.getSurface());
+    cairo_surface_flush(b.getSurface());
+    const int stride = cairo_image_surface_get_stride(a.getSurface());
+    const unsigned char* pa = cairo_image_surface_get_data(a.getSurface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.getSurface());
+    for (int y = 0; y < kFrameHeight; ++y) {
+        if (std::memcmp(pa + y * stride, pb + y * stride, size_t(kFrameWidth) * 4) != 0) return false;
+    }
+    return true;
+}
 
 // Draws the running scene; `prepare` (run once, before the first frame)
 // builds it.
@@ -76,6 +91,10 @@ inline void draw_frames(benchmark::State& state, const std::function<void()>& pr
         frame.draw(paint);
         benchmark::DoNotOptimize(frame.getCanvas().getSurface());
     }
+    // The kept picture must be what a full redraw of the same frame gives.
+    engine::Renderer fresh(kFrameWidth, kFrameHeight);
+    paint(fresh);
+    if (!same_pixels(frame.getCanvas(), fresh)) state.SkipWithError("the kept frame differs from a full redraw");
     scene->setPosition(place);
     const engine::FrameBuffer::FrameStats& stats = frame.getLastFrameStats();
     state.counters["pixels"] = double(stats.pixels);

@@ -31,6 +31,10 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
         DisplayList::findDamage(*last_, *next_, damage);
         whole = double(damage.area()) > kWholeFrameShare * double(w) * double(h);
     }
+    if (!whole && !damage.empty() && (!work_ || work_->getWidth() != w || work_->getHeight() != h)) {
+        work_ = std::make_unique<Renderer>(w, h);
+    }
+    if (!damage.empty() && (!work_ || !work_->isValid())) whole = true;  // no work canvas to be had
     cairo_t* cr = canvas_.canvas_;
     if (whole) {
         if (!next_->startsWithClear()) canvas_.clear(Color4B(0, 0, 0, 0));
@@ -42,12 +46,6 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
         // The damage is drawn on the work canvas (calls that cut exactly
         // cut to it, the others whole: see DisplayList::replay) and copied
         // on: the picture outside it stays as it was.
-        if (!work_ || work_->getWidth() != w || work_->getHeight() != h) work_ = std::make_unique<Renderer>(w, h);
-        if (!work_->isValid()) {
-            invalidate();
-            stats_.calls = 0;
-            return;
-        }
         std::vector<cairo_rectangle_int_t>& boxes = work_->frameClip_;
         boxes.clear();
         for (const DeviceBox& b : damage.boxes()) {
