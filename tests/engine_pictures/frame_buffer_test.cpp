@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/clipping_node.h"
@@ -264,6 +265,39 @@ TEST_F(FrameBufferTest, EveryChangeRedrawsToThePictureOfAFullRedraw) {
         }
         before = now;
     }
+}
+
+TEST_F(FrameBufferTest, RandomChangesKeepThePictureOfAFullRedraw) {
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(buildScene());
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<engine::Node*> nodes = {ball, tinted, turned, label, shapes, slices, panel, clipped, stencil, group};
+    std::mt19937 random(20261228);  // a fixed seed: the same frames every run
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto fraction = [&] { return float(pick(1000)) / 100.0f - 5.0f; };
+    constexpr int kFrames = 80;
+    int partial = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        for (int changes = 1 + pick(3); changes > 0; --changes) {
+            engine::Node* node = nodes[size_t(pick(int(nodes.size())))];
+            switch (pick(7)) {
+                case 0: node->setPosition(node->getPosition() + Vec2(fraction(), fraction())); break;
+                case 1: node->setRotation(node->getRotation() + fraction() * 3); break;
+                case 2: node->setScale(0.5f + float(pick(100)) / 100.0f); break;
+                case 3: node->setVisible(!node->isVisible()); break;
+                case 4: node->setOpacity(uint8_t(pick(256))); break;
+                case 5: node->setColor(Color3B(uint8_t(pick(256)), uint8_t(pick(256)), uint8_t(pick(256)))); break;
+                case 6: node->setLocalZOrder(pick(5) - 2); break;
+            }
+        }
+        if (i % 7 == 0) label->setString("得分 " + std::to_string(pick(100000)));
+        ASSERT_EQ(director->renderFrame(), frame);
+        partial += frame->getLastFrameStats().whole ? 0 : 1;
+        ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "") << "frame " << i;
+    }
+    EXPECT_GT(partial, kFrames / 2);  // most frames redrew only part of the canvas
 }
 
 TEST_F(FrameBufferTest, AFrameWithoutChangesRedrawsNothing) {
