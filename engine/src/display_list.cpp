@@ -374,6 +374,7 @@ void DisplayList::text(const std::string& text, const TextStyle& style, const Af
     TextCall& call = texts_[textCount_];
     call.text = text;
     call.style = style;
+    call.family = texts.familyFor(style.fontName);
     call.fontGeneration = texts.getFontGeneration();
     c.first = uint32_t(textCount_++);
     c.opacity = opacity;
@@ -551,7 +552,8 @@ bool DisplayList::sameCommand(const DisplayList& a, const Command& x, const Disp
     if (x.op == Op::Text) {
         const TextCall& s = a.texts_[x.first];
         const TextCall& t = b.texts_[y.first];
-        return s.fontGeneration == t.fontGeneration && s.text == t.text && same(s.style, t.style);
+        return s.fontGeneration == t.fontGeneration && s.text == t.text && s.family == t.family &&
+               same(s.style, t.style);
     }
     for (uint32_t i = 0; i < x.count; ++i) {
         if (!same(a.points_[x.first + i], b.points_[y.first + i])) return false;

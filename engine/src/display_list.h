@@ -5,7 +5,8 @@
 // replay them into part of the canvas.
 //
 // Each call keeps its parameters by value (a texture by the stamp of its
-// pixels, a text by its string, style and the font set's generation), the
+// pixels, a text by its string, style, the family its font name resolves to
+// and the font set's generation), the
 // clip in force, and its bounds: the device pixels it can change, computed
 // conservatively from its parameters (transformed corners, a margin for
 // antialiasing, filtering and line joins) and cut to its clip. A stencil
@@ -216,6 +217,7 @@ private:
     struct TextCall {
         std::string text;
         TextStyle style;
+        std::string family;  // the font the style's name resolves to now
         uint64_t fontGeneration;
     };
 

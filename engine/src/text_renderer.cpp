@@ -199,12 +199,15 @@ Rect TextRenderer::paintBounds(const std::string& text, const TextStyle& style) 
         impl_->paintBounds.clear();
         impl_->boundsGeneration = fontGeneration_;
     }
-    // Everything of the style that moves glyphs (not the colour).
+    // Everything of the style that moves glyphs (not the colour); the font
+    // as the family it resolves to now (a font file's name may find another
+    // file once the search paths change).
+    const std::string family = familyFor(style.fontName);
     std::string key;
-    key.reserve(text.size() + style.fontName.size() + 24);
+    key.reserve(text.size() + family.size() + 24);
     key.append(text);
     key.push_back('\0');
-    key.append(style.fontName);
+    key.append(family);
     key.push_back('\0');
     appendBytes(key, &style.fontSize, sizeof style.fontSize);
     appendBytes(key, &style.dimensions.width, sizeof style.dimensions.width);
@@ -217,7 +220,7 @@ Rect TextRenderer::paintBounds(const std::string& text, const TextStyle& style) 
     // Laid out and placed as draw() places it, in the box's space (y down
     // from the top-left corner).
     LayoutPtr layout;
-    impl_->makeLayout(layout, text, familyFor(style.fontName), style);
+    impl_->makeLayout(layout, text, family, style);
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout.layout, &ink, &logical);
     double textW = std::ceil(double(logical.width) / PANGO_SCALE);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <vector>
@@ -298,6 +299,56 @@ TEST_F(FrameBufferTest, RandomChangesKeepThePictureOfAFullRedraw) {
         ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "") << "frame " << i;
     }
     EXPECT_GT(partial, kFrames / 2);  // most frames redrew only part of the canvas
+}
+
+TEST_F(FrameBufferTest, TextsFollowTheFontTheirNameFindsNow) {
+    // Two folders hold a "font.ttf" of different families; a label names it.
+    namespace fs = std::filesystem;
+    const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
+    fs::create_directories(path("a"));
+    fs::create_directories(path("b"));
+    fs::copy_file(fonts + "DejaVuSans.ttf", path("a/font.ttf"));
+    fs::copy_file(fonts + "DejaVuMathTeXGyre.ttf", path("b/font.ttf"));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->addSearchPath(path("a") + "/", true);
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    engine::Label* named = engine::Label::createWithTTF("Wide glyphs WWW", "font.ttf", 20);
+    named->setPosition(Vec2(160, 160));
+    scene->addChild(named);
+    director->runWithScene(scene);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Row> rows = {
+        {"the name finds another file",
+         [&] {
+             files->removeSearchPath(path("a") + "/");
+             files->addSearchPath(path("b") + "/", true);
+         }},
+        {"the name finds the first file again (both known to the font set)",
+         [&] {
+             files->removeSearchPath(path("b") + "/");
+             files->addSearchPath(path("a") + "/", true);
+         }},
+        {"a forced font", [&] { ASSERT_TRUE(engine::TextRenderer::getInstance().setForcedFontFile(fonts + "DejaVuSans.ttf")); }},
+        {"no forced font", [&] { engine::TextRenderer::getInstance().setForcedFontFile(""); }},
+    };
+    std::vector<unsigned char> before = bytesOf(frame->getCanvas());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        director->renderFrame();
+        const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
+        EXPECT_NE(now, before) << "the change shows";
+        EXPECT_EQ(firstDifference(now, fullRedraw()), "");
+        before = now;
+    }
+    files->removeSearchPath(path("a") + "/");
 }
 
 TEST_F(FrameBufferTest, AFrameWithoutChangesRedrawsNothing) {
