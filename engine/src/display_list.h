@@ -6,22 +6,23 @@
 //
 // Each call keeps its parameters by value (a texture by the stamp of its
 // pixels, a text by its string, style, the family its font name resolves to
-// and the font set's generation), the
-// clip in force, and its bounds: the device pixels it can change, computed
-// conservatively from its parameters (transformed corners, a margin for
-// antialiasing, filtering and line joins) and cut to its clip. A stencil
+// and the font set's generation), the clip in force, and its bounds: the
+// device pixels it can change, computed conservatively from its parameters
+// (transformed corners, a margin for antialiasing, filtering and line
+// joins) and cut to its clip. A stencil
 // block (beginStencil up to the pop of its clip) is one item: it changes
 // pixels only where the calls of its masked part draw.
 //
 // Why redrawing only the damage is exact: what an item paints inside its
 // bounds depends only on its parameters, its clip and the pixels below it,
 // and it paints nothing outside them. findDamage() pairs the items of two
-// lists in order (equal prefix, equal suffix, then by the node that drew
-// them); every item left without an equal partner adds its bounds, old and
-// new, to the damage. At a pixel outside the damage both frames apply the
-// same items in the same order, so the pixel is what it was. Inside the
-// damage the frame is replayed whole (every item that reaches the damage,
-// cut to it), which is what a full redraw gives there.
+// lists in order (equal prefix, equal suffix, then the longest run in order
+// of items drawn by the same node at the same place); every item left
+// without an equal partner adds its bounds, old and new, to the damage. At
+// a pixel outside the damage both frames apply the same items in the same
+// order, so the pixel is what it was. Inside the damage every item that
+// reaches it is drawn again in order (see replay()), which is what a full
+// redraw gives there.
 //
 // A list whose clips or stencils do not balance, or that clears the canvas
 // inside a clip, is irregular: the frame buffer then redraws everything.
