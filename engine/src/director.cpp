@@ -6,6 +6,7 @@
 #include "engine/action_manager.h"
 #include "engine/clock.h"
 #include "engine/event_dispatcher.h"
+#include "engine/frame_buffer.h"
 #include "engine/main_queue.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -384,6 +385,24 @@ void Director::drawFrame(Renderer& renderer) {
     }
 }
 
+FrameBuffer* Director::renderFrame() {
+    if (runningScene_ == nullptr || view_ == nullptr) {
+        return nullptr;
+    }
+    const Size& size = view_->getFrameSize();
+    const int width = int(std::lround(size.width));
+    const int height = int(std::lround(size.height));
+    if (frameBuffer_ == nullptr || frameBuffer_->getWidth() != width || frameBuffer_->getHeight() != height) {
+        delete frameBuffer_;
+        frameBuffer_ = new FrameBuffer(width, height);
+    }
+    if (!frameBuffer_->isValid()) {
+        return nullptr;
+    }
+    frameBuffer_->draw([this](Renderer& renderer) { drawFrame(renderer); });
+    return frameBuffer_;
+}
+
 void Director::takeDownAllScenes() {
     nextScene_ = nullptr;
     if (Scene* scene = runningScene_) {
@@ -417,6 +436,8 @@ void Director::reset() {
     registerActionManager();
     MainQueue::instance().clear();
     setOpenGLView(nullptr);
+    delete frameBuffer_;
+    frameBuffer_ = nullptr;
     animationInterval_ = kDefaultAnimationInterval;
     displayStats_ = false;
     betaVersion_ = false;

@@ -7,6 +7,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -533,6 +534,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, flo
     for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) {
         children[i]->visit(renderer, transform, childOpacity);
     }
+    renderer.setDrawingNode(this);
     draw(renderer, transform, opacity);
     for (; i < children.size(); ++i) {
         children[i]->visit(renderer, transform, childOpacity);

@@ -55,15 +55,19 @@ void RenderTexture::end() {
     if (renderer_) cairo_surface_flush(renderer_->getSurface());
 }
 
+// The texture shares the canvas's pixels: every drawing into the canvas
+// gives it a new stamp, so that a frame showing it draws it again.
 void RenderTexture::clear(float r, float g, float b, float a) {
     if (!renderer_) return;
     auto byte = [](float v) { return uint8_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); };
     renderer_->clear(Color4B(byte(r), byte(g), byte(b), byte(a)));
+    texture_->markContentChanged();
 }
 
 void RenderTexture::visit(Node* node) {
     if (!renderer_ || node == nullptr) return;
     node->visit(*renderer_, AffineTransform::IDENTITY, 1.0f);
+    texture_->markContentChanged();
 }
 
 bool RenderTexture::saveToFile(const std::string& path) {
@@ -75,6 +79,9 @@ bool RenderTexture::saveToFile(const std::string& path) {
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
     if (!renderer_ || &renderer == renderer_.get()) return;
     cairo_surface_flush(renderer_->getSurface());
+    // The canvas may have been drawn into through getRenderer(): shown as
+    // this node it always counts as changed.
+    texture_->markContentChanged();
     Size size = getContentSize();
     renderer.drawTexture(texture_, Rect(Vec2::ZERO, texture_->getContentSize()), false,
                          Rect(Vec2::ZERO, size), transform, opacity, getDisplayedColor());

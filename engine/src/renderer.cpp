@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "display_list.h"
 #include "engine/director.h"
+#include "engine/frame_buffer.h"
 #include "engine/node.h"
 #include "engine/text_renderer.h"
 #include "engine/texture.h"
@@ -78,6 +80,7 @@ Renderer::Renderer(int width, int height) : width_(width), height_(height) {
 }
 
 Renderer::~Renderer() {
+    stopRecording();
     dropScaledCopies();
     while (!stencils_.empty()) endStencil(false);
     while (!clips_.empty()) popClip();
@@ -85,12 +88,13 @@ Renderer::~Renderer() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
-bool Renderer::applyTransform(cairo_t* cr, const AffineTransform& t) const {
+bool Renderer::isDrawableTransform(const AffineTransform& t) {
     double det = double(t.a) * t.d - double(t.b) * t.c;
-    if (!std::isfinite(det) || std::fabs(det) < kMinDeterminant || !std::isfinite(t.tx) ||
-        !std::isfinite(t.ty)) {
-        return false;
-    }
+    return std::isfinite(det) && std::fabs(det) >= kMinDeterminant && std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
+bool Renderer::applyTransform(cairo_t* cr, const AffineTransform& t) const {
+    if (!isDrawableTransform(t)) return false;
     // Node space is y-up; the picture's rows run down: y' = height - y.
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, -t.b, t.c, -t.d, t.tx, double(height_) - t.ty);
@@ -115,10 +119,49 @@ void Renderer::strokeInDevice(cairo_t* cr, float lineWidth) const {
     cairo_restore(cr);
 }
 
+bool Renderer::isDrawingStencil() const {
+    return recording_ ? recording_->isDrawingStencil() : !stencils_.empty();
+}
+
+size_t Renderer::getClipDepth() const { return recording_ ? recording_->clipDepth() : clips_.size(); }
+
+void Renderer::setDrawingNode(const void* node) {
+    if (recording_) recording_->setDrawingNode(node);
+}
+
+void Renderer::startRecording(DisplayList* list) {
+    if (scratch_ == nullptr) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        scratch_ = cairo_create(surface);
+        cairo_surface_destroy(surface);
+    }
+    recording_ = list;
+}
+
+void Renderer::stopRecording() {
+    recording_ = nullptr;
+    if (scratch_ != nullptr) {
+        cairo_destroy(scratch_);
+        scratch_ = nullptr;
+    }
+}
+
+void Renderer::closeClips() {
+    while (!stencils_.empty()) endStencil(false);
+    while (!clips_.empty()) popClip();
+}
+
 void Renderer::clear(const Color4B& color) {
+    if (recording_) return recording_->clear(color);
     if (!valid_) return;
     cairo_save(canvas_);
     cairo_reset_clip(canvas_);
+    if (!frameClip_.empty()) {
+        for (const cairo_rectangle_int_t& box : frameClip_) {
+            cairo_rectangle(canvas_, box.x, box.y, box.width, box.height);
+        }
+        cairo_clip(canvas_);
+    }
     cairo_set_operator(canvas_, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(canvas_, color.r / 255.0, color.g / 255.0, color.b / 255.0,
                           color.a / 255.0);
@@ -203,6 +246,7 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
 void Renderer::drawTexture(const Texture2D* texture, const Rect& source, bool rotated,
                            const Rect& dest, const AffineTransform& transform, float opacity,
                            const Color3B& color, bool flipX, bool flipY) {
+    if (recording_) return recording_->texture(texture, source, rotated, dest, transform, opacity, color, flipX, flipY);
     if (!valid_ || texture == nullptr || !texture->hasImage()) return;
     if (source.size.width <= 0 || source.size.height <= 0) return;
     if (dest.size.width == 0 || dest.size.height == 0) return;
@@ -223,10 +267,8 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& source, bool ro
     cairo_restore(cr);
 }
 
-bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
-                              float opacity) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
+bool Renderer::scaledCopyPlace(const cairo_matrix_t& m, const Rect& source, int* left, int* top, int* cw,
+                               int* ch) {
     if (std::fabs(m.xy) > kNoTurn || std::fabs(m.yx) > kNoTurn) return false;
     if (std::fabs(std::fabs(m.xx) - 1.0) < kNoTurn && std::fabs(std::fabs(m.yy) - 1.0) < kNoTurn) {
         return false;  // drawn at its own size: already a plain copy
@@ -239,13 +281,55 @@ bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect&
     const double dh = std::fabs(h);
     const auto whole = [](double v) { return std::fabs(v - std::round(v)) < kWholePixel; };
     if (!whole(x0) || !whole(y0) || !whole(dw) || !whole(dh) || dw * dh < kMinScaledCopyPixels ||
-        dw > kMaxCanvasEdge || dh > kMaxCanvasEdge) {
+        dw > kMaxCanvasEdge || dh > kMaxCanvasEdge || dw * dh * 4 > double(kMaxScaledCopyBytes)) {
         return false;
     }
-    const int left = int(std::lround(x0));
-    const int top = int(std::lround(y0));
-    const int cw = int(std::lround(dw));
-    const int ch = int(std::lround(dh));
+    *left = int(std::lround(x0));
+    *top = int(std::lround(y0));
+    *cw = int(std::lround(dw));
+    *ch = int(std::lround(dh));
+    return true;
+}
+
+bool Renderer::textureMatrix(const AffineTransform& t, int canvasHeight, const Rect& source, const Rect& dest,
+                             bool flipX, bool flipY, cairo_matrix_t* m) {
+    if (!isDrawableTransform(t) || source.size.width <= 0 || source.size.height <= 0) return false;
+    double sx = dest.size.width / source.size.width;
+    double sy = dest.size.height / source.size.height;
+    double x0 = flipX ? dest.getMaxX() : dest.getMinX();
+    double y0 = flipY ? dest.getMinY() : dest.getMaxY();
+    cairo_matrix_init(m, t.a, -t.b, t.c, -t.d, t.tx, double(canvasHeight) - t.ty);
+    cairo_matrix_translate(m, x0, y0);
+    cairo_matrix_scale(m, flipX ? -sx : sx, flipY ? sy : -sy);
+    return true;
+}
+
+bool Renderer::textureCutsExactly(const Texture2D* texture, const Rect& source, const Rect& dest,
+                                  const AffineTransform& transform, const Color3B& color, bool flipX, bool flipY,
+                                  int canvasHeight) {
+    cairo_matrix_t m;
+    if (texture == nullptr || !textureMatrix(transform, canvasHeight, source, dest, flipX, flipY, &m)) {
+        return true;  // draws nothing
+    }
+    // At its own size and upright (or mirrored) every canvas pixel samples
+    // the picture at the same place whatever part of the canvas is drawn;
+    // scaled, the sampling steps from the first pixel drawn, which a cut
+    // moves.
+    if (std::fabs(m.xy) <= kNoTurn && std::fabs(m.yx) <= kNoTurn && std::fabs(std::fabs(m.xx) - 1.0) <= kNoTurn &&
+        std::fabs(std::fabs(m.yy) - 1.0) <= kNoTurn) {
+        return true;
+    }
+    // A kept scaled copy is pasted at its own size.
+    int left, top, cw, ch;
+    return color == Color3B::WHITE && !texture->getPath().empty() && scaledCopyPlace(m, source, &left, &top, &cw, &ch);
+}
+
+bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
+                              float opacity) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    int left, top, cw, ch;
+    if (!scaledCopyPlace(m, source, &left, &top, &cw, &ch)) return false;
     cairo_surface_t* picture = texture->getSurface();
     ++drawCount_;
     auto it = std::find_if(scaledCopies_.begin(), scaledCopies_.end(), [&](const ScaledCopy& c) {
@@ -308,6 +392,7 @@ void Renderer::drawNineSlice(const Texture2D* texture, const Rect& source, bool 
                              const Rect& capInsets, const Size& size,
                              const AffineTransform& transform, float opacity,
                              const Color3B& color) {
+    if (recording_) return recording_->nineSlice(texture, source, rotated, capInsets, size, transform, opacity, color);
     if (!valid_ || texture == nullptr || !texture->hasImage()) return;
     float sw = source.size.width;
     float sh = source.size.height;
@@ -400,6 +485,7 @@ bool Renderer::drawTurnedNineSlice(const Texture2D* texture, const Rect& source,
 
 void Renderer::fillRect(const Rect& rect, const Color4F& color, const AffineTransform& transform,
                         float opacity) {
+    if (recording_) return recording_->fillRect(rect, color, transform, opacity);
     if (!valid_) return;
     cairo_save(cr_);
     if (applyTransform(cr_, transform)) {
@@ -420,6 +506,7 @@ void Renderer::strokeRect(const Rect& rect, const Color4F& color, float lineWidt
 void Renderer::drawPolygon(const Vec2* points, size_t count, const Color4F& fill,
                            float borderWidth, const Color4F& border,
                            const AffineTransform& transform, float opacity) {
+    if (recording_) return recording_->polygon(points, count, fill, borderWidth, border, transform, opacity);
     if (!valid_ || points == nullptr || count < 3) return;
     cairo_save(cr_);
     if (applyTransform(cr_, transform)) {
@@ -440,6 +527,7 @@ void Renderer::drawPolygon(const Vec2* points, size_t count, const Color4F& fill
 
 void Renderer::drawPolyline(const Vec2* points, size_t count, bool closed, const Color4F& color,
                             float lineWidth, const AffineTransform& transform, float opacity) {
+    if (recording_) return recording_->polyline(points, count, closed, color, lineWidth, transform, opacity);
     if (!valid_ || points == nullptr || count < 2) return;
     cairo_save(cr_);
     if (applyTransform(cr_, transform)) {
@@ -460,6 +548,7 @@ void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4F& color, 
 
 void Renderer::drawCircle(const Vec2& center, float radius, const Color4F& color, float lineWidth,
                           bool filled, const AffineTransform& transform, float opacity) {
+    if (recording_) return recording_->circle(center, radius, color, lineWidth, filled, transform, opacity);
     if (!valid_ || radius <= 0) return;
     cairo_save(cr_);
     if (applyTransform(cr_, transform)) {
@@ -477,6 +566,7 @@ void Renderer::drawCircle(const Vec2& center, float radius, const Color4F& color
 
 void Renderer::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color,
                            const AffineTransform& transform, float opacity) {
+    if (recording_) return recording_->segment(from, to, radius, color, transform, opacity);
     if (!valid_ || radius <= 0) return;
     cairo_save(cr_);
     if (applyTransform(cr_, transform)) {
@@ -492,8 +582,26 @@ void Renderer::drawSegment(const Vec2& from, const Vec2& to, float radius, const
 
 void Renderer::drawText(const std::string& text, const TextStyle& style,
                         const AffineTransform& transform, float opacity) {
+    if (recording_) return recording_->text(text, style, transform, opacity);
     if (!valid_) return;
     TextRenderer::getInstance().draw(*this, text, style, transform, opacity);
+}
+
+void Renderer::fillGradient(const Rect& rect, const Vec2& from, const Vec2& to, const Color3B& start,
+                            const Color3B& end, float alpha, const AffineTransform& transform) {
+    if (recording_) return recording_->gradient(rect, from, to, start, end, alpha, transform);
+    if (!valid_) return;
+    cairo_save(cr_);
+    if (applyTransform(cr_, transform)) {
+        cairo_pattern_t* pattern = cairo_pattern_create_linear(from.x, from.y, to.x, to.y);
+        cairo_pattern_add_color_stop_rgba(pattern, 0, start.r / 255.0, start.g / 255.0, start.b / 255.0, alpha);
+        cairo_pattern_add_color_stop_rgba(pattern, 1, end.r / 255.0, end.g / 255.0, end.b / 255.0, alpha);
+        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_set_source(cr_, pattern);
+        cairo_fill(cr_);
+        cairo_pattern_destroy(pattern);
+    }
+    cairo_restore(cr_);
 }
 
 void Renderer::pushClipRect(const Rect& rect, const AffineTransform& transform) {
@@ -503,6 +611,7 @@ void Renderer::pushClipRect(const Rect& rect, const AffineTransform& transform) 
 }
 
 void Renderer::pushClipPolygon(const Vec2* points, size_t count, const AffineTransform& transform) {
+    if (recording_) return recording_->pushClip(points, count, transform);
     if (!valid_) return;
     cairo_save(cr_);
     clips_.push_back(Clip{false, nullptr});
@@ -519,6 +628,7 @@ void Renderer::pushClipPolygon(const Vec2* points, size_t count, const AffineTra
 }
 
 void Renderer::beginStencil(float alphaThreshold) {
+    if (recording_) return recording_->beginStencil(alphaThreshold);
     if (!valid_) return;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_);
     cairo_t* cr = cairo_create(mask);
@@ -527,6 +637,7 @@ void Renderer::beginStencil(float alphaThreshold) {
 }
 
 void Renderer::endStencil(bool inverted) {
+    if (recording_) return recording_->endStencil(inverted);
     if (stencils_.empty()) return;
     Stencil stencil = stencils_.back();
     stencils_.pop_back();
@@ -552,6 +663,7 @@ void Renderer::endStencil(bool inverted) {
 }
 
 void Renderer::popClip() {
+    if (recording_) return recording_->popClip();
     if (clips_.empty()) return;
     Clip clip = clips_.back();
     clips_.pop_back();
@@ -596,13 +708,8 @@ Texture2D* Renderer::createTexture() {
 }
 
 bool Renderer::captureScene(const std::string& path) {
-    Director* director = Director::getInstance();
-    if (director->getRunningScene() == nullptr || director->getOpenGLView() == nullptr) return false;
-    Size size = director->getOpenGLView()->getFrameSize();
-    Renderer renderer(int(std::lround(size.width)), int(std::lround(size.height)));
-    if (!renderer.isValid()) return false;
-    director->drawFrame(renderer);
-    return renderer.saveToPNG(path);
+    FrameBuffer* frame = Director::getInstance()->renderFrame();
+    return frame != nullptr && frame->getCanvas().saveToPNG(path);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -18,6 +19,13 @@ namespace {
 
 constexpr const char* kDefaultFamily = "WenQuanYi Micro Hei";
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Paint bounds kept at most (a screen shows a few hundred texts); past it
+// they are all dropped and found again as frames ask for them.
+constexpr size_t kMaxKeptPaintBounds = 4096;
+
+void appendBytes(std::string& key, const void* data, size_t size) {
+    key.append(static_cast<const char*>(data), size);
+}
 
 bool isFontFileName(const std::string& name) {
     if (name.size() < 4) return false;
@@ -42,6 +50,10 @@ struct TextRenderer::Impl {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
     std::map<std::string, std::string> familyByFile;  // full path -> family, "" = unusable
+    // Paint bounds by text and layout style, for the font generation
+    // `boundsGeneration`.
+    std::unordered_map<std::string, Rect> paintBounds;
+    uint64_t boundsGeneration = 0;
 
     void makeLayout(LayoutPtr& out, const std::string& text, const std::string& family,
                     const TextStyle& style) {
@@ -127,15 +139,19 @@ std::string TextRenderer::registerFontFile(const std::string& path) {
         !FcConfigAppFontAddFile(impl_->config, reinterpret_cast<const FcChar8*>(full.c_str()))) {
         log("text: %s is not a usable font file", full.c_str());
         family.clear();
-    } else if (PANGO_IS_FC_FONT_MAP(impl_->fontMap)) {
-        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(impl_->fontMap));
-        pango_context_changed(impl_->context);
+    } else {
+        ++fontGeneration_;
+        if (PANGO_IS_FC_FONT_MAP(impl_->fontMap)) {
+            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(impl_->fontMap));
+            pango_context_changed(impl_->context);
+        }
     }
     impl_->familyByFile[full] = family;
     return family;
 }
 
 bool TextRenderer::setForcedFontFile(const std::string& path) {
+    ++fontGeneration_;
     forcedFile_.clear();
     forcedFamily_.clear();
     if (path.empty()) return true;
@@ -177,8 +193,75 @@ int TextRenderer::lineCount(const std::string& text, const TextStyle& style) {
     return pango_layout_get_line_count(layout.layout);
 }
 
+Rect TextRenderer::paintBounds(const std::string& text, const TextStyle& style) {
+    if (text.empty()) return Rect::ZERO;
+    if (impl_->boundsGeneration != fontGeneration_ || impl_->paintBounds.size() >= kMaxKeptPaintBounds) {
+        impl_->paintBounds.clear();
+        impl_->boundsGeneration = fontGeneration_;
+    }
+    // Everything of the style that moves glyphs (not the colour); the font
+    // as the family it resolves to now (a font file's name may find another
+    // file once the search paths change).
+    const std::string family = familyFor(style.fontName);
+    std::string key;
+    key.reserve(text.size() + family.size() + 24);
+    key.append(text);
+    key.push_back('\0');
+    key.append(family);
+    key.push_back('\0');
+    appendBytes(key, &style.fontSize, sizeof style.fontSize);
+    appendBytes(key, &style.dimensions.width, sizeof style.dimensions.width);
+    appendBytes(key, &style.dimensions.height, sizeof style.dimensions.height);
+    const char alignments[2] = {char(style.hAlignment), char(style.vAlignment)};
+    appendBytes(key, alignments, sizeof alignments);
+    auto kept = impl_->paintBounds.find(key);
+    if (kept != impl_->paintBounds.end()) return kept->second;
+
+    // Laid out and placed as draw() places it, in the box's space (y down
+    // from the top-left corner).
+    LayoutPtr layout;
+    impl_->makeLayout(layout, text, family, style);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout.layout, &ink, &logical);
+    double textW = std::ceil(double(logical.width) / PANGO_SCALE);
+    double textH = std::ceil(double(logical.height) / PANGO_SCALE);
+    double boxW = style.dimensions.width > 0 ? style.dimensions.width : textW;
+    double boxH = style.dimensions.height > 0 ? style.dimensions.height : textH;
+    double y = 0;
+    if (style.vAlignment == TextVAlignment::CENTER) y = (boxH - textH) / 2;
+    if (style.vAlignment == TextVAlignment::BOTTOM) y = boxH - textH;
+    double ox = style.dimensions.width > 0 ? 0 : -double(logical.x) / PANGO_SCALE;
+    double oy = y - double(logical.y) / PANGO_SCALE;
+    auto place = [&](const PangoRectangle& r, double& x0, double& y0, double& x1, double& y1) {
+        x0 = std::min(x0, ox + double(r.x) / PANGO_SCALE);
+        y0 = std::min(y0, oy + double(r.y) / PANGO_SCALE);
+        x1 = std::max(x1, ox + double(r.x + r.width) / PANGO_SCALE);
+        y1 = std::max(y1, oy + double(r.y + r.height) / PANGO_SCALE);
+    };
+    double x0 = ox + double(logical.x) / PANGO_SCALE, y0 = oy + double(logical.y) / PANGO_SCALE;
+    double x1 = x0, y1 = y0;
+    place(logical, x0, y0, x1, y1);
+    if (ink.width > 0 && ink.height > 0) place(ink, x0, y0, x1, y1);
+    if (style.dimensions.height > 0) {
+        x0 = std::max(x0, 0.0);
+        y0 = std::max(y0, 0.0);
+        x1 = std::min(x1, boxW);
+        y1 = std::min(y1, boxH);
+        if (x1 < x0) x1 = x0;
+        if (y1 < y0) y1 = y0;
+    }
+    // Into the transform's space: y up from the box's bottom-left corner.
+    Rect bounds(float(x0), float(boxH - y1), float(x1 - x0), float(y1 - y0));
+    impl_->paintBounds.emplace(std::move(key), bounds);
+    return bounds;
+}
+
 void TextRenderer::draw(Renderer& renderer, const std::string& text, const TextStyle& style,
                         const AffineTransform& transform, float opacity) {
+    if (renderer.isRecording()) {
+        renderer.drawText(text, style, transform, opacity);
+        return;
+    }
     if (text.empty() || !renderer.isValid()) return;
     LayoutPtr layout;
     impl_->makeLayout(layout, text, familyFor(style.fontName), style);

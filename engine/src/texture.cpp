@@ -1,5 +1,6 @@
 #include "engine/texture.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -29,6 +30,11 @@ cairo_status_t readFromMemory(void* closure, unsigned char* out, unsigned int le
     return CAIRO_STATUS_SUCCESS;
 }
 
+uint64_t nextStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 std::mutex& reportMutex() {
     static std::mutex m;
     return m;
@@ -41,7 +47,7 @@ std::set<std::string>& reportedPaths() {
 
 }  // namespace
 
-Texture2D::Texture2D() = default;
+Texture2D::Texture2D() : stamp_(nextStamp()) {}
 
 Texture2D::~Texture2D() { clear(); }
 
@@ -49,7 +55,10 @@ void Texture2D::clear() {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
     width_ = height_ = 0;
+    stamp_ = nextStamp();
 }
+
+void Texture2D::markContentChanged() { stamp_ = nextStamp(); }
 
 bool Texture2D::initWithImageFile(const std::string& path) {
     clear();
@@ -116,6 +125,7 @@ bool Texture2D::initWithSurface(cairo_surface_t* surface) {
     surface_ = cairo_surface_reference(surface);
     width_ = w;
     height_ = h;
+    stamp_ = nextStamp();
     return true;
 }
 

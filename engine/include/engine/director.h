@@ -37,6 +37,7 @@ class Scene;
 class Scheduler;
 class ActionManager;
 class EventDispatcher;
+class FrameBuffer;
 class Renderer;
 
 enum class ResolutionPolicy {
@@ -179,11 +180,18 @@ public:
     // the frame by the resolution policy, cut at the view port. `renderer`
     // has the frame's size.
     void drawFrame(Renderer& renderer);
+    // Draws the frame (as drawFrame) into the screen's picture, which the
+    // director keeps at the view's frame size; each call redraws only what
+    // changed since the one before (see FrameBuffer). Null without a running
+    // scene or a view, or for a frame size no canvas can have. Screenshots
+    // are taken from it.
+    FrameBuffer* renderFrame();
 
     // Back to the state of a fresh process: scenes taken down (exit,
     // clean-up, release), schedules, actions and listeners removed, the
-    // autorelease pool and the main-thread queue emptied, view, flags and
-    // counters reset. Cache hooks stay registered. For tests and shutdown.
+    // autorelease pool and the main-thread queue emptied, view, screen
+    // picture, flags and counters reset. Cache hooks stay registered. For
+    // tests and shutdown.
     void reset();
 
 private:
@@ -218,6 +226,7 @@ private:
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;
+    FrameBuffer* frameBuffer_ = nullptr;  // owned; made by renderFrame()
 };
 
 }  // namespace engine

@@ -44,8 +44,12 @@ public:
     // writable folder. False when the file cannot be written.
     bool saveToFile(const std::string& path);
 
+    // The canvas's renderer. Drawing through it directly is not noticed by
+    // a frame that shows the texture through another node (a sprite):
+    // call getTexture()->markContentChanged() after it.
     Renderer* getRenderer() const { return renderer_.get(); }
-    // The canvas as a texture (its pixels follow later drawing).
+    // The canvas as a texture (its pixels follow later drawing; clear() and
+    // visit() give it a new content stamp).
     Texture2D* getTexture() const { return texture_; }
     bool isDrawing() const { return drawing_; }
 

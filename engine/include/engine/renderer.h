@@ -15,8 +15,12 @@
 // With a threshold of 1 or more every picture counts with its whole
 // rectangle, like a stencil without an alpha test.
 //
-// A node draws immediately inside its draw(): the renderer it is given is
-// the one it draws with (lines, shapes, pictures, text).
+// A node draws inside its draw() with the renderer it is given (lines,
+// shapes, pictures, text), only through these calls. Usually they draw at
+// once; a frame buffer's renderer records them instead, to redraw only what
+// changed since its last frame (see FrameBuffer). While recording, reading
+// the canvas gives the last frame's picture, and getContext() a scratch
+// context whose drawing is lost.
 //
 // Thread safety: one renderer belongs to one thread at a time (the main
 // thread for the scene).
@@ -33,6 +37,8 @@
 
 namespace engine {
 
+class DisplayList;
+class FrameBuffer;
 class Texture2D;
 struct TextStyle;
 
@@ -88,6 +94,10 @@ public:
     // A circle outline of `lineWidth`, or a disc when `filled`.
     void drawCircle(const Vec2& center, float radius, const Color4F& color, float lineWidth,
                     bool filled, const AffineTransform& transform, float opacity = 1.0f);
+    // A linear gradient filling `rect`, from colour `start` at `from` to
+    // `end` at `to` (the caller's space), both at `alpha`.
+    void fillGradient(const Rect& rect, const Vec2& from, const Vec2& to, const Color3B& start,
+                      const Color3B& end, float alpha, const AffineTransform& transform);
     // A line with round ends `radius` thick on each side (a segment).
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color,
                      const AffineTransform& transform, float opacity = 1.0f);
@@ -108,8 +118,15 @@ public:
     void endStencil(bool inverted);
     void popClip();
     // True between beginStencil() and endStencil().
-    bool isDrawingStencil() const { return !stencils_.empty(); }
-    size_t getClipDepth() const { return clips_.size(); }
+    bool isDrawingStencil() const;
+    size_t getClipDepth() const;
+
+    // ---- Recording -------------------------------------------------------------
+    // True while a frame buffer records this renderer's calls.
+    bool isRecording() const { return recording_ != nullptr; }
+    // Names the node whose drawing calls follow (Node::visit does, before
+    // draw()); a frame buffer pairs the calls of two frames by it.
+    void setDrawingNode(const void* node);
 
     // ---- Output ----------------------------------------------------------------
     // Writes the canvas as a PNG file; false when the file cannot be written
@@ -126,18 +143,24 @@ public:
     // to draw them again at the same scale (tests, benchmarks).
     size_t getScaledCopyCount() const { return scaledCopies_.size(); }
     // The context drawing goes to now (the stencil's while one is drawn).
-    cairo_t* getContext() const { return cr_; }
+    cairo_t* getContext() const { return recording_ ? scratch_ : cr_; }
     // Sets the context's matrix for a transform; false (and nothing should be
     // drawn) for a transform that collapses space (a zero scale).
     bool applyTransform(cairo_t* cr, const AffineTransform& transform) const;
+    // Whether applyTransform() takes the transform.
+    static bool isDrawableTransform(const AffineTransform& transform);
 
     // Draws the frame as the screen shows it (the running scene scaled from
-    // the design resolution onto the frame, see Director::drawFrame) into a
-    // canvas of the frame's size and writes it as a PNG file at `path`.
-    // False when there is no running scene or the file cannot be written.
+    // the design resolution onto the frame, see Director::drawFrame) into the
+    // director's screen picture (Director::renderFrame) and writes it as a
+    // PNG file at `path`. False when there is no running scene or the file
+    // cannot be written.
     static bool captureScene(const std::string& path);
 
 private:
+    friend class DisplayList;
+    friend class FrameBuffer;
+
     struct Clip {
         bool isGroup;  // a stencil mask (group) rather than a plain clip
         cairo_surface_t* mask;
@@ -168,15 +191,40 @@ private:
     // whole device pixels without turning it; false when it does not (the
     // caller draws it directly).
     bool drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated, float opacity);
+    // Where a scaled copy of `source` lands on the canvas under the matrix
+    // `m` (source pixels to device pixels); false when none is kept for it.
+    static bool scaledCopyPlace(const cairo_matrix_t& m, const Rect& source, int* left, int* top, int* cw,
+                                int* ch);
+    // The matrix drawTexture() paints the source with (its pixels to device
+    // pixels); false when it draws nothing.
+    static bool textureMatrix(const AffineTransform& transform, int canvasHeight, const Rect& source,
+                              const Rect& dest, bool flipX, bool flipY, cairo_matrix_t* m);
+    // Whether drawTexture() paints the same pixels when the canvas is cut to
+    // pixel-aligned boxes (see FrameBuffer): at its own size without a turn,
+    // or through a kept scaled copy.
+    static bool textureCutsExactly(const Texture2D* texture, const Rect& source, const Rect& dest,
+                                   const AffineTransform& transform, const Color3B& color, bool flipX, bool flipY,
+                                   int canvasHeight);
     void dropScaledCopies();
 
     bool drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
                              const Rect& capInsets, const Size& size, const AffineTransform& transform,
                              float opacity, const Color3B& color);
 
+    // Recording (FrameBuffer): calls go to `list` until stopRecording().
+    void startRecording(DisplayList* list);
+    void stopRecording();
+    // Ends every stencil and clip left open by the calls of a frame.
+    void closeClips();
+
     int width_ = 0;
     int height_ = 0;
     bool valid_ = false;
+    DisplayList* recording_ = nullptr;
+    cairo_t* scratch_ = nullptr;  // getContext() while recording
+    // While a frame buffer redraws part of the canvas: those boxes, to which
+    // clear() keeps.
+    std::vector<cairo_rectangle_int_t> frameClip_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;      // where drawing goes now
     cairo_t* canvas_ = nullptr;  // the canvas's own context

@@ -26,6 +26,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/geometry.h"
@@ -56,9 +57,18 @@ public:
     // Number of lines after wrapping (0 for an empty text).
     int lineCount(const std::string& text, const TextStyle& style);
     // Draws the text box with its bottom-left corner at (0, 0) of the
-    // transform's space, in the style's colour times `opacity`.
+    // transform's space, in the style's colour times `opacity` (a recording
+    // renderer records it, as Renderer::drawText does).
     void draw(Renderer& renderer, const std::string& text, const TextStyle& style,
               const AffineTransform& transform, float opacity);
+    // The part of that space (y up) that drawing the text can paint: the
+    // glyphs' ink and the laid-out box, cut to the box when it has a fixed
+    // height. Kept for the texts asked for lately, so that a frame that
+    // draws the same texts again lays none of them out.
+    Rect paintBounds(const std::string& text, const TextStyle& style);
+    // Counts changes of the font set (a forced font, a font file added):
+    // the same text and style may draw differently across a change.
+    uint64_t getFontGeneration() const { return fontGeneration_; }
 
     // Sets the forced font file ("" clears it). False when the file cannot
     // be used as a font; the forced font is then cleared.
@@ -84,6 +94,7 @@ private:
     Impl* impl_;
     std::string forcedFile_;
     std::string forcedFamily_;
+    uint64_t fontGeneration_ = 0;
 };
 
 }  // namespace engine

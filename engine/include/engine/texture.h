@@ -51,6 +51,13 @@ public:
 
     // The pixels; null for an empty texture.
     cairo_surface_t* getSurface() const { return surface_; }
+    // Names the texture's pixels as they are now: a new stamp at every
+    // init and every markContentChanged(), never one given before (to any
+    // texture). Equal stamps, equal pixels.
+    uint64_t getContentStamp() const { return stamp_; }
+    // For a texture whose surface is drawn into after its init (a render
+    // texture's): its pixels changed.
+    void markContentChanged();
     // One pixel, not premultiplied, (0, 0) being the top-left; transparent
     // black outside the picture.
     Color4B getPixel(int x, int y) const;
@@ -68,6 +75,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::string path_;
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/ui/layout.h"
 
-#include <cairo.h>
-
 #include <cmath>
 
 #include "engine/renderer.h"
@@ -113,24 +111,10 @@ void Layout::draw(Renderer& renderer, const AffineTransform& transform, float op
     if (colorType_ == BackGroundColorType::SOLID) {
         renderer.fillRect(box, Color4F(color_), transform, alpha);
     } else if (colorType_ == BackGroundColorType::GRADIENT) {
-        cairo_t* cr = renderer.getContext();
-        cairo_save(cr);
-        if (renderer.applyTransform(cr, transform)) {
-            Vec2 dir = gradientVector_.getNormalized();
-            Vec2 c(s.width / 2, s.height / 2);
-            float half = (std::abs(dir.x) * s.width + std::abs(dir.y) * s.height) / 2;
-            Vec2 from = c - dir * half, to = c + dir * half;
-            cairo_pattern_t* pattern = cairo_pattern_create_linear(from.x, from.y, to.x, to.y);
-            cairo_pattern_add_color_stop_rgba(pattern, 0, gradientStart_.r / 255.0, gradientStart_.g / 255.0,
-                                              gradientStart_.b / 255.0, alpha);
-            cairo_pattern_add_color_stop_rgba(pattern, 1, gradientEnd_.r / 255.0, gradientEnd_.g / 255.0,
-                                              gradientEnd_.b / 255.0, alpha);
-            cairo_rectangle(cr, 0, 0, s.width, s.height);
-            cairo_set_source(cr, pattern);
-            cairo_fill(cr);
-            cairo_pattern_destroy(pattern);
-        }
-        cairo_restore(cr);
+        Vec2 dir = gradientVector_.getNormalized();
+        Vec2 c(s.width / 2, s.height / 2);
+        float half = (std::abs(dir.x) * s.width + std::abs(dir.y) * s.height) / 2;
+        renderer.fillGradient(box, c - dir * half, c + dir * half, gradientStart_, gradientEnd_, alpha, transform);
     }
     if (backGroundImage_) {
         backGroundImage_->setColor(getDisplayedColor());

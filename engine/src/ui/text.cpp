@@ -43,7 +43,7 @@ void TextNode::draw(Renderer& renderer, const AffineTransform& transform, float 
     }
     TextStyle style = style_;
     style.color = Color4B(getDisplayedColor(), 255);
-    TextRenderer::getInstance().draw(renderer, text_, style, transform, opacity);
+    renderer.drawText(text_, style, transform, opacity);
 }
 
 // ---- Text ----------------------------------------------------------------------

@@ -1,0 +1,648 @@
+#include "display_list.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "engine/renderer.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+// Pixels added around every call's box: antialiased edges, bilinear
+// filtering at a picture's border, and nine-slice edges moved onto whole
+// pixels (half a pixel at most) all stay inside it.
+constexpr double kEdgeMargin = 2.0;
+// A mitred line join reaches out to half the line width times the miter
+// limit (Cairo's default limit is 10).
+constexpr double kMiterReach = 10.0 / 2.0;
+// Below this a transform's turn terms count as zero.
+constexpr double kNoTurn = 1e-9;
+
+bool upright(const AffineTransform& t) { return std::fabs(t.b) < kNoTurn && std::fabs(t.c) < kNoTurn; }
+
+// Floats are compared by their bits: the same bits draw the same pixels,
+// and a NaN equals itself (a call that draws nothing is not redrawn every
+// frame).
+bool same(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+bool same(const Vec2& a, const Vec2& b) { return same(a.x, b.x) && same(a.y, b.y); }
+bool same(const Size& a, const Size& b) { return same(a.width, b.width) && same(a.height, b.height); }
+bool same(const Rect& a, const Rect& b) { return same(a.origin, b.origin) && same(a.size, b.size); }
+bool same(const Color4F& a, const Color4F& b) {
+    return same(a.r, b.r) && same(a.g, b.g) && same(a.b, b.b) && same(a.a, b.a);
+}
+bool same(const AffineTransform& a, const AffineTransform& b) {
+    return same(a.a, b.a) && same(a.b, b.b) && same(a.c, b.c) && same(a.d, b.d) && same(a.tx, b.tx) &&
+           same(a.ty, b.ty);
+}
+bool same(const TextStyle& a, const TextStyle& b) {
+    return a.fontName == b.fontName && same(a.fontSize, b.fontSize) && a.color == b.color &&
+           same(a.dimensions, b.dimensions) && a.hAlignment == b.hAlignment && a.vAlignment == b.vAlignment;
+}
+
+uint64_t mix(uint64_t x) {
+    // splitmix64's finaliser: spreads node addresses over the hash table.
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+// ---- DeviceBox and Damage ---------------------------------------------------------
+
+DeviceBox DeviceBox::intersect(const DeviceBox& o) const {
+    DeviceBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? DeviceBox{} : r;
+}
+
+DeviceBox DeviceBox::unite(const DeviceBox& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return DeviceBox{std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+bool DeviceBox::overlaps(const DeviceBox& o) const {
+    return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+}
+
+bool DeviceBox::touches(const DeviceBox& o) const {
+    return !empty() && !o.empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+}
+
+void Damage::add(const DeviceBox& box) {
+    if (box.empty()) return;
+    DeviceBox merged = box;
+    // Swallow every box the new one touches; the union may touch more.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < boxes_.size(); ++i) {
+            if (boxes_[i].touches(merged)) {
+                merged = merged.unite(boxes_[i]);
+                boxes_.erase(boxes_.begin() + std::ptrdiff_t(i));
+                grew = true;
+                break;
+            }
+        }
+    }
+    boxes_.push_back(merged);
+    if (boxes_.size() <= kMaxBoxes) return;
+    // Too many: merge the pair whose union costs the fewest extra pixels,
+    // then let the union swallow whatever it now touches.
+    size_t bi = 0, bj = 1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        for (size_t j = i + 1; j < boxes_.size(); ++j) {
+            int64_t waste = boxes_[i].unite(boxes_[j]).area() - boxes_[i].area() - boxes_[j].area();
+            if (waste < best) {
+                best = waste;
+                bi = i;
+                bj = j;
+            }
+        }
+    }
+    DeviceBox pair = boxes_[bi].unite(boxes_[bj]);
+    boxes_.erase(boxes_.begin() + std::ptrdiff_t(bj));
+    boxes_.erase(boxes_.begin() + std::ptrdiff_t(bi));
+    add(pair);
+}
+
+bool Damage::intersects(const DeviceBox& box) const {
+    for (const DeviceBox& b : boxes_) {
+        if (b.overlaps(box)) return true;
+    }
+    return false;
+}
+
+int64_t Damage::area() const {
+    int64_t sum = 0;
+    for (const DeviceBox& b : boxes_) sum += b.area();
+    return sum;
+}
+
+// ---- Recording ------------------------------------------------------------------------
+
+DisplayList::~DisplayList() { releaseTextures(); }
+
+void DisplayList::begin(int width, int height) {
+    releaseTextures();
+    width_ = width;
+    height_ = height;
+    regular_ = true;
+    commands_.clear();
+    items_.clear();
+    points_.clear();
+    textCount_ = 0;
+    clips_.clear();
+    entries_.clear();
+    blocks_.clear();
+    maskDepth_ = 0;
+    node_ = nullptr;
+    nodeCalls_ = 0;
+}
+
+void DisplayList::finish() {
+    if (!entries_.empty() || !blocks_.empty()) regular_ = false;
+}
+
+void DisplayList::setDrawingNode(const void* node) {
+    node_ = node;
+    nodeCalls_ = 0;
+}
+
+DisplayList::Command& DisplayList::add(Op op, const AffineTransform& transform) {
+    commands_.emplace_back();
+    Command& c = commands_.back();
+    c.op = op;
+    c.transform = transform;
+    c.clip = entries_.empty() ? -1 : entries_.back().clip;
+    return c;
+}
+
+DeviceBox DisplayList::clipBox() const {
+    if (entries_.empty()) return canvasBox();
+    int clip = entries_.back().clip;
+    return clip < 0 ? canvasBox() : clips_[size_t(clip)].box;
+}
+
+bool DisplayList::uprightClip() const {
+    if (entries_.empty()) return true;
+    int clip = entries_.back().clip;
+    return clip < 0 || clips_[size_t(clip)].upright;
+}
+
+DeviceBox DisplayList::boxOf(const Vec2* points, size_t count, const AffineTransform& t, double margin) const {
+    if (count == 0 || !Renderer::isDrawableTransform(t)) return DeviceBox{};
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (size_t i = 0; i < count; ++i) {
+        // The canvas's own matrix: x' = a x + c y + tx, y' = height - (b x + d y + ty).
+        double x = double(t.a) * points[i].x + double(t.c) * points[i].y + t.tx;
+        double y = double(height_) - (double(t.b) * points[i].x + double(t.d) * points[i].y + t.ty);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY) ||
+        !std::isfinite(margin)) {
+        return canvasBox();
+    }
+    auto clampX = [&](double v) { return int(std::clamp(v, 0.0, double(width_))); };
+    auto clampY = [&](double v) { return int(std::clamp(v, 0.0, double(height_))); };
+    DeviceBox box{clampX(std::floor(minX - margin)), clampY(std::floor(minY - margin)),
+                  clampX(std::ceil(maxX + margin)), clampY(std::ceil(maxY + margin))};
+    return box.empty() ? DeviceBox{} : box;
+}
+
+DeviceBox DisplayList::boxOf(const Rect& r, const AffineTransform& t, double margin) const {
+    Vec2 corners[4] = {r.origin, Vec2(r.getMaxX(), r.getMinY()), Vec2(r.getMaxX(), r.getMaxY()),
+                       Vec2(r.getMinX(), r.getMaxY())};
+    return boxOf(corners, 4, t, margin);
+}
+
+uint32_t DisplayList::addPoints(const Vec2* points, size_t count) {
+    auto first = uint32_t(points_.size());
+    if (points != nullptr) points_.insert(points_.end(), points, points + count);
+    return first;
+}
+
+void DisplayList::paint(const DeviceBox& bounds) {
+    DeviceBox cut = bounds.intersect(clipBox());
+    if (blocks_.empty()) {
+        closeItem(uint32_t(commands_.size() - 1), cut);
+    } else if (blocks_.back().masked) {
+        blocks_.back().bounds = blocks_.back().bounds.unite(cut);
+    }
+}
+
+void DisplayList::closeItem(uint32_t index, const DeviceBox& bounds) {
+    Command& c = commands_[index];
+    c.end = uint32_t(commands_.size());
+    c.bounds = bounds;
+    c.key = mix(reinterpret_cast<uintptr_t>(node_) ^ mix(nodeCalls_++));
+    items_.push_back(index);
+}
+
+void DisplayList::clear(const Color4B& color) {
+    Command& c = add(Op::Clear, AffineTransform::IDENTITY);
+    c.clearColor = color;
+    c.cuts = true;  // clear() keeps to the frame buffer's boxes
+    // Clearing ignores clipping; inside a clip or a stencil it would reach
+    // past what the clip's bounds say.
+    if (!entries_.empty() || !blocks_.empty()) regular_ = false;
+    c.clip = -1;
+    if (blocks_.empty()) closeItem(uint32_t(commands_.size() - 1), canvasBox());
+}
+
+void DisplayList::texture(const Texture2D* texture, const Rect& source, bool rotated, const Rect& dest,
+                          const AffineTransform& transform, float opacity, const Color3B& color, bool flipX,
+                          bool flipY) {
+    Command& c = add(Op::Texture, transform);
+    if (texture != nullptr) {
+        c.texture = const_cast<Texture2D*>(texture);
+        c.texture->retain();
+        c.stamp = texture->getContentStamp();
+    }
+    c.rectA = source;
+    c.rotated = rotated;
+    c.rectB = dest;
+    c.opacity = opacity;
+    c.tint = color;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.cuts = uprightClip() &&
+             Renderer::textureCutsExactly(texture, source, dest, transform, color, flipX, flipY, height_);
+    paint(boxOf(dest, transform, kEdgeMargin));
+}
+
+void DisplayList::nineSlice(const Texture2D* texture, const Rect& source, bool rotated, const Rect& capInsets,
+                            const Size& size, const AffineTransform& transform, float opacity,
+                            const Color3B& color) {
+    Command& c = add(Op::NineSlice, transform);
+    if (texture != nullptr) {
+        c.texture = const_cast<Texture2D*>(texture);
+        c.texture->retain();
+        c.stamp = texture->getContentStamp();
+    }
+    c.rectA = source;
+    c.rotated = rotated;
+    c.rectB = capInsets;
+    c.size = size;
+    c.opacity = opacity;
+    c.tint = color;
+    paint(boxOf(Rect(Vec2::ZERO, size), transform, kEdgeMargin));
+}
+
+void DisplayList::fillRect(const Rect& rect, const Color4F& color, const AffineTransform& transform,
+                           float opacity) {
+    Command& c = add(Op::FillRect, transform);
+    c.rectA = rect;
+    c.colorA = color;
+    c.opacity = opacity;
+    c.cuts = upright(transform) && uprightClip();
+    paint(boxOf(rect, transform, kEdgeMargin));
+}
+
+void DisplayList::gradient(const Rect& rect, const Vec2& from, const Vec2& to, const Color3B& start,
+                           const Color3B& end, float alpha, const AffineTransform& transform) {
+    Command& c = add(Op::Gradient, transform);
+    c.rectA = rect;
+    c.a = from;
+    c.b = to;
+    c.tint = start;
+    c.tint2 = end;
+    c.opacity = alpha;
+    paint(boxOf(rect, transform, kEdgeMargin));
+}
+
+void DisplayList::polygon(const Vec2* points, size_t count, const Color4F& fill, float borderWidth,
+                          const Color4F& border, const AffineTransform& transform, float opacity) {
+    Command& c = add(Op::Polygon, transform);
+    c.first = addPoints(points, count);
+    c.count = points == nullptr ? 0 : uint32_t(count);
+    c.colorA = fill;
+    c.width = borderWidth;
+    c.colorB = border;
+    c.opacity = opacity;
+    double margin = kEdgeMargin + (borderWidth > 0 ? kMiterReach * borderWidth : 0.0);
+    paint(boxOf(points, c.count, transform, margin));
+}
+
+void DisplayList::polyline(const Vec2* points, size_t count, bool closed, const Color4F& color, float lineWidth,
+                           const AffineTransform& transform, float opacity) {
+    Command& c = add(Op::Polyline, transform);
+    c.first = addPoints(points, count);
+    c.count = points == nullptr ? 0 : uint32_t(count);
+    c.flag = closed;
+    c.colorA = color;
+    c.width = lineWidth;
+    c.opacity = opacity;
+    double line = lineWidth > 0 ? lineWidth : 1.0;  // as the renderer strokes it
+    paint(boxOf(points, c.count, transform, kEdgeMargin + kMiterReach * line));
+}
+
+void DisplayList::circle(const Vec2& center, float radius, const Color4F& color, float lineWidth, bool filled,
+                         const AffineTransform& transform, float opacity) {
+    Command& c = add(Op::Circle, transform);
+    c.a = center;
+    c.radius = radius;
+    c.colorA = color;
+    c.width = lineWidth;
+    c.flag = filled;
+    c.opacity = opacity;
+    double line = filled ? 0.0 : (lineWidth > 0 ? lineWidth : 1.0);
+    Rect square(center.x - radius, center.y - radius, 2 * radius, 2 * radius);
+    paint(boxOf(square, transform, kEdgeMargin + kMiterReach * line));
+}
+
+void DisplayList::segment(const Vec2& from, const Vec2& to, float radius, const Color4F& color,
+                          const AffineTransform& transform, float opacity) {
+    Command& c = add(Op::Segment, transform);
+    c.a = from;
+    c.b = to;
+    c.radius = radius;
+    c.colorA = color;
+    c.opacity = opacity;
+    // Round ends `radius` wide in the node's own space.
+    float r = std::fabs(radius);
+    Rect box(std::min(from.x, to.x) - r, std::min(from.y, to.y) - r, std::fabs(to.x - from.x) + 2 * r,
+             std::fabs(to.y - from.y) + 2 * r);
+    paint(boxOf(box, transform, kEdgeMargin));
+}
+
+void DisplayList::text(const std::string& text, const TextStyle& style, const AffineTransform& transform,
+                       float opacity) {
+    TextRenderer& texts = TextRenderer::getInstance();
+    // The bounds first: finding them may add the style's font to the font
+    // set, which the generation then counts.
+    DeviceBox bounds = text.empty() ? DeviceBox{} : boxOf(texts.paintBounds(text, style), transform, kEdgeMargin);
+    Command& c = add(Op::Text, transform);
+    if (textCount_ == texts_.size()) texts_.emplace_back();
+    TextCall& call = texts_[textCount_];
+    call.text = text;
+    call.style = style;
+    call.family = texts.familyFor(style.fontName);
+    call.fontGeneration = texts.getFontGeneration();
+    c.first = uint32_t(textCount_++);
+    c.opacity = opacity;
+    c.cuts = upright(transform) && uprightClip();
+    paint(bounds);
+}
+
+void DisplayList::pushClip(const Vec2* points, size_t count, const AffineTransform& transform) {
+    Command& c = add(Op::PushClip, transform);
+    c.first = addPoints(points, count);
+    c.count = points == nullptr ? 0 : uint32_t(count);
+    DeviceBox shown = c.count >= 3 ? boxOf(points, count, transform, kEdgeMargin) : DeviceBox{};
+    int parent = c.clip;
+    const bool rectangle = c.count == 4 && upright(transform) && same(points[0].y, points[1].y) &&
+                           same(points[1].x, points[2].x) && same(points[2].y, points[3].y) &&
+                           same(points[3].x, points[0].x);
+    clips_.push_back(
+        ClipNode{parent, uint32_t(commands_.size() - 1), shown.intersect(clipBox()), rectangle && uprightClip()});
+    entries_.push_back(Entry{false, int(clips_.size() - 1), 0});
+}
+
+void DisplayList::beginStencil(float alphaThreshold) {
+    Command& c = add(Op::BeginStencil, AffineTransform::IDENTITY);
+    c.width = alphaThreshold;
+    blocks_.push_back(Block{uint32_t(commands_.size() - 1), false, entries_.size(), DeviceBox{}});
+    ++maskDepth_;
+}
+
+void DisplayList::endStencil(bool inverted) {
+    if (maskDepth_ == 0) return;  // the renderer ignores it too
+    Command& c = add(Op::EndStencil, AffineTransform::IDENTITY);
+    c.flag = inverted;
+    // The renderer ends the stencil begun last; a clip left open inside the
+    // stencil, or a masked part of another stencil still open, makes the
+    // list irregular.
+    size_t k = blocks_.size();
+    while (k > 0 && blocks_[k - 1].masked) --k;
+    Block& block = blocks_[k - 1];
+    if (k != blocks_.size() || block.entryDepth != entries_.size()) regular_ = false;
+    block.masked = true;
+    --maskDepth_;
+    int clip = entries_.empty() ? -1 : entries_.back().clip;
+    entries_.push_back(Entry{true, clip, block.command});
+}
+
+void DisplayList::popClip() {
+    if (entries_.empty()) return;  // the renderer ignores it too
+    Entry entry = entries_.back();
+    if (!blocks_.empty() && !blocks_.back().masked && entries_.size() <= blocks_.back().entryDepth) {
+        // A pop inside a stencil of a clip opened before it.
+        regular_ = false;
+    }
+    entries_.pop_back();
+    add(Op::PopClip, AffineTransform::IDENTITY);
+    if (!entry.stencil) return;
+    if (blocks_.empty() || blocks_.back().command != entry.block) {
+        regular_ = false;
+        return;
+    }
+    Block block = blocks_.back();
+    blocks_.pop_back();
+    // The block paints where its masked part drew, within the clip in force
+    // at its start.
+    Command& start = commands_[block.command];
+    DeviceBox cut = block.bounds.intersect(start.clip < 0 ? canvasBox() : clips_[size_t(start.clip)].box);
+    if (blocks_.empty()) {
+        start.cuts = false;  // a stencil's mask and group are drawn whole
+        closeItem(block.command, cut);
+    } else if (blocks_.back().masked) {
+        blocks_.back().bounds = blocks_.back().bounds.unite(cut);
+    }
+}
+
+bool DisplayList::startsWithClear() const {
+    return !commands_.empty() && commands_.front().op == Op::Clear;
+}
+
+void DisplayList::releaseTextures() {
+    for (Command& c : commands_) {
+        if (c.texture != nullptr) {
+            c.texture->release();
+            c.texture = nullptr;
+        }
+    }
+}
+
+// ---- Replay -----------------------------------------------------------------------------
+
+void DisplayList::replay(Renderer& renderer, const Damage* damage) const {
+    for (size_t i = 0; i < commands_.size();) {
+        const Command& c = commands_[i];
+        if (damage != nullptr && c.end > i) {
+            if (!damage->intersects(c.bounds)) {
+                i = c.end;  // the whole item lies outside the damage
+                continue;
+            }
+            if (c.cuts) {
+                cairo_t* cr = renderer.cr_;
+                cairo_save(cr);
+                cairo_identity_matrix(cr);
+                for (const DeviceBox& b : damage->boxes()) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+                cairo_clip(cr);
+                run(renderer, c);
+                cairo_restore(cr);
+                ++i;
+                continue;
+            }
+        }
+        run(renderer, c);
+        ++i;
+    }
+}
+
+void DisplayList::run(Renderer& r, const Command& c) const {
+    const Vec2* points = c.count > 0 ? &points_[c.first] : nullptr;
+    switch (c.op) {
+        case Op::Clear:
+            r.clear(c.clearColor);
+            break;
+        case Op::Texture:
+            r.drawTexture(c.texture, c.rectA, c.rotated, c.rectB, c.transform, c.opacity, c.tint, c.flipX, c.flipY);
+            break;
+        case Op::NineSlice:
+            r.drawNineSlice(c.texture, c.rectA, c.rotated, c.rectB, c.size, c.transform, c.opacity, c.tint);
+            break;
+        case Op::FillRect:
+            r.fillRect(c.rectA, c.colorA, c.transform, c.opacity);
+            break;
+        case Op::Gradient:
+            r.fillGradient(c.rectA, c.a, c.b, c.tint, c.tint2, c.opacity, c.transform);
+            break;
+        case Op::Polygon:
+            r.drawPolygon(points, c.count, c.colorA, c.width, c.colorB, c.transform, c.opacity);
+            break;
+        case Op::Polyline:
+            r.drawPolyline(points, c.count, c.flag, c.colorA, c.width, c.transform, c.opacity);
+            break;
+        case Op::Circle:
+            r.drawCircle(c.a, c.radius, c.colorA, c.width, c.flag, c.transform, c.opacity);
+            break;
+        case Op::Segment:
+            r.drawSegment(c.a, c.b, c.radius, c.colorA, c.transform, c.opacity);
+            break;
+        case Op::Text: {
+            const TextCall& call = texts_[c.first];
+            r.drawText(call.text, call.style, c.transform, c.opacity);
+            break;
+        }
+        case Op::PushClip:
+            r.pushClipPolygon(points, c.count, c.transform);
+            break;
+        case Op::BeginStencil:
+            r.beginStencil(c.width);
+            break;
+        case Op::EndStencil:
+            r.endStencil(c.flag);
+            break;
+        case Op::PopClip:
+            r.popClip();
+            break;
+    }
+}
+
+// ---- Comparing two frames -------------------------------------------------------------------
+
+bool DisplayList::sameCommand(const DisplayList& a, const Command& x, const DisplayList& b, const Command& y) {
+    if (x.op != y.op || x.rotated != y.rotated || x.flipX != y.flipX || x.flipY != y.flipY || x.flag != y.flag ||
+        x.tint != y.tint || x.tint2 != y.tint2 || x.clearColor != y.clearColor || !same(x.opacity, y.opacity) ||
+        !same(x.width, y.width) || !same(x.radius, y.radius) || !same(x.transform, y.transform) ||
+        !same(x.rectA, y.rectA) || !same(x.rectB, y.rectB) || !same(x.size, y.size) || !same(x.a, y.a) ||
+        !same(x.b, y.b) || !same(x.colorA, y.colorA) || !same(x.colorB, y.colorB) || x.stamp != y.stamp ||
+        x.count != y.count) {
+        return false;
+    }
+    if (x.op == Op::Text) {
+        const TextCall& s = a.texts_[x.first];
+        const TextCall& t = b.texts_[y.first];
+        return s.fontGeneration == t.fontGeneration && s.text == t.text && s.family == t.family &&
+               same(s.style, t.style);
+    }
+    for (uint32_t i = 0; i < x.count; ++i) {
+        if (!same(a.points_[x.first + i], b.points_[y.first + i])) return false;
+    }
+    return true;
+}
+
+bool DisplayList::sameClip(const DisplayList& a, int ca, const DisplayList& b, int cb) {
+    while (ca >= 0 && cb >= 0) {
+        const ClipNode& x = a.clips_[size_t(ca)];
+        const ClipNode& y = b.clips_[size_t(cb)];
+        if (!sameCommand(a, a.commands_[x.command], b, b.commands_[y.command])) return false;
+        ca = x.parent;
+        cb = y.parent;
+    }
+    return ca < 0 && cb < 0;
+}
+
+bool DisplayList::sameItem(const DisplayList& a, uint32_t ia, const DisplayList& b, uint32_t ib) {
+    const Command& x = a.commands_[ia];
+    const Command& y = b.commands_[ib];
+    if (x.end - ia != y.end - ib || !sameClip(a, x.clip, b, y.clip)) return false;
+    for (uint32_t k = 0; k < x.end - ia; ++k) {
+        if (!sameCommand(a, a.commands_[ia + k], b, b.commands_[ib + k])) return false;
+    }
+    return true;
+}
+
+void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, Damage& damage) {
+    if (!before.regular_ || !now.regular_ || before.width_ != now.width_ || before.height_ != now.height_) {
+        damage.add(now.canvasBox());
+        return;
+    }
+    const std::vector<uint32_t>& old = before.items_;
+    const std::vector<uint32_t>& cur = now.items_;
+    auto boundsOf = [](const DisplayList& list, uint32_t item) { return list.commands_[item].bounds; };
+    // Equal items at the start and at the end.
+    size_t head = 0;
+    while (head < old.size() && head < cur.size() && sameItem(before, old[head], now, cur[head])) ++head;
+    size_t oldEnd = old.size(), curEnd = cur.size();
+    while (oldEnd > head && curEnd > head && sameItem(before, old[oldEnd - 1], now, cur[curEnd - 1])) {
+        --oldEnd;
+        --curEnd;
+    }
+    // In between, each new item is matched with an old item of the same node
+    // and place (the first one not yet taken); the longest run of matches in
+    // the order of both lists is paired, so that an item moved ahead of or
+    // behind others in the order leaves the rest paired.
+    std::unordered_map<uint64_t, std::vector<size_t>> byKey;
+    byKey.reserve(oldEnd - head);
+    for (size_t i = head; i < oldEnd; ++i) byKey[before.commands_[old[i]].key].push_back(i);
+    std::unordered_map<uint64_t, size_t> taken;
+    std::vector<size_t> match(curEnd - head, SIZE_MAX);
+    for (size_t j = head; j < curEnd; ++j) {
+        const uint64_t key = now.commands_[cur[j]].key;
+        auto found = byKey.find(key);
+        if (found == byKey.end()) continue;
+        size_t& next = taken[key];
+        if (next < found->second.size()) match[j - head] = found->second[next++];
+    }
+    // Longest increasing run of old places (patience sorting): tails[k] is
+    // the match ending the best run of length k + 1 found so far.
+    std::vector<size_t> tails, previous(match.size(), SIZE_MAX);
+    for (size_t j = 0; j < match.size(); ++j) {
+        if (match[j] == SIZE_MAX) continue;
+        auto place = std::lower_bound(tails.begin(), tails.end(), match[j],
+                                      [&](size_t t, size_t value) { return match[t] < value; });
+        if (place != tails.begin()) previous[j] = *(place - 1);
+        if (place == tails.end()) {
+            tails.push_back(j);
+        } else {
+            *place = j;
+        }
+    }
+    std::vector<bool> newPaired(match.size(), false), oldPaired(oldEnd - head, false);
+    for (size_t j = tails.empty() ? SIZE_MAX : tails.back(); j != SIZE_MAX; j = previous[j]) {
+        newPaired[j] = true;
+        oldPaired[match[j] - head] = true;
+        if (!sameItem(before, old[match[j]], now, cur[head + j])) {
+            damage.add(boundsOf(before, old[match[j]]));
+            damage.add(boundsOf(now, cur[head + j]));
+        }
+    }
+    for (size_t j = 0; j < newPaired.size(); ++j) {
+        if (!newPaired[j]) damage.add(boundsOf(now, cur[head + j]));
+    }
+    for (size_t i = 0; i < oldPaired.size(); ++i) {
+        if (!oldPaired[i]) damage.add(boundsOf(before, old[head + i]));
+    }
+}
+
+}  // namespace engine

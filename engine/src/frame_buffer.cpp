@@ -1,0 +1,78 @@
+#include "engine/frame_buffer.h"
+
+#include <utility>
+#include <vector>
+
+#include "display_list.h"
+
+namespace engine {
+
+FrameBuffer::FrameBuffer(int width, int height)
+    : canvas_(width, height), last_(std::make_unique<DisplayList>()), next_(std::make_unique<DisplayList>()) {}
+
+FrameBuffer::~FrameBuffer() = default;
+
+void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
+    stats_ = FrameStats{};
+    if (!canvas_.isValid()) return;
+    const int w = canvas_.getWidth();
+    const int h = canvas_.getHeight();
+
+    next_->begin(w, h);
+    canvas_.startRecording(next_.get());
+    if (paint) paint(canvas_);
+    canvas_.stopRecording();
+    next_->finish();
+    stats_.calls = next_->size();
+
+    Damage damage;
+    bool whole = whole_;
+    if (!whole) {
+        DisplayList::findDamage(*last_, *next_, damage);
+        whole = double(damage.area()) > kWholeFrameShare * double(w) * double(h);
+    }
+    if (!whole && !damage.empty() && (!work_ || work_->getWidth() != w || work_->getHeight() != h)) {
+        work_ = std::make_unique<Renderer>(w, h);
+    }
+    if (!damage.empty() && (!work_ || !work_->isValid())) whole = true;  // no work canvas to be had
+    cairo_t* cr = canvas_.canvas_;
+    if (whole) {
+        if (!next_->startsWithClear()) canvas_.clear(Color4B(0, 0, 0, 0));
+        next_->replay(canvas_, nullptr);
+        stats_.whole = true;
+        stats_.pixels = int64_t(w) * h;
+        stats_.boxes = 1;
+    } else if (!damage.empty()) {
+        // The damage is drawn on the work canvas (calls that cut exactly
+        // cut to it, the others whole: see DisplayList::replay) and copied
+        // on: the picture outside it stays as it was.
+        std::vector<cairo_rectangle_int_t>& boxes = work_->frameClip_;
+        boxes.clear();
+        for (const DeviceBox& b : damage.boxes()) {
+            boxes.push_back(cairo_rectangle_int_t{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+        }
+        if (!next_->startsWithClear()) work_->clear(Color4B(0, 0, 0, 0));
+        next_->replay(*work_, &damage);
+        work_->closeClips();
+        cairo_surface_flush(work_->getSurface());
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        for (const cairo_rectangle_int_t& b : boxes) cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, work_->getSurface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        boxes.clear();
+        stats_.pixels = damage.area();
+        stats_.boxes = damage.boxes().size();
+    }
+    // A frame that left clips open would otherwise leave them to the next.
+    canvas_.closeClips();
+    cairo_surface_flush(canvas_.getSurface());
+    next_->releaseTextures();
+    std::swap(last_, next_);
+    whole_ = false;
+}
+
+}  // namespace engine

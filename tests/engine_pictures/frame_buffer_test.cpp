@@ -1,0 +1,450 @@
+// The screen's picture is redrawn only where something changed: after every
+// kind of change a scene can make, the picture the frame buffer keeps is the
+// picture a full redraw gives, byte for byte, and it redrew only part of
+// the canvas.
+#include <cairo.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "engine/clipping_node.h"
+#include "engine/draw_node.h"
+#include "engine/frame_buffer.h"
+#include "engine/label.h"
+#include "engine/render_texture.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scale9_sprite.h"
+#include "pictures_fixture.h"
+
+namespace pictures_test {
+namespace {
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Color4F;
+using engine::DrawNode;
+using engine::Rect;
+using engine::Size;
+using engine::Sprite;
+using engine::Vec2;
+
+constexpr int kW = 320;
+constexpr int kH = 240;
+
+// The canvas's bytes, row by row.
+std::vector<unsigned char> bytesOf(engine::Renderer& canvas) {
+    cairo_surface_t* s = canvas.getSurface();
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    std::vector<unsigned char> out;
+    for (int y = 0; y < canvas.getHeight(); ++y) {
+        out.insert(out.end(), data + y * stride, data + y * stride + canvas.getWidth() * 4);
+    }
+    return out;
+}
+
+// The frame drawn whole into a fresh canvas, as every frame was drawn before
+// the screen kept its picture.
+std::vector<unsigned char> fullRedraw() {
+    engine::Renderer fresh(kW, kH);
+    engine::Director::getInstance()->drawFrame(fresh);
+    return bytesOf(fresh);
+}
+
+// Where two pictures first differ ("" when they are the same).
+std::string firstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            const size_t pixel = i / 4;
+            return "pixel (" + std::to_string(pixel % kW) + ", " + std::to_string(pixel / kW) + " from the top)";
+        }
+    }
+    return "";
+}
+
+class FrameBufferTest : public PicturesTest {
+protected:
+    void SetUp() override {
+        PicturesTest::SetUp();
+        engine::Director::getInstance()->getOpenGLView()->setFrameSize(kW, kH);
+        writePng(path("back.png"), 160, 120, [](int x, int y) {
+            return Color4B(uint8_t(x * 255 / 159), uint8_t(y * 255 / 119), 90, 255);
+        });
+        writePng(path("ball.png"), 24, 24, [](int x, int y) {
+            const int dx = x - 12, dy = y - 12;
+            return dx * dx + dy * dy < 100 ? Color4B(250, 200, 40, 255) : Color4B(0, 0, 0, 0);
+        });
+        writePng(path("box.png"), 20, 14, [](int x, int y) {
+            return Color4B(uint8_t(40 + x * 10), 60, uint8_t(200 - y * 8), uint8_t(160 + x));
+        });
+        writePng(path("frame.png"), 30, 30, [](int x, int y) {
+            const bool edge = x < 8 || y < 8 || x >= 22 || y >= 22;
+            return edge ? Color4B(30, 160, 90, 255) : Color4B(220, 220, 255, 200);
+        });
+    }
+
+    // A scene with one of every kind of drawing: a stretched background, a
+    // plain, a tinted and a turned picture, a text, shapes, a nine-slice, a
+    // clipping layout with a gradient, a stencil, a render texture and a
+    // group that passes its opacity on.
+    engine::Scene* buildScene() {
+        engine::Scene* scene = engine::Scene::create();
+        Sprite* back = Sprite::create(path("back.png"));
+        back->setAnchorPoint(Vec2::ZERO);
+        back->setScale(2.0f);
+        scene->addChild(back, -10);
+
+        ball = Sprite::create(path("ball.png"));
+        ball->setPosition(Vec2(40, 200));
+        scene->addChild(ball);
+        tinted = Sprite::create(path("box.png"));
+        tinted->setPosition(Vec2(90, 200));
+        tinted->setColor(Color3B(120, 255, 120));
+        scene->addChild(tinted);
+        turned = Sprite::create(path("box.png"));
+        turned->setPosition(Vec2(140, 200));
+        turned->setRotation(30);
+        scene->addChild(turned);
+
+        label = engine::Label::createWithSystemFont("得分 120", "", 18);
+        label->setPosition(Vec2(240, 205));
+        scene->addChild(label);
+
+        shapes = DrawNode::create();
+        shapes->drawPolygon({Vec2(10, 10), Vec2(50, 12), Vec2(30, 45)}, Color4F(0.9f, 0.2f, 0.2f, 0.8f), 2.0f,
+                            Color4F(1, 1, 1, 1));
+        shapes->drawDot(Vec2(80, 30), 12, Color4F(0.2f, 0.4f, 1, 1));
+        shapes->drawSegment(Vec2(110, 15), Vec2(150, 40), 3, Color4F(1, 1, 0, 1));
+        shapes->drawLine(Vec2(160, 10), Vec2(200, 45), Color4F(0, 0, 0, 1));
+        scene->addChild(shapes);
+
+        slices = engine::ui::Scale9Sprite::create(path("frame.png"));
+        slices->setCapInsets(Rect(8, 8, 14, 14));
+        slices->setPreferredSize(Size(60, 40));
+        slices->setPosition(Vec2(250, 140));
+        scene->addChild(slices);
+
+        panel = engine::ui::Layout::create();
+        panel->setContentSize(Size(70, 50));
+        panel->setPosition(Vec2(20, 80));
+        panel->setClippingEnabled(true);
+        panel->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::GRADIENT);
+        panel->setBackGroundColor(Color3B(255, 0, 0), Color3B(0, 0, 255));
+        clipped = Sprite::create(path("ball.png"));
+        clipped->setPosition(Vec2(65, 25));  // half outside the panel
+        panel->addChild(clipped);
+        scene->addChild(panel);
+
+        stencil = DrawNode::create();
+        stencil->drawDot(Vec2(0, 0), 15, Color4F(1, 1, 1, 1));
+        stencil->setPosition(Vec2(20, 20));
+        engine::ClippingNode* clipper = engine::ClippingNode::create(stencil);
+        clipper->setPosition(Vec2(110, 80));
+        Sprite* inside = Sprite::create(path("box.png"));
+        inside->setScale(2.0f);
+        inside->setPosition(Vec2(20, 20));
+        clipper->addChild(inside);
+        scene->addChild(clipper);
+
+        canvasNode = engine::RenderTexture::create(30, 30);
+        canvasNode->setPosition(Vec2(190, 95));
+        canvasNode->beginWithClear(0, 0.5f, 0, 1);
+        canvasNode->end();
+        scene->addChild(canvasNode);
+
+        group = engine::Node::create();
+        group->setCascadeOpacityEnabled(true);
+        group->setPosition(Vec2(200, 40));
+        Sprite* first = Sprite::create(path("box.png"));
+        Sprite* second = Sprite::create(path("ball.png"));
+        second->setPosition(Vec2(25, 0));
+        group->addChild(first);
+        group->addChild(second);
+        scene->addChild(group);
+        return scene;
+    }
+
+    Sprite* ball = nullptr;
+    Sprite* tinted = nullptr;
+    Sprite* turned = nullptr;
+    engine::Label* label = nullptr;
+    DrawNode* shapes = nullptr;
+    engine::ui::Scale9Sprite* slices = nullptr;
+    engine::ui::Layout* panel = nullptr;
+    Sprite* clipped = nullptr;
+    DrawNode* stencil = nullptr;
+    engine::RenderTexture* canvasNode = nullptr;
+    engine::Node* group = nullptr;
+    Sprite* added = nullptr;
+};
+
+TEST_F(FrameBufferTest, EveryChangeRedrawsToThePictureOfAFullRedraw) {
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(buildScene());
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->getLastFrameStats().whole);  // the first frame
+    ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        bool whole;  // the change reaches all of the picture
+    };
+    const std::vector<Row> rows = {
+        {"move", [&] { ball->setPosition(Vec2(53, 187)); }, false},
+        {"move by a fraction of a pixel", [&] { ball->setPosition(Vec2(53.4f, 187.3f)); }, false},
+        {"hide", [&] { tinted->setVisible(false); }, false},
+        {"show", [&] { tinted->setVisible(true); }, false},
+        {"text", [&] { label->setString("得分 98765"); }, false},
+        {"texture", [&] { ball->setTexture(path("box.png")); }, false},
+        {"colour", [&] { turned->setColor(Color3B(255, 60, 60)); }, false},
+        {"opacity", [&] { tinted->setOpacity(90); }, false},
+        {"opacity passed on", [&] { group->setOpacity(70); }, false},
+        {"turn and scale", [&] { turned->setRotation(75); turned->setScale(1.5f); }, false},
+        {"child added",
+         [&] {
+             added = Sprite::create(path("ball.png"));
+             added->setPosition(Vec2(60, 20));
+             group->addChild(added, 5);
+         },
+         false},
+        {"child removed", [&] { added->removeFromParent(); }, false},
+        {"z-order", [&] { ball->setPosition(Vec2(95, 200)); tinted->setLocalZOrder(3); }, false},
+        {"z-order back", [&] { tinted->setLocalZOrder(-1); }, false},
+        {"clipped child", [&] { clipped->setPosition(Vec2(10, 45)); }, false},
+        {"clip moved", [&] { panel->setPosition(Vec2(28, 84)); }, false},
+        {"stencil moved", [&] { stencil->setPosition(Vec2(26, 14)); }, false},
+        {"nine-slice resized", [&] { slices->setPreferredSize(Size(48, 58)); }, false},
+        {"shapes redrawn",
+         [&] {
+             shapes->clear();
+             shapes->drawDot(Vec2(30, 30), 9, Color4F(0, 1, 0, 1));
+         },
+         false},
+        {"render texture drawn into",
+         [&] {
+             canvasNode->beginWithClear(0.7f, 0, 0.7f, 1);
+             canvasNode->end();
+         },
+         false},
+        {"layout colour", [&] { panel->setBackGroundColor(Color3B(0, 255, 0), Color3B(0, 0, 0)); }, false},
+        {"everything moves", [&] { director->getRunningScene()->setPosition(Vec2(3, -2)); }, true},
+        {"scene replaced",
+         [&] {
+             engine::Scene* next = engine::Scene::create();
+             Sprite* only = Sprite::create(path("box.png"));
+             only->setPosition(Vec2(100, 100));
+             next->addChild(only);
+             director->replaceScene(next);
+             engine::testing::advanceFrames(1);
+         },
+         true},
+    };
+    std::vector<unsigned char> before = bytesOf(frame->getCanvas());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        ASSERT_EQ(director->renderFrame(), frame);
+        const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
+        EXPECT_NE(now, before) << "the change shows";
+        EXPECT_EQ(firstDifference(now, fullRedraw()), "");
+        const engine::FrameBuffer::FrameStats& stats = frame->getLastFrameStats();
+        EXPECT_EQ(stats.whole, row.whole) << stats.pixels << " pixels redrawn";
+        if (!row.whole) {
+            EXPECT_GT(stats.pixels, 0);
+            EXPECT_LT(stats.pixels, int64_t(kW) * kH / 4);
+        }
+        before = now;
+    }
+}
+
+TEST_F(FrameBufferTest, RandomChangesKeepThePictureOfAFullRedraw) {
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(buildScene());
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<engine::Node*> nodes = {ball, tinted, turned, label, shapes, slices, panel, clipped, stencil, group};
+    std::mt19937 random(20261228);  // a fixed seed: the same frames every run
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto fraction = [&] { return float(pick(1000)) / 100.0f - 5.0f; };
+    constexpr int kFrames = 80;
+    int partial = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        for (int changes = 1 + pick(3); changes > 0; --changes) {
+            engine::Node* node = nodes[size_t(pick(int(nodes.size())))];
+            switch (pick(7)) {
+                case 0: node->setPosition(node->getPosition() + Vec2(fraction(), fraction())); break;
+                case 1: node->setRotation(node->getRotation() + fraction() * 3); break;
+                case 2: node->setScale(0.5f + float(pick(100)) / 100.0f); break;
+                case 3: node->setVisible(!node->isVisible()); break;
+                case 4: node->setOpacity(uint8_t(pick(256))); break;
+                case 5: node->setColor(Color3B(uint8_t(pick(256)), uint8_t(pick(256)), uint8_t(pick(256)))); break;
+                case 6: node->setLocalZOrder(pick(5) - 2); break;
+            }
+        }
+        if (i % 7 == 0) label->setString("得分 " + std::to_string(pick(100000)));
+        ASSERT_EQ(director->renderFrame(), frame);
+        partial += frame->getLastFrameStats().whole ? 0 : 1;
+        ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "") << "frame " << i;
+    }
+    EXPECT_GT(partial, kFrames / 2);  // most frames redrew only part of the canvas
+}
+
+TEST_F(FrameBufferTest, TextsFollowTheFontTheirNameFindsNow) {
+    // Two folders hold a "font.ttf" of different families; a label names it.
+    namespace fs = std::filesystem;
+    const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
+    fs::create_directories(path("a"));
+    fs::create_directories(path("b"));
+    fs::copy_file(fonts + "DejaVuSans.ttf", path("a/font.ttf"));
+    fs::copy_file(fonts + "DejaVuMathTeXGyre.ttf", path("b/font.ttf"));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->addSearchPath(path("a") + "/", true);
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    engine::Label* named = engine::Label::createWithTTF("Wide glyphs WWW", "font.ttf", 20);
+    named->setPosition(Vec2(160, 160));
+    scene->addChild(named);
+    director->runWithScene(scene);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Row> rows = {
+        {"the name finds another file",
+         [&] {
+             files->removeSearchPath(path("a") + "/");
+             files->addSearchPath(path("b") + "/", true);
+         }},
+        {"the name finds the first file again (both known to the font set)",
+         [&] {
+             files->removeSearchPath(path("b") + "/");
+             files->addSearchPath(path("a") + "/", true);
+         }},
+        {"a forced font", [&] { ASSERT_TRUE(engine::TextRenderer::getInstance().setForcedFontFile(fonts + "DejaVuSans.ttf")); }},
+        {"no forced font", [&] { engine::TextRenderer::getInstance().setForcedFontFile(""); }},
+    };
+    std::vector<unsigned char> before = bytesOf(frame->getCanvas());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        director->renderFrame();
+        const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
+        EXPECT_NE(now, before) << "the change shows";
+        EXPECT_EQ(firstDifference(now, fullRedraw()), "");
+        before = now;
+    }
+    files->removeSearchPath(path("a") + "/");
+}
+
+TEST_F(FrameBufferTest, AFrameWithoutChangesRedrawsNothing) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    // A render texture shown counts as changed in every frame (its canvas
+    // can be drawn into behind its back): without it nothing changes.
+    canvasNode->retain();
+    canvasNode->removeFromParent();
+    director->runWithScene(scene);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<unsigned char> first = bytesOf(frame->getCanvas());
+    for (int i = 0; i < 3; ++i) {
+        engine::testing::advanceFrames(1);
+        ASSERT_EQ(director->renderFrame(), frame);
+        EXPECT_FALSE(frame->getLastFrameStats().whole);
+        EXPECT_EQ(frame->getLastFrameStats().pixels, 0);
+        EXPECT_GT(frame->getLastFrameStats().calls, 10u);
+    }
+    EXPECT_EQ(bytesOf(frame->getCanvas()), first);
+    // A setter called with the value already there changes nothing either.
+    ball->setPosition(ball->getPosition());
+    label->setString(label->getString());
+    director->renderFrame();
+    EXPECT_EQ(frame->getLastFrameStats().pixels, 0);
+    // With the render texture: its box alone.
+    scene->addChild(canvasNode);
+    canvasNode->release();
+    director->renderFrame();
+    director->renderFrame();
+    EXPECT_EQ(frame->getLastFrameStats().pixels, (30 + 2 * 2) * (30 + 2 * 2));
+}
+
+TEST_F(FrameBufferTest, AResizedFrameIsDrawnWhole) {
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(buildScene());
+    engine::testing::advanceFrames(1);
+    ASSERT_NE(director->renderFrame(), nullptr);
+    director->getOpenGLView()->setFrameSize(200, 150);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getWidth(), 200);
+    EXPECT_TRUE(frame->getLastFrameStats().whole);
+    engine::Renderer fresh(200, 150);
+    director->drawFrame(fresh);
+    EXPECT_EQ(bytesOf(frame->getCanvas()), bytesOf(fresh));
+}
+
+TEST_F(FrameBufferTest, ScreenshotsShowTheWholeCurrentFrame) {
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(buildScene());
+    engine::testing::advanceFrames(1);
+    ASSERT_TRUE(engine::Renderer::captureScene(path("one.png")));
+    ball->setPosition(Vec2(150, 60));
+    ASSERT_TRUE(engine::Renderer::captureScene(path("two.png")));
+    EXPECT_FALSE(director->renderFrame()->getLastFrameStats().whole);
+    // The second shot is the current frame, all of it, as a fresh canvas
+    // draws it.
+    engine::Renderer fresh(kW, kH);
+    director->drawFrame(fresh);
+    ASSERT_TRUE(fresh.saveToPNG(path("fresh.png")));
+    Picture shot = readPng(path("two.png"));
+    Picture expected = readPng(path("fresh.png"));
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(shot.pixels == expected.pixels);
+    EXPECT_FALSE(readPng(path("one.png")).pixels == shot.pixels);
+}
+
+// Drawing that does not balance its clips is drawn whole, and leaves no
+// clip behind for the next frame.
+class Unbalanced : public engine::Node {
+public:
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, float opacity) override {
+        renderer.pushClipRect(Rect(0, 0, 40, 40), transform);
+        renderer.fillRect(Rect(0, 0, 100, 100), Color4F(1, 0, 0, 1), transform, opacity);
+    }
+};
+
+TEST_F(FrameBufferTest, UnbalancedClipsAreDrawnWhole) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    auto* odd = new Unbalanced();
+    odd->autorelease();
+    odd->setPosition(Vec2(100, 100));
+    scene->addChild(odd);
+    director->runWithScene(scene);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    director->renderFrame();
+    EXPECT_TRUE(frame->getLastFrameStats().whole);
+    EXPECT_EQ(frame->getCanvas().getClipDepth(), 0u);
+    EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+}
+
+}  // namespace
+}  // namespace pictures_test
