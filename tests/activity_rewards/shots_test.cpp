@@ -7,12 +7,16 @@
 #include "features/activity/UICornucopia.h"
 #include "features/activity/UIOracle.h"
 #include "kit/http_test_server.h"
+#include "kit/polling.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UICustomRoll.h"
 
 namespace rewards_test {
 namespace {
+
+// A bound of real time for a reply on the loopback.
+constexpr int kReplyWaitMs = 10000;
 
 const char* const kPoolOneState =
     R"({"rescode":1,"resmsg":"","resdata":{"changes":[{"propid":220012,"type":1,"startvalue":0,"endvalue":250},)"
@@ -64,7 +68,10 @@ TEST_F(Shots, TheCornucopiaMidRollAndTheFortuneDrawsResult) {
     ASSERT_NE(oracle, nullptr);
     engine::testing::advance(0.5);
     ASSERT_TRUE(engine::testing::tapWidget(oracle->get_ask_button()));
-    ASSERT_TRUE(settle());
+    // The draw's reply is taken without running frames, so that it lands
+    // before the 1.5 s check however long the loopback takes.
+    ASSERT_TRUE(testkit::queued_work_until(
+        [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, kReplyWaitMs));
     engine::testing::advance(2.0);
     ASSERT_TRUE(oracle->get_result_panel()->isVisible());
     ASSERT_NE(oracle->get_result_pot()->get_armature(), nullptr);
