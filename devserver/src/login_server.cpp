@@ -646,7 +646,10 @@ bool LoginServer::load_features(const std::string& path, LoginServerOptions& opt
     const std::pair<const char*, uint32_t*> words[] = {{"auth_word", &read.auth_word},
                                                        {"module_word", &read.module_word},
                                                        {"payment_word", &read.payment_word},
-                                                       {"module2_word", &read.module2_word}};
+                                                       {"module2_word", &read.module2_word},
+                                                       {"min_version", &read.min_version},
+                                                       {"newest_version", &read.newest_version},
+                                                       {"review_version", &read.review_version}};
     for (const auto& word : words) {
         if (!root.isMember(word.first)) continue;
         const Json::Value& v = root[word.first];

@@ -10,6 +10,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
+#include "core/tester_build.h"
 #include "core/tools_json.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
@@ -242,7 +243,11 @@ void layer_update::handle_reply(const hall_reply::web_reply& reply) {
     if (versions.count(kPolicyPackage) != 0) {
         global->set_policy_version(versions[kPolicyPackage]);
     }
-    const std::vector<int> update_games = int_list(data["update_games"]);
+    // A tester pointed at the test login server keeps the games as they are:
+    // the reply's forced game updates are left out (neither required nor
+    // fetched); the hall's own packages still update.
+    const bool test_server = global->beta_address == tester_build::test_server_host();
+    const std::vector<int> update_games = test_server ? std::vector<int>() : int_list(data["update_games"]);
     const std::vector<int> install_games = int_list(data["install_games"]);
 
     const int app = global->get_app_id();

@@ -93,6 +93,35 @@ TEST_F(SampleTester, Demo2HoldsTheTesterRightAndThePanelActsForIt) {
 
 namespace {
 
+// The version values the bundled login server sends before the login:
+// the sample app version is neither too old nor behind the newest and is
+// above the review threshold (the build under review), and a tester's
+// version override reaches each check.
+TEST_F(SampleTester, TheBundledLoginServerSendsItsVersionValues) {
+    ASSERT_TRUE(bundled_login::server::log_in("demo1", "hall-demo-1", pump_until));
+    EXPECT_EQ(g()->get_min_version(), 100u);
+    EXPECT_EQ(g()->get_newest_version(), 120u);
+    EXPECT_EQ(g()->get_review_version(), 110);
+    EXPECT_NE(tester_pages::base_page().find("MINVERSION : 100\nCURVERSION : 120\nMAXVERSION : 110\n"),
+              std::string::npos);
+    const struct {
+        int override_version;  // 0: the app's own version (120)
+        bool old_version, newest, review;
+    } cases[] = {
+        {0, false, true, true},
+        {99, true, false, false},
+        {110, false, false, false},
+        {130, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.override_version);
+        g()->beta_version = c.override_version;
+        EXPECT_EQ(g()->is_old_version(), c.old_version);
+        EXPECT_EQ(g()->is_newest_version(), c.newest);
+        EXPECT_EQ(g()->is_checking_version(), c.review);
+    }
+}
+
 // The SDK pages of the packaged build parameters (assets/resources/config.xml,
 // loaded by the fixture): keys of ten, four and three characters masked,
 // empty ones left empty.

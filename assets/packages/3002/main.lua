@@ -43,3 +43,9 @@ end
 function on_click_back()
   note("back")
 end
+
+-- The console's script is stopped: nothing is held for a later answer.
+function destroy()
+  held = nil
+  shown = nil
+end
