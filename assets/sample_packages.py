@@ -11,7 +11,7 @@ writable folder that holds the package downloads it again.
 # serves itself; "copy": the drawn folder is copied there.
 PACKAGES = {
     "106": (5, "source"),
-    "3002": (1, "source"),
+    "3002": (2, "source"),
     "4107": (3, "copy"),
     "5000": (6, "copy"),
     "7000": (10, "source"),
