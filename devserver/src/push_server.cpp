@@ -95,7 +95,10 @@ void PushServer::run_timer() {
             if (it->at < next->at) next = it;
         }
         if (std::chrono::steady_clock::now() < next->at) {
-            due_changed_.wait_until(lock, next->at);
+            // A copy: the wait reads its time again on waking, and a sample
+            // added meanwhile may have moved the list's elements.
+            const std::chrono::steady_clock::time_point at = next->at;
+            due_changed_.wait_until(lock, at);
             continue;
         }
         DueSample sample = std::move(*next);

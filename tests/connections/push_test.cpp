@@ -483,6 +483,25 @@ TEST_F(Push, AtMost100ReportsWaitTheOldestDroppedFirst) {
     EXPECT_EQ(push()->waiting(), 0u);
 }
 
+// The timer waits for the earliest timed sample while later registrations
+// add theirs; the list growing under the wait must not pull the waited time
+// away (an address sanitizer build saw it read after it was freed).
+TEST_F(Push, TimedSamplesOfLaterRegistrationsJoinWhileTheTimerWaits) {
+    devserver::PushServerOptions options;
+    devserver::PushSample later;
+    later.sub = 1003;
+    later.after = 3600;
+    options.samples = {later};
+    start_server(options);
+    for (size_t n = 1; n <= 4; ++n) {
+        connect();
+        ASSERT_TRUE(pump_until([&] { return server_->registrations().size() == n; }));
+        push()->stop_server(true);
+    }
+    server_->stop();
+    EXPECT_EQ(server_->registrations().size(), 4u);
+}
+
 TEST_F(Push, SampleBroadcastsArriveAfterRegistration) {
     devserver::PushServerOptions options;
     std::string error;
