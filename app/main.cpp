@@ -63,7 +63,13 @@ namespace {
 
 constexpr float kDefaultFrameWidth = 1280.0f;
 constexpr float kDefaultFrameHeight = 720.0f;
-constexpr double kDefaultSeconds = 50.0;  // a first run logs in, plays a round, is back in the lobby
+constexpr double kDefaultSeconds = 50.0;  // without the scripted player
+// Without --seconds the scripted player's road sets the run's length: it
+// ends this long after the player is done (back in the lobby, the last
+// picture taken), within kRoadBoundSeconds of real time however slowly the
+// machine draws; the player's own waits are bounded well inside it.
+constexpr double kDoneLingerSeconds = 1.0;
+constexpr double kRoadBoundSeconds = 300.0;
 // A new scene is shot once it has run this long (the lobby fades in) and its
 // popups have been still for kShotStillSeconds (none mid pop-in); one whose
 // popups never rest is shot after kShotLatestSeconds.
@@ -101,6 +107,7 @@ struct RunnerOptions {
     std::string playerPassword = "hall-demo-1";
     int playerGame = 106;       // the game whose round the player plays after the login; 0: none
     bool secondsGiven = false;
+    bool untilPlayerDone = false;  // no --seconds: the run ends with the player's road
     std::vector<const popup_row*> popups;  // --popup: the popups to open in the lobby, in order
 };
 
@@ -319,6 +326,13 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             }
             return false;
         }
+    }
+    // The scripted player's road, not a fixed time, sets a default run's
+    // length (a slow machine takes longer over the same road).
+    if (options->player && options->playerGame > 0 && !options->secondsGiven && !options->gallery &&
+        options->kit.empty() && options->popups.empty()) {
+        options->seconds = kRoadBoundSeconds;
+        options->untilPlayerDone = true;
     }
     // A kit view's picture ends a run without --seconds.
     if (!options->kit.empty() && !options->screenshotPath.empty() && !options->secondsGiven) {
@@ -621,7 +635,10 @@ int main(int argc, char** argv) {
     // The host makes the drawing surface before the application starts.
     director->setOpenGLView(engine::GLView::createWithFrameSize(
         "hall", engine::Size(options.frameWidth, options.frameHeight)));
-    if (options.seconds > 0) {
+    if (options.untilPlayerDone) {
+        std::printf("hall_runner: frame %.0f x %.0f, until the player's road is done (at most %.0f s)\n",
+                    options.frameWidth, options.frameHeight, options.seconds);
+    } else if (options.seconds > 0) {
         std::printf("hall_runner: frame %.0f x %.0f, for %.1f s\n", options.frameWidth,
                     options.frameHeight, options.seconds);
     } else {
@@ -700,6 +717,7 @@ int main(int argc, char** argv) {
     bool kitShotTaken = false;
     bool kitShotSaved = false;
     std::string playerFailure;
+    double playerDoneAt = -1.0;
     int rc = app->run(options.seconds, [&](double elapsed) {
         int request = g_signalRequest.exchange(0);
         if (request == 1) {
@@ -730,6 +748,9 @@ int main(int argc, char** argv) {
             if (playerFailure.empty() && !player->failure().empty()) {
                 playerFailure = player->failure();
                 director->end();  // the road ends here
+            } else if (options.untilPlayerDone && player->done()) {
+                if (playerDoneAt < 0.0) playerDoneAt = elapsed;
+                if (elapsed - playerDoneAt >= kDoneLingerSeconds) app->stop();
             }
         }
         if (kitShot && !kitShotTaken && elapsed >= kKitShotSeconds) {

@@ -4,16 +4,18 @@
 # at the table, the leave, and the lobby again with its after-game popups
 # closed. The shots folder must hold the login, lobby, lobby with its
 # popups closed, game, lobby and lobby with its popups closed pictures in
-# that order. Run with -DRUNNER=... -DOUT=... -P round_trip.cmake.
+# that order. The run is the runner's default one (no --seconds, no
+# --round): it lasts as long as the player's road and ends with it, however
+# slowly the machine draws. Run with -DRUNNER=... -DOUT=... -P round_trip.cmake.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${RUNNER} --seconds 75 --round 106 --writable ${OUT}/writable/ --shots ${OUT}/shots
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
+execute_process(COMMAND ${RUNNER} --writable ${OUT}/writable/ --shots ${OUT}/shots
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 330)
 file(WRITE ${OUT}/runner.log "${out}\n${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the runner failed (exit ${rc}):\n${out}\n${err}")
 endif()
-foreach(step "player taps the icon of game 106" "player is at the table of game 106" "player taps ready"
+foreach(step "until the player's road is done" "player taps the icon of game 106" "player is at the table of game 106" "player taps ready"
              "player opens the card" "player played a round of game 106 and leaves"
              "player is back in the lobby after a round of game 106" "scene at the end: scene_room")
   string(FIND "${out}" "${step}" at)

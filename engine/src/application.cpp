@@ -30,7 +30,8 @@ int Application::run(double maxSeconds, const std::function<void(double)>& eachF
     Clock& clock = Clock::instance();
     const double start = clock.now();
     double nextFrame = start;
-    while (!director->isEnded() || director->getRunningScene()) {
+    stopRequested_ = false;
+    while ((!director->isEnded() || director->getRunningScene()) && !stopRequested_) {
         double now = clock.now();
         double elapsed = now - start;
         if (maxSeconds > 0.0 && elapsed >= maxSeconds) {
@@ -45,7 +46,7 @@ int Application::run(double maxSeconds, const std::function<void(double)>& eachF
         } else {
             director->mainLoop();
         }
-        if (director->isEnded() && !director->getRunningScene()) {
+        if ((director->isEnded() && !director->getRunningScene()) || stopRequested_) {
             break;
         }
         if (clock.isVirtual()) {

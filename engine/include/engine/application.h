@@ -30,12 +30,16 @@ public:
 
     // Calls applicationDidFinishLaunching, then runs the director's loop in
     // real time, one frame per animation interval, until the director ends
-    // or `maxSeconds` of real time have passed (0: no limit). `eachFrame`,
+    // or `maxSeconds` of real time have passed (0: no limit) or stop() was
+    // called (the scenes stay up for the caller to look at). `eachFrame`,
     // when given, runs before every frame with the seconds since the loop
     // began. With the engine clock on virtual time (tests) each frame moves
     // the clock by one interval instead of waiting. Returns 0, or 1 when
     // launching failed.
     int run(double maxSeconds = 0.0, const std::function<void(double)>& eachFrame = nullptr);
+
+    // Ends run() after the frame in progress; from `eachFrame` or a frame.
+    void stop() { stopRequested_ = true; }
 
     // The host's lifecycle calls; each hook runs once per change of state.
     void enterBackground();
@@ -44,6 +48,7 @@ public:
 
 private:
     bool inBackground_ = false;
+    bool stopRequested_ = false;
 };
 
 }  // namespace engine
