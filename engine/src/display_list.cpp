@@ -171,6 +171,13 @@ DisplayList::Command& DisplayList::add(Op op, const AffineTransform& transform) 
     return c;
 }
 
+void DisplayList::holdTexture(Command& c, const Texture2D* texture) {
+    if (texture == nullptr) return;
+    c.texture = const_cast<Texture2D*>(texture);
+    c.texture->retain();
+    c.stamp = texture->getContentStamp();
+}
+
 DeviceBox DisplayList::clipBox() const {
     if (entries_.empty()) return canvasBox();
     int clip = entries_.back().clip;
@@ -251,11 +258,7 @@ void DisplayList::texture(const Texture2D* texture, const Rect& source, bool rot
                           const AffineTransform& transform, float opacity, const Color3B& color, bool flipX,
                           bool flipY) {
     Command& c = add(Op::Texture, transform);
-    if (texture != nullptr) {
-        c.texture = const_cast<Texture2D*>(texture);
-        c.texture->retain();
-        c.stamp = texture->getContentStamp();
-    }
+    holdTexture(c, texture);
     c.rectA = source;
     c.rotated = rotated;
     c.rectB = dest;
@@ -272,11 +275,7 @@ void DisplayList::nineSlice(const Texture2D* texture, const Rect& source, bool r
                             const Size& size, const AffineTransform& transform, float opacity,
                             const Color3B& color) {
     Command& c = add(Op::NineSlice, transform);
-    if (texture != nullptr) {
-        c.texture = const_cast<Texture2D*>(texture);
-        c.texture->retain();
-        c.stamp = texture->getContentStamp();
-    }
+    holdTexture(c, texture);
     c.rectA = source;
     c.rotated = rotated;
     c.rectB = capInsets;

@@ -223,6 +223,8 @@ private:
     };
 
     Command& add(Op op, const AffineTransform& transform);
+    // A picture call keeps its texture alive and notes its content stamp.
+    void holdTexture(Command& c, const Texture2D* texture);
     // Finishes a painting call: its bounds, cut to the clip, go to the item
     // it belongs to (or make it an item).
     void paint(const DeviceBox& bounds);
