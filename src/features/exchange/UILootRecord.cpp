@@ -136,18 +136,11 @@ void UILootRecord::request_loot_record() {
 }
 
 UILootRecordItem* UILootRecord::get_a_item() {
-    UILootRecordItem* row = nullptr;
-    if (!spares_.empty()) {
-        row = spares_.front();
-        spares_.erase(spares_.begin());
-    } else {
-        row = UILootRecordItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    rows_.push_back(row);
-    row->setVisible(true);
-    return row;
+    return pool_.take([this]() -> UILootRecordItem* {
+        UILootRecordItem* row = UILootRecordItem::create();
+        if (row != nullptr) list_->addChild(row);
+        return row;
+    });
 }
 
 void UILootRecord::on_http_loot_record(engine::network::HttpClient*, engine::network::HttpResponse* response) {
@@ -159,21 +152,17 @@ void UILootRecord::on_http_loot_record(engine::network::HttpClient*, engine::net
         UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
         return;
     }
-    for (UILootRecordItem* row : rows_) {
-        row->setVisible(false);
-        spares_.push_back(row);
-    }
-    rows_.clear();
+    pool_.clear();
     for (const struct_exchange_loot& record :
          loot_records::read_loot_list(reply.resdata, loot_records::loot_page::loot_records)) {
         if (UILootRecordItem* row = get_a_item()) row->set_record_data(record);
     }
     const float width = list_->getSize().width;
-    float inner = UILootRecordItem::kHeight * static_cast<float>(rows_.size());
+    float inner = UILootRecordItem::kHeight * static_cast<float>(pool_.rows().size());
     if (inner < list_->getSize().height) inner = list_->getSize().height;
     list_->setInnerContainerSize(engine::Size(width, inner));
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->setPosition(engine::Vec2(
+    for (size_t i = 0; i < pool_.rows().size(); ++i) {
+        pool_.rows()[i]->setPosition(engine::Vec2(
             width / 2, inner - UILootRecordItem::kHeight / 2 - UILootRecordItem::kHeight * static_cast<float>(i)));
     }
 }

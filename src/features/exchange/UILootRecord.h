@@ -11,6 +11,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UILootRecordItem : public engine::ui::ImageView {
 public:
@@ -73,13 +75,13 @@ public:
     void on_http_loot_record(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 
     engine::ui::ScrollView* get_list() const { return list_; }
-    const std::vector<UILootRecordItem*>& get_rows() const { return rows_; }
-    const std::vector<UILootRecordItem*>& get_spares() const { return spares_; }
+    const std::vector<UILootRecordItem*>& get_rows() const { return pool_.rows(); }
+    const std::deque<UILootRecordItem*>& get_spares() const { return pool_.spares(); }
 
 private:
     UILootRecordItem* get_a_item();
 
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UILootRecordItem*> rows_;
-    std::vector<UILootRecordItem*> spares_;
+    // The rows shown and the hidden ones kept for the next reply.
+    row_pool<UILootRecordItem> pool_;
 };

@@ -138,39 +138,28 @@ void UITreasureRecord::request_record() {
 }
 
 UITreasureRecordItem* UITreasureRecord::get_a_item() {
-    UITreasureRecordItem* row = nullptr;
-    if (!spares_.empty()) {
-        row = spares_.front();
-        spares_.erase(spares_.begin());
-    } else {
-        row = UITreasureRecordItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    rows_.push_back(row);
-    row->setVisible(true);
-    return row;
+    return pool_.take([this]() -> UITreasureRecordItem* {
+        UITreasureRecordItem* row = UITreasureRecordItem::create();
+        if (row != nullptr) list_->addChild(row);
+        return row;
+    });
 }
 
 void UITreasureRecord::on_http_record_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     treasure_requests::show_overlay(false);
     hall_reply::web_reply reply;
     if (!treasure_requests::accept(response, reply)) return;
-    for (UITreasureRecordItem* row : rows_) {
-        row->setVisible(false);
-        spares_.push_back(row);
-    }
-    rows_.clear();
+    pool_.clear();
     for (const struct_exchange_loot& record :
          loot_records::read_loot_list(reply.resdata, loot_records::loot_page::draw_records)) {
         if (UITreasureRecordItem* row = get_a_item()) row->set_record_data(record);
     }
     const float width = list_->getSize().width;
-    float inner = UITreasureRecordItem::kHeight * static_cast<float>(rows_.size());
+    float inner = UITreasureRecordItem::kHeight * static_cast<float>(pool_.rows().size());
     if (inner < list_->getSize().height) inner = list_->getSize().height;
     list_->setInnerContainerSize(engine::Size(width, inner));
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->setPosition(engine::Vec2(
+    for (size_t i = 0; i < pool_.rows().size(); ++i) {
+        pool_.rows()[i]->setPosition(engine::Vec2(
             width / 2, inner - UITreasureRecordItem::kHeight / 2 - UITreasureRecordItem::kHeight * static_cast<float>(i)));
     }
 }

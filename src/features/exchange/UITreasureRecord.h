@@ -10,6 +10,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
 
 class UILabelEx;
 class UIRichText;
@@ -84,14 +86,14 @@ public:
     void on_http_record_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 
     engine::ui::ScrollView* get_list() const { return list_; }
-    const std::vector<UITreasureRecordItem*>& get_rows() const { return rows_; }
-    const std::vector<UITreasureRecordItem*>& get_spares() const { return spares_; }
+    const std::vector<UITreasureRecordItem*>& get_rows() const { return pool_.rows(); }
+    const std::deque<UITreasureRecordItem*>& get_spares() const { return pool_.spares(); }
 
 private:
     UITreasureRecordItem* get_a_item();
 
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UITreasureRecordItem*> rows_;
-    std::vector<UITreasureRecordItem*> spares_;
+    // The rows shown and the hidden ones kept for the next reply.
+    row_pool<UITreasureRecordItem> pool_;
     int exchange_id_ = 0;
 };
