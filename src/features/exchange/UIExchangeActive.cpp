@@ -406,15 +406,10 @@ void UIExchangeActive::on_http_exchange_loot(engine::network::HttpClient*, engin
     UILoading::ShowLoading(false, "", kOverlayColour, false);
     hall_reply::web_reply reply;
     if (!treasure_requests::accept(response, reply)) return;
-    for (UIExchangeActiveItem* cell : items_) {
-        cell->setVisible(false);
-        pool_.push_back(cell);
-    }
-    items_.clear();
+    pool_.clear();
     for (struct_exchange_loot& record : loot_records::read_loot_list(reply.resdata, loot_records::loot_page::activity)) {
         UIExchangeActiveItem* cell = get_a_lootitem();
         if (cell == nullptr) continue;
-        items_.push_back(cell);
         cell->set_loot_data(std::move(record));
     }
     request_state_ = kListShown;
@@ -423,29 +418,26 @@ void UIExchangeActive::on_http_exchange_loot(engine::network::HttpClient*, engin
 }
 
 UIExchangeActiveItem* UIExchangeActive::get_a_lootitem() {
-    UIExchangeActiveItem* cell = nullptr;
-    if (!pool_.empty()) {
-        cell = pool_.front();
-        pool_.erase(pool_.begin());
-    } else {
-        cell = UIExchangeActiveItem::create();
-        if (cell == nullptr) return nullptr;
-        view_->addChild(cell);
-    }
-    cell->setVisible(false);
+    UIExchangeActiveItem* cell = pool_.take([this]() -> UIExchangeActiveItem* {
+        UIExchangeActiveItem* made = UIExchangeActiveItem::create();
+        if (made != nullptr) view_->addChild(made);
+        return made;
+    });
+    if (cell == nullptr) return nullptr;
+    cell->setVisible(false);  // shown by update_panel once placed
     cell->set_shown_status(struct_exchange_loot::kStatusNone);
     return cell;
 }
 
 void UIExchangeActive::update_panel() {
-    const size_t count = items_.size();
+    const size_t count = pool_.rows().size();
     const float width = count > kCellsInView ? kCellStep * static_cast<float>(count) : view_->getSize().width;
     const float height = view_->getSize().height;
     view_->setInnerContainerSize(engine::Size(width, height));
     float x = kFirstCellCentre.x;
     const float y = kFirstCellCentre.y;
     for (int32_t status : loot_records::kPassStatuses) {
-        for (UIExchangeActiveItem* cell : items_) {
+        for (UIExchangeActiveItem* cell : pool_.rows()) {
             cell->draw_loot_data();
             if (cell->get_shown_status() != status) continue;
             cell->setVisible(true);
@@ -459,7 +451,7 @@ void UIExchangeActive::update_panel() {
 void UIExchangeActive::on_schedule(float) {
     if (!active_) return;
     ++tick_count_;
-    for (UIExchangeActiveItem* cell : items_) {
+    for (UIExchangeActiveItem* cell : pool_.rows()) {
         if (!cell->have_end() && cell->get_shown_status() == struct_exchange_loot::kStatusRunning) cell->set_now_time();
     }
     if (tick_count_ > kReloadAfterTicks && request_state_ != kWaiting) request_exchange_loot();

@@ -20,6 +20,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
 
 namespace engine {
 namespace ui {
@@ -170,8 +172,8 @@ public:
     UIButtonEx* get_reflash_button() const { return reflash_button_; }
     bool is_active() const { return active_; }
     engine::ui::ScrollView* get_view() const { return view_; }
-    const std::vector<UIExchangeActiveItem*>& get_items() const { return items_; }
-    const std::vector<UIExchangeActiveItem*>& get_pool() const { return pool_; }
+    const std::vector<UIExchangeActiveItem*>& get_items() const { return pool_.rows(); }
+    const std::deque<UIExchangeActiveItem*>& get_pool() const { return pool_.spares(); }
     int get_request_state() const { return request_state_; }
     int get_tick_count() const { return tick_count_; }
     bool get_overlay_flag() const { return overlay_; }
@@ -186,8 +188,8 @@ private:
     UIButtonEx* invite_button_ = nullptr;
     UIButtonEx* reflash_button_ = nullptr;
     engine::ui::ScrollView* view_ = nullptr;
-    std::vector<UIExchangeActiveItem*> items_;
-    std::vector<UIExchangeActiveItem*> pool_;
+    // The cells shown and the hidden ones kept for the next list.
+    row_pool<UIExchangeActiveItem> pool_;
     int request_state_ = kNothingAsked;
     int tick_count_ = 0;
     // Both flags start clear: only entering the tab sets them.

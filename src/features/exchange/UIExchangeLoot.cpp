@@ -324,15 +324,10 @@ void UIExchangeLoot::on_http_exchange_loot(engine::network::HttpClient*, engine:
     UILoading::ShowLoading(false, "", kOverlayColour, false);
     hall_reply::web_reply reply;
     if (!treasure_requests::accept(response, reply)) return;
-    for (UIExchangeLootItem* cell : items_) {
-        cell->setVisible(false);
-        pool_.push_back(cell);
-    }
-    items_.clear();
+    pool_.clear();
     for (struct_exchange_loot& record : loot_records::read_loot_list(reply.resdata, loot_records::loot_page::period_list)) {
         UIExchangeLootItem* cell = get_a_lootitem();
         if (cell == nullptr) continue;
-        items_.push_back(cell);
         cell->set_loot_data(std::move(record));
     }
     request_state_ = kListShown;
@@ -341,22 +336,19 @@ void UIExchangeLoot::on_http_exchange_loot(engine::network::HttpClient*, engine:
 }
 
 UIExchangeLootItem* UIExchangeLoot::get_a_lootitem() {
-    UIExchangeLootItem* cell = nullptr;
-    if (!pool_.empty()) {
-        cell = pool_.front();
-        pool_.erase(pool_.begin());
-    } else {
-        cell = UIExchangeLootItem::create();
-        if (cell == nullptr) return nullptr;
-        view_->addChild(cell);
-    }
-    cell->setVisible(false);
+    UIExchangeLootItem* cell = pool_.take([this]() -> UIExchangeLootItem* {
+        UIExchangeLootItem* made = UIExchangeLootItem::create();
+        if (made != nullptr) view_->addChild(made);
+        return made;
+    });
+    if (cell == nullptr) return nullptr;
+    cell->setVisible(false);  // shown by update_panel once placed
     cell->set_shown_status(struct_exchange_loot::kStatusNone);
     return cell;
 }
 
 void UIExchangeLoot::update_panel() {
-    const int rows = (static_cast<int>(items_.size()) + kColumns - 1) / kColumns;
+    const int rows = (static_cast<int>(pool_.rows().size()) + kColumns - 1) / kColumns;
     const float width = view_->getSize().width;
     const float height = std::max(kCellHeight * static_cast<float>(rows), view_->getSize().height);
     view_->setInnerContainerSize(engine::Size(width, height));
@@ -365,7 +357,7 @@ void UIExchangeLoot::update_panel() {
     float y = height - kCellHeight / 2;
     int placed = 0;
     for (int32_t status : loot_records::kPassStatuses) {
-        for (UIExchangeLootItem* cell : items_) {
+        for (UIExchangeLootItem* cell : pool_.rows()) {
             cell->draw_loot_data();
             if (cell->get_shown_status() != status) continue;
             cell->setVisible(true);
@@ -385,7 +377,7 @@ void UIExchangeLoot::update_panel() {
 void UIExchangeLoot::on_schedule(float) {
     if (!active_) return;
     ++tick_count_;
-    for (UIExchangeLootItem* cell : items_) {
+    for (UIExchangeLootItem* cell : pool_.rows()) {
         if (!cell->have_end() && cell->get_shown_status() == struct_exchange_loot::kStatusRunning) cell->set_now_time();
     }
     if (tick_count_ > kReloadAfterTicks && request_state_ != kWaiting) request_exchange_loot();

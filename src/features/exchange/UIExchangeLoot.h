@@ -19,6 +19,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
 
 namespace engine {
 namespace ui {
@@ -152,8 +154,8 @@ public:
     void on_update_duobao(engine::Ref* object);
 
     engine::ui::ScrollView* get_view() const { return view_; }
-    const std::vector<UIExchangeLootItem*>& get_items() const { return items_; }
-    const std::vector<UIExchangeLootItem*>& get_pool() const { return pool_; }
+    const std::vector<UIExchangeLootItem*>& get_items() const { return pool_.rows(); }
+    const std::deque<UIExchangeLootItem*>& get_pool() const { return pool_.spares(); }
     int get_request_state() const { return request_state_; }
     int get_tick_count() const { return tick_count_; }
     bool get_overlay_flag() const { return overlay_; }
@@ -161,8 +163,8 @@ public:
 
 private:
     engine::ui::ScrollView* view_ = nullptr;
-    std::vector<UIExchangeLootItem*> items_;
-    std::vector<UIExchangeLootItem*> pool_;
+    // The cells shown and the hidden ones kept for the next list.
+    row_pool<UIExchangeLootItem> pool_;
     int request_state_ = kNothingAsked;
     int tick_count_ = 0;
     bool overlay_ = true;
