@@ -19,6 +19,23 @@ struct popup_row {
     void (*leave_view)() = nullptr;
 };
 
+// What the screen check (tests/screens) needs of a row beyond opening it.
+// The sample accounts whose data the popup shows ("demo1", or several
+// separated by commas), and the places where the popup's own layout makes a
+// finding on purpose: a rule of the check and a part of the node path it
+// applies to. Each allowance says in its comment where its popup's layout
+// puts that node.
+struct popup_allowance {
+    const char* row;
+    const char* rule;       // on_screen, hidden, legible, whole, tappable
+    const char* path_part;  // e.g. "UIButtonEx[close]"
+};
+// The accounts a row is looked at for, in order (at least one).
+std::vector<std::string> popup_accounts(const std::string& row);
+const std::vector<popup_allowance>& popup_allowances();
+// The password of a sample account the rows name.
+std::string sample_password(const std::string& account);
+
 // Every row, in the order --popup all opens them.
 const std::vector<popup_row>& popup_table();
 // Null for an unknown name.

@@ -27,10 +27,17 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto* texture = new Texture2D();
     if (!texture->initWithImageFile(path)) {
         texture->release();
+        ++failureCount_;
+        if (failures_.size() < kMaxKeptFailures) failures_.push_back(path);
         return nullptr;
     }
     textures_[key] = texture;
     return texture;
+}
+
+void TextureCache::clearLoadFailures() {
+    failures_.clear();
+    failureCount_ = 0;
 }
 
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {

@@ -176,6 +176,16 @@ size_t TouchDispatcher::getClaimCount(int id) const {
     return it == active_.end() ? 0 : it->second.claimed.size();
 }
 
+std::vector<Node*> TouchDispatcher::getClaimingNodes(int id) const {
+    std::vector<Node*> nodes;
+    auto it = active_.find(id);
+    if (it == active_.end()) return nodes;
+    for (const EventListenerTouchOneByOne* listener : it->second.claimed) {
+        nodes.push_back(listener->getSceneGraphPriority());
+    }
+    return nodes;
+}
+
 void TouchDispatcher::release(Active& active) {
     for (auto* l : active.claimed) {
         l->release();

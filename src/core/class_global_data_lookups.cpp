@@ -5,6 +5,7 @@
 
 #include "core/class_global_data.h"
 #include "core/feature_bits.h"
+#include "core/prop_name_misses.h"
 
 namespace {
 
@@ -259,7 +260,11 @@ std::string class_global_data::get_prop_name_by_id(uint32_t id) const {
         return "金币";
     }
     auto it = prop_describes.find(static_cast<int32_t>(id));
-    return it == prop_describes.end() ? std::string() : it->second.name;
+    if (it == prop_describes.end() || it->second.name.empty()) {
+        prop_name_misses::note(id);
+        return std::string();
+    }
+    return it->second.name;
 }
 
 std::string class_global_data::get_status_name_by_id(uint32_t id) const {

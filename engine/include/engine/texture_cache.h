@@ -10,11 +10,16 @@
 // their own. removeUnusedTextures() drops the textures nobody else holds.
 // The director's purgeCachedData() empties the cache.
 //
+// Every path that could not be loaded is counted (a missing or broken
+// picture shows as an empty plate), so that a screen check can tell that a
+// view lost a picture while it opened.
+//
 // Thread safety: main thread only.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/texture.h"
 
@@ -39,6 +44,13 @@ public:
 
     size_t getTextureCount() const { return textures_.size(); }
 
+    // The paths addImage() could not load since the last clear, in order
+    // (at most kMaxKeptFailures kept; the count goes on).
+    static constexpr size_t kMaxKeptFailures = 256;
+    size_t getLoadFailureCount() const { return failureCount_; }
+    const std::vector<std::string>& getLoadFailures() const { return failures_; }
+    void clearLoadFailures();
+
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
@@ -47,6 +59,8 @@ private:
     std::string keyFor(const std::string& path) const;
 
     std::map<std::string, Texture2D*> textures_;
+    std::vector<std::string> failures_;
+    size_t failureCount_ = 0;
 };
 
 }  // namespace engine

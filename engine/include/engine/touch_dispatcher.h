@@ -104,6 +104,9 @@ public:
     bool isTouching(int id = 0) const { return active_.count(id) != 0; }
     // The listeners that claimed the finger (for tests and diagnostics).
     size_t getClaimCount(int id = 0) const;
+    // The nodes of the listeners that claimed the finger, in the order they
+    // claimed it (null for a listener without a node).
+    std::vector<Node*> getClaimingNodes(int id = 0) const;
 
     // Forgets every finger without telling anyone (the director's reset
     // unregisters all listeners; tests call this between cases).

@@ -1,0 +1,190 @@
+// The screen check itself: each rule reports a small made-up popup that
+// breaks it, and stays silent on one that does not; the contrast ratio and
+// the unfinished texts against worked-out answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render_texture.h"
+#include "engine/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/text.h"
+#include "kit/engine_scene.h"
+#include "screen_check.h"
+#include "ui/kit/UIPopups.h"
+
+namespace screens_test {
+namespace {
+
+const engine::Color3B kDark(40, 30, 20);
+const engine::Color3B kWhite(255, 255, 255);
+
+// A picture of one colour, cached under its name like a loaded file.
+void make_picture(const std::string& name, int width, int height, const engine::Color3B& colour) {
+    engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
+    ASSERT_NE(canvas, nullptr);
+    canvas->clear(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f);
+    engine::TextureCache::getInstance()->addTexture(canvas->getTexture(), name);
+}
+
+class CheckTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        testkit::reset_engine(1136, 640);
+        engine::Director::getInstance()->getOpenGLView()->setFrameSize(1280, 720);
+        testkit::set_design_size(1136, 640);
+        scene_ = testkit::make_root_scene();
+        testkit::run_scene(scene_.scene);
+        make_picture("cream_panel.png", 600, 400, engine::Color3B(250, 240, 215));
+        make_picture("dark_bar.png", 200, 40, engine::Color3B(90, 60, 30));
+        make_picture("button.png", 120, 50, engine::Color3B(60, 140, 60));
+        popup_ = new UIPopups();
+        ASSERT_TRUE(popup_->init());
+        popup_->autorelease();
+        popup_->loadTexture("cream_panel.png");
+        popup_->setSize(engine::Size(600, 400));
+        popup_->get_close()->setVisible(false);
+        scene_.root->addChild(popup_);
+        popup_->setVisible(true);
+        engine::testing::advance(0.5);
+    }
+    void TearDown() override {
+        engine::testing::reset();
+        get_share_global_data()->set_main_layer(nullptr);
+    }
+
+    // A text on the popup's panel, from the panel's centre.
+    engine::ui::Text* text(const std::string& value, const engine::Vec2& place, const engine::Color3B& colour = kDark) {
+        engine::ui::Text* label = engine::ui::Text::create(value, "", 24);
+        label->setColor(colour);
+        label->setPosition(place);
+        popup_->addChild(label);
+        return label;
+    }
+
+    std::vector<screen_check::finding> check(std::vector<std::string> failed_pictures = {}) {
+        engine::testing::advanceFrames(1);
+        screen_check::input in;
+        in.roots = {popup_};
+        in.failed_pictures = std::move(failed_pictures);
+        return screen_check::check(in);
+    }
+
+    static std::vector<std::string> rules(const std::vector<screen_check::finding>& findings) {
+        std::vector<std::string> out;
+        for (const auto& f : findings) out.push_back(f.rule);
+        return out;
+    }
+
+    testkit::root_scene scene_;
+    UIPopups* popup_ = nullptr;
+};
+
+TEST_F(CheckTest, AWholeLegiblePopupGivesNoFinding) {
+    text("剩余3天", engine::Vec2(0, 60));
+    engine::ui::Button* ok = engine::ui::Button::create("button.png");
+    ok->setPosition(engine::Vec2(0, -100));
+    popup_->addChild(ok);
+    // A count drawn over its bar is shown.
+    // (A picture on a widget stands from the widget's corner, a widget from its centre.)
+    auto* bar = engine::Sprite::create("dark_bar.png");
+    bar->setPosition(engine::Vec2(300, 200));
+    popup_->addChild(bar);
+    text("1/1", engine::Vec2(0, 0), kWhite);
+    const auto findings = check();
+    EXPECT_TRUE(findings.empty()) << screen_check::describe(findings);
+}
+
+TEST_F(CheckTest, EachRuleReportsItsFault) {
+    struct fault {
+        const char* rule;
+        std::function<void(CheckTest&)> make;
+    };
+    const std::vector<fault> faults = {
+        // Placed from the panel's corner instead of its centre: past its right edge.
+        {"on_screen", [](CheckTest& t) { t.text("标题", engine::Vec2(300 + 60, 0)); }},
+        // Off the screen altogether.
+        {"on_screen", [](CheckTest& t) { t.text("标题", engine::Vec2(0, 700)); }},
+        // A bar drawn over its count.
+        {"hidden",
+         [](CheckTest& t) {
+             t.text("1/1", engine::Vec2(0, 0), kWhite);
+             auto* bar = engine::Sprite::create("dark_bar.png");
+             bar->setPosition(engine::Vec2(300, 200));
+             t.popup_->addChild(bar);
+         }},
+        // White on cream.
+        {"legible", [](CheckTest& t) { t.text("00:12:30", engine::Vec2(0, 0), kWhite); }},
+        {"whole", [](CheckTest& t) { t.text("欢迎{NAME}", engine::Vec2(0, 0)); }},
+        {"whole", [](CheckTest& t) { t.text("剩余-20815天", engine::Vec2(0, 0)); }},
+        {"whole", [](CheckTest& t) { t.text("获得%d金币", engine::Vec2(0, 0)); }},
+        // A picture over a button that takes its touches.
+        {"tappable",
+         [](CheckTest& t) {
+             engine::ui::Button* ok = engine::ui::Button::create("button.png");
+             t.popup_->addChild(ok);
+             engine::ui::ImageView* cover = engine::ui::ImageView::create("dark_bar.png");
+             cover->setTouchEnabled(true);
+             t.popup_->addChild(cover);
+         }},
+    };
+    for (const fault& f : faults) {
+        SCOPED_TRACE(f.rule);
+        TearDown();
+        SetUp();
+        f.make(*this);
+        const auto findings = check();
+        const std::vector<std::string> found = rules(findings);
+        EXPECT_NE(std::find(found.begin(), found.end(), f.rule), found.end()) << screen_check::describe(findings);
+    }
+}
+
+TEST_F(CheckTest, APictureThatDidNotLoadIsReported) {
+    const auto findings = check({"games/5000/status_1020.png"});
+    ASSERT_EQ(findings.size(), 1u) << screen_check::describe(findings);
+    EXPECT_EQ(findings[0].rule, "whole");
+    EXPECT_EQ(findings[0].path, "games/5000/status_1020.png");
+}
+
+TEST_F(CheckTest, AllowancesLetTheirOwnNodesPass) {
+    // Past the panel's right edge, over the dimming mask: off its panel and
+    // dark on dark.
+    text("标题", engine::Vec2(300 + 60, 0));
+    screen_check::input in;
+    in.roots = {popup_};
+    in.allowances = {{"on_screen", "Label"}, {"legible", "Label"}};
+    engine::testing::advanceFrames(1);
+    EXPECT_TRUE(screen_check::check(in).empty()) << screen_check::describe(screen_check::check(in));
+    in.allowances = {{"legible", "Label"}};
+    const auto findings = screen_check::check(in);
+    ASSERT_EQ(findings.size(), 1u) << screen_check::describe(findings);
+    EXPECT_EQ(findings[0].rule, "on_screen");
+}
+
+TEST(ContrastRatio, KnownAnswers) {
+    // (1.05 / 0.05) for black on white; a colour against itself is 1.
+    EXPECT_NEAR(screen_check::contrast_ratio(engine::Color3B(0, 0, 0), engine::Color3B(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(screen_check::contrast_ratio(engine::Color3B(90, 90, 90), engine::Color3B(90, 90, 90)), 1.0, 1e-9);
+    // #777777 on white: luminance 0.18447, (1.05) / (0.23447) = 4.478.
+    EXPECT_NEAR(screen_check::contrast_ratio(engine::Color3B(0x77, 0x77, 0x77), engine::Color3B(255, 255, 255)), 4.478,
+                0.001);
+}
+
+TEST(UnfinishedText, Table) {
+    const std::pair<const char*, bool> cases[] = {
+        {"{NAME}的奖励", true},   {"%d金币", true},           {"剩余%s", true},
+        {"-1天", true},           {"-20815天-21时-21分", true}, {"商品不存在，请稍后再试", true},
+        {"记牌器x2", false},      {"2天3时", false},           {"100%", false},
+        {"第1-3名", false},       {"{", false},               {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(!screen_check::unfinished_text(c.first).empty(), c.second) << c.first;
+    }
+}
+
+}  // namespace
+}  // namespace screens_test

@@ -1,0 +1,368 @@
+#include "screen_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/node.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "engine/touch_dispatcher.h"
+#include "engine/ui/button.h"
+#include "engine/ui/scale9_sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widget.h"
+#include "ui/kit/UIPopups.h"
+
+namespace screen_check {
+namespace {
+
+// Two pixels differ when a channel moves by more than this (antialiasing
+// and the scaled copies of pictures move a few steps on their own).
+constexpr int kPixelStep = 24;
+
+struct shown_node {
+    engine::Node* node;
+    std::string path;
+    engine::Rect box;      // world (design) box, cut by the clipping widgets above
+    engine::Rect panel;    // the back panel it stands on; zero when none
+};
+
+engine::Rect world_box(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+}
+
+bool empty(const engine::Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
+
+engine::Rect intersect(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX());
+    const float y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y1 = std::min(a.getMaxY(), b.getMaxY());
+    if (x1 <= x0 || y1 <= y0) return engine::Rect();
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool inside(const engine::Rect& inner, const engine::Rect& outer, float tolerance) {
+    return inner.getMinX() >= outer.getMinX() - tolerance && inner.getMinY() >= outer.getMinY() - tolerance &&
+           inner.getMaxX() <= outer.getMaxX() + tolerance && inner.getMaxY() <= outer.getMaxY() + tolerance;
+}
+
+std::string box_text(const engine::Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.0f,%.0f %.0fx%.0f)", r.origin.x, r.origin.y, r.size.width, r.size.height);
+    return text;
+}
+
+std::string segment(const engine::Node* node) {
+    std::string s = node->getDescription();
+    if (!node->getName().empty()) s += "[" + node->getName() + "]";
+    return s;
+}
+
+// What a node shows of its own: a text, or a picture.
+const std::string* text_of(const engine::Node* node) {
+    if (auto* t = dynamic_cast<const engine::ui::TextNode*>(node)) return &t->getString();
+    if (auto* t = dynamic_cast<const engine::Label*>(node)) return &t->getString();
+    if (auto* t = dynamic_cast<const engine::ui::TextBMFont*>(node)) return &t->getString();
+    return nullptr;
+}
+
+bool shows_text(const engine::Node* node) {
+    const std::string* text = text_of(node);
+    return text != nullptr && text->find_first_not_of(" \t\n") != std::string::npos;
+}
+
+bool shows_picture(const engine::Node* node) {
+    if (auto* s = dynamic_cast<const engine::Sprite*>(node)) return s->getTexture() != nullptr;
+    if (auto* s = dynamic_cast<const engine::ui::Scale9Sprite*>(node)) return s->getTexture() != nullptr;
+    return false;
+}
+
+// The colour a text is drawn in, where the node holds it (a label's text
+// colour); false for a text whose glyphs carry their colours (a bitmap
+// font), which is then read from the pixels it draws.
+bool text_colour(const engine::Node* node, engine::Color3B* colour) {
+    if (dynamic_cast<const engine::ui::TextNode*>(node) != nullptr) {
+        *colour = node->getDisplayedColor();
+        return true;
+    }
+    auto* label = dynamic_cast<const engine::Label*>(node);
+    if (label != nullptr && label->getKind() != engine::Label::Kind::BMFONT) {
+        const engine::Color4B c = label->getTextColor();
+        *colour = engine::Color3B(c.r, c.g, c.b);
+        return true;
+    }
+    return false;
+}
+
+void collect(engine::Node* node, const std::string& path, engine::Rect clip, engine::Rect panel,
+             std::vector<shown_node>& out) {
+    if (!node->isVisible() || node->getDisplayedOpacity() == 0) return;
+    const std::string here = path.empty() ? segment(node) : path + "/" + segment(node);
+    const engine::Rect box = world_box(node);
+    if ((shows_text(node) || shows_picture(node) || dynamic_cast<engine::ui::Button*>(node) != nullptr) &&
+        !empty(box)) {
+        const engine::Rect cut = intersect(box, clip);
+        if (!empty(cut)) out.push_back({node, here, cut, panel});
+    }
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    if (widget != nullptr && widget->isClippingEnabled()) clip = intersect(clip, box);
+    if (empty(clip)) return;
+    auto* popup = dynamic_cast<UIPopups*>(node);
+    for (engine::Node* child : node->getChildren()) {
+        engine::Rect child_panel = panel;
+        if (popup != nullptr && child == popup->get_back() && shows_picture(popup->get_back()->getVirtualRenderer())) {
+            child_panel = world_box(popup->get_back());
+        }
+        collect(child, here, clip, child_panel, out);
+    }
+}
+
+bool allowed(const std::vector<allowance>& allowances, const std::string& rule, const std::string& path) {
+    for (const allowance& a : allowances) {
+        if (a.rule == rule && path.find(a.path_part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The frame as the screen shows it, drawn onto a canvas of the frame's size.
+class frame {
+public:
+    frame() {
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        const engine::Size size = view->getFrameSize();
+        width_ = static_cast<int>(size.width);
+        height_ = static_cast<int>(size.height);
+        to_frame_ = view->getDesignToFrameTransform();
+    }
+    bool valid() const { return width_ > 0 && height_ > 0; }
+
+    // Draws the whole frame, or only the part inside `only` (frame pixels).
+    std::unique_ptr<engine::Renderer> draw(const engine::Rect* only = nullptr) const {
+        auto renderer = std::make_unique<engine::Renderer>(width_, height_);
+        if (only != nullptr) renderer->pushClipRect(*only, engine::AffineTransform());
+        engine::Director::getInstance()->drawFrame(*renderer);
+        if (only != nullptr) renderer->popClip();
+        return renderer;
+    }
+
+    // The frame pixels of a world box (whole pixels, on the canvas).
+    engine::Rect pixels(const engine::Rect& world) const {
+        const engine::Rect r = to_frame_.apply(world);
+        const float x0 = std::max(0.0f, std::floor(r.getMinX()));
+        const float y0 = std::max(0.0f, std::floor(r.getMinY()));
+        const float x1 = std::min(static_cast<float>(width_), std::ceil(r.getMaxX()));
+        const float y1 = std::min(static_cast<float>(height_), std::ceil(r.getMaxY()));
+        if (x1 <= x0 || y1 <= y0) return engine::Rect();
+        return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
+    // Draws a node with its children over a canvas, where the scene would.
+    void draw_node_on(engine::Renderer& renderer, engine::Node* node, const engine::Rect& only) const {
+        engine::Node* parent = node->getParent();
+        const engine::AffineTransform parent_to_frame =
+            parent != nullptr ? parent->getNodeToWorldTransform().concat(to_frame_) : to_frame_;
+        const float opacity = parent != nullptr ? parent->getDisplayedOpacity() / 255.0f : 1.0f;
+        renderer.pushClipRect(only, engine::AffineTransform());
+        node->visit(renderer, parent_to_frame, opacity);
+        renderer.popClip();
+    }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    engine::AffineTransform to_frame_;
+};
+
+bool differ(const engine::Color4B& a, const engine::Color4B& b) {
+    return std::abs(a.r - b.r) > kPixelStep || std::abs(a.g - b.g) > kPixelStep || std::abs(a.b - b.b) > kPixelStep;
+}
+
+int changed_pixels(engine::Renderer& a, engine::Renderer& b, const engine::Rect& box) {
+    int count = 0;
+    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y) {
+        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
+            if (differ(a.getPixel(x, y), b.getPixel(x, y))) ++count;
+        }
+    }
+    return count;
+}
+
+double channel_luminance(uint8_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const engine::Color3B& c) {
+    return 0.2126 * channel_luminance(c.r) + 0.7152 * channel_luminance(c.g) + 0.0722 * channel_luminance(c.b);
+}
+
+// The pixel of median luminance among those of `canvas` in the box, all of
+// them or only those where `other` differs (what a text drew).
+engine::Color3B median_pixel(engine::Renderer& canvas, const engine::Rect& box, engine::Renderer* other = nullptr) {
+    std::vector<std::pair<double, engine::Color3B>> pixels;
+    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y) {
+        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
+            const engine::Color4B p = canvas.getPixel(x, y);
+            if (other != nullptr && !differ(p, other->getPixel(x, y))) continue;
+            const engine::Color3B c(p.r, p.g, p.b);
+            pixels.emplace_back(luminance(c), c);
+        }
+    }
+    if (pixels.empty()) return engine::Color3B(0, 0, 0);
+    std::nth_element(pixels.begin(), pixels.begin() + pixels.size() / 2, pixels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pixels[pixels.size() / 2].second;
+}
+
+std::string colour_text(const engine::Color3B& c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
+    return text;
+}
+
+bool descends_from(engine::Node* node, engine::Node* ancestor) {
+    for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
+        if (n == ancestor) return true;
+    }
+    return false;
+}
+
+// Whether a tap at the button's centre reaches it: the finger goes down,
+// the claimants are read, and the finger is taken away again (a cancel, so
+// that nothing is clicked).
+bool hears_a_tap(engine::ui::Button* button, const engine::Vec2& point) {
+    engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
+    touches->touchBegan(point.x, point.y, kTouchFinger);
+    const std::vector<engine::Node*> claimants = touches->getClaimingNodes(kTouchFinger);
+    touches->touchCancelled(point.x, point.y, kTouchFinger);
+    for (engine::Node* claimant : claimants) {
+        if (claimant != nullptr && descends_from(claimant, button)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+double contrast_ratio(const engine::Color3B& a, const engine::Color3B& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string unfinished_text(const std::string& text) {
+    static const std::regex placeholder(R"(\{[A-Za-z_][A-Za-z0-9_]*\})");
+    static const std::regex format(R"(%(l{0,2}d|s|u|f|\.\df|lld|x))");
+    static const std::regex negative_time(R"(-\d+\s*(天|时|小时|分|秒))");
+    if (std::regex_search(text, placeholder)) return "an unfilled placeholder";
+    if (std::regex_search(text, format)) return "an unfilled format";
+    if (std::regex_search(text, negative_time)) return "a negative duration";
+    if (text.find("商品不存在") != std::string::npos) return "a product the server does not know";
+    return std::string();
+}
+
+std::vector<finding> check(const input& in) {
+    std::vector<finding> findings;
+    auto report = [&](const std::string& rule, const std::string& path, const std::string& detail) {
+        if (!allowed(in.allowances, rule, path)) findings.push_back({rule, path, detail});
+    };
+
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Rect screen(origin.x, origin.y, visible.width, visible.height);
+
+    // Nothing cuts the roots but the clipping widgets in them: a node off
+    // the screen is still collected, and reported.
+    const engine::Rect uncut(-1e6f, -1e6f, 2e6f, 2e6f);
+    std::vector<shown_node> nodes;
+    for (engine::Node* root : in.roots) {
+        if (root == nullptr || !root->isVisibleInWorld()) continue;
+        collect(root, "", uncut, engine::Rect(), nodes);
+    }
+
+    for (const std::string& picture : in.failed_pictures) report("whole", picture, "the picture did not load");
+
+    frame canvas;
+    std::unique_ptr<engine::Renderer> shown;
+    if (canvas.valid()) {
+        shown = canvas.draw();
+        if (!in.picture_path.empty()) shown->saveToPNG(in.picture_path);
+    }
+
+    const bool trace = std::getenv("SCREEN_CHECK_TRACE") != nullptr;
+    for (const shown_node& n : nodes) {
+        if (trace) std::fprintf(stderr, "screen check: %s %s\n", n.path.c_str(), box_text(n.box).c_str());
+        // 1. On the screen and on its panel.
+        if (!inside(n.box, screen, kTolerance)) {
+            report("on_screen", n.path, box_text(n.box) + " outside the screen " + box_text(screen));
+        } else if (!empty(n.panel) && !inside(n.box, n.panel, kTolerance)) {
+            report("on_screen", n.path, box_text(n.box) + " outside its panel " + box_text(n.panel));
+        }
+        if (!shows_text(n.node)) continue;
+
+        // 4. Whole texts.
+        const std::string& text = *text_of(n.node);
+        const std::string reason = unfinished_text(text);
+        if (!reason.empty()) report("whole", n.path, "\"" + text + "\" shows " + reason);
+
+        if (shown == nullptr) continue;
+        const engine::Rect px = canvas.pixels(n.box);
+        if (empty(px)) continue;
+        // 2 and 3: the frame without the text (only its box is drawn again),
+        // then the text alone drawn over that.
+        n.node->setVisible(false);
+        std::unique_ptr<engine::Renderer> without = canvas.draw(&px);
+        std::unique_ptr<engine::Renderer> alone = canvas.draw(&px);
+        n.node->setVisible(true);
+        canvas.draw_node_on(*alone, n.node, px);
+        const int own = changed_pixels(*alone, *without, px);
+        const int left = changed_pixels(*shown, *without, px);
+        if (trace) std::fprintf(stderr, "screen check:   \"%s\" own %d shown %d\n", text.c_str(), own, left);
+        if (own < kMinTextPixels) continue;
+        if (left < kMinShownShare * own) {
+            char detail[160];
+            std::snprintf(detail, sizeof detail, "\"%s\" %s: %d of its %d pixels show", text.c_str(),
+                          box_text(n.box).c_str(), left, own);
+            report("hidden", n.path, detail);
+            continue;
+        }
+        engine::Color3B colour;
+        if (!text_colour(n.node, &colour)) colour = median_pixel(*alone, px, without.get());
+        const engine::Color3B back = median_pixel(*without, px);
+        const double ratio = contrast_ratio(colour, back);
+        if (ratio < kMinContrast) {
+            char detail[200];
+            std::snprintf(detail, sizeof detail, "\"%s\" %s: %s on %s, contrast %.2f:1", text.c_str(),
+                          box_text(n.box).c_str(), colour_text(colour).c_str(), colour_text(back).c_str(), ratio);
+            report("legible", n.path, detail);
+        }
+    }
+
+    // 5. Tappable buttons (after every picture, since a probe touches them).
+    for (const shown_node& n : nodes) {
+        auto* button = dynamic_cast<engine::ui::Button*>(n.node);
+        if (button == nullptr || !button->isEnabled() || !button->isTouchEnabled()) continue;
+        const engine::Vec2 centre(n.box.getMidX(), n.box.getMidY());
+        if (!hears_a_tap(button, centre)) {
+            report("tappable", n.path, "a tap at its centre " + box_text(n.box) + " reaches another widget");
+        }
+    }
+    return findings;
+}
+
+std::string describe(const std::vector<finding>& findings) {
+    std::ostringstream out;
+    for (const finding& f : findings) out << f.rule << " " << f.path << ": " << f.detail << "\n";
+    return out.str();
+}
+
+}  // namespace screen_check

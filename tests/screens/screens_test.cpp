@@ -1,0 +1,192 @@
+// The screen check over every row of the runner's popup table, for each
+// sample account the row's data belong to: the account logs in through the
+// login scene (its own login and web servers on free loopback ports, the
+// isolated sample configuration, the sample packages installed as the
+// launch would), the row opens its popup over the lobby, its replies land
+// and its opening actions run out, and the check looks at the frame at
+// 1280 x 720 (screen_check.h). The frames go to
+// build/tests/screens/shots/<row>_<account>.png.
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/prop_name_misses.h"
+#include "engine/http_client.h"
+#include "engine/texture_cache.h"
+#include "kit/lobby_popups.h"
+#include "logon_scene/logon_fixture.h"
+#include "popup_table.h"
+#include "scenes/lobby/scene_room.h"
+#include "screen_check.h"
+#include "web_server.h"
+
+namespace screens_test {
+namespace {
+
+constexpr float kFrameWidth = 1280;
+constexpr float kFrameHeight = 720;
+constexpr int kQuietMs = 30000;
+// Frames a popup is given after it opened before its replies are waited
+// for (its opening animation and first ticks), and after they landed.
+constexpr int kOpeningFrames = 90;
+constexpr int kSettleFrames = 30;
+
+struct screen_case {
+    const popup_row* row;
+    std::string account;
+};
+
+void PrintTo(const screen_case& c, std::ostream* out) { *out << c.row->name << " as " << c.account; }
+
+std::vector<screen_case> cases() {
+    std::vector<screen_case> out;
+    for (const popup_row& row : popup_table()) {
+        for (const std::string& account : popup_accounts(row.name)) out.push_back({&row, account});
+    }
+    return out;
+}
+
+std::string case_name(const ::testing::TestParamInfo<screen_case>& info) {
+    std::string name = std::string(info.param.row->name) + "_" + info.param.account;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+bool settled() { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }
+
+bool shown(const UIBaseView* view) {
+    return UIBaseView::is_under_main(view) && view->isVisibleInWorld();
+}
+
+std::set<UIBaseView*> shown_views() {
+    std::set<UIBaseView*> out;
+    for (UIBaseView* view : UIBaseView::live_views()) {
+        if (shown(view)) out.insert(view);
+    }
+    return out;
+}
+
+// The sample packages as the launch installs them: the drawn ones from
+// assets/packages, the others from the bundled server's package folders.
+void install_served_packages(const std::filesystem::path& writable) {
+    namespace fs = std::filesystem;
+    const fs::path served = fs::path(HALL_SOURCE_DIR) / "devserver/data/packages";
+    const fs::path drawn = fs::path(HALL_SOURCE_DIR) / "assets/packages";
+    for (const fs::directory_entry& entry : fs::directory_iterator(served)) {
+        const std::string id = entry.path().filename().string();
+        const fs::path target = writable / "games" / id;
+        fs::create_directories(target);
+        const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+        if (fs::is_directory(drawn / id)) fs::copy(drawn / id, target, options);
+        for (const fs::directory_entry& file : fs::directory_iterator(entry.path())) {
+            const std::string name = file.path().filename().string();
+            if (name == "SOURCE" || name == "VERSION") continue;
+            fs::copy(file.path(), target / name, options);
+        }
+    }
+}
+
+class Screens : public logon_test::LogonTest, public ::testing::WithParamInterface<screen_case> {
+protected:
+    void SetUp() override {
+        LogonTest::SetUp();
+        if (HasFatalFailure()) return;
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        view->setFrameSize(kFrameWidth, kFrameHeight);
+        testkit::set_design_size(1136, 640);
+        install_served_packages(folder_);
+        g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
+        devserver::WebServerOptions web;
+        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+        web.api_port = 0;
+        web.package_port = -1;
+        web.https_port = -1;
+        web.threads = 4;
+        web.keep_alive_requests = 1;
+        web_ = std::make_unique<devserver::WebServer>(web);
+        ASSERT_TRUE(web_->start()) << web_->error();
+        devserver::LoginServerOptions options = options_;
+        std::string error;
+        ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder,
+                                                          "127.0.0.1:" + std::to_string(web_->api_port()), error))
+            << error;
+        restart_server(options);
+        devserver::connect_login_accounts(*web_, *server_);
+    }
+    void TearDown() override {
+        get_share_game_lobby()->stop();
+        pump([] { return settled(); }, 5000);
+        if (web_) web_->stop();
+        LogonTest::TearDown();
+    }
+
+    // The account in the lobby with the after-login hints' popups closed.
+    bool log_in(const std::string& account) {
+        layer_logon* layer = start_to_buttons();
+        const std::string password = sample_password(account);
+        log_in_through_the_popup(layer, account.c_str(), password.c_str());
+        if (!pump([] { return running() == "scene_room"; })) return false;
+        engine::testing::advance(2.0);
+        return testkit::set_lobby_popups_aside(kQuietMs);
+    }
+
+    static void run_frames(int frames) {
+        int left = frames;
+        pump([&] { return --left <= 0; });
+    }
+
+    std::unique_ptr<devserver::WebServer> web_;
+};
+
+TEST_P(Screens, EveryNodeShowsWholeOnItsPanel) {
+    const popup_row& row = *GetParam().row;
+    ASSERT_TRUE(log_in(GetParam().account));
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    const std::set<UIBaseView*> before = shown_views();
+    textures->clearLoadFailures();
+    prop_name_misses::take();
+    UIHinting::clear_shown();
+
+    row.open();
+    run_frames(kOpeningFrames);
+    ASSERT_TRUE(pump([] { return settled(); })) << "the popup's replies did not land";
+    run_frames(kSettleFrames);
+
+    screen_check::input in;
+    if (row.view_shown != nullptr) {
+        ASSERT_TRUE(row.view_shown()) << "the lobby view did not show";
+        in.roots.push_back(engine::Director::getInstance()->getRunningScene());
+    } else {
+        for (UIBaseView* view : shown_views()) {
+            if (before.count(view) == 0) in.roots.push_back(view);
+        }
+        ASSERT_FALSE(in.roots.empty()) << "the popup showed nothing";
+    }
+    in.failed_pictures = textures->getLoadFailures();
+    for (const popup_allowance& a : popup_allowances()) {
+        if (row.name == std::string(a.row)) in.allowances.push_back({a.rule, a.path_part});
+    }
+    const std::filesystem::path shots = std::filesystem::path(HALL_BINARY_DIR) / "tests/screens/shots";
+    std::filesystem::create_directories(shots);
+    in.picture_path = (shots / (std::string(row.name) + "_" + GetParam().account + ".png")).string();
+
+    std::vector<screen_check::finding> findings = screen_check::check(in);
+    for (uint32_t id : prop_name_misses::take()) {
+        findings.push_back({"whole", "prop " + std::to_string(id), "a count shows without its prop's name"});
+    }
+    for (const UIHinting::shown_call& toast : UIHinting::shown()) {
+        const std::string reason = screen_check::unfinished_text(toast.text);
+        if (!reason.empty()) findings.push_back({"whole", "toast", "\"" + toast.text + "\" shows " + reason});
+    }
+    EXPECT_TRUE(findings.empty()) << row.name << " as " << GetParam().account << " (" << in.picture_path
+                                  << "):\n" << screen_check::describe(findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(PopupTable, Screens, ::testing::ValuesIn(cases()), case_name);
+
+}  // namespace
+}  // namespace screens_test
