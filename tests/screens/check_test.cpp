@@ -117,6 +117,17 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
              bar->setPosition(engine::Vec2(300, 200));
              t.popup_->addChild(bar);
          }},
+        // An icon drawn over the top of the text under it: the glyphs lose
+        // less than a quarter of their pixels, but a third of the box is
+        // under the icon.
+        {"hidden",
+         [](CheckTest& t) {
+             t.text("已过期", engine::Vec2(0, 0));
+             make_picture("icon.png", 120, 11, engine::Color3B(230, 150, 40));
+             auto* icon = engine::Sprite::create("icon.png");
+             icon->setPosition(engine::Vec2(300, 200 + 13));
+             t.popup_->addChild(icon);
+         }},
         // White on cream.
         {"legible", [](CheckTest& t) { t.text("00:12:30", engine::Vec2(0, 0), kWhite); }},
         {"whole", [](CheckTest& t) { t.text("欢迎{NAME}", engine::Vec2(0, 0)); }},

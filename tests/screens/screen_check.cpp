@@ -126,6 +126,22 @@ void collect(engine::Node* node, const std::string& path, engine::Rect clip, eng
     }
 }
 
+// The shown nodes drawn after `node`: for it and each of its parents, the
+// siblings that come later in the draw order (a parent keeps its children
+// sorted as it draws them).
+std::vector<engine::Node*> drawn_after(engine::Node* node) {
+    std::vector<engine::Node*> out;
+    for (engine::Node* n = node; n->getParent() != nullptr; n = n->getParent()) {
+        const std::vector<engine::Node*>& siblings = n->getParent()->getChildren();
+        auto at = std::find(siblings.begin(), siblings.end(), n);
+        if (at == siblings.end()) continue;
+        for (++at; at != siblings.end(); ++at) {
+            if ((*at)->isVisible()) out.push_back(*at);
+        }
+    }
+    return out;
+}
+
 bool allowed(const std::vector<allowance>& allowances, const std::string& rule, const std::string& path) {
     for (const allowance& a : allowances) {
         if (a.rule == rule && path.find(a.path_part) != std::string::npos) return true;
@@ -334,6 +350,26 @@ std::vector<finding> check(const input& in) {
                           box_text(n.box).c_str(), left, own);
             report("hidden", n.path, detail);
             continue;
+        }
+        if (left < kMinUncutShare * own) {
+            // The box under the nodes drawn after the text: where leaving
+            // them out changes the frame, they cover it.
+            const std::vector<engine::Node*> later = drawn_after(n.node);
+            for (engine::Node* node : later) node->setVisible(false);
+            n.node->setVisible(false);
+            std::unique_ptr<engine::Renderer> bare = canvas.draw(&px);
+            n.node->setVisible(true);
+            for (engine::Node* node : later) node->setVisible(true);
+            const int covered = changed_pixels(*without, *bare, px);
+            const double share = covered / (px.size.width * px.size.height);
+            if (trace) std::fprintf(stderr, "screen check:   box covered %.2f\n", share);
+            if (share > kMaxCoveredBox) {
+                char detail[200];
+                std::snprintf(detail, sizeof detail, "\"%s\" %s: %.0f%% of its box is covered, %d of its %d pixels show",
+                              text.c_str(), box_text(n.box).c_str(), share * 100, left, own);
+                report("hidden", n.path, detail);
+                continue;
+            }
         }
         engine::Color3B colour;
         if (!text_colour(n.node, &colour)) colour = median_pixel(*alone, px, without.get());

@@ -8,7 +8,11 @@
 //              inside that panel (kTolerance points for shadows, outlines);
 //   hidden     a text is not covered by what is drawn after it: the pixels
 //              the text changes in the frame are at least kMinShownShare of
-//              what it changes when drawn alone over the same background;
+//              what it changes when drawn alone over the same background,
+//              and no more than kMaxCoveredBox of its box is covered by what
+//              is drawn after it (the pixels that change when the later
+//              nodes are left out) while it loses pixels at all (fewer than
+//              kMinUncutShare of its own show);
 //   legible    the contrast ratio (relative luminance) between the text's
 //              colour and the median pixel under its box, drawn without the
 //              text, is at least kMinContrast;
@@ -39,6 +43,8 @@ namespace screen_check {
 
 constexpr float kTolerance = 6.0f;        // points beyond the screen or panel
 constexpr double kMinShownShare = 0.75;   // of a text's own pixels left shown
+constexpr double kMaxCoveredBox = 0.25;   // of a text's box under later nodes
+constexpr double kMinUncutShare = 0.9;    // of its own pixels: a text this whole is not cut
 constexpr double kMinContrast = 3.0;      // text against its background
 constexpr int kMinTextPixels = 6;         // a text changing fewer is not judged
 constexpr int kTouchFinger = 9;           // the finger of the tap probes
