@@ -254,8 +254,8 @@ bool descends_from(engine::Node* node, engine::Node* ancestor) {
 
 // Whether a tap at the button's centre reaches it: the finger goes down,
 // the claimants are read, and the finger is taken away again (a cancel, so
-// that nothing is clicked).
-bool hears_a_tap(engine::ui::Button* button, const engine::Vec2& point) {
+// that nothing is clicked). `taker` names the claimant that took it instead.
+bool hears_a_tap(engine::ui::Button* button, const engine::Vec2& point, std::string* taker) {
     engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
     touches->touchBegan(point.x, point.y, kTouchFinger);
     const std::vector<engine::Node*> claimants = touches->getClaimingNodes(kTouchFinger);
@@ -263,6 +263,16 @@ bool hears_a_tap(engine::ui::Button* button, const engine::Vec2& point) {
     for (engine::Node* claimant : claimants) {
         if (claimant != nullptr && descends_from(claimant, button)) return true;
     }
+    taker->clear();
+    for (engine::Node* claimant : claimants) {
+        if (claimant == nullptr) continue;
+        std::string path;
+        for (engine::Node* n = claimant; n != nullptr; n = n->getParent()) {
+            path = path.empty() ? segment(n) : segment(n) + "/" + path;
+        }
+        *taker += (taker->empty() ? "" : ", ") + path;
+    }
+    if (taker->empty()) *taker = "nothing";
     return false;
 }
 
@@ -362,7 +372,18 @@ std::vector<finding> check(const input& in) {
             for (engine::Node* node : later) node->setVisible(true);
             const int covered = changed_pixels(*without, *bare, px);
             const double share = covered / (px.size.width * px.size.height);
-            if (trace) std::fprintf(stderr, "screen check:   box covered %.2f\n", share);
+            if (trace) {
+                std::fprintf(stderr, "screen check:   box covered %.2f by", share);
+                for (engine::Node* node : later) {
+                    node->setVisible(false);
+                    n.node->setVisible(false);
+                    std::unique_ptr<engine::Renderer> one = canvas.draw(&px);
+                    n.node->setVisible(true);
+                    node->setVisible(true);
+                    std::fprintf(stderr, " %s(%d)", segment(node).c_str(), changed_pixels(*without, *one, px));
+                }
+                std::fprintf(stderr, "\n");
+            }
             if (share > kMaxCoveredBox) {
                 char detail[200];
                 std::snprintf(detail, sizeof detail, "\"%s\" %s: %.0f%% of its box is covered, %d of its %d pixels show",
@@ -388,8 +409,9 @@ std::vector<finding> check(const input& in) {
         auto* button = dynamic_cast<engine::ui::Button*>(n.node);
         if (button == nullptr || !button->isEnabled() || !button->isTouchEnabled()) continue;
         const engine::Vec2 centre(n.box.getMidX(), n.box.getMidY());
-        if (!hears_a_tap(button, centre)) {
-            report("tappable", n.path, "a tap at its centre " + box_text(n.box) + " reaches another widget");
+        std::string taker;
+        if (!hears_a_tap(button, centre, &taker)) {
+            report("tappable", n.path, "a tap at its centre " + box_text(n.box) + " reaches " + taker);
         }
     }
     return findings;

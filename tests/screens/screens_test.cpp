@@ -16,9 +16,11 @@
 #include "engine/http_client.h"
 #include "engine/texture_cache.h"
 #include "kit/lobby_popups.h"
+#include "kit/polling.h"
 #include "logon_scene/logon_fixture.h"
 #include "popup_table.h"
 #include "scenes/lobby/scene_room.h"
+#include "ui/kit/UILoading.h"
 #include "screen_check.h"
 #include "web_server.h"
 
@@ -32,6 +34,8 @@ constexpr int kQuietMs = 30000;
 // for (its opening animation and first ticks), and after they landed.
 constexpr int kOpeningFrames = 90;
 constexpr int kSettleFrames = 30;
+constexpr int kSettleRounds = 8;
+constexpr int kLoadingMs = 5000;
 
 struct screen_case {
     const popup_row* row;
@@ -57,6 +61,19 @@ std::string case_name(const ::testing::TestParamInfo<screen_case>& info) {
 }
 
 bool settled() { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }
+
+// Whether a loading overlay shows: a request of another kind (a packet to
+// a bundled server) is still out.
+bool loading_shown(engine::Node* node) {
+    if (node == nullptr || !node->isVisible()) return false;
+    if (dynamic_cast<UILoading*>(node) != nullptr) return true;
+    for (engine::Node* child : node->getChildren()) {
+        if (loading_shown(child)) return true;
+    }
+    return false;
+}
+
+bool loading_shown() { return loading_shown(engine::Director::getInstance()->getRunningScene()); }
 
 bool shown(const UIBaseView* view) {
     return UIBaseView::is_under_main(view) && view->isVisibleInWorld();
@@ -134,10 +151,7 @@ protected:
         return testkit::set_lobby_popups_aside(kQuietMs);
     }
 
-    static void run_frames(int frames) {
-        int left = frames;
-        pump([&] { return --left <= 0; });
-    }
+    static void run_frames(int frames) { engine::testing::advanceFrames(frames); }
 
     std::unique_ptr<devserver::WebServer> web_;
 };
@@ -151,10 +165,25 @@ TEST_P(Screens, EveryNodeShowsWholeOnItsPanel) {
     prop_name_misses::take();
     UIHinting::clear_shown();
 
+    // The virtual clock stands still while a reply is on its way, so that
+    // a loaded machine sees the same frames as an idle one (no busy overlay
+    // or time-out of the popup's own comes up for a slow reply).
     row.open();
+    ASSERT_TRUE(testkit::queued_work_until([] { return settled(); }, kQuietMs)) << "the popup's replies did not land";
     run_frames(kOpeningFrames);
-    ASSERT_TRUE(pump([] { return settled(); })) << "the popup's replies did not land";
-    run_frames(kSettleFrames);
+    // A reply can send the next request: the popup has settled once no
+    // request is out after the frames that follow the last reply.
+    bool quiet = false;
+    for (int round = 0; round < kSettleRounds && !quiet; ++round) {
+        ASSERT_TRUE(testkit::queued_work_until([] { return settled(); }, kQuietMs))
+            << "the popup's replies did not land";
+        run_frames(kSettleFrames);
+        // Its packets' replies come in on frames, as the overlay's
+        // time-out does: frames run until the overlay goes.
+        if (loading_shown()) pump([] { return !loading_shown(); }, kLoadingMs);
+        quiet = settled() && !loading_shown();
+    }
+    ASSERT_TRUE(quiet) << "the popup kept asking the web server";
 
     screen_check::input in;
     if (row.view_shown != nullptr) {
