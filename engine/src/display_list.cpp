@@ -282,6 +282,11 @@ void DisplayList::nineSlice(const Texture2D* texture, const Rect& source, bool r
     c.size = size;
     c.opacity = opacity;
     c.tint = color;
+    // Cut through a kept copy at its drawn size where one can be kept (see
+    // replay()).
+    int left, top, cw, ch;
+    c.cuts = uprightClip() &&
+             Renderer::nineSlicePlace(texture, size, transform, color, opacity, height_, &left, &top, &cw, &ch);
     paint(boxOf(Rect(Vec2::ZERO, size), transform, kEdgeMargin));
 }
 
@@ -476,8 +481,14 @@ void DisplayList::replay(Renderer& renderer, const Damage* damage) const {
                 cairo_identity_matrix(cr);
                 for (const DeviceBox& b : damage->boxes()) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
                 cairo_clip(cr);
-                run(renderer, c);
+                // A nine-slice cuts only through its kept copy; without one
+                // yet it is drawn whole, as a full redraw draws it.
+                const bool drawn = c.op != Op::NineSlice ||
+                                   renderer.pasteNineSliceCopy(c.texture, c.rectA, c.rotated, c.rectB, c.size,
+                                                               c.transform);
+                if (c.op != Op::NineSlice) run(renderer, c);
                 cairo_restore(cr);
+                if (!drawn) run(renderer, c);
                 ++i;
                 continue;
             }

@@ -65,6 +65,7 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
         cairo_restore(cr);
         boxes.clear();
         stats_.pixels = damage.area();
+        stats_.nineSliceCopies = work_->getNineSliceCopyCount();
         stats_.boxes = damage.boxes().size();
     }
     // A frame that left clips open would otherwise leave them to the next.

@@ -25,6 +25,11 @@ constexpr double kMinDeterminant = 1e-12;
 constexpr double kMinScaledCopyPixels = 256.0 * 256.0;
 constexpr size_t kMaxScaledCopies = 8;
 constexpr size_t kMaxScaledCopyBytes = 32u << 20;
+// Kept nine-slices: a popup holds a few dozen; the lobby's with one open
+// stay well under these.
+constexpr size_t kMaxNineSliceCopies = 256;
+constexpr size_t kMaxNineSliceCopyBytes = 48u << 20;
+constexpr size_t kMaxNineSlicesAskedFor = 1024;
 // How close to a whole device pixel a scaled copy's edges must fall.
 constexpr double kWholePixel = 1e-3;
 constexpr double kNoTurn = 1e-9;
@@ -82,6 +87,7 @@ Renderer::Renderer(int width, int height) : width_(width), height_(height) {
 Renderer::~Renderer() {
     stopRecording();
     dropScaledCopies();
+    dropNineSliceCopies();
     while (!stencils_.empty()) endStencil(false);
     while (!clips_.empty()) popClip();
     if (canvas_) cairo_destroy(canvas_);
@@ -386,6 +392,124 @@ void Renderer::dropScaledCopies() {
     }
     scaledCopies_.clear();
     scaledCopyBytes_ = 0;
+}
+
+bool Renderer::NineSliceKey::operator==(const NineSliceKey& o) const {
+    return picture == o.picture && source.equals(o.source) && rotated == o.rotated && capInsets.equals(o.capInsets) &&
+           size.equals(o.size) && xx == o.xx && yy == o.yy;
+}
+
+bool Renderer::nineSlicePlace(const Texture2D* texture, const Size& size, const AffineTransform& t,
+                              const Color3B& color, float opacity, int canvasHeight, int* left, int* top, int* cw,
+                              int* ch) {
+    constexpr double kAxisSlack = 1e-6;
+    if (texture == nullptr || !texture->hasImage() || texture->getPath().empty() || color != Color3B::WHITE ||
+        opacity < 1.0f || !isDrawableTransform(t) || std::fabs(t.b) >= kAxisSlack || std::fabs(t.c) >= kAxisSlack ||
+        size.width <= 0 || size.height <= 0) {
+        return false;
+    }
+    // The outer edges as drawNineSlice() snaps them onto whole pixels.
+    const double x0 = std::round(double(t.tx));
+    const double x1 = std::round(double(t.a) * size.width + t.tx);
+    const double y0 = double(canvasHeight) - std::round(double(t.ty));
+    const double y1 = double(canvasHeight) - std::round(double(t.d) * size.height + t.ty);
+    const double w = std::fabs(x1 - x0);
+    const double h = std::fabs(y1 - y0);
+    if (w < 1 || h < 1 || w > kMaxCanvasEdge || h > kMaxCanvasEdge || w * h * 4 > double(kMaxNineSliceCopyBytes)) {
+        return false;
+    }
+    *left = int(std::min(x0, x1));
+    *top = int(std::min(y0, y1));
+    *cw = int(w);
+    *ch = int(h);
+    return true;
+}
+
+bool Renderer::pasteNineSliceCopy(const Texture2D* texture, const Rect& source, bool rotated, const Rect& capInsets,
+                                  const Size& size, const AffineTransform& t) {
+    int left, top, cw, ch;
+    if (!valid_ || isDrawingStencil() ||
+        !nineSlicePlace(texture, size, t, Color3B::WHITE, 1.0f, height_, &left, &top, &cw, &ch)) {
+        return false;
+    }
+    const NineSliceKey key{texture->getSurface(), source, rotated, capInsets, size, t.a, t.d};
+    ++drawCount_;
+    auto it = std::find_if(nineSliceCopies_.begin(), nineSliceCopies_.end(),
+                           [&](const NineSliceCopy& c) { return c.key == key; });
+    if (it == nineSliceCopies_.end()) {
+        // The first time it is asked for it is drawn whole: a nine-slice
+        // that changes size every frame (an opening popup's) never costs a
+        // copy.
+        auto asked = std::find(nineSlicesAskedFor_.begin(), nineSlicesAskedFor_.end(), key);
+        if (asked == nineSlicesAskedFor_.end()) {
+            if (nineSlicesAskedFor_.size() >= kMaxNineSlicesAskedFor) nineSlicesAskedFor_.clear();
+            nineSlicesAskedFor_.push_back(key);
+            return false;
+        }
+        nineSlicesAskedFor_.erase(asked);
+        // Put together on a scratch canvas of this canvas's size, under the
+        // same transform, so that every slice samples its picture exactly as
+        // on the screen; then its box is copied out.
+        if (!nineSliceScratch_ || !nineSliceScratch_->isValid()) {
+            nineSliceScratch_ = std::make_unique<Renderer>(width_, height_);
+            if (!nineSliceScratch_->isValid()) return false;
+        }
+        cairo_t* scratch = nineSliceScratch_->cr_;
+        cairo_save(scratch);
+        cairo_identity_matrix(scratch);
+        cairo_rectangle(scratch, left, top, cw, ch);
+        cairo_set_operator(scratch, CAIRO_OPERATOR_CLEAR);
+        cairo_fill(scratch);
+        cairo_restore(scratch);
+        nineSliceScratch_->drawNineSlice(texture, source, rotated, capInsets, size, t, 1.0f, Color3B::WHITE);
+        cairo_surface_flush(nineSliceScratch_->getSurface());
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            return false;
+        }
+        cairo_t* out = cairo_create(copy);
+        cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(out, nineSliceScratch_->getSurface(), -left, -top);
+        cairo_paint(out);
+        cairo_destroy(out);
+        cairo_surface_flush(copy);
+        const size_t bytes = size_t(cw) * size_t(ch) * 4;
+        while (!nineSliceCopies_.empty() && (nineSliceCopies_.size() >= kMaxNineSliceCopies ||
+                                              nineSliceCopyBytes_ + bytes > kMaxNineSliceCopyBytes)) {
+            auto oldest = std::min_element(
+                nineSliceCopies_.begin(), nineSliceCopies_.end(),
+                [](const NineSliceCopy& a, const NineSliceCopy& b) { return a.lastUse < b.lastUse; });
+            cairo_surface_destroy(oldest->copy);
+            cairo_surface_destroy(oldest->picture);
+            nineSliceCopyBytes_ -= oldest->bytes;
+            nineSliceCopies_.erase(oldest);
+        }
+        nineSliceCopies_.push_back(
+            NineSliceCopy{key, cairo_surface_reference(texture->getSurface()), copy, bytes, drawCount_});
+        nineSliceCopyBytes_ += bytes;
+        it = nineSliceCopies_.end() - 1;
+    }
+    it->lastUse = drawCount_;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, left, top, cw, ch);
+    cairo_clip(cr_);
+    cairo_set_source_surface(cr_, it->copy, left, top);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    return true;
+}
+
+void Renderer::dropNineSliceCopies() {
+    for (NineSliceCopy& c : nineSliceCopies_) {
+        cairo_surface_destroy(c.copy);
+        cairo_surface_destroy(c.picture);
+    }
+    nineSliceCopies_.clear();
+    nineSliceCopyBytes_ = 0;
+    nineSlicesAskedFor_.clear();
+    nineSliceScratch_.reset();
 }
 
 void Renderer::drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,

@@ -268,6 +268,36 @@ TEST_F(FrameBufferTest, EveryChangeRedrawsToThePictureOfAFullRedraw) {
     }
 }
 
+TEST_F(FrameBufferTest, APictureMovingOverANineSliceRedrawsAPartOfItFromItsKeptCopy) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    director->runWithScene(scene);
+    // A large panel whose edges fall on half pixels, the way a centred
+    // panel of odd size stands, under a picture that moves across it.
+    engine::ui::Scale9Sprite* board = engine::ui::Scale9Sprite::create(path("frame.png"));
+    board->setScale9Enabled(true);
+    board->setCapInsets(Rect(8, 8, 14, 14));
+    board->setPreferredSize(Size(181, 97));
+    board->setPosition(Vec2(160.5f, 120.5f));
+    scene->addChild(board, 4);
+    Sprite* mover = Sprite::create(path("ball.png"));
+    scene->addChild(mover, 5);
+    mover->setPosition(Vec2(90, 110));
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        mover->setPosition(Vec2(90 + 23.3f * step, 110 + 3.7f * step));
+        ASSERT_EQ(director->renderFrame(), frame);
+        EXPECT_FALSE(frame->getLastFrameStats().whole);
+        EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+    }
+    // Asked for once, the panel was drawn whole; from the second frame on a
+    // copy of it at its drawn size was kept and pasted in part.
+    EXPECT_GE(frame->getLastFrameStats().nineSliceCopies, 1u);
+}
+
 TEST_F(FrameBufferTest, RandomChangesKeepThePictureOfAFullRedraw) {
     engine::Director* director = engine::Director::getInstance();
     director->runWithScene(buildScene());

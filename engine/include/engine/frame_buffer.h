@@ -68,6 +68,7 @@ public:
         int64_t pixels = 0;        // pixels redrawn (all of them when whole)
         size_t boxes = 0;          // boxes redrawn (1 when whole, 0 when none)
         size_t calls = 0;          // drawing calls recorded
+        size_t nineSliceCopies = 0;  // nine-slices kept at their drawn size to redraw parts of
     };
     const FrameStats& getLastFrameStats() const { return stats_; }
 

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ public:
     // How many scaled copies of large stretched pictures the renderer keeps
     // to draw them again at the same scale (tests, benchmarks).
     size_t getScaledCopyCount() const { return scaledCopies_.size(); }
+    // How many nine-slice pictures the renderer keeps put together at their
+    // drawn size, to redraw a part of them (tests, benchmarks).
+    size_t getNineSliceCopyCount() const { return nineSliceCopies_.size(); }
     // The context drawing goes to now (the stencil's while one is drawn).
     cairo_t* getContext() const { return recording_ ? scratch_ : cr_; }
     // Sets the context's matrix for a transform; false (and nothing should be
@@ -207,6 +211,38 @@ private:
                                    int canvasHeight);
     void dropScaledCopies();
 
+    // A nine-slice picture put together once at its size on the canvas, so
+    // that a frame redrawing a part of it pastes that part (see
+    // DisplayList::replay) instead of scaling all nine slices again.
+    struct NineSliceKey {
+        const cairo_surface_t* picture;
+        Rect source;
+        bool rotated;
+        Rect capInsets;
+        Size size;
+        double xx, yy;  // device pixels per node unit (sign: flip)
+        bool operator==(const NineSliceKey& o) const;
+    };
+    struct NineSliceCopy {
+        NineSliceKey key;
+        cairo_surface_t* picture;  // one reference held
+        cairo_surface_t* copy;
+        size_t bytes;
+        uint64_t lastUse;
+    };
+    // Where drawNineSlice() puts an upright nine-slice on a canvas of
+    // `canvasHeight` (whole device pixels); false for one it cannot keep a
+    // copy of (turned, tinted, see-through, too large, no file behind it).
+    static bool nineSlicePlace(const Texture2D* texture, const Size& size, const AffineTransform& transform,
+                               const Color3B& color, float opacity, int canvasHeight, int* left, int* top, int* cw,
+                               int* ch);
+    // Pastes the kept copy of a nine-slice (made on its second drawing at
+    // the same size and place); false when none is kept yet, after noting
+    // that it was asked for: the caller then draws it whole.
+    bool pasteNineSliceCopy(const Texture2D* texture, const Rect& source, bool rotated, const Rect& capInsets,
+                            const Size& size, const AffineTransform& transform);
+    void dropNineSliceCopies();
+
     bool drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
                              const Rect& capInsets, const Size& size, const AffineTransform& transform,
                              float opacity, const Color3B& color);
@@ -232,6 +268,10 @@ private:
     std::vector<Stencil> stencils_;
     std::vector<ScaledCopy> scaledCopies_;
     size_t scaledCopyBytes_ = 0;
+    std::vector<NineSliceCopy> nineSliceCopies_;
+    size_t nineSliceCopyBytes_ = 0;
+    std::vector<NineSliceKey> nineSlicesAskedFor_;  // asked for once, no copy yet
+    std::unique_ptr<Renderer> nineSliceScratch_;    // where copies are put together
     uint64_t drawCount_ = 0;
 };
 
