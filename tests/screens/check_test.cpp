@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "kit/engine_scene.h"
 #include "screen_check.h"
@@ -109,6 +110,22 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
         {"on_screen", [](CheckTest& t) { t.text("标题", engine::Vec2(300 + 60, 0)); }},
         // Off the screen altogether.
         {"on_screen", [](CheckTest& t) { t.text("标题", engine::Vec2(0, 700)); }},
+        // A title past the side of a list that scrolls up and down: the
+        // list cuts it where no scrolling brings it back.
+        {"on_screen",
+         [](CheckTest& t) {
+             engine::ui::ScrollView* list = engine::ui::ScrollView::create();
+             list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+             list->setClippingEnabled(true);
+             list->setContentSize(engine::Size(200, 300));
+             list->setInnerContainerSize(engine::Size(200, 300));
+             list->setPosition(engine::Vec2(50, 50));
+             t.popup_->addChild(list);
+             engine::ui::Text* title = engine::ui::Text::create("比大小午场", "", 24);
+             title->setColor(kDark);
+             title->setPosition(engine::Vec2(200, 150));
+             list->getInnerContainer()->addChild(title);
+         }},
         // A bar drawn over its count.
         {"hidden",
          [](CheckTest& t) {

@@ -16,6 +16,7 @@
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scale9_sprite.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 #include "ui/kit/UIPopups.h"
@@ -32,6 +33,8 @@ struct shown_node {
     std::string path;
     engine::Rect box;      // world (design) box, cut by the clipping widgets above
     engine::Rect panel;    // the back panel it stands on; zero when none
+    engine::Rect whole;    // its box before the clipping widgets cut it
+    engine::Rect fixed;    // what the clips above show of it whatever they scroll
 };
 
 engine::Rect world_box(const engine::Node* node) {
@@ -103,7 +106,24 @@ bool text_colour(const engine::Node* node, engine::Color3B* colour) {
     return false;
 }
 
-void collect(engine::Node* node, const std::string& path, engine::Rect clip, engine::Rect panel,
+// The part of a clipping widget's box that it shows whatever it scrolls:
+// a list scrolling up and down cuts its rows at its top and bottom on
+// purpose, never at its sides.
+engine::Rect fixed_part(engine::ui::Widget* widget, const engine::Rect& box) {
+    constexpr float kFar = 1e6f;
+    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(widget);
+    if (scroll == nullptr) return box;
+    using D = engine::ui::ScrollView::Direction;
+    switch (scroll->getDirection()) {
+        case D::VERTICAL: return engine::Rect(box.origin.x, -kFar, box.size.width, 2 * kFar);
+        case D::HORIZONTAL: return engine::Rect(-kFar, box.origin.y, 2 * kFar, box.size.height);
+        case D::BOTH: return engine::Rect(-kFar, -kFar, 2 * kFar, 2 * kFar);
+        case D::NONE: return box;
+    }
+    return box;
+}
+
+void collect(engine::Node* node, const std::string& path, engine::Rect clip, engine::Rect fixed, engine::Rect panel,
              std::vector<shown_node>& out) {
     if (!node->isVisible() || node->getDisplayedOpacity() == 0) return;
     const std::string here = path.empty() ? segment(node) : path + "/" + segment(node);
@@ -111,10 +131,13 @@ void collect(engine::Node* node, const std::string& path, engine::Rect clip, eng
     if ((shows_text(node) || shows_picture(node) || dynamic_cast<engine::ui::Button*>(node) != nullptr) &&
         !empty(box)) {
         const engine::Rect cut = intersect(box, clip);
-        if (!empty(cut)) out.push_back({node, here, cut, panel});
+        if (!empty(cut)) out.push_back({node, here, cut, panel, box, fixed});
     }
     auto* widget = dynamic_cast<engine::ui::Widget*>(node);
-    if (widget != nullptr && widget->isClippingEnabled()) clip = intersect(clip, box);
+    if (widget != nullptr && widget->isClippingEnabled()) {
+        clip = intersect(clip, box);
+        fixed = intersect(fixed, fixed_part(widget, box));
+    }
     if (empty(clip)) return;
     auto* popup = dynamic_cast<UIPopups*>(node);
     for (engine::Node* child : node->getChildren()) {
@@ -122,7 +145,7 @@ void collect(engine::Node* node, const std::string& path, engine::Rect clip, eng
         if (popup != nullptr && child == popup->get_back() && shows_picture(popup->get_back()->getVirtualRenderer())) {
             child_panel = world_box(popup->get_back());
         }
-        collect(child, here, clip, child_panel, out);
+        collect(child, here, clip, fixed, child_panel, out);
     }
 }
 
@@ -312,7 +335,7 @@ std::vector<finding> check(const input& in) {
     std::vector<shown_node> nodes;
     for (engine::Node* root : in.roots) {
         if (root == nullptr || !root->isVisibleInWorld()) continue;
-        collect(root, "", uncut, engine::Rect(), nodes);
+        collect(root, "", uncut, uncut, engine::Rect(), nodes);
     }
 
     for (const std::string& picture : in.failed_pictures) report("whole", picture, "the picture did not load");
@@ -334,6 +357,11 @@ std::vector<finding> check(const input& in) {
             report("on_screen", n.path, box_text(n.box) + " outside its panel " + box_text(n.panel));
         }
         if (!shows_text(n.node)) continue;
+        // A text cut by a clipping widget where that widget never scrolls it
+        // into view (a title past the side of a list that scrolls up and down).
+        if (!inside(n.whole, n.fixed, kTolerance)) {
+            report("on_screen", n.path, box_text(n.whole) + " cut by a clipping widget at " + box_text(n.fixed));
+        }
 
         // 4. Whole texts.
         const std::string& text = *text_of(n.node);

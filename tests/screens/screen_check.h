@@ -5,7 +5,10 @@
 //
 //   on_screen  every shown node that shows something (a text, a picture)
 //              lies inside the screen and, under a popup's back panel,
-//              inside that panel (kTolerance points for shadows, outlines);
+//              inside that panel (kTolerance points for shadows, outlines),
+//              and no text is cut by a clipping widget on a side it never
+//              scrolls (a list scrolling up and down cuts rows only at its
+//              top and bottom);
 //   hidden     a text is not covered by what is drawn after it: the pixels
 //              the text changes in the frame are at least kMinShownShare of
 //              what it changes when drawn alone over the same background,
