@@ -159,6 +159,15 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
              cover->setTouchEnabled(true);
              t.popup_->addChild(cover);
          }},
+        // Two buttons standing half on each other, their centres free.
+        {"tappable",
+         [](CheckTest& t) {
+             for (float x : {-60.0f, 0.0f}) {
+                 engine::ui::Button* b = engine::ui::Button::create("button.png");
+                 b->setPosition(engine::Vec2(x, -100));
+                 t.popup_->addChild(b);
+             }
+         }},
     };
     for (const fault& f : faults) {
         SCOPED_TRACE(f.rule);

@@ -433,9 +433,26 @@ std::vector<finding> check(const input& in) {
     }
 
     // 5. Tappable buttons (after every picture, since a probe touches them).
+    std::vector<const shown_node*> buttons;
     for (const shown_node& n : nodes) {
         auto* button = dynamic_cast<engine::ui::Button*>(n.node);
-        if (button == nullptr || !button->isEnabled() || !button->isTouchEnabled()) continue;
+        if (button != nullptr && button->isEnabled() && button->isTouchEnabled()) buttons.push_back(&n);
+    }
+    // Two buttons standing on each other, neither a part of the other: a
+    // tap on the overlap reaches only one of them.
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const shown_node& a = *buttons[i];
+            const shown_node& b = *buttons[j];
+            if (descends_from(a.node, b.node) || descends_from(b.node, a.node)) continue;
+            const engine::Rect both = intersect(a.box, b.box);
+            if (both.size.width <= kTolerance || both.size.height <= kTolerance) continue;
+            report("tappable", a.path, box_text(a.box) + " overlaps the button " + b.path + " " + box_text(b.box));
+        }
+    }
+    for (const shown_node* shown_button : buttons) {
+        const shown_node& n = *shown_button;
+        auto* button = static_cast<engine::ui::Button*>(n.node);
         const engine::Vec2 centre(n.box.getMidX(), n.box.getMidY());
         std::string taker;
         if (!hears_a_tap(button, centre, &taker)) {
