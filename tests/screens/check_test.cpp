@@ -162,7 +162,7 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
         // Two buttons standing half on each other, their centres free.
         {"tappable",
          [](CheckTest& t) {
-             for (float x : {-60.0f, 0.0f}) {
+             for (float x : {-90.0f, 0.0f}) {
                  engine::ui::Button* b = engine::ui::Button::create("button.png");
                  b->setPosition(engine::Vec2(x, -100));
                  t.popup_->addChild(b);
