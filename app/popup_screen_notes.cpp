@@ -21,6 +21,10 @@ const row_accounts kAccounts[] = {
 };
 
 const std::vector<popup_allowance> kAllowances = {
+    // Contests and records.
+    // The daily match popup's close button stands at (420, 238) from its
+    // centre, over the frame's top-right corner.
+    {"UIMatch", "on_screen", "UIMatch/ImageView/UIButtonEx"},
 };
 
 }  // namespace
