@@ -25,6 +25,9 @@ const std::vector<popup_allowance> kAllowances = {
     // The daily match popup's close button stands at (420, 238) from its
     // centre, over the frame's top-right corner.
     {"UIMatch", "on_screen", "UIMatch/ImageView/UIButtonEx"},
+    // The contest start notice puts its acknowledge button at (0, -240) from
+    // the panel's centre, under the panel's lower edge.
+    {"UIContestPush", "on_screen", "UIContestPush/ImageView/UIButtonEx"},
 };
 
 }  // namespace

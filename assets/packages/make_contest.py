@@ -87,12 +87,14 @@ def rank_pictures():
     def at(name):
         return os.path.join(r, name)
 
-    write_png(at("back.png"), 600, 640, rounded_box(600, 640, 20, CREAM, BROWN, 4))
+    # The panel comes to rest centred 286 from the screen's left edge: 572
+    # wide, it meets the edge.
+    write_png(at("back.png"), 572, 640, rounded_box(572, 640, 20, CREAM, BROWN, 4))
     write_png(at("img_title.png"), 300, 56, captioned(rounded_box(300, 56, 16, RED, DARK, 2), 300, 56,
                                                       "昨日胜局榜", 30, (255, 240, 200)))
     write_png(at("btn_help.png"), 40, 40, outlined(disc(40, BLUE, DARK), 40, 40, "?", 24))
     write_png(at("btn_close.png"), 56, 56, outlined(disc(56, RED, DARK), 56, 56, "X", 28))
-    write_png(at("img_self_back.png"), 580, 104, rounded_box(580, 104, 16, (255, 226, 170, 255), BROWN, 3))
+    write_png(at("img_self_back.png"), 566, 104, rounded_box(566, 104, 16, (255, 226, 170, 255), BROWN, 3))
     for rank, fill in ((1, GOLD), (2, (200, 200, 210, 255)), (3, (205, 130, 70, 255))):
         write_png(at("img_rank_%d.png" % rank), 54, 54, outlined(disc(54, fill, DARK), 54, 54, str(rank), 28))
     for level in range(1, 9):
@@ -113,7 +115,7 @@ def main():
     write_png(path("btn_close.png"), 56, 56, outlined(disc(56, RED, DARK), 56, 56, "X", 28))
     button("btn_know.png", 180, 64, GOLD, "知道了")
     button("btn_start.png", 180, 64, GREEN, "立即进入")
-    make_fnt.make_font(path("fnt_pushtime.fnt"), DIGITS + ":", 48, (230, 90, 40))
+    make_fnt.make_font(path("fnt_pushtime.fnt"), DIGITS + ":", 48, (170, 50, 10))
 
     # The prize table and the rule pictures.
     panel("rank_bg.png", 675, 513, "奖励详情")
