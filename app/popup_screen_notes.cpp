@@ -21,6 +21,19 @@ const row_accounts kAccounts[] = {
 };
 
 const std::vector<popup_allowance> kAllowances = {
+    // Contests and records.
+    // The daily match popup's close button stands at (420, 238) from its
+    // centre, over the frame's top-right corner.
+    {"UIMatch", "on_screen", "UIMatch/ImageView/UIButtonEx"},
+    // The contest start notice puts its acknowledge button at (0, -240) from
+    // the panel's centre, under the panel's lower edge.
+    {"UIContestPush", "on_screen", "UIContestPush/ImageView/UIButtonEx"},
+    // The contest details put the help button at (-360, 250), the title at
+    // (0, 255) and the close button at (430, 245) from the frame's centre,
+    // above its top edge (the frame is 445 high).
+    {"UIContestDetails", "on_screen", "UIButtonEx[help]"},
+    {"UIContestDetails", "on_screen", "LabelBMFont[title]"},
+    {"UIContestDetails", "on_screen", "UIButtonEx[close]"},
 };
 
 }  // namespace
