@@ -5,11 +5,11 @@
 # closed. The shots folder must hold the login, lobby, lobby with its
 # popups closed, game, lobby and lobby with its popups closed pictures in
 # that order. The run is the runner's default one (no --seconds, no
-# --round): it lasts as long as the player's road and ends with it, however
+# --round; on free ports): it lasts as long as the player's road and ends with it, however
 # slowly the machine draws. Run with -DRUNNER=... -DOUT=... -P round_trip.cmake.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${RUNNER} --writable ${OUT}/writable/ --shots ${OUT}/shots
+execute_process(COMMAND ${RUNNER} --free-ports --writable ${OUT}/writable/ --shots ${OUT}/shots
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 330)
 file(WRITE ${OUT}/runner.log "${out}\n${err}")
 if(NOT rc EQUAL 0)
