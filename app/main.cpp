@@ -11,8 +11,8 @@
 //
 // It exits 2 on a bad command line and 1, with one line that says why, when
 // it cannot do its job: a bundled server cannot start, the writable folder
-// cannot be written, the scripted player's login is refused or its road
-// stops short of what the options ask.
+// cannot be written, the launch shows its network box, the scripted
+// player's login is refused or its road stops short of what the options ask.
 //
 // The bundled servers take their built-in ports unless asked for free ones
 // (--free-ports, the hall's init host and login hosts pointed at them), so

@@ -26,6 +26,7 @@
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/UIEditBox.h"
+#include "web/scene_update.h"
 
 namespace {
 
@@ -202,6 +203,14 @@ void scripted_player::tick(double elapsed) {
 bool scripted_player::act() {
     switch (stage_) {
     case kLogin:
+        if (dynamic_cast<scene_update*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
+            // A box on the launch screen is its failure (no network, no
+            // init reply, an update that needs a restart): only a person
+            // can retry, the road ends here.
+            const std::string failure = shown_message_text();
+            if (!failure.empty()) give_up("the launch failed: " + failure);
+            return false;
+        }
         if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
             stage_ = kLobby;  // the after-login hints' popups are closed first
             stage_since_ = now_;

@@ -3,6 +3,9 @@
 // agreement popup, ticks the agreement box, taps the account button, types
 // the account and password into the account popup and presses OK. When the
 // screen logs in by itself it never gets a button to press and does nothing.
+// A box on the launch screen (no network, no trusted init host) or on the
+// login screen (the login refused) ends its road at once: it gives up with
+// the box's text.
 //
 // In the lobby it then closes the popups the after-login hints bring, taps
 // the icon of its game (the icon may first download the package: it waits;
@@ -53,8 +56,9 @@ public:
     // game: in the lobby, its hints' popups closed).
     bool done() const { return stage_ == kDone && failure_.empty(); }
 
-    // Why the player cannot go on: the box the login brought ("the login
-    // failed: ..."), or a bounded wait that ran out; empty while it can.
+    // Why the player cannot go on: the box the launch or the login brought
+    // ("the launch failed: ...", "the login failed: ..."), or a bounded wait
+    // that ran out; empty while it can.
     const std::string& failure() const { return failure_; }
 
     // Lobby visits so far whose popups are closed and that show the lobby
