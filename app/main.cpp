@@ -137,8 +137,9 @@ void printUsage() {
         "  --foreground-at S    bring it back after S seconds\n"
         "  --writable DIR       the application's writable folder (database, downloads)\n"
         "  --screenshot FILE    save a PNG of the last frame\n"
-        "  --shots DIR          save a PNG of each scene that runs, once it has settled, and of\n"
-        "                       the lobby once the player has closed its popups\n"
+        "  --shots DIR          save a PNG of each scene that runs, once it has settled, of the\n"
+        "                       lobby once the player has closed its popups, and of the table\n"
+        "                       with the round's verdict\n"
         "  --shot-at S          also save one into the shots folder after S seconds (repeatable)\n"
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
@@ -868,11 +869,16 @@ int main(int argc, char** argv) {
         }
         if (player) {
             const int clearBefore = player->clear_lobbies();
+            const int verdictsBefore = player->verdicts();
             player->tick(elapsed);
             // The lobby with its hints' popups closed, before the player
             // taps on: the picture of the lobby itself.
             if (player->clear_lobbies() != clearBefore && !options.shotsFolder.empty()) {
                 saveShot(options.shotsFolder, &shots, "scene_room_clear", &lastShotBytes);
+            }
+            // The table with the round's verdict, before the player leaves.
+            if (player->verdicts() != verdictsBefore && !options.shotsFolder.empty()) {
+                saveShot(options.shotsFolder, &shots, "scene_game_verdict", &lastShotBytes);
             }
             if (playerFailure.empty() && !player->failure().empty()) {
                 playerFailure = player->failure();
