@@ -9,7 +9,7 @@
 // gives it, the sample configuration is rewritten to name those ports and
 // the init reply names the login and action servers' ones, so that several
 // runs on one machine never meet each other's servers; the runner then
-// points the hall's init host and login hosts at them.
+// points the hall's init host, login hosts and action address at them.
 #pragma once
 
 #include <atomic>

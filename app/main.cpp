@@ -15,10 +15,10 @@
 // player's login is refused or its road stops short of what the options ask.
 //
 // The bundled servers take their built-in ports unless asked for free ones
-// (--free-ports, the hall's init host and login hosts pointed at them), so
-// that several runs share a machine. The console gets a line per stage of
-// the road; --verbose adds the lines of every step, the servers' ports, the
-// hall's own log and the Java host's lines.
+// (--free-ports, the hall's init host, login hosts and action address
+// pointed at them), so that several runs share a machine. The console gets
+// a line per stage of the road; --verbose adds the lines of every step, the
+// servers' ports, the hall's own log and the Java host's lines.
 //
 //   hall_runner [--frame 1280x720] [--seconds N] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--shot-at S]...
