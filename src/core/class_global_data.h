@@ -680,10 +680,11 @@ public:
     // Fetches the own values and props again: one GET of URL 146 with
     // "{MINID}" 0 and "{MAXID}" 1000000, answered by on_http_user_data on the
     // main thread. Nothing is shown or reported on failure. Overlapping
-    // requests are not merged; each is numbered, and a reply to an older
-    // request than the one whose reply was applied last is dropped, so that
-    // replies landing out of order never put back values a later reply
-    // already replaced.
+    // requests are not merged; each is numbered in the order it is sent, and
+    // a reply to an older request than the one whose reply was applied last
+    // is dropped, so that replies landing out of order never put back values
+    // a later reply already replaced. Only the order of sending counts, not
+    // the order in which the requests reach the server or the replies land.
     void request_user_data();
     // The reply: stores each element of "resdata"."lists" in the prop map
     // (an element that is not an object, or whose fields are not numbers, is
