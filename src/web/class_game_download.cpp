@@ -40,8 +40,10 @@ constexpr int kMaxUploadWorkers = 4;
 constexpr int kMaxDownloadDeliveriesPerTick = 5;
 constexpr int kMaxDownloadAttempts = 3;
 // An archive bound to at least this many bytes is unpacked on a thread of
-// its own beside its transfer; a smaller one on the transfer's thread.
-constexpr uint32_t kStreamThreadMinBytes = 1u << 20;
+// its own beside its transfer; a smaller one on the transfer's thread. (The
+// package updater bounds an archive to at least its size plus 1 MiB, so this
+// is an archive of 1 MiB or more there.)
+constexpr uint32_t kStreamThreadMinBytes = 2u << 20;
 // Bytes a transfer may have waiting for its unpacking thread before it waits.
 constexpr size_t kMaxQueuedStreamBytes = 1u << 20;
 constexpr float kProgressInterval = 0.1f;  // seconds between progress passes
