@@ -43,6 +43,7 @@ protected:
         EXPECT_TRUE(pump_until([this] { return get_share_game_update()->select_download(last_) == 0; }));
         class_game_download::set_max_download_bytes(0);
         class_game_download::set_low_speed_time(class_game_download::kDefaultLowSpeedTime);
+        class_game_download::set_drip_window(class_game_download::kDefaultDripWindow);
         get_share_game_update()->set_max_unpacked_bytes(0);
         WebTest::TearDown();
     }
@@ -114,15 +115,44 @@ TEST_F(HostileServerTest, ADownloadStopsOnceItPassesItsBound) {
     }
 }
 
-// A transfer that moves a few bytes now and then fails as stalled once the
-// low-speed window passes; alone it would take 10 s for its 400 bytes.
-TEST_F(HostileServerTest, ADrippingDownloadFailsAsStalled) {
-    ASSERT_LT(40, class_game_download::kDownloadMinBytesPerSecond);
-    hostile_.serveTrickle("/drip", std::string(400, 'd'), 4, std::chrono::milliseconds(100));
+// Slow transfers: one that moves a few bytes a second goes on (a weak link
+// is slow, not stalled); one that stops moving for the low-speed window, or
+// that brings fewer than kDripMinBytes in a drip window, fails as stalled.
+// The windows are shortened here: 1 s of low speed; the drip window as the
+// case says (the default one of 60 s never ends a transfer of a few seconds).
+TEST_F(HostileServerTest, SlowTransfersGoOnAndStalledOrDrippingOnesFail) {
+    ASSERT_EQ(class_game_download::kDownloadMinBytesPerSecond, 1);
+    ASSERT_EQ(class_game_download::kDripMinBytes, 100);
+    hostile_.serveStall("/stalled");
+    // 80 bytes a second for 3 s.
+    hostile_.serveTrickle("/slow", std::string(240, 's'), 8, std::chrono::milliseconds(100));
+    // 20 bytes a second: 20 s for the whole body.
+    hostile_.serveTrickle("/drip", std::string(400, 'd'), 4, std::chrono::milliseconds(200));
+    // 300 bytes a second for 2 s.
+    hostile_.serveTrickle("/steady", std::string(600, 'f'), 30, std::chrono::milliseconds(100));
+    struct Case {
+        const char* name;
+        std::string path;
+        long drip_window;  // 0: the default
+        int code;
+    };
+    const Case cases[] = {
+        {"no byte for longer than the low-speed window", "/stalled", 0, CURLE_OPERATION_TIMEDOUT},
+        {"a few bytes a second", "/slow", 0, 0},
+        {"fewer bytes than the drip bound in its window", "/drip", 1, CURLE_OPERATION_TIMEDOUT},
+        {"more bytes than the drip bound in every window", "/steady", 2, 0},
+    };
     class_game_download::set_low_speed_time(1);
-    const struct_download_unit u = unit("/drip");
-    EXPECT_EQ(fetch(u, 30000), CURLE_OPERATION_TIMEDOUT);
-    EXPECT_FALSE(exists(u.file_path));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        class_game_download::set_drip_window(c.drip_window != 0 ? c.drip_window
+                                                                : class_game_download::kDefaultDripWindow);
+        const size_t hits = hostile_.hits(c.path);
+        const struct_download_unit u = unit(c.path);
+        EXPECT_EQ(fetch(u, 40000), c.code);
+        EXPECT_EQ(exists(u.file_path), c.code == 0);
+        EXPECT_EQ(hostile_.hits(c.path) - hits, c.code == 0 ? 1u : 3u);
+    }
 }
 
 // Redirects lead only to http or https, at most kMaxRedirects times.
