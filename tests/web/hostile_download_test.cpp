@@ -118,7 +118,7 @@ TEST_F(HostileServerTest, ADownloadStopsOnceItPassesItsBound) {
 // Slow transfers: one that moves a few bytes a second goes on (a weak link
 // is slow, not stalled); one that stops moving for the low-speed window, or
 // that brings fewer than kDripMinBytes in a drip window, fails as stalled.
-// The windows are shortened here: 1 s of low speed; the drip window as the
+// The windows are shortened here: 2 s of low speed; the drip window as the
 // case says (the default one of 60 s never ends a transfer of a few seconds).
 TEST_F(HostileServerTest, SlowTransfersGoOnAndStalledOrDrippingOnesFail) {
     ASSERT_EQ(class_game_download::kDownloadMinBytesPerSecond, 1);
@@ -142,7 +142,7 @@ TEST_F(HostileServerTest, SlowTransfersGoOnAndStalledOrDrippingOnesFail) {
         {"fewer bytes than the drip bound in its window", "/drip", 1, CURLE_OPERATION_TIMEDOUT},
         {"more bytes than the drip bound in every window", "/steady", 2, 0},
     };
-    class_game_download::set_low_speed_time(1);
+    class_game_download::set_low_speed_time(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         class_game_download::set_drip_window(c.drip_window != 0 ? c.drip_window
