@@ -371,9 +371,11 @@ SAMPLE_STATUSES = {1071: ("积分", (70, 140, 210)), 1072: ("补助", (90, 170, 
                    1073: ("表情", (220, 130, 60)), 1074: ("隐身", (120, 110, 140))}
 SAMPLE_PROPS = {1300: ("实物", (200, 90, 70)), 1500: ("双倍", (70, 140, 210)),
                 200001: ("保护", (90, 130, 190))}
-# The renewal list's sample product (a gift pack of the common package's
-# product icons, 110 x 110 like the shop's).
-SAMPLE_PRODUCT = ("products/icon/s3031.png", 110, "礼包", (230, 120, 60))
+# The renewal list's sample products (product icons of the common package,
+# 110 x 110 like the shop's): a gift pack and the month card that renews the
+# card rights.
+SAMPLE_PRODUCTS = [("products/icon/s3031.png", 110, "礼包", (230, 120, 60)),
+                   ("products/icon/s3042.png", 110, "月卡", (200, 80, 60))]
 
 
 def sample_plate(side, word, colour):
@@ -389,8 +391,8 @@ def sample_records():
     for prop_id, (word, colour) in sorted(SAMPLE_PROPS.items()):
         picture_kit.write_png(os.path.join(PROP_PACKAGE, "prop_%d.png" % prop_id), side, side,
                               sample_plate(side, word, colour))
-    name, side, word, colour = SAMPLE_PRODUCT
-    picture_kit.write_png(os.path.join(OUT, name), side, side, sample_plate(side, word, colour))
+    for name, side, word, colour in SAMPLE_PRODUCTS:
+        picture_kit.write_png(os.path.join(OUT, name), side, side, sample_plate(side, word, colour))
 
 
 def main():
