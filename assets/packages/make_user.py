@@ -31,7 +31,13 @@ NOBLE_PANEL = (70, 40, 100, 255)
 NOBLE_GOLD = (230, 180, 70, 255)
 NOBLE_DARK = (50, 30, 70, 255)
 NOBLE_LIGHT = (120, 80, 160, 255)
-NOBLE_BAR = (250, 200, 60, 255)
+# Deep enough for the white progress text drawn over it.
+NOBLE_BAR = (180, 100, 20, 255)
+# The selected level button: the gold deepened for its cream caption.
+NOBLE_GOLD_DEEP = (105, 70, 14, 255)
+# The progress box: dark, for the light digits of the level font and the
+# orange words of the progress line alike.
+NOBLE_BOX = (40, 22, 58, 255)
 NOBLE_BAR_BACK = (40, 20, 50, 255)
 NOBLE_CREAM = (255, 246, 220)
 # One colour per noble level, 1 to 8.
@@ -63,11 +69,11 @@ PICTURES.update({
     "noble/btn_help.png": (46, 46, NOBLE_LIGHT),
     "noble/btn_check.png": (34, 34, FIELD),
     "noble/img_check.png": (24, 24, HOOK),
-    "noble/img_level_bg.png": (600, 150, (250, 236, 210, 255)),
+    "noble/img_level_bg.png": (600, 150, NOBLE_BOX),
     "noble/img_bra_back.png": (400, 30, NOBLE_BAR_BACK),
     "noble/img_bar.png": (396, 26, NOBLE_BAR),
     "noble/btn_buy.png": (140, 60, BUTTON_GREEN),
-    "noble/item_back.png": (96, 50, NOBLE_GOLD),
+    "noble/item_back.png": (96, 50, NOBLE_GOLD_DEEP),
     "noble/item_back2.png": (96, 50, NOBLE_DARK),
     "noble/layout_hint.png": (736, 388, NOBLE_PANEL),
 })
@@ -253,7 +259,9 @@ PARTICLES = [("maxParticles", "integer", 40), ("duration", "real", -1), ("emitte
 
 
 def level_up_effects():
-    write_png(os.path.join(OUT, "common", LU, "light.png"), 220, 220, picture_kit.pixel_rows(220, 220, light(220)))
+    # 180 wide: turning, its corners still stay on the panel above the new
+    # level's picture.
+    write_png(os.path.join(OUT, "common", LU, "light.png"), 180, 180, picture_kit.pixel_rows(180, 180, light(180)))
     write_png(os.path.join(OUT, "common", LU, "spark.png"), 16, 16, picture_kit.pixel_rows(16, 16, spark(16)))
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
