@@ -49,8 +49,12 @@ const std::vector<popup_allowance> kAllowances = {
     // panel: under 3:1 on any light panel, even white (2.9:1).
     {"UIInfo", "legible", "UIInfo/ImageView/ScrollView"},
     // The script console, unfolded, lays its mask over the whole lobby and
-    // keeps the lobby's buttons from every tap until it is folded again.
+    // keeps the lobby's buttons from every tap until it is folded again; the
+    // mask dims the lobby's words with their ground (a lobby bubble's brown
+    // words on its cream plate read as on grey while the mask lies over
+    // both).
     {"UIServer", "tappable", "layer_room/"},
+    {"UIServer", "legible", "layer_room/"},
     // Behind the console: the lobby's top bar picture is the one for screens
     // up to 1300 wide and the bottom bar's is 1920 wide, both drawn at their
     // own size from the left edge, so they reach past a narrower screen.
