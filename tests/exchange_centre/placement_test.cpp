@@ -15,15 +15,12 @@
 #include "features/exchange/UIExchangeRecord.h"
 #include "features/exchange/UILootRecord.h"
 #include "features/exchange/UITreasureRecord.h"
+#include "kit/screen_box.h"
 
 namespace exchange_centre_test {
 namespace {
 
-// The box a node covers on screen (its content box in world space).
-engine::Rect box_on_screen(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
-}
+using testkit::box_on_screen;
 
 // The child's centre on screen less its parent's.
 engine::Vec2 offset_on_screen(const engine::ui::Widget* parent, const engine::ui::Widget* child) {
