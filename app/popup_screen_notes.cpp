@@ -75,6 +75,18 @@ const std::vector<popup_allowance> kAllowances = {
     {"UIServer", "on_screen", "layer_room/Widget/ImageView/Scale9Sprite"},
     // The contest view stands in the lobby under the same top bar.
     {"UIContest", "on_screen", "layer_room/Widget/Widget/ImageView/Scale9Sprite"},
+    // Activities and prize exchange.
+    // The sign-in's close button stands at (440, 220) from the centre of its
+    // 859 x 534 frame: over the frame's top-right corner.
+    {"UIRegression", "on_screen", "UIButtonEx[close]"},
+    // The cornucopia's pool and multiplier hints stand at (-220, 190) (pool 1)
+    // or (-210, 230) (pool 2) from the centre of its 404 high frame: over the
+    // frame's top edge.
+    {"UICornucopia", "on_screen", "ImageView[pool_hint]"},
+    {"UICornucopia", "on_screen", "ImageView[multiplier_hint]"},
+    // The fortune draw's "点击任意位置关闭" stands at (0, -300), below its
+    // 700 x 500 frame, on the mask that closes the popup when tapped.
+    {"UIOracle", "on_screen", "Label[close_hint]"},
 };
 
 }  // namespace
