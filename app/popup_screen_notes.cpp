@@ -73,6 +73,11 @@ const std::vector<popup_allowance> kAllowances = {
     // own size from the left edge, so they reach past a narrower screen.
     {"UIServer", "on_screen", "layer_room/Widget/Widget/ImageView/Scale9Sprite"},
     {"UIServer", "on_screen", "layer_room/Widget/ImageView/Scale9Sprite"},
+    // The mask lies over the lobby's words too (drawn after them, so they
+    // count as covered), and the lobby's bugle strip scrolls its text
+    // through its window, cut at the window's sides on purpose.
+    {"UIServer", "hidden", "layer_room/"},
+    {"UIServer", "on_screen", "layer_room/Widget/UIBugle/"},
     // The contest view stands in the lobby under the same top bar.
     {"UIContest", "on_screen", "layer_room/Widget/Widget/ImageView/Scale9Sprite"},
     // Activities and prize exchange.
@@ -87,6 +92,16 @@ const std::vector<popup_allowance> kAllowances = {
     // The fortune draw's "点击任意位置关闭" stands at (0, -300), below its
     // 700 x 500 frame, on the mask that closes the popup when tapped.
     {"UIOracle", "on_screen", "Label[close_hint]"},
+    // Colours the popups fix that reach 3:1 on no plate the rest of their
+    // line reads on: the treasure stake line's highlight (253, 114, 1) beside
+    // its brown (109, 44, 26) reaches 2.77:1 at best, on white; the prize
+    // redemption's "充足" green (39, 199, 99) beside its brown count (123, 56,
+    // 38) reaches 2.23:1; the delivery form's hint colour (185, 143, 89)
+    // reaches 2.94:1 on white, and a dark field would hide the typed text
+    // (141, 72, 55).
+    {"UITreasure", "legible", "UIRichText/UILabelEx"},
+    {"propexchange", "legible", "UIPropExchange/ImageView/Label/TextNode"},
+    {"addressphone", "legible", "EditBoxTextArea"},
 };
 
 }  // namespace

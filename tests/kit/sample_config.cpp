@@ -15,23 +15,28 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kLoopbackWeb[] = "http://127.0.0.1:";
+constexpr char kSamplePackagePort[] = "8081";
 
-// "http://127.0.0.1:<port><rest>" becomes "http://<http_host><rest>".
-void redirect_addresses(Json::Value& value, const std::string& http_host) {
+// "http://127.0.0.1:<port><rest>" becomes "http://<http_host><rest>" (or
+// "http://<package_host><rest>" for the package server's port, when given).
+void redirect_addresses(Json::Value& value, const std::string& http_host, const std::string& package_host) {
     if (value.isString()) {
         const std::string text = value.asString();
         if (text.compare(0, sizeof kLoopbackWeb - 1, kLoopbackWeb) != 0) return;
-        size_t rest = sizeof kLoopbackWeb - 1;
+        const size_t port = sizeof kLoopbackWeb - 1;
+        size_t rest = port;
         while (rest < text.size() && text[rest] >= '0' && text[rest] <= '9') ++rest;
-        value = "http://" + http_host + text.substr(rest);
+        const bool packages = !package_host.empty() && text.compare(port, rest - port, kSamplePackagePort) == 0;
+        value = "http://" + (packages ? package_host : http_host) + text.substr(rest);
     } else if (value.isArray() || value.isObject()) {
-        for (Json::Value& member : value) redirect_addresses(member, http_host);
+        for (Json::Value& member : value) redirect_addresses(member, http_host, package_host);
     }
 }
 
 }  // namespace
 
-bool write_isolated_sample_config(const std::string& folder, const std::string& http_host, std::string& error) {
+bool write_isolated_sample_config(const std::string& folder, const std::string& http_host, std::string& error,
+                                  const std::string& package_host) {
     const fs::path from = fs::path(HALL_SOURCE_DIR) / "devserver/data/config";
     std::error_code ec;
     for (const char* part : {"0", "1", "2"}) {
@@ -51,7 +56,7 @@ bool write_isolated_sample_config(const std::string& folder, const std::string& 
                 error = entry.path().string() + ": " + parse_error;
                 return false;
             }
-            redirect_addresses(root, http_host);
+            redirect_addresses(root, http_host, package_host);
             if (root.isMember("pushservices")) root["pushservices"] = Json::Value(Json::arrayValue);
             Json::StreamWriterBuilder writer;
             writer["emitUTF8"] = true;

@@ -14,7 +14,10 @@ namespace testkit {
 // Writes the changed copy into folder (made when missing; its subfolders
 // "0", "1" and "2" are replaced) for LoginServerOptions::config_folder.
 // http_host is "127.0.0.1:<port>" of a port the test holds. False with a
-// reason when a document cannot be read, parsed or written.
-bool write_isolated_sample_config(const std::string& folder, const std::string& http_host, std::string& error);
+// reason when a document cannot be read, parsed or written. With a
+// package_host, the addresses of the package server (the sample's port
+// 8081) go there instead.
+bool write_isolated_sample_config(const std::string& folder, const std::string& http_host, std::string& error,
+                                  const std::string& package_host = std::string());
 
 }  // namespace testkit

@@ -23,6 +23,7 @@
 #include "popup_table.h"
 #include "scenes/lobby/scene_room.h"
 #include "ui/kit/UILoading.h"
+#include "web/class_game_download.h"
 #include "screen_check.h"
 #include "web_server.h"
 
@@ -36,7 +37,8 @@ constexpr int kQuietMs = 30000;
 // for (its opening animation and first ticks), and after they landed.
 constexpr int kOpeningFrames = 90;
 constexpr int kSettleFrames = 30;
-constexpr int kSettleRounds = 8;
+constexpr int kSettleRounds = 60;
+constexpr int kRoundFrames = 3;
 constexpr int kLoadingMs = 5000;
 
 struct screen_case {
@@ -62,7 +64,15 @@ std::string case_name(const ::testing::TestParamInfo<screen_case>& info) {
     return name;
 }
 
-bool settled() { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }
+// No web request and no file transfer (a picture the popup shows, a
+// package it installs) is on its way.
+bool settled() {
+    return engine::network::HttpClient::getInstance()->pendingCount() == 0 &&
+           get_share_game_download()->get_running_jobs().empty();
+}
+
+// Nothing is left for the frames to deliver either.
+bool delivered() { return settled() && get_share_game_download()->is_idle(); }
 
 // Whether a loading overlay shows: a request of another kind (a packet to
 // a bundled server) is still out.
@@ -126,7 +136,9 @@ protected:
         devserver::WebServerOptions web;
         web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
         web.api_port = 0;
-        web.package_port = -1;
+        // The package server too: a popup that installs its package (the
+        // luck wheel's, an activity's) downloads it as on a first launch.
+        web.package_port = 0;
         web.https_port = -1;
         web.threads = 4;
         web.keep_alive_requests = 1;
@@ -135,7 +147,8 @@ protected:
         devserver::LoginServerOptions options = options_;
         std::string error;
         ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder,
-                                                          "127.0.0.1:" + std::to_string(web_->api_port()), error))
+                                                          "127.0.0.1:" + std::to_string(web_->api_port()), error,
+                                                          "127.0.0.1:" + std::to_string(web_->package_port())))
             << error;
         restart_server(options);
         devserver::connect_login_accounts(*web_, *server_);
@@ -177,19 +190,22 @@ TEST_P(Screens, EveryNodeShowsWholeOnItsPanel) {
     row.open();
     ASSERT_TRUE(testkit::queued_work_until([] { return settled(); }, kQuietMs)) << "the popup's replies did not land";
     run_frames(kOpeningFrames);
-    // A reply can send the next request: the popup has settled once no
-    // request is out after the frames that follow the last reply.
+    // A reply can send the next request, on the next frame or so: the popup
+    // has settled once no request is out after a few frames that follow the
+    // last reply. The frames between are few, so that a popup shown for a
+    // few seconds (an action picture) still shows when it is looked at.
     bool quiet = false;
     for (int round = 0; round < kSettleRounds && !quiet; ++round) {
         ASSERT_TRUE(testkit::queued_work_until([] { return settled(); }, kQuietMs))
             << "the popup's replies did not land";
-        run_frames(kSettleFrames);
+        run_frames(kRoundFrames);
         // Its packets' replies come in on frames, as the overlay's
         // time-out does: frames run until the overlay goes.
         if (loading_shown()) pump([] { return !loading_shown(); }, kLoadingMs);
-        quiet = settled() && !loading_shown();
+        quiet = delivered() && !loading_shown();
     }
     ASSERT_TRUE(quiet) << "the popup kept asking the web server";
+    run_frames(kSettleFrames);
 
     screen_check::input in;
     if (row.view_shown != nullptr) {
