@@ -170,6 +170,29 @@ TEST_F(UpdateTest, AFileThatDoesNotMatchItsSourceMd5FailsTheUpdate) {
     EXPECT_EQ(log_lines("download game fail => gameid(7000)") - fails_before, 1);
 }
 
+// A run killed between unpacking an archive and renaming it into place
+// leaves "<file>.part-<n>" beside the installed files. The package's next
+// update removes them as it starts, even when that update fails: only the
+// unpacked entries go, not files that merely look alike.
+TEST_F(UpdateTest, EntriesLeftUnpackedByAKilledRunGoWhenTheNextUpdateStarts) {
+    add(7100, 1, {{"keep.txt", "v1"}, {"a/b.lua", "return 1"}});
+    UpdateRecorder first;
+    update(7100, first);
+    ASSERT_TRUE(finish(first));
+    for (const char* left : {"keep.txt.part-3", "a/b.lua.part-17", "a/b.lua.part-18"}) {
+        write_file(installed(7100) + left, "unpacked, never renamed");
+    }
+    write_file(installed(7100) + "a/notes.part-x", "not an unpacked entry");
+    ASSERT_EQ(files_named(installed(7100), ".part-").size(), 4u);
+    server_->set_fault(games(7100) + "list.xml", WebFault::status, 500);
+    UpdateRecorder r;
+    update(7100, r);
+    ASSERT_TRUE(finish(r));
+    EXPECT_NE(r.codes, std::vector<int>{0}) << "the update failed: no full update cleaned up";
+    EXPECT_EQ(files_named(installed(7100), ".part-"), std::vector<std::string>{installed(7100) + "a/notes.part-x"});
+    EXPECT_EQ(read_file(installed(7100) + "keep.txt"), "v1");
+}
+
 // Manifests that cannot be used: the request ends with code 1 (or the
 // download's code), one log line, nothing installed, nothing thrown.
 TEST_F(UpdateTest, BrokenManifests) {
