@@ -11,6 +11,7 @@
 #include "features/welfare/UIMonthTokenItem.h"
 #include "features/welfare/UITokenHint.h"
 #include "kit/polling.h"
+#include "kit/web_session.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
 #include "welfare_fixture.h"
@@ -306,6 +307,7 @@ protected:
         g()->url_map[116] =
             server_->api_base() + "/mobile/monthtokenaward.php?typeid={TYPEID}&userid={USERID}&session={SESSION}";
         g()->self_user_data.user_id = 10002;
+        testkit::log_in_client(*server_);
         w()->check_user(10002);
     }
     void TearDown() override {
