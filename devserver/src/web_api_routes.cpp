@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -128,7 +129,8 @@ WebServer::Handler guarded(WebServer* server, const WebRoute& route, WebServer::
         }
         try {
             handler(request, response);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "web server: %s refused: %s\n", request.path.c_str(), e.what());
             response = httplib::Response();
             answer_json(response, refusal(kTextUnusableRequest));
         }
