@@ -67,10 +67,11 @@ protected:
     }
 };
 
-// Every route of the rows, asked for the victim's state by a client
-// without the victim's session: none at all, a made-up one, the attacker's
-// own. Each is refused with the envelope the hall reads as refused (rescode
-// 0) and the victim's state stays as it was.
+// Every route that reads or moves a user's balance, mails, address or
+// orders, asked for the victim's state by a client without the victim's
+// session: none at all, an empty one, a made-up one, the attacker's own.
+// Each is refused with the envelope the hall reads as refused (rescode 0)
+// and the victim's state stays as it was.
 TEST_F(HostileClient, AnotherUsersStateIsRefusedAndUnchanged) {
     const std::vector<std::pair<const char*, std::string>> routes = {
         {"bank query (12)", "/mobile/bankquery.php?"},
