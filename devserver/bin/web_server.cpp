@@ -8,7 +8,9 @@
 // "/games/<id>/", receives PUTs under "/upload/", and answers the web API.
 // Ports default to 8080 (API), 8081 (packages) and 8443 (HTTPS); 0 takes a
 // free port, -1 leaves that listener out. The HTTPS certificate's CA is
-// written to <state>/ca.pem (default: a temporary folder, named at start).
+// written to <state>/ca.pem (default: a temporary folder, named at start);
+// the users' routes take the login sessions of <state>/account_state.json
+// and refuse every request while there is none.
 // It serves until interrupted, or for n seconds.
 #include <cstdio>
 #include <string>
@@ -22,7 +24,8 @@ constexpr const char kUsage[] =
     "usage: web_server [--data <folder>] [--state <folder>] [--api-port <p>]\n"
     "                  [--package-port <p>] [--https-port <p>] [--seconds <n>]\n"
     "  --data DIR          sample data; packages in DIR/packages/<id>/ (default devserver/data)\n"
-    "  --state DIR         where the HTTPS CA and certificate are made (default: a temporary folder)\n"
+    "  --state DIR         where the HTTPS CA and certificate are made (default: a temporary folder);\n"
+    "                      its account_state.json (a runner's) gives the users' login sessions\n"
     "  --api-port P        web API over HTTP (default 8080)\n"
     "  --package-port P    package trees /games/<id>/ and uploads /upload/ (default 8081)\n"
     "  --https-port P      all of the above over HTTPS (default 8443)\n"

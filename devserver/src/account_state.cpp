@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "config_zips.h"
@@ -69,6 +70,30 @@ bool write_all(int fd, const std::string& text) {
     return true;
 }
 
+// The "sessions" member of a state file's root; an absent one is none.
+bool sessions_of(const Json::Value& root, std::map<uint32_t, std::string>& out, std::string& error) {
+    const Json::Value& list = root["sessions"];
+    if (!list.isNull() && !list.isArray()) {
+        error = "member \"sessions\" is not an array";
+        return false;
+    }
+    for (const Json::Value& s : list) {
+        if (!s.isObject() || !s["user_id"].isUInt() || !s["token"].isString()) {
+            error = "a session lacks \"user_id\" or \"token\"";
+            return false;
+        }
+        out[s["user_id"].asUInt()] = s["token"].asString();
+    }
+    return true;
+}
+
+// a + b, stopped at 0 and at the largest value instead of passing them.
+int64_t bounded_sum(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int64_t>::max() : 0;
+    return sum < 0 ? 0 : sum;
+}
+
 bool has_prop(const LoginAccount& account, uint32_t id) {
     for (const LoginProp& p : account.props) {
         if (p.id == id) return true;
@@ -81,12 +106,12 @@ bool has_prop(const LoginAccount& account, uint32_t id) {
 AccountState::AccountState(std::vector<LoginAccount> samples) : accounts_(std::move(samples)) {}
 
 std::string AccountState::file() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return file_;
 }
 
 std::string AccountState::write_error() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return write_error_;
 }
 
@@ -126,6 +151,8 @@ bool AccountState::read_file(const std::string& path, std::string& error) {
         }
         players[p["user_id"].asUInt()] = p["gold"].asInt64();
     }
+    std::map<uint32_t, std::string> sessions;
+    if (!sessions_of(root, sessions, error)) return false;
     // The file's accounts replace the samples of the same user id; samples
     // it lacks (added to the sample data since) stay.
     for (const LoginAccount& a : read) {
@@ -138,11 +165,12 @@ bool AccountState::read_file(const std::string& path, std::string& error) {
         if (!replaced) accounts_.push_back(a);
     }
     player_gold_ = std::move(players);
+    sessions_ = std::move(sessions);
     return true;
 }
 
 bool AccountState::keep_in(const std::string& file, std::string& note) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     file_ = file;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
@@ -192,6 +220,13 @@ bool AccountState::save_locked() {
         p["gold"] = Json::Int64(gold);
         root["players"].append(p);
     }
+    root["sessions"] = Json::Value(Json::arrayValue);
+    for (const auto& [user, token] : sessions_) {
+        Json::Value s(Json::objectValue);
+        s["user_id"] = user;
+        s["token"] = token;
+        root["sessions"].append(s);
+    }
     Json::StreamWriterBuilder writer;
     writer["emitUTF8"] = true;
     const std::string text = Json::writeString(writer, root) + "\n";
@@ -229,12 +264,12 @@ bool AccountState::save_locked() {
 }
 
 std::vector<LoginAccount> AccountState::accounts() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return accounts_;
 }
 
 bool AccountState::find(uint32_t user_id, LoginAccount& out) const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     for (const LoginAccount& a : accounts_) {
         if (a.user_id != user_id) continue;
         out = a;
@@ -244,7 +279,7 @@ bool AccountState::find(uint32_t user_id, LoginAccount& out) const {
 }
 
 void AccountState::add(const LoginAccount& account) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     bool replaced = false;
     for (LoginAccount& a : accounts_) {
         if (a.user_id != account.user_id) continue;
@@ -256,7 +291,7 @@ void AccountState::add(const LoginAccount& account) {
 }
 
 bool AccountState::update(uint32_t user_id, const std::function<void(LoginAccount&)>& change, LoginAccount* after) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     for (LoginAccount& a : accounts_) {
         if (a.user_id != user_id) continue;
         change(a);
@@ -267,8 +302,54 @@ bool AccountState::update(uint32_t user_id, const std::function<void(LoginAccoun
     return false;
 }
 
+void AccountState::open_session(uint32_t user_id, const std::string& token) {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    sessions_[user_id] = token;
+    save_locked();
+}
+
+bool AccountState::check_session(uint32_t user_id, const std::string& token) const {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    const auto it = sessions_.find(user_id);
+    return it != sessions_.end() && !token.empty() && it->second == token;
+}
+
+uint32_t AccountState::session_owner(const std::string& token) const {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    if (token.empty()) return 0;
+    for (const auto& [user, mine] : sessions_) {
+        if (mine == token) return user;
+    }
+    return 0;
+}
+
+bool AccountState::read_sessions(const std::string& file, std::map<uint32_t, std::string>& out, std::string& error) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) {
+        error = ec ? "its size cannot be read" : "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return false;
+    }
+    std::string text;
+    Json::Value root;
+    std::string parse_error;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!read_whole_file(file, text) ||
+        !reader->parse(text.data(), text.data() + text.size(), &root, &parse_error) || !root.isObject()) {
+        error = "it is no JSON object";
+        return false;
+    }
+    std::map<uint32_t, std::string> sessions;
+    if (!sessions_of(root, sessions, error)) return false;
+    out = std::move(sessions);
+    return true;
+}
+
+std::unique_lock<std::recursive_mutex> AccountState::hold() const { return std::unique_lock<std::recursive_mutex>(mu_); }
+
 int64_t AccountState::gold(uint32_t user_id, int64_t start_gold) const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     for (const LoginAccount& a : accounts_) {
         if (a.user_id == user_id) return has_prop(a, kPropGold) ? prop(a, kPropGold) : start_gold;
     }
@@ -277,18 +358,18 @@ int64_t AccountState::gold(uint32_t user_id, int64_t start_gold) const {
 }
 
 int64_t AccountState::add_gold(uint32_t user_id, int64_t delta, int64_t start_gold) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     int64_t now = 0;
     bool account = false;
     for (LoginAccount& a : accounts_) {
         if (a.user_id != user_id) continue;
-        now = (has_prop(a, kPropGold) ? prop(a, kPropGold) : start_gold) + delta;
+        now = bounded_sum(has_prop(a, kPropGold) ? prop(a, kPropGold) : start_gold, delta);
         set_prop(a, kPropGold, now);
         account = true;
     }
     if (!account) {
         const auto it = player_gold_.emplace(user_id, start_gold).first;
-        it->second += delta;
+        it->second = bounded_sum(it->second, delta);
         now = it->second;
     }
     save_locked();

@@ -15,16 +15,26 @@
 //
 // The file is an account file of the login server (see
 // LoginServer::load_accounts), with two more members per account,
-// "real_name" and "real_number", and {"players": [{"user_id", "gold"}]}.
+// "real_name" and "real_number", {"players": [{"user_id", "gold"}]} and
+// {"sessions": [{"user_id", "token"}]}: the last login token the login
+// server gave each user, which the web and room servers check a request's
+// session against (a web server in another process reads them from the
+// file, read_sessions()).
+//
+// Gold never goes below zero or past the largest 64-bit value: add_gold
+// stops at either end.
 //
 // Thread safety: every member may be called from any thread. The lock is
-// taken last: nothing is called back while it is held.
+// taken last: nothing is called back while it is held, but update()'s
+// change. hold() keeps the lock over a caller's read and the change it
+// decides, so that another server's change on the same account waits.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -97,10 +107,28 @@ public:
     // receives the account as changed. False when there is no such account.
     bool update(uint32_t user_id, const std::function<void(LoginAccount&)>& change, LoginAccount* after = nullptr);
 
+    // Records the login token the login server gave the user (replacing
+    // the one before) and writes the state.
+    void open_session(uint32_t user_id, const std::string& token);
+    // Whether token is the last login token given to the user; never for
+    // an empty token.
+    bool check_session(uint32_t user_id, const std::string& token) const;
+    // The user whose last login token token is; 0 when none (or empty).
+    uint32_t session_owner(const std::string& token) const;
+    // The sessions of a state file, read only (a server in another process
+    // than the one that keeps the file); false with a reason when the file
+    // cannot be read.
+    static bool read_sessions(const std::string& file, std::map<uint32_t, std::string>& out, std::string& error);
+
+    // The lock over the state, held until the returned lock goes: find()
+    // and update() may be called while it is held, by the same thread.
+    std::unique_lock<std::recursive_mutex> hold() const;
+
     // The gold of a user: an account's prop 1 (start_gold when it has none),
     // else the gold kept for that user, else start_gold.
     int64_t gold(uint32_t user_id, int64_t start_gold) const;
-    // Adds delta to that gold and writes the state; the new gold.
+    // Adds delta to that gold and writes the state; the new gold, which
+    // stops at 0 and at the largest 64-bit value instead of passing them.
     int64_t add_gold(uint32_t user_id, int64_t delta, int64_t start_gold);
 
     // Prop helpers of one account (a missing prop has the value 0).
@@ -116,9 +144,10 @@ private:
     bool save_locked();
     bool read_file(const std::string& path, std::string& error);
 
-    mutable std::mutex mu_;
+    mutable std::recursive_mutex mu_;
     std::vector<LoginAccount> accounts_;
     std::map<uint32_t, int64_t> player_gold_;
+    std::map<uint32_t, std::string> sessions_;  // user id -> last login token
     std::string file_;
     std::string write_error_;
 };

@@ -563,9 +563,7 @@ void LoginServer::refuse(ConnId conn, int32_t code, const std::string& text) {
 }
 
 bool LoginServer::check_token(uint32_t user_id, const std::string& token) const {
-    std::lock_guard<std::mutex> lock(tokens_mu_);
-    const auto it = issued_tokens_.find(user_id);
-    return it != issued_tokens_.end() && !token.empty() && it->second == token;
+    return state_->check_session(user_id, token);
 }
 
 // The login record (248 bytes, layout as the client reads it) and the award.
@@ -580,10 +578,9 @@ void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::str
     put_text(rec, 73, 32, to_gbk(a.nickname));
     const std::string token = random_hex(16);
     put_text(rec, 105, 33, token);
-    {
-        std::lock_guard<std::mutex> lock(tokens_mu_);
-        issued_tokens_[a.user_id] = token;
-    }
+    // The token goes into the shared account state, where the web and
+    // room servers check a request's session against it.
+    state_->open_session(a.user_id, token);
     put_text(rec, 138, 16, a.phone);
     put_u32(rec, 154, a.unfinished_site);
     put_u32(rec, 162, a.rights);

@@ -182,7 +182,8 @@ public:
                             std::string& error);
 
     // Whether token is the last login token this server issued to user_id
-    // (any thread). The bundled room server checks its logons with it.
+    // (any thread), as its account state keeps it. The bundled room server
+    // checks its logons with it.
     bool check_token(uint32_t user_id, const std::string& token) const;
     // Gives the account of user_id a new password (any thread): the next
     // login with it must use that one. False when no account has that id.
@@ -209,8 +210,6 @@ private:
     LoginServerOptions options_;
     std::array<std::string, 3> digests_;
     mutable std::mutex mu_;
-    mutable std::mutex tokens_mu_;
-    std::map<uint32_t, std::string> issued_tokens_;  // user id -> last login token
     std::shared_ptr<AccountState> state_;
     // The props the login award gives (its "register" props), by id.
     std::vector<std::pair<uint32_t, int64_t>> award_props_;

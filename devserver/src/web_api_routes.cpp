@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <limits>
 
 #include "account_state.h"
@@ -22,6 +25,10 @@ constexpr const char* kApiBase = "http://127.0.0.1:8080";
 constexpr const char* kPackageBase = "http://127.0.0.1:8081";
 constexpr size_t kMinPassword = 4;
 constexpr size_t kMaxPassword = 16;
+// The refusals of a request without the user's login session and of one
+// whose input a handler cannot use.
+constexpr const char* kTextSessionRefused = "登录已失效，请重新登录";
+constexpr const char* kTextUnusableRequest = "参数错误";
 
 using L = WebListener;
 using A = WebAnswer;
@@ -54,9 +61,8 @@ const std::vector<WebRoute> kRoutes = {
 };
 
 // The new password goes back as the stored one: only a plain one of 4 to
-// 16 letters or digits. With accounts beside the server, the request's
-// session must be the user's login and the new password reaches the
-// account, so that the next login takes it.
+// 16 letters or digits. With accounts beside the server the new password
+// reaches the account, so that the next login takes it.
 void change_password(WebServer& server, const httplib::Request& request, httplib::Response& response) {
     const std::string password = request.get_param_value("newpwd");
     const bool plain = password.size() >= kMinPassword && password.size() <= kMaxPassword &&
@@ -65,18 +71,11 @@ void change_password(WebServer& server, const httplib::Request& request, httplib
         answer_json(response, refusal("密码格式不正确"));
         return;
     }
+    // The route's session check has passed: the session is the user's.
     const WebAccounts accounts = server.accounts();
-    if (accounts.set_password) {
-        const uint32_t user = request_user(request);
-        const std::string session = request.get_param_value("session");
-        if (user == 0 || !accounts.check_session || !accounts.check_session(user, session)) {
-            answer_json(response, refusal("登录已失效，请重新登录"));
-            return;
-        }
-        if (!accounts.set_password(user, password)) {
-            answer_json(response, refusal("账号不存在"));
-            return;
-        }
+    if (accounts.set_password && !accounts.set_password(request_user(request), password)) {
+        answer_json(response, refusal("账号不存在"));
+        return;
     }
     Json::Value out(Json::objectValue);
     out["rescode"] = 1;
@@ -86,8 +85,8 @@ void change_password(WebServer& server, const httplib::Request& request, httplib
     answer_json(response, out);
 }
 
-// A verification of a user with an account beside the server must carry
-// that user's login session; it then reaches the account.
+// A verification of a user with an account beside the server reaches the
+// account.
 void verify_real_name(WebServer& server, const httplib::Request& request, httplib::Response& response) {
     const uint32_t user = request_user(request);
     const std::string name = request.get_param_value("name");
@@ -95,11 +94,6 @@ void verify_real_name(WebServer& server, const httplib::Request& request, httpli
     const std::shared_ptr<AccountState> state = server.state().account_state();
     LoginAccount account;
     if (state && state->find(user, account)) {
-        const WebAccounts accounts = server.accounts();
-        if (accounts.check_session && !accounts.check_session(user, request.get_param_value("session"))) {
-            answer_json(response, refusal("登录已失效，请重新登录"));
-            return;
-        }
         if (name.empty()) {
             answer_json(response, refusal("请输入您的真实姓名"));
             return;
@@ -116,6 +110,31 @@ void verify_real_name(WebServer& server, const httplib::Request& request, httpli
         return;
     }
     answer_json(response, document);
+}
+
+// Whether a route reads or changes a user's state: its query carries the
+// user's login session.
+bool needs_session(const WebRoute& route) { return std::strstr(route.query, "{SESSION}") != nullptr; }
+
+// The table's handler as it runs: a route of a user's state first checks
+// that the request's session is that user's login session, and a handler
+// that finds its input unusable in a way it did not foresee (a JSON member
+// of another type, say) answers the refusal rather than ending the process.
+WebServer::Handler guarded(WebServer* server, const WebRoute& route, WebServer::Handler handler) {
+    const bool check = needs_session(route);
+    return [server, check, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+        if (check && !server->session_valid(request_user(request), request.get_param_value("session"))) {
+            answer_json(response, refusal(kTextSessionRefused));
+            return;
+        }
+        try {
+            handler(request, response);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "web server: %s refused: %s\n", request.path.c_str(), e.what());
+            response = httplib::Response();
+            answer_json(response, refusal(kTextUnusableRequest));
+        }
+    };
 }
 
 std::string regex_path(const std::string& path) {
@@ -310,7 +329,7 @@ void install_web_api_routes(WebServer& server) {
         case WebAnswer::none:
             break;
         }
-        if (handler) server.add_api_route("GET", regex_path(route.path), std::move(handler));
+        if (handler) server.add_api_route("GET", regex_path(route.path), guarded(s, route, std::move(handler)));
     }
 }
 

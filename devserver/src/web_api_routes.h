@@ -22,8 +22,9 @@
 //              "<user id>-<face id>.png" (WebServer::face_picture), the
 //              same picture for both styles; 404 for any other
 //   packages   the package listener: package trees below the path
-//   upload     the package listener: PUT receiver below "/upload/"; a head
-//              ("/head/<user id>-<n>.png") only under the user's session
+//   upload     the package listener: PUT receiver below "/upload/<session>/",
+//              only under a user's login session (403 otherwise); a head
+//              ("/head/<user id>-<n>.png") only under its user's session
 //   none       listed in the configuration, not answered (404)
 //   handler    the row's own handler function (the feature areas' routes)
 //
@@ -52,6 +53,13 @@
 //   199 /mobile/event.php           none
 //   0   /mobile/init.php            init
 //   0   /mobile/custom.php          page
+//
+// Every route whose query carries "{SESSION}" reads or changes the state of
+// the request's "userid": it answers only a request whose "session" is that
+// user's login session (WebServer::session_valid), else the refusal
+// {"rescode": 0} with "登录已失效，请重新登录", changing nothing. A handler
+// that meets input it cannot use answers a refusal too; none ends the
+// process, which in the runner is the hall's.
 //
 // Thread safety: the table is constant; the handlers run on any listener
 // thread and keep their state in the server's WebState.

@@ -61,7 +61,7 @@ Json::Value sign_regression(WebUserEdit& user) {
             if (item["onlyStatus"].isBool() && item["onlyStatus"].asBool()) {
                 award["status_award"].append(entry);
             } else {
-                user.set_prop(id, user.prop(id) + cnt);
+                user.add_prop(id, cnt);
                 award["prop_award"].append(entry);
             }
         }
@@ -188,8 +188,14 @@ Json::Value run_cornucopia(WebUserEdit& user, int64_t type, int64_t pool_number)
     if (type != kCornucopiaBuy) return cornucopia_reply(kCornucopiaParameterCode);
     if (user.prop(pool.multiplier) == 0) return cornucopia_reply(kCornucopiaDoneCode);
     if (user.prop(kIngotProp) < pool.price) return cornucopia_reply(kCornucopiaShortCode);
+    // The multiplier is a prop of the user's state: checked before it multiplies.
+    int64_t gold = 0, pocket = 0;
+    if (user.prop(pool.multiplier) < 0 || __builtin_mul_overflow(user.prop(pool.multiplier), pool.gold, &gold) ||
+        __builtin_add_overflow(user.prop(kGoldProp), gold, &pocket)) {
+        return cornucopia_reply(kCornucopiaParameterCode);
+    }
     set(kIngotProp, user.prop(kIngotProp) - pool.price);
-    set(kGoldProp, user.prop(kGoldProp) + user.prop(pool.multiplier) * pool.gold);
+    set(kGoldProp, pocket);
     set(pool.bought, 1);
     return reply;
 }

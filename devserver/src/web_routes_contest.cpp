@@ -170,8 +170,7 @@ int apply(WebUserEdit& edit, int64_t contest_id, int64_t now) {
     for (const Json::Value& cost : costs) {
         const int64_t prop = number(cost, "id");
         const int64_t count = number(cost, "cnt");
-        if (edit.prop(prop) >= count) {
-            edit.set_prop(prop, edit.prop(prop) - count);
+        if (count >= 0 && edit.prop(prop) >= count && edit.add_prop(prop, -count)) {
             paid = true;
             break;
         }

@@ -73,6 +73,9 @@ constexpr int kOrderWaiting = 1;
 // The order history's pages: "pageno" from 1, at most kMaxPageSize orders.
 constexpr int64_t kMaxPageSize = 100;
 constexpr int64_t kDefaultPageSize = 100;
+// The last page asked for: beyond the most orders kept (kMaxOrders) and the
+// sample ones many times over, and small enough that its offset is exact.
+constexpr int64_t kMaxPageNumber = 10000;
 constexpr size_t kOrderTimeLength = 16;  // "YYYY-MM-DD HH:MM"
 
 Json::Value success(Json::Value data) {
@@ -137,6 +140,10 @@ void order_history(WebServer& server, const httplib::Request& request, httplib::
     if (!read_number(request, "pageno", page) || page < 1) page = 1;
     if (!read_number(request, "pagesize", size) || size < 1) size = kDefaultPageSize;
     size = std::min(size, kMaxPageSize);
+    if (page > kMaxPageNumber) {
+        answer_json(response, refusal("参数错误"));
+        return;
+    }
     answer_json(response, server.state().edit_user(request_user(request), [page, size](WebUserEdit& edit) {
         Json::Value all(Json::arrayValue);
         const Json::Value orders = edit.document(kOrdersKind);
@@ -215,15 +222,13 @@ void redeem(WebServer& server, const httplib::Request& request, httplib::Respons
         const int64_t stock = member_number(*prize, "left_num");
         if (stock <= 0) return refusal_with(kOutOfStock, "库存不足");
         const Json::Value& cost = (*prize)["cost_config"];
+        std::vector<std::pair<int64_t, int64_t>> taken;
         for (Json::ArrayIndex i = 0; cost.isArray() && i < cost.size(); ++i) {
-            if (edit.prop(member_number(cost[i], "id")) < member_number(cost[i], "cnt")) {
-                return refusal_with(kShortOfProps, "道具不足");
-            }
+            const int64_t count = member_number(cost[i], "cnt");
+            if (count < 0) return refusal_with(kNoSuchPrize, "没有这个奖品");
+            taken.emplace_back(member_number(cost[i], "id"), -count);
         }
-        for (Json::ArrayIndex i = 0; cost.isArray() && i < cost.size(); ++i) {
-            const int64_t prop = member_number(cost[i], "id");
-            edit.set_prop(prop, edit.prop(prop) - member_number(cost[i], "cnt"));
-        }
+        if (!edit.add_props(taken)) return refusal_with(kShortOfProps, "道具不足");
         (*prize)["left_num"] = Json::Int64(stock - 1);
         const std::string name = (*prize)["name"].isString() ? (*prize)["name"].asString() : std::string();
         const int64_t show_type = member_number(*prize, "show_type");
@@ -255,7 +260,7 @@ void redeem(WebServer& server, const httplib::Request& request, httplib::Respons
             for (Json::ArrayIndex i = 0; gives.isArray() && i < gives.size(); ++i) {
                 const int64_t prop = member_number(gives[i], "id");
                 const int64_t count = member_number(gives[i], "cnt");
-                edit.set_prop(prop, edit.prop(prop) + count);
+                if (count <= 0 || !edit.add_prop(prop, count)) continue;
                 Json::Value entry(Json::objectValue);
                 entry["id"] = Json::Int64(prop);
                 entry["cnt"] = Json::Int64(count);
@@ -298,10 +303,12 @@ Json::Value claim_invite_reward(WebUserEdit& edit) {
     }
     data["code"] = 0;
     const int64_t tickets = edit.prop(kSpecialTicketProp);
+    if (!edit.add_props({{kInviteRewardedProp, 1}, {kSpecialTicketProp, kInviteReward}})) {
+        data["code"] = kFewInvitesCode;
+        return success(data);
+    }
     data["changes"].append(prop_change(kInviteRewardedProp, rewarded, rewarded + 1));
     data["changes"].append(prop_change(kSpecialTicketProp, tickets, tickets + kInviteReward));
-    edit.set_prop(kInviteRewardedProp, rewarded + 1);
-    edit.set_prop(kSpecialTicketProp, tickets + kInviteReward);
     return success(data);
 }
 
@@ -401,6 +408,8 @@ constexpr int64_t kEnded = -1;
 constexpr int64_t kDrawn = -2;
 constexpr int64_t kDefaultRoundSeconds = 180;
 constexpr int64_t kDefaultDrawSeconds = 10;
+// Most stakes one request (or one standing order) puts on a period.
+constexpr int64_t kMaxStakeCount = 10000;
 
 int64_t treasure_number(const Json::Value& object, const char* key, int64_t otherwise = 0) {
     if (!object.isObject() || !object.isMember(key)) return otherwise;
@@ -635,7 +644,8 @@ void treasure_periods(WebServer& server, const httplib::Request& request, httpli
 void treasure_stake(WebServer& server, const httplib::Request& request, httplib::Response& response) {
     int64_t id = 0;
     int64_t count = 0;
-    if (!read_number(request, "duobaoid", id) || !read_number(request, "count", count) || count < 1) {
+    if (!read_number(request, "duobaoid", id) || !read_number(request, "count", count) || count < 1 ||
+        count > kMaxStakeCount) {
         answer_json(response, refusal("投注次数不对"));
         return;
     }
@@ -649,11 +659,12 @@ void treasure_stake(WebServer& server, const httplib::Request& request, httplib:
         if (period.isNull()) return refusal("没有这一期");
         if (treasure_number(period, "status") != kRunning) return refusal("本期不在投注时间");
         const int64_t puts = own_puts(stakes, id);
-        if (puts + count > treasure_number(period, "per_max_count")) return refusal("超过本期投注上限");
+        if (puts < 0 || puts > treasure_number(period, "per_max_count") - count) return refusal("超过本期投注上限");
         const int64_t prop = treasure_number(period, "ticket_id") == kSpecialTicket ? kSpecialTicket : kOrdinaryTicket;
-        const int64_t cost = count * treasure_number(period, "per_ticket");
-        if (edit.prop(prop) < cost) return refusal("奖券不足");
-        edit.set_prop(prop, edit.prop(prop) - cost);
+        int64_t cost = 0;
+        const int64_t per_ticket = treasure_number(period, "per_ticket");
+        if (per_ticket < 0 || __builtin_mul_overflow(count, per_ticket, &cost)) return refusal("没有这一期");
+        if (edit.prop(prop) < cost || !edit.add_prop(prop, -cost)) return refusal("奖券不足");
         if (!stakes.isObject()) stakes = Json::Value(Json::objectValue);
         stakes["puts"][std::to_string(id)] = Json::Int64(puts + count);
         edit.edit(kStakesKind) = stakes;
@@ -665,7 +676,8 @@ void treasure_stake(WebServer& server, const httplib::Request& request, httplib:
 void treasure_order(WebServer& server, const httplib::Request& request, httplib::Response& response) {
     int64_t id = 0;
     int64_t count = 0;
-    if (!read_number(request, "duobaoid", id) || !read_number(request, "count", count) || count < 1) {
+    if (!read_number(request, "duobaoid", id) || !read_number(request, "count", count) || count < 1 ||
+        count > kMaxStakeCount) {
         answer_json(response, refusal("投注次数不对"));
         return;
     }
@@ -679,7 +691,10 @@ void treasure_order(WebServer& server, const httplib::Request& request, httplib:
         if (period.isNull() || lane_id == 0) return refusal("这一期不能包期");
         if (treasure_number(period, "ticket_id") == kSpecialTicket) return refusal("特殊奖券不能包期");
         if (own_order(stakes, lane_id) != nullptr) return refusal("包期已在进行");
-        if (edit.prop(kOrdinaryTicket) < count * treasure_number(period, "per_ticket")) return refusal("奖券不足");
+        int64_t cost = 0;
+        const int64_t per_ticket = treasure_number(period, "per_ticket");
+        if (per_ticket < 0 || __builtin_mul_overflow(count, per_ticket, &cost)) return refusal("这一期不能包期");
+        if (edit.prop(kOrdinaryTicket) < cost) return refusal("奖券不足");
         if (!stakes.isObject()) stakes = Json::Value(Json::objectValue);
         Json::Value& order = stakes["orders"][std::to_string(lane_id)];
         order["count"] = Json::Int64(count);

@@ -39,6 +39,7 @@
 // "luckbag"; a claim also marks the bag taken in the user's copies of the
 // discount catalogue and the draw state, which 123 and 154 then answer):
 //   124 /mobile/luckbag.php         handler     the day's bag, once a day
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -89,12 +90,10 @@ void buy_prop(WebServer& server, const httplib::Request& request, httplib::Respo
         const int64_t prop = (*item)["prop"].asInt64();
         const int64_t count = (*item)["count"].asInt64();
         const int64_t price = (*item)["price"].isIntegral() ? (*item)["price"].asInt64() : 0;
-        if ((*item)["pay_type"].isIntegral() && (*item)["pay_type"].asInt() == kPayTypeIngot) {
-            const int64_t ingots = edit.prop(kIngotProp);
-            if (ingots < price) return refusal_with(kRescodeShortOfIngots, "元宝不足");
-            edit.set_prop(kIngotProp, ingots - price);
-        }
-        edit.set_prop(prop, edit.prop(prop) + count);
+        if (count <= 0 || price < 0) return refusal("没有这个商品");
+        const bool ingot_price = (*item)["pay_type"].isIntegral() && (*item)["pay_type"].asInt() == kPayTypeIngot;
+        if (ingot_price && edit.prop(kIngotProp) < price) return refusal_with(kRescodeShortOfIngots, "元宝不足");
+        if (!edit.add_props({{kIngotProp, ingot_price ? -price : 0}, {prop, count}})) return refusal("没有这个商品");
         Json::Value out(Json::objectValue);
         out["rescode"] = 1;
         out["resmsg"] = "";
@@ -119,6 +118,8 @@ constexpr int kShortOfIngots = 2;
 constexpr int64_t kMaxBuyCount = 100;
 // Most orders kept per user; the oldest go first.
 constexpr Json::ArrayIndex kMaxOrders = 200;
+// The money an order may ask when the product table has no prices.
+constexpr int64_t kDefaultMaxOrderMoney = 648;
 
 Json::Value success(Json::Value data) {
     Json::Value out(Json::objectValue);
@@ -168,6 +169,16 @@ Json::Value award_of(int64_t gold, int64_t ingots) {
     return award;
 }
 
+// The highest price of the sample products; kDefaultMaxOrderMoney without any.
+int64_t highest_price(const WebUserEdit& edit) {
+    const Json::Value products = edit.document(kPayProductsKind)["products"];
+    int64_t highest = 0;
+    if (products.isArray()) {
+        for (const Json::Value& p : products) highest = std::max(highest, member_number(p, "price"));
+    }
+    return highest > 0 ? highest : kDefaultMaxOrderMoney;
+}
+
 // URL 14: a new order of the product (by alias) at the price asked.
 void create_pay_order(WebServer& server, const httplib::Request& request, httplib::Response& response) {
     int64_t money = 0;
@@ -179,6 +190,9 @@ void create_pay_order(WebServer& server, const httplib::Request& request, httpli
     }
     read_number(request, "fundtype", fund_type);
     answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
+        // An order asks at most the highest price of the product table, so
+        // that what paying it gives stays within range.
+        if (money > highest_price(edit)) return refusal("订单参数错误");
         Json::Value& orders = edit.edit(kPayOrdersKind);
         if (!orders.isObject()) orders = Json::Value(Json::objectValue);
         const int64_t serial = member_number(orders, "next") + 1;
@@ -218,15 +232,17 @@ void query_pay_order(WebServer& server, const httplib::Request& request, httplib
                 return success(data);
             }
             data["status"] = 1;
-            int64_t gold = member_number(product, "gold");
+            const int64_t gold = member_number(product, "gold");
             int64_t ingots = member_number(product, "ingot");
+            const int64_t money = member_number(order, "money");
             if (product.isNull() && member_number(order, "fundtype") == 2) {
-                ingots = member_number(order, "money") * kIngotsPerYuan;
+                if (money <= 0 || money > highest_price(edit)) return refusal("订单不存在");
+                ingots = money * kIngotsPerYuan;
             }
+            if (gold < 0 || ingots < 0) return refusal("订单不存在");
             if (!order["paid"].asBool()) {
+                if (!edit.add_props({{kGoldPropId, gold}, {kIngotPropId, ingots}})) return refusal("订单不存在");
                 order["paid"] = true;
-                edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + gold);
-                edit.set_prop(kIngotPropId, edit.prop(kIngotPropId) + ingots);
             }
             data["geted_award"] = award_of(gold, ingots);
             return success(data);
@@ -246,17 +262,24 @@ void buy_with_ingots(WebServer& server, const httplib::Request& request, httplib
     answer_json(response, server.state().edit_user(request_user(request), [&](WebUserEdit& edit) {
         const Json::Value product = find_product(edit, "id", id);
         if (product.isNull()) return refusal("该商品不存在");
-        const int64_t cost = member_number(product, "price") * kIngotsPerYuan * count;
-        const int64_t have = edit.prop(kIngotPropId);
-        if (have < cost) {
+        // The product's numbers come from the sample file: each is checked
+        // before it is multiplied.
+        int64_t cost = 0, gold = 0, ingots = 0;
+        const int64_t price = member_number(product, "price");
+        if (price < 0 || member_number(product, "gold") < 0 || member_number(product, "ingot") < 0 ||
+            __builtin_mul_overflow(price, kIngotsPerYuan * count, &cost) ||
+            __builtin_mul_overflow(member_number(product, "gold"), count, &gold) ||
+            __builtin_mul_overflow(member_number(product, "ingot"), count, &ingots)) {
+            return refusal("该商品不存在");
+        }
+        if (edit.prop(kIngotPropId) < cost) {
             Json::Value out = refusal("元宝不足");
             out["rescode"] = kShortOfIngots;
             return out;
         }
-        const int64_t gold = member_number(product, "gold") * count;
-        const int64_t ingots = member_number(product, "ingot") * count;
-        edit.set_prop(kIngotPropId, have - cost + ingots);
-        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + gold);
+        if (!edit.add_props({{kIngotPropId, -cost}, {kIngotPropId, ingots}, {kGoldPropId, gold}})) {
+            return refusal("该商品不存在");
+        }
         Json::Value data(Json::objectValue);
         data["geted_award"] = award_of(gold, ingots);
         return success(data);
@@ -314,18 +337,17 @@ void access_bank(WebServer& server, const httplib::Request& request, httplib::Re
         const int64_t pocket = edit.prop(kGoldPropId);
         const int64_t bank = edit.prop(kBankPropId);
         if (type == kMoveOut) {
-            if (amount > bank) return refusal("银行金币不足");
-            edit.set_prop(kBankPropId, bank - amount);
-            edit.set_prop(kGoldPropId, pocket + amount);
+            if (amount > bank || !edit.add_props({{kBankPropId, -amount}, {kGoldPropId, amount}})) {
+                return refusal("银行金币不足");
+            }
             Json::Value out = success(Json::Value(Json::objectValue));
             out["resmsg"] = "取出成功";
             return out;
         }
         if (amount > pocket) return refusal("携带金币不足");
         const int64_t limit = deposit_limit(edit);
-        if (limit > 0 && bank + amount > limit) return refusal("超出存款上限");
-        edit.set_prop(kGoldPropId, pocket - amount);
-        edit.set_prop(kBankPropId, bank + amount);
+        if (limit > 0 && (bank < 0 || amount > limit - bank)) return refusal("超出存款上限");
+        if (!edit.add_props({{kGoldPropId, -amount}, {kBankPropId, amount}})) return refusal("超出存款上限");
         Json::Value out = success(Json::Value(Json::objectValue));
         out["resmsg"] = "存入成功";
         return out;
@@ -351,8 +373,8 @@ void claim_month_card(WebServer& server, const httplib::Request& request, httpli
     answer_json(response, server.state().edit_user(request_user(request), [card](WebUserEdit& edit) {
         if (edit.prop(kCardRunningBase + card) != 1) return refusal("月卡未开通");
         if (edit.prop(kCardClaimedBase + card) == 1) return refusal_with(kRescodeClaimed, "今日已领取");
+        if (!edit.add_prop(kGoldPropId, kCardDailyGold)) return refusal_with(kRescodeClaimed, "今日已领取");
         edit.set_prop(kCardClaimedBase + card, 1);
-        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + kCardDailyGold);
         Json::Value data(Json::objectValue);
         data["geted_award"] = award_of(kCardDailyGold, 0);
         Json::Value out = success(data);
@@ -391,11 +413,11 @@ void buy_relief(WebServer& server, const httplib::Request& request, httplib::Res
         if (bought[key].asBool()) return refusal_with(kRescodeReliefBought, "已经购买过了");
         const int64_t cost = member_number(offer, "cost");
         const int64_t gold = member_number(offer, "gold");
-        const int64_t ingots = edit.prop(kIngotPropId);
-        if (ingots < cost) return refusal_with(kShortOfIngots, "元宝不足");
+        if (cost < 0 || gold < 0) return refusal("没有这个礼包");
+        if (edit.prop(kIngotPropId) < cost || !edit.add_props({{kIngotPropId, -cost}, {kGoldPropId, gold}})) {
+            return refusal_with(kShortOfIngots, "元宝不足");
+        }
         bought[key] = true;
-        edit.set_prop(kIngotPropId, ingots - cost);
-        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + gold);
         return success(award_of(gold, 0));
     }));
 }
@@ -416,7 +438,9 @@ void claim_luck_bag(WebServer& server, const httplib::Request& request, httplib:
     answer_json(response, server.state().edit_user(request_user(request), [today](WebUserEdit& edit) {
         Json::Value& bag = edit.edit(kLuckBagKind);
         if (!bag.isObject()) bag = Json::Value(Json::objectValue);
-        if (member_number(bag, "day") == today) return refusal_with(kRescodeBagTaken, "今日福袋已领取");
+        if (member_number(bag, "day") == today || !edit.add_prop(kGoldPropId, kLuckBagGold)) {
+            return refusal_with(kRescodeBagTaken, "今日福袋已领取");
+        }
         bag["day"] = Json::Int64(today);
         for (const char* kind : {kDiscountKind, kDiscountDrawKind}) {
             Json::Value& document = edit.edit(kind);
@@ -427,7 +451,6 @@ void claim_luck_bag(WebServer& server, const httplib::Request& request, httplib:
                 document["resdata"]["is_limit"] = true;
             }
         }
-        edit.set_prop(kGoldPropId, edit.prop(kGoldPropId) + kLuckBagGold);
         Json::Value data(Json::objectValue);
         data["reward"] = award_of(kLuckBagGold, 0);
         Json::Value out = success(data);

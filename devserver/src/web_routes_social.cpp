@@ -71,7 +71,7 @@ void claim_mail(WebServer& server, const httplib::Request& request, httplib::Res
                 award[list].append(entry);
                 if (std::string(list) == "prop_award") {
                     const int64_t id = entry["id"].asInt64();
-                    user.set_prop(id, user.prop(id) + entry["cnt"].asInt64());
+                    user.add_prop(id, entry["cnt"].asInt64());
                 }
             }
         }

@@ -59,7 +59,7 @@ void bind_wechat(WebServer& server, const httplib::Request& request, httplib::Re
         binding = Json::Value(Json::objectValue);
         binding["bound"] = true;
         if (first) {
-            user.set_prop(kGoldProp, user.prop(kGoldProp) + kWechatAward);
+            user.add_prop(kGoldProp, kWechatAward);
             Json::Value item;
             item["id"] = static_cast<Json::Int64>(kGoldProp);
             item["cnt"] = static_cast<Json::Int64>(kWechatAward);

@@ -72,7 +72,7 @@ Json::Value claim_month_token(WebUserEdit& user, int64_t track) {
             got["status_award"].append(entry);
         } else {
             got["prop_award"].append(entry);
-            user.set_prop(id, user.prop(id) + count);
+            user.add_prop(id, count);
         }
         any = true;
     }
@@ -164,7 +164,7 @@ Json::Value flop_sign(WebUserEdit& user) {
     out["number"] = number;
     for (int award_day : kFlopAwardDays) {
         if (award_day != next) continue;
-        user.set_prop(kGoldProp, user.prop(kGoldProp) + kSignAwardGold);
+        user.add_prop(kGoldProp, kSignAwardGold);
         out["reward"] = gold_award(kSignAwardGold);
     }
     return flop_envelope(out);
@@ -199,7 +199,7 @@ Json::Value flop_claim(WebUserEdit& user) {
     if (flop_int(data, "isReceived") != 0) return refusal("奖励已经领取");
     const int64_t gold = data["award_gold"].isInt64() ? data["award_gold"].asInt64() : 0;
     data["isReceived"] = 1;
-    user.set_prop(kGoldProp, user.prop(kGoldProp) + gold);
+    user.add_prop(kGoldProp, gold);
     Json::Value out(Json::objectValue);
     out["geted_award"] = gold_award(gold);
     return flop_envelope(out);

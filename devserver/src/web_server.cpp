@@ -27,6 +27,7 @@
 
 #include <json/json.h>
 
+#include "account_state.h"
 #include "config_zips.h"
 #include "web_server_tls.h"
 #include "web_api_routes.h"
@@ -331,6 +332,50 @@ WebAccounts WebServer::accounts() const {
     return accounts_;
 }
 
+std::map<uint32_t, std::string> WebServer::folder_sessions() const {
+    namespace fs = std::filesystem;
+    if (own_state_folder_ || options_.state_folder.empty()) return {};
+    const std::string file = (fs::path(options_.state_folder) / AccountState::kFileName).string();
+    std::error_code ec;
+    const auto time = fs::last_write_time(file, ec);
+    const uintmax_t size = ec ? 0 : fs::file_size(file, ec);
+    std::lock_guard<std::mutex> lock(sessions_mutex_);
+    if (ec) {
+        folder_sessions_.clear();
+        folder_sessions_stamp_.clear();
+        return {};
+    }
+    const std::string stamp = std::to_string(time.time_since_epoch().count()) + "/" + std::to_string(size);
+    if (stamp != folder_sessions_stamp_) {
+        std::map<uint32_t, std::string> read;
+        std::string error;
+        // A file caught half-renamed or unreadable holds no session.
+        if (!AccountState::read_sessions(file, read, error)) read.clear();
+        folder_sessions_ = std::move(read);
+        folder_sessions_stamp_ = stamp;
+    }
+    return folder_sessions_;
+}
+
+bool WebServer::session_valid(uint32_t user, const std::string& session) const {
+    if (user == 0 || session.empty()) return false;
+    if (const std::shared_ptr<AccountState> accounts = state_->account_state()) {
+        return accounts->check_session(user, session);
+    }
+    const std::map<uint32_t, std::string> sessions = folder_sessions();
+    const auto it = sessions.find(user);
+    return it != sessions.end() && it->second == session;
+}
+
+uint32_t WebServer::session_owner(const std::string& session) const {
+    if (session.empty()) return 0;
+    if (const std::shared_ptr<AccountState> accounts = state_->account_state()) return accounts->session_owner(session);
+    for (const auto& [user, mine] : folder_sessions()) {
+        if (mine == session) return user;
+    }
+    return 0;
+}
+
 size_t WebServer::hits(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = hits_.find(path);
@@ -458,21 +503,26 @@ bool head_upload(const std::string& path, std::string& session, uint32_t& user, 
 void WebServer::receive_put(const httplib::Request& request, httplib::Response& response,
                             const std::function<bool(const std::function<bool(const char*, size_t)>&)>& read_body) {
     namespace fs = std::filesystem;
-    // A head goes up only with the login session of the user it belongs to
-    // (when a login server is beside this one to tell).
+    // Every upload carries a login session as its first folder
+    // ("/upload/<session>/..."); a head goes up only under the session of
+    // the user it belongs to.
     std::string session, name;
     uint32_t owner = 0;
-    if (head_upload(request.path, session, owner, name)) {
-        const WebAccounts known = accounts();
-        if (known.check_session && !known.check_session(owner, session)) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                ++uploads_refused_;
-            }
-            response.status = 403;
-            response.set_header("Connection", "close");
-            return;
+    const size_t prefix = std::char_traits<char>::length(kUploadPrefix);
+    const size_t slash = request.path.find('/', prefix);
+    const bool allowed =
+        head_upload(request.path, session, owner, name)
+            ? session_valid(owner, session)
+            : slash != std::string::npos && slash + 1 < request.path.size() &&
+                  session_owner(request.path.substr(prefix, slash - prefix)) != 0;
+    if (!allowed) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++uploads_refused_;
         }
+        response.status = 403;
+        response.set_header("Connection", "close");
+        return;
     }
     Fault fault;
     std::string file;
@@ -525,10 +575,26 @@ void WebServer::receive_put(const httplib::Request& request, httplib::Response& 
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        uploads_.push_back({request.path, file, std::string()});
+        uploads_.push_back({request.path, file, std::string(), size});
+        upload_bytes_ += size;
+        trim_uploads_locked();
     }
     response.status = 200;
     response.set_content("ok", "text/plain");
+}
+
+void WebServer::trim_uploads_locked() {
+    size_t drop = 0;
+    size_t bytes = upload_bytes_;
+    while (drop < uploads_.size() &&
+           (uploads_.size() - drop > options_.max_kept_uploads || bytes > options_.max_kept_upload_bytes)) {
+        bytes -= uploads_[drop].bytes;
+        std::error_code ec;
+        std::filesystem::remove(uploads_[drop].file, ec);
+        ++drop;
+    }
+    uploads_.erase(uploads_.begin(), uploads_.begin() + static_cast<std::ptrdiff_t>(drop));
+    upload_bytes_ = bytes;
 }
 
 void WebServer::install_routes(httplib::Server& server, bool packages, bool api) {

@@ -4,7 +4,9 @@
 // - HTTP "api" (8080): the web API; later services add their routes with
 //   add_api_route.
 // - HTTP "packages" (8081): package trees under "/games/<id>/" and a PUT
-//   receiver under "/upload/" (bodies streamed to "<state>/uploads/").
+//   receiver under "/upload/<session>/" for the holders of a login session
+//   (bodies streamed to "<state>/uploads/", the oldest removed beyond the
+//   caps of the options).
 // - HTTPS (8443): the init host; the same trees, uploads and API routes.
 // A port of 0 takes a free one (tests); a negative port leaves that
 // listener out.
@@ -85,12 +87,14 @@ struct WebServerOptions {
     size_t max_upload_bytes = 8u << 20;
     // Largest request body of the web API (its requests are GETs).
     size_t max_api_body_bytes = 64u << 10;
+    // The uploads kept below the state folder: beyond either bound the
+    // oldest are removed, so that uploads cannot fill the disk.
+    size_t max_kept_uploads = 64;
+    size_t max_kept_upload_bytes = 64u << 20;
 };
 
 // The accounts of a login server beside the web server.
 struct WebAccounts {
-    // Whether session is the login token the user was given.
-    std::function<bool(uint32_t user_id, const std::string& session)> check_session;
     // Gives the user's account a new password; false when there is none.
     std::function<bool(uint32_t user_id, const std::string& password)> set_password;
 };
@@ -101,6 +105,7 @@ struct WebUpload {
     std::string path;
     std::string file;  // where the body was written
     std::string body;  // read back from file by uploads()
+    size_t bytes = 0;  // the body's size
 };
 
 class WebServer {
@@ -178,6 +183,17 @@ public:
     // one); none: the change is only echoed.
     void set_accounts(WebAccounts accounts);
     WebAccounts accounts() const;
+
+    // Whether session is the user's login session, as the login server
+    // gave it: the sessions of the account state (state().account_state(),
+    // shared with a login server in this process), else, for a server
+    // without one, those of the account state file in the state folder
+    // (kept there by a login server of another process; read again when
+    // the file changes). No session passes without either, nor an empty
+    // one, nor one for user 0.
+    bool session_valid(uint32_t user, const std::string& session) const;
+    // The user whose login session session is; 0 when none.
+    uint32_t session_owner(const std::string& session) const;
     // The version of a served package; 0 when none.
     int package_version(int id) const;
 
@@ -216,6 +232,11 @@ private:
     bool wait_stop(int ms);
     void rebuild_manifest(int id);  // mutex_ held
     bool start_listener(httplib::Server& server, const std::string& name, int wanted, int& port);
+    // The sessions of the state folder's account state file, read again
+    // when the file's time or size changed; empty without the file.
+    std::map<uint32_t, std::string> folder_sessions() const;
+    // Removes the oldest uploads until the kept ones are within the caps.
+    void trim_uploads_locked();  // mutex_ held
 
     WebServerOptions options_;
     std::string error_;
@@ -240,6 +261,7 @@ private:
     std::map<std::string, Fault> faults_;
     std::map<std::string, size_t> hits_;
     std::vector<WebUpload> uploads_;
+    size_t upload_bytes_ = 0;  // of uploads_
     size_t upload_count_ = 0;
     size_t uploads_refused_ = 0;
     struct ApiRoute {
@@ -251,6 +273,9 @@ private:
     std::unique_ptr<WebState> state_;
     std::unique_ptr<WebConnectionWatch> watch_;
     WebAccounts accounts_;
+    mutable std::mutex sessions_mutex_;
+    mutable std::map<uint32_t, std::string> folder_sessions_;
+    mutable std::string folder_sessions_stamp_;  // the file's time and size when read
 };
 
 // Wires a login server's accounts to the web server in the same process: a

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kTaskKind = "task";
 constexpr const char* kRealNameKind = "realname";
 constexpr const char* kRealNameQueryKind = "queryrealname";
+// Marks a user whose real name was verified in this run (the award is given once).
+constexpr const char* kRealNameDoneKind = "realnamedone";
 // The task lists of a task reply: "resdata" and the two beside it.
 constexpr const char* kTaskLists[] = {"resdata", "week_tasks", "forever_tasks"};
 constexpr int kTaskClaimable = 2;
@@ -261,8 +263,13 @@ void WebState::reset() {
     rules_done_.clear();
 }
 
+std::unique_lock<std::recursive_mutex> WebState::hold_accounts_locked() const {
+    return accounts_ ? accounts_->hold() : std::unique_lock<std::recursive_mutex>();
+}
+
 Json::Value WebState::edit_user(uint32_t user, const std::function<Json::Value(WebUserEdit&)>& change) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = hold_accounts_locked();
     WebUserEdit edit(*this, user);
     return change(edit);
 }
@@ -271,6 +278,17 @@ Json::Value WebUserEdit::document(const std::string& kind) const { return state_
 Json::Value& WebUserEdit::edit(const std::string& kind) { return state_.edit_locked(user_, kind); }
 int64_t WebUserEdit::prop(int64_t propid) const { return state_.prop_locked(user_, propid); }
 void WebUserEdit::set_prop(int64_t propid, int64_t value) { state_.set_prop_locked(user_, propid, value); }
+bool WebUserEdit::add_prop(int64_t propid, int64_t delta) { return state_.add_prop_locked(user_, propid, delta); }
+bool WebUserEdit::add_props(const std::vector<std::pair<int64_t, int64_t>>& deltas) {
+    for (size_t i = 0; i < deltas.size(); ++i) {
+        if (add_prop(deltas[i].first, deltas[i].second)) continue;
+        // Undo the ones that landed, newest first: each undo lands, since
+        // it restores a value the prop held a moment ago.
+        while (i-- > 0) add_prop(deltas[i].first, -deltas[i].second);
+        return false;
+    }
+    return true;
+}
 int64_t WebUserEdit::prop_end(int64_t propid) const { return state_.prop_end_locked(user_, propid); }
 void WebUserEdit::set_prop_end(int64_t propid, int64_t end_time) { state_.set_prop_end_locked(user_, propid, end_time); }
 int64_t WebUserEdit::start_time() const { return state_.start_time_; }
@@ -338,8 +356,19 @@ void WebState::set_prop_locked(uint32_t user, int64_t propid, int64_t value) {
     lists.append(entry);
 }
 
+bool WebState::add_prop_locked(uint32_t user, int64_t propid, int64_t delta) {
+    int64_t value = 0;
+    if (delta == std::numeric_limits<int64_t>::min() ||
+        __builtin_add_overflow(prop_locked(user, propid), delta, &value) || value < 0) {
+        return false;
+    }
+    set_prop_locked(user, propid, value);
+    return true;
+}
+
 Json::Value WebState::claim_task(uint32_t user, int64_t task_id) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = hold_accounts_locked();
     Json::Value tasks = document_locked(user, kTaskKind);
     for (const char* list : kTaskLists) {
         for (Json::Value& task : tasks[list]) {
@@ -347,6 +376,14 @@ Json::Value WebState::claim_task(uint32_t user, int64_t task_id) {
             const int status = task["status"].asInt();
             if (status == kTaskClaimed) return reply(0, "奖励已经领取");
             if (status != kTaskClaimable) return reply(0, "任务还没有完成");
+            // The rewards are checked before any lands: all of them, or none.
+            for (const Json::Value& award : task["reward"]) {
+                int64_t sum = 0;
+                const int64_t count = award["cnt"].asInt64();
+                if (count < 0 || __builtin_add_overflow(prop_locked(user, award["id"].asInt64()), count, &sum)) {
+                    return reply(0, "没有这个任务");
+                }
+            }
             task["status"] = kTaskClaimed;
             Json::Value out = reply(1, "");
             Json::Value& data = out["resdata"];
@@ -361,7 +398,7 @@ Json::Value WebState::claim_task(uint32_t user, int64_t task_id) {
                 fund["fund_count"] = Json::Int64(count);
                 data["fundchange"].append(fund);
                 data["geted_award"]["prop_award"].append(award);
-                set_prop_locked(user, id, prop_locked(user, id) + count);
+                add_prop_locked(user, id, count);
             }
             changed_[{user, kTaskKind}] = tasks;
             return out;
@@ -372,6 +409,7 @@ Json::Value WebState::claim_task(uint32_t user, int64_t task_id) {
 
 Json::Value WebState::run_rule(uint32_t user, int64_t propid, int64_t type) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = hold_accounts_locked();
     const WebRule* rule = nullptr;
     for (const WebRule& r : rules_) {
         if (r.propid == propid && r.type == type) rule = &r;
@@ -386,6 +424,17 @@ Json::Value WebState::run_rule(uint32_t user, int64_t propid, int64_t type) {
     if (rule->daily && now < prop_end_locked(user, propid)) code |= rule->done_code;
     for (const auto& [id, value] : rule->cost) {
         if (prop_locked(user, id) < value) code |= rule->short_code;
+    }
+    // The rule table's numbers are checked before they are added: a rule
+    // whose cost or gift would take a prop below zero or past the largest
+    // value does not run.
+    for (const auto& [id, value] : rule->cost) {
+        int64_t left = 0;
+        if (value < 0 || __builtin_sub_overflow(prop_locked(user, id), value, &left)) code |= rule->short_code;
+    }
+    for (const auto& [id, value] : rule->gives) {
+        int64_t sum = 0;
+        if (value < 0 || __builtin_add_overflow(prop_locked(user, id), value, &sum)) code |= rule->done_code;
     }
     data["code"] = code;
     if (code != 0) return out;
@@ -408,12 +457,18 @@ Json::Value WebState::run_rule(uint32_t user, int64_t propid, int64_t type) {
 Json::Value WebState::verify_real_name(uint32_t user, const std::string& name, const std::string& number,
                                        int64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = hold_accounts_locked();
     const Json::Value out = document_locked(user, kRealNameKind);
     if (!out.isObject() || out["rescode"].asInt() != 1) return out;
+    // The award comes with the first verification only.
+    LoginAccount account;
+    const bool verified = (accounts_ && accounts_->find(user, account) && !account.real_name.empty()) ||
+                          changed_.count({user, kRealNameDoneKind}) != 0;
+    if (verified) return reply(0, "您已完成实名认证");
+    changed_[{user, kRealNameDoneKind}] = Json::Value(true);
     for (const Json::Value& award : out["resdata"]["geted_award"]["prop_award"]) {
         if (!award.isObject() || !award["id"].isInt64() || !award["cnt"].isInt64()) continue;
-        const int64_t id = award["id"].asInt64();
-        set_prop_locked(user, id, prop_locked(user, id) + award["cnt"].asInt64());
+        add_prop_locked(user, award["id"].asInt64(), award["cnt"].asInt64());
     }
     if (accounts_) {
         const bool adult = AccountState::adult_number(number, now);

@@ -30,7 +30,9 @@
 //
 // With an account state (account_state.h, shared with the login and room
 // servers beside this one), the props of a user who has an account there
-// are that account's: the props document shows them, and a claim, a rule
+// are that account's, and every request's reads and changes of them hold the
+// account state's lock, so that a round's gold the room server adds between
+// a read and its change is not lost: the props document shows them, and a claim, a rule
 // or a verification's award changes them there. A real-name verification
 // then sets the account's real-name right (and its adult right when the
 // ID-card number names an adult) and keeps the name, which the query
@@ -85,6 +87,13 @@ public:
     // account state the props are the account's.
     int64_t prop(int64_t propid) const;
     void set_prop(int64_t propid, int64_t value);
+    // Adds delta (negative: takes) to a prop's value; false, changing
+    // nothing, when the value would fall below zero or pass the largest
+    // 64-bit value, so that no balance goes negative or wraps.
+    bool add_prop(int64_t propid, int64_t delta);
+    // Adds each (prop id, delta) in turn: all land, or, when one would fall
+    // below zero or wrap, none does (false).
+    bool add_props(const std::vector<std::pair<int64_t, int64_t>>& deltas);
     // A prop's end time (0 when the user has none) and its new end time.
     int64_t prop_end(int64_t propid) const;
     void set_prop_end(int64_t propid, int64_t end_time);
@@ -158,6 +167,11 @@ private:
     // The value of a prop in the user's props; 0 when it has none.
     int64_t prop_locked(uint32_t user, int64_t propid);
     void set_prop_locked(uint32_t user, int64_t propid, int64_t value);
+    // Adds delta to a prop within 0 and the largest value (see WebUserEdit::add_prop).
+    bool add_prop_locked(uint32_t user, int64_t propid, int64_t delta);
+    // The account state's lock, held over a request's reads and changes of
+    // the user's account (none without an account state).
+    std::unique_lock<std::recursive_mutex> hold_accounts_locked() const;
     // The end time of a prop in the user's props (0 when it has none), and
     // its new end time (the prop is made when missing).
     int64_t prop_end_locked(uint32_t user, int64_t propid);

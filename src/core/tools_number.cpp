@@ -34,4 +34,16 @@ int32_t leading_int32(const std::string& text) {
     return static_cast<int32_t>(v);
 }
 
+namespace {
+template <typename T>
+T saturated(T a, T b) {
+    T sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+}  // namespace
+
+int32_t saturated_add(int32_t a, int32_t b) { return saturated(a, b); }
+int64_t saturated_add(int64_t a, int64_t b) { return saturated(a, b); }
+
 }  // namespace hall_number

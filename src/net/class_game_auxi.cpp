@@ -95,10 +95,13 @@ class_game_auxi::class_game_auxi() {
 }
 
 bool class_game_auxi::action(int kind, int value, std::string text, class_auxi_callback* callback) {
-    if (kind_ != 0) {
+    const double now = engine::Clock::instance().now();
+    if (kind_ != 0 && now - started_ < kUnansweredGiveWaySeconds) {
         if (callback != nullptr) callback->on_auxi_result(kind, kCodeBusy, kTextBusy);
         return true;
     }
+    if (kind_ != 0) stop();
+    started_ = now;
     kind_ = kind;
     value_ = value;
     text_ = std::move(text);

@@ -59,8 +59,16 @@ public:
     class_game_auxi(const class_game_auxi&) = delete;
     class_game_auxi& operator=(const class_game_auxi&) = delete;
 
+    // A request the server has not answered this long after it started
+    // gives way to the next one: as long as the busy overlay of the
+    // friend-room popups keeps touches locked, so that once the player can
+    // act again the next action is sent.
+    static constexpr double kUnansweredGiveWaySeconds = 10;
+
     // Starts a request; true. While one runs the new caller hears code 1 at
-    // once and the running request goes on.
+    // once and the running request goes on; once the running one has waited
+    // kUnansweredGiveWaySeconds it is dropped as stop() drops it (its caller
+    // never hears) and the new one starts.
     bool action(int kind, int value, std::string text, class_auxi_callback* callback);
     // Drops the running request; nobody is called.
     void stop();
@@ -86,6 +94,7 @@ private:
     int kind_ = 0;
     int value_ = 0;
     std::string text_;
+    double started_ = 0;  // engine clock seconds when the running request started
 };
 
 // The one auxiliary client, created on first use (which plugs its update

@@ -34,8 +34,10 @@ bool is_regular_file(const std::string& path) {
 // beside the installed file; the main thread renames it into place. The
 // serial keeps two jobs of one file apart (a stopped request's worker may
 // still be unpacking while the next request fetches the same file).
+constexpr char kUnpackMark[] = ".part-";
+
 std::string unpack_name(const std::string& installed, uint64_t serial) {
-    return installed + ".part-" + std::to_string(serial);
+    return installed + kUnpackMark + std::to_string(serial);
 }
 
 }  // namespace
@@ -117,6 +119,7 @@ void class_game_update::start_next() {
     total_size_ = 0;
     file_jobs_.clear();
     failed_files_.clear();
+    delete_unpack_leftovers(current_.game_id);
 
     class_global_data* g = get_share_global_data();
     struct_download_unit unit;
@@ -323,6 +326,22 @@ void class_game_update::make_file_list(rapidxml::xml_node<char>* node, const std
         } else if (manifest_element_is(n, "file") && manifest_clean_name(name_attr, true, name)) {
             out.push_back(install_folder + "/" + manifest_unpacked_name(name));
         }
+    }
+}
+
+void class_game_update::delete_unpack_leftovers(int game_id) {
+    // A stopped request's worker may still be unpacking under such a name:
+    // its file is unlinked here and the worker's report removes nothing
+    // more, so nothing half-written is installed either way.
+    std::vector<std::string> files;
+    class_tools::get_files(get_share_global_data()->get_game_install_path(game_id), files);
+    for (const std::string& file : files) {
+        const size_t slash = file.find_last_of('/');
+        const size_t mark = file.rfind(kUnpackMark);
+        if (mark == std::string::npos || (slash != std::string::npos && mark < slash)) continue;
+        const std::string serial = file.substr(mark + std::char_traits<char>::length(kUnpackMark));
+        if (serial.empty() || serial.find_first_not_of("0123456789") != std::string::npos) continue;
+        class_tools::delete_file(file);
     }
 }
 

@@ -106,6 +106,11 @@ private:
     void release_targets(update_request& request);
     void install_manifest();
     void delete_unlisted_files();
+    // Deletes the unpacked entries that a run ended mid-update (killed
+    // between unpacking an archive and renaming it into place) left below
+    // the package's install folder, "<file>.part-<n>": none of them is ever
+    // installed, so they go at the start of the package's next update.
+    void delete_unpack_leftovers(int game_id);
     void file_failed(const struct_download_unit& unit);
     void report_progress();
     void finish_files();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account_fixture.h"
+#include "kit/web_session.h"
 #include "scenes/logon/UIChangePassword.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
@@ -23,7 +24,11 @@ protected:
         options.keep_alive_requests = 1;
         server_ = std::make_unique<devserver::WebServer>(options);
         ASSERT_TRUE(server_->start()) << server_->error();
+        // The user's routes answer under the user's login session.
+        testkit::open_web_session(*server_, kUser, kSession);
     }
+    static constexpr uint32_t kUser = 10001;
+    static constexpr const char* kSession = "account-session";
     void TearDown() override {
         if (server_) server_->stop();
         AccountTest::TearDown();
@@ -32,8 +37,11 @@ protected:
 };
 
 TEST_F(BundledServer, PasswordChangeEndToEnd) {
-    g()->url_map[8] = server_->api_base() + "/mobile/changepwd.php?newpwd={NEWPASSWORD}&userid={USERID}";
+    g()->url_map[8] =
+        server_->api_base() + "/mobile/changepwd.php?newpwd={NEWPASSWORD}&userid={USERID}&session={SESSION}";
     g()->self_user_data.account = "demo1";
+    g()->self_user_data.user_id = kUser;
+    g()->self_user_data.session = kSession;
     UIChangePassword::ShowChangePassword();
     advance(0.2);
     UIChangePassword* popup = UIChangePassword::Instance();
@@ -48,19 +56,20 @@ TEST_F(BundledServer, PasswordChangeEndToEnd) {
 
 TEST_F(BundledServer, SampleRoutesAnswerWithEnvelopes) {
     httplib::Client client("127.0.0.1", server_->api_port());
-    const char* paths[] = {"/mobile/realname.php", "/mobile/smscode.php",  "/mobile/bindphone.php",
-                           "/mobile/changephone.php", "/mobile/destroy.php", "/mobile/restore.php",
-                           "/mobile/queryrealname.php", "/mobile/changepwd.php?newpwd=abcd"};
+    const std::string user = std::string("userid=10001&session=") + kSession;
+    const char* paths[] = {"/mobile/realname.php?", "/mobile/smscode.php?",  "/mobile/bindphone.php?",
+                           "/mobile/changephone.php?", "/mobile/destroy.php?", "/mobile/restore.php?",
+                           "/mobile/queryrealname.php?", "/mobile/changepwd.php?newpwd=abcd&"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
-        auto reply = client.Get(path);
+        auto reply = client.Get(path + user);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
         EXPECT_NE(reply->body.find("\"rescode\":1"), std::string::npos) << reply->body;
     }
     // A password that is not plain is refused, never echoed.
     for (const char* bad : {"ab", "abc%22%7D", "12345678901234567"}) {
-        auto reply = client.Get(std::string("/mobile/changepwd.php?newpwd=") + bad);
+        auto reply = client.Get(std::string("/mobile/changepwd.php?newpwd=") + bad + "&" + user);
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"rescode\":0"), std::string::npos) << bad;
     }

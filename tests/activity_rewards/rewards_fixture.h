@@ -29,6 +29,7 @@
 #include "kit/engine_scene.h"
 #include "kit/polling.h"
 #include "kit/shown_views.h"
+#include "kit/web_session.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIHinting.h"
 #include "web/class_global_web_data.h"
@@ -120,6 +121,8 @@ protected:
             if (address.compare(0, sample.size(), sample) == 0) address = server_->api_base() + address.substr(sample.size());
             g()->url_map[entry["id"].asInt()] = address;
         }
+        // The user's routes answer under its login session.
+        testkit::open_web_session(*server_, g()->self_user_data.user_id, g()->self_user_data.session);
     }
 
     // Frames until every request has been answered and the bus is empty.

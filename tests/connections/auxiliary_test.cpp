@@ -9,6 +9,7 @@
 
 #include "aux_server.h"
 #include "connections_test_support.h"
+#include "engine/clock.h"
 #include "loopback_ports.h"
 #include "net/class_game_auxi.h"
 #include "net/class_game_lobby.h"
@@ -195,6 +196,38 @@ TEST_F(Auxiliary, ASecondCallerWhileOneWaitsIsToldBusy) {
     EXPECT_EQ(first.results[0].kind, 104);
     EXPECT_EQ(first.results[0].code, 0);
     EXPECT_EQ(second.results.size(), 1u);
+}
+
+// A request the server never answers holds the client only while the busy
+// overlay keeps touches locked: after that the next action is sent.
+TEST_F(Auxiliary, AnUnansweredRequestGivesWayAfterTheOverlaysLock) {
+    devserver::AuxServer& server = start_server();
+    std::atomic<int> requests{0};
+    std::atomic<devserver::ConnId> last{0};
+    std::vector<uint8_t> last_body;
+    server.set_hook([&](devserver::AuxServer&, devserver::ConnId c, int, const std::vector<uint8_t>& b) {
+        last_body = b;
+        last = c;
+        ++requests;
+        return true;  // never answered
+    });
+    Caller first;
+    auxi()->action(104, 0, "", &first);
+    ASSERT_TRUE(pump_until([&] { return requests == 1; }));
+    engine::Clock::instance().advance(class_game_auxi::kUnansweredGiveWaySeconds - 0.5);
+    Caller early;
+    auxi()->action(104, 0, "", &early);
+    ASSERT_EQ(early.results.size(), 1u);
+    EXPECT_EQ(early.results[0].text, "服务器繁忙，请稍后再试。");
+    engine::Clock::instance().advance(0.5);
+    Caller next;
+    auxi()->action(104, 0, "", &next);
+    EXPECT_TRUE(next.results.empty()) << "sent, not refused as busy";
+    ASSERT_TRUE(pump_until([&] { return requests == 2; }));
+    server.answer(last, 10004, last_body);
+    ASSERT_TRUE(pump_until([&] { return !next.results.empty(); }));
+    EXPECT_EQ(next.results[0].code, 0);
+    EXPECT_TRUE(first.results.empty()) << "the request that gave way is dropped";
 }
 
 TEST_F(Auxiliary, RepliesMadeByHandAsOneTable) {

@@ -10,6 +10,7 @@
 #include "features/contest/UIGameRecord.h"
 #include "features/contest/UIRecordDetails.h"
 #include "kit/shown_views.h"
+#include "kit/web_session.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
 #include "web_server.h"
@@ -44,6 +45,7 @@ protected:
         }
         g()->self_user_data.user_id = kDemo1;
         g()->self_user_data.session = "s3cr3t";
+        testkit::log_in_client(*server_);
     }
     void TearDown() override {
         settle_http();

@@ -12,6 +12,7 @@
 #include "core/tools_json.h"
 #include "features/contest/UIContest.h"
 #include "features/contest/UIContestDetails.h"
+#include "kit/web_session.h"
 #include "web_server.h"
 
 namespace contest_test {
@@ -44,6 +45,7 @@ protected:
         g()->self_user_data = struct_global_user_data();
         g()->self_user_data.user_id = 10001;
         g()->self_user_data.session = "s3cr3t";
+        testkit::log_in_client(*server_);
         g()->set_server_time(static_cast<int32_t>(std::time(nullptr)));
         g()->props().entries().clear();
         g()->set_prop_value_by_id(1, 250000);

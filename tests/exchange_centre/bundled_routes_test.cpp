@@ -19,6 +19,7 @@
 #include "features/exchange/UIExchangeRecord.h"
 #include "features/exchange/UILootRecord.h"
 #include "features/exchange/UITreasureRecord.h"
+#include "kit/web_session.h"
 #include "ui/kit/UILabelEx.h"
 #include "web/UIWebImage.h"
 #include "web_server.h"
@@ -51,6 +52,7 @@ protected:
         options.threads = 2;
         server_ = std::make_unique<devserver::WebServer>(options);
         ASSERT_TRUE(server_->start()) << server_->error();
+        testkit::open_web_session(*server_, kDemo1, "s");
         const std::string base = server_->api_base() + "/mobile/";
         const std::string user = "userid=" + std::to_string(kDemo1) + "&session=s";
         g()->url_map[106] = base + "duobaorecord.php?exchangeid={EXCHANGEID}&cursor={CURSOR}&size={SIZE}&" + user;
@@ -69,7 +71,7 @@ protected:
         httplib::Client client("127.0.0.1", server_->api_port());
         client.set_connection_timeout(5);
         client.set_read_timeout(5);
-        auto result = client.Get(path_and_query.c_str());
+        auto result = client.Get(testkit::with_session(path_and_query, "s").c_str());
         Json::Value out;
         if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
         return out;

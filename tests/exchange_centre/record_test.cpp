@@ -7,6 +7,7 @@
 #include "centre_fixture.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UIExchangeRecord.h"
+#include "kit/web_session.h"
 #include "web_server.h"
 
 namespace exchange_centre_test {
@@ -147,7 +148,9 @@ TEST_F(RecordTest, TheBundledServerListsItsSampleOrders) {
     options.https_port = -1;
     devserver::WebServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
-    g()->url_map[26] = server.api_base() + "/mobile/exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&userid=10001";
+    testkit::open_web_session(server, 10001, "s");
+    g()->url_map[26] =
+        server.api_base() + "/mobile/exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&userid=10001&session=s";
     page_->on_item_enter(0);
     ASSERT_TRUE(settle_http());
     std::vector<std::string> states;

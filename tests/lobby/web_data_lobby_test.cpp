@@ -17,6 +17,7 @@
 #include "core/tools_json.h"
 #include "engine/http_client.h"
 #include "features/welfare/UIMonthToken.h"
+#include "kit/web_session.h"
 #include "lobby_fixture.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIRootLayer.h"
@@ -317,6 +318,7 @@ TEST_F(LobbyWebTest, LobbyAsksForTheWebDataAndTheShopOpensTheDiscountPageOnceLoa
         global->url_map[entry["id"].asInt()] = address;
     }
     global->self_user_data.session = "s";
+    testkit::log_in_client(*server);
     global->set_server_words(0, 32 | 1024, 0, 0);
     set_items({{101, {101}}, {102, {102, 103}}});
     EXPECT_EQ(web()->discount_state, 0);

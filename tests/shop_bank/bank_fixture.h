@@ -21,6 +21,7 @@
 #include "engine/ui/ui_testing.h"
 #include "kit/sample_web_server.h"
 #include "kit/shown_views.h"
+#include "kit/web_session.h"
 #include "ui/kit/UIHinting.h"
 #include "ui_kit/kit_fixture.h"
 #include "web_server.h"
@@ -58,6 +59,8 @@ protected:
         g()->self_user_data = struct_global_user_data();
         g()->self_user_data.user_id = kUser;
         g()->self_user_data.session = "s3cr3t";
+        // The user's routes answer under its login session.
+        testkit::open_web_session(*server_, kUser, "s3cr3t");
         // The own values the bank sets: the pocket and the bank.
         g()->prop_map.clear();
         g()->prop_map[1] = struct_prop_info{1, 0, 0, 0};

@@ -21,6 +21,7 @@
 #include "core/tools_json.h"
 #include "features/shop/UIShopDiscount.h"
 #include "features/shop/UIShopDiscountEx.h"
+#include "kit/web_session.h"
 #include "shop_popup/shop_fixture.h"
 #include "web/class_global_web_data.h"
 #include "web_server.h"
@@ -66,6 +67,8 @@ protected:
         g()->self_user_data = struct_global_user_data();
         g()->self_user_data.user_id = 10001;
         g()->self_user_data.session = "s3cr3t";
+        // The user's routes answer under its login session.
+        testkit::open_web_session(*server_, 10001, "s3cr3t");
         w()->logout();
         w()->check_user(10001);
         for (int id = 3031; id <= 3040; ++id) {

@@ -24,6 +24,7 @@
 #include "jni/bridge_test_support.h"
 #include "kit/sample_web_server.h"
 #include "kit/java_host.h"
+#include "kit/web_session.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
@@ -114,6 +115,8 @@ protected:
         g()->self_user_data = struct_global_user_data();
         g()->self_user_data.user_id = kUser;
         g()->self_user_data.session = "s3cr3t";
+        // The user's routes answer under its login session.
+        testkit::open_web_session(*server_, kUser, "s3cr3t");
         g()->prop_map.clear();
         g()->products = {
             product("1006", "gold_6", "六万金币", 6, 1, 60000, "超值首选"),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/tools_json.h"
+#include "kit/web_session.h"
 #include "web_server.h"
 
 namespace pay_test {
@@ -33,7 +34,7 @@ protected:
     void TearDown() override { server_->stop(); }
 
     Json::Value get(const std::string& path) {
-        auto result = client_->Get(path);
+        auto result = client_->Get(testkit::with_session(*server_, path));
         Json::Value out;
         if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
         return out;

@@ -16,6 +16,7 @@
 #include "core/web_reply.h"
 #include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"
+#include "kit/web_session.h"
 #include "shop_fixture.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
@@ -56,6 +57,7 @@ protected:
         }
         g()->self_user_data.user_id = kUser;
         g()->self_user_data.session = "s";
+        testkit::log_in_client(*server_);
         g()->prop_map[2] = {2, 60, 0, 0};
         struct_prop_describe counter;
         counter.id = 1020;

@@ -24,6 +24,7 @@
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
 #include "kit/polling.h"
+#include "kit/web_session.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
 #include "ui/kit/UIHinting.h"
@@ -87,6 +88,7 @@ protected:
             g()->url_map[UIScreenshot::kUrlRule] = address;
         }
         ASSERT_EQ(g()->url_map.count(UIScreenshot::kUrlRule), 1u);
+        testkit::log_in_client(*web_);
 
         devserver::RoomServerOptions options;
         options.keepalive_interval_ms = 0;

@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "kit/web_session.h"
 #include "web_data/web_data_test_support.h"
 
 namespace notice_test {
@@ -14,7 +15,9 @@ namespace {
 class SocialRoutes : public webdatatest::WebDataTest {
 protected:
     static constexpr uint32_t kOther = 10077;  // no sample files of its own
+    // The reply of a request of a user logged in with the session "s".
     Json::Value get(const std::string& path_and_query) {
+        for (uint32_t user : {kUserA, kOther}) testkit::open_web_session(*server_, user, "s");
         httplib::Client client(server_->api_base());
         auto result = client.Get(path_and_query);
         Json::Value out;

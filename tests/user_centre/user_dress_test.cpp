@@ -20,6 +20,7 @@
 #include "jni/bridge_test_support.h"
 #include "kit/digest.h"
 #include "kit/java_host.h"
+#include "kit/web_session.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIPermissions.h"
@@ -582,8 +583,7 @@ TEST_F(UserDress, WithTheBundledWebServer) {
     options.keep_alive_requests = 1;
     devserver::WebServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
-    server.set_accounts(devserver::WebAccounts{
-        [](uint32_t user, const std::string& session) { return user == kUser && session == kSession; }, nullptr});
+    testkit::open_web_session(server, kUser, kSession);
     // The sample configuration's templates on this server.
     const auto api = [&](const std::string& rest) { return server.api_base() + rest; };
     g()->url_map[40] = server.package_base() + "/upload/{SESSION}";

@@ -121,13 +121,12 @@ TEST_F(WebServerTest, ChangeFrameRouteWearsOwnedFramesOnly) {
 
 // A head goes up only under the session of the user it belongs to; a stored
 // head is what the face address serves and what the face change puts on. A
-// log upload needs no session.
+// log upload needs a login session of any user.
 TEST_F(WebServerTest, HeadUploadsNeedTheOwnersSession) {
     devserver::WebServerOptions options;
     options.package_port = 0;
     start(webserver_test::sample_data(), options);
-    server_->set_accounts(devserver::WebAccounts{
-        [](uint32_t user, const std::string& session) { return user == 10001 && session == "s1"; }, nullptr});
+    testkit::open_web_session(*server_, 10001, "s1");
     const std::string picture = "\x89PNG fake head of demo1";
     struct put_case {
         const char* path;

@@ -43,7 +43,7 @@ TEST_F(DownloadTest, JobIdsStartAt10000AndAreSharedByDownloadsAndUploads) {
     Recorder r;
     EXPECT_EQ(download(r, unit("/games/t/a.bin")), 10000);
     struct_uploader_unit up;
-    up.url = url("/upload/a");
+    up.url = url(std::string("/upload/") + kUploadSession + "/a");
     up.file_path = folder_ + "up.txt";
     EXPECT_EQ(service()->upload(up, &r, Recorder::upload(), nullptr, nullptr), 10001);
     EXPECT_EQ(download(r, unit("/games/t/a.bin")), 10002);
@@ -255,7 +255,7 @@ TEST_F(DownloadTest, UploadOutcomes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = std::string("/upload/logs/") + c.name;
+        const std::string path = std::string("/upload/") + kUploadSession + "/logs/" + c.name;
         const std::string local = folder_ + "up/" + c.name;
         if (c.local_file) write_file(local, std::string("log of ") + c.name);
         if (c.server_status != 0) server_->set_fault(path, WebFault::status, c.server_status);

@@ -2,6 +2,7 @@
 // service and are deleted once they arrived; the current log stays.
 #include <cstring>
 
+#include "kit/web_session.h"
 #include "net/class_game_lobby.h"
 #include "web_test_support.h"
 
@@ -27,20 +28,23 @@ TEST_F(LogUploadTest, OldLogFilesAreUploadedAndDeletedOnceTheyArrived) {
     service();  // the service installs the login client's upload hook
     g()->open_database(folder_ + "database.db");
     ASSERT_TRUE(g()->load_build_parameters(kBuildParameters));
-    g()->url_map[40] = server_->package_base() + "/upload";
+    // The upload base as the session placeholder would leave it: a folder
+    // named by a login session of the server.
+    testkit::open_web_session(*server_, 11, "log-session");
+    g()->url_map[40] = server_->package_base() + "/upload/log-session";
     write_file(folder_ + "logs/11.20250101101010", "old log");
     write_file(folder_ + "logs/11.20250102101010", "refused log");
-    server_->set_fault("/upload/logs/11.20250102101010", devserver::WebFault::status, 500);
+    server_->set_fault("/upload/log-session/logs/11.20250102101010", devserver::WebFault::status, 500);
 
     class_game_lobby lobby;
     std::vector<uint8_t> record = logon_record(11, "a");
     lobby.on_socket_receive(9000, 9301, record.data(), static_cast<int>(record.size()));
     const std::string current = engine::FileLog::currentPath();
-    ASSERT_TRUE(pump_until([&] { return server_->hits("/upload/logs/11.20250102101010") == 1 && service()->is_idle(); }));
+    ASSERT_TRUE(pump_until([&] { return server_->hits("/upload/log-session/logs/11.20250102101010") == 1 && service()->is_idle(); }));
 
     const auto uploads = server_->uploads();
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].path, "/upload/logs/11.20250101101010");
+    EXPECT_EQ(uploads[0].path, "/upload/log-session/logs/11.20250101101010");
     EXPECT_EQ(uploads[0].body, "old log");
     EXPECT_FALSE(exists(folder_ + "logs/11.20250101101010"));
     EXPECT_EQ(read_file(folder_ + "logs/11.20250102101010"), "refused log") << "kept when the upload failed";

@@ -1,9 +1,11 @@
 // The package updater against the bundled web server: manifests, changed
 // files only, stale files, failures, queued and stopped requests, names that
 // would leave the package's folders.
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -168,6 +170,64 @@ TEST_F(UpdateTest, AFileThatDoesNotMatchItsSourceMd5FailsTheUpdate) {
     EXPECT_EQ(g()->get_local_game_version(7000), 1);
     EXPECT_FALSE(exists(folder_ + "cache/download/7000"));
     EXPECT_EQ(log_lines("download game fail => gameid(7000)") - fails_before, 1);
+}
+
+// Unpacked entries as a run killed between unpacking an archive and renaming
+// it into place leaves them, "<file>.part-<n>", beside the installed files:
+// the package's next update removes them as it starts, even when that update
+// fails, and only them, not files that merely look alike.
+TEST_F(UpdateTest, EntriesLeftUnpackedByAKilledRunGoWhenTheNextUpdateStarts) {
+    add(7100, 1, {{"keep.txt", "v1"}, {"a/b.lua", "return 1"}});
+    UpdateRecorder first;
+    update(7100, first);
+    ASSERT_TRUE(finish(first));
+    for (const char* left : {"keep.txt.part-3", "a/b.lua.part-17", "a/b.lua.part-18"}) {
+        write_file(installed(7100) + left, "unpacked, never renamed");
+    }
+    write_file(installed(7100) + "a/notes.part-x", "not an unpacked entry");
+    ASSERT_EQ(files_named(installed(7100), ".part-").size(), 4u);
+    server_->set_fault(games(7100) + "list.xml", WebFault::status, 500);
+    UpdateRecorder r;
+    update(7100, r);
+    ASSERT_TRUE(finish(r));
+    EXPECT_NE(r.codes, std::vector<int>{0}) << "the update failed: no full update cleaned up";
+    EXPECT_EQ(files_named(installed(7100), ".part-"), std::vector<std::string>{installed(7100) + "a/notes.part-x"});
+    EXPECT_EQ(read_file(installed(7100) + "keep.txt"), "v1");
+}
+
+// An update killed while it unpacks (in a child process, the moment an
+// unpacked entry appears beside the installed files) leaves "<file>.part-<n>"
+// behind; the next update of the package removes it as it starts, although
+// that update fails.
+TEST_F(UpdateTest, AnUpdateKilledMidFileLeavesUnpackedEntriesThatTheNextUpdateRemoves) {
+    // Big enough that unpacking takes a while; zeros, so the zip stays small.
+    add(7200, 1, {{"big.bin", std::string(32u << 20, '\0')}, {"small.txt", "s"}});
+    const std::string install = installed(7200);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::thread watch([&install] {
+            while (files_named(install, ".part-").empty()) std::this_thread::yield();
+            raise(SIGKILL);
+        });
+        UpdateRecorder r;
+        update(7200, r);
+        pump_until([&] { return !r.codes.empty(); }, 20000);
+        _exit(0);  // the update ended before the kill
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the update was killed mid-file";
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    const size_t left = files_named(install, ".part-").size();
+    EXPECT_GE(left, 1u);
+
+    server_->set_fault(games(7200) + "list.xml", WebFault::status, 500);
+    UpdateRecorder r;
+    update(7200, r);
+    ASSERT_TRUE(finish(r));
+    EXPECT_NE(r.codes, std::vector<int>{0});
+    EXPECT_TRUE(files_named(install, ".part-").empty()) << left << " left by the killed run";
 }
 
 // Manifests that cannot be used: the request ends with code 1 (or the

@@ -23,6 +23,7 @@
 #include "engine/ref.h"
 #include "kit/files.h"
 #include "kit/polling.h"
+#include "kit/web_session.h"
 #include "web/class_game_download.h"
 #include "web/class_game_update.h"
 #include "web_server.h"
@@ -120,6 +121,8 @@ protected:
     static class_global_data* g() { return get_share_global_data(); }
     static class_game_download* service() { return get_share_game_download(); }
 
+    static constexpr uint32_t kUploadUser = 10001;
+    static constexpr const char* kUploadSession = "upload-session";
     devserver::WebServer& start_server(int https_port = -1) {
         devserver::WebServerOptions options;
         options.api_port = -1;
@@ -128,6 +131,8 @@ protected:
         options.keep_alive_requests = 1;
         server_ = std::make_unique<devserver::WebServer>(options);
         EXPECT_TRUE(server_->start()) << server_->error();
+        // Uploads go up below "/upload/<session>/": kUploadSession is one.
+        testkit::open_web_session(*server_, kUploadUser, kUploadSession);
         return *server_;
     }
 

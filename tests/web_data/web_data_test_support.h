@@ -22,6 +22,7 @@
 #include "engine/http_client.h"
 #include "engine/ref.h"
 #include "engine/value.h"
+#include "kit/web_session.h"
 #include "ui/kit/UIHinting.h"
 #include "web/class_global_web_data.h"
 #include "web_api_routes.h"
@@ -107,6 +108,8 @@ protected:
         g()->self_user_data = struct_global_user_data();
         g()->self_user_data.user_id = kUserA;
         g()->self_user_data.session = "s3cr3t";
+        // The users' routes answer under their login sessions.
+        for (uint32_t user : {kUserA, kUserB}) testkit::open_web_session(*server_, user, "s3cr3t");
         g()->set_main_layer(nullptr);
         w()->logout();
         w()->check_user(kUserA);

@@ -59,7 +59,10 @@ protected:
         options.max_upload_bytes = kUploadCap;
         options.package_port = 0;
         start(sample_data(), options);
+        // Uploads go up under a user's login session.
+        testkit::open_web_session(*server_, 10001, kUploadSession);
     }
+    static constexpr const char* kUploadSession = "upload-session";
     void TearDown() override {
         for (int fd : fds_) ::close(fd);
         WebServerTest::TearDown();
@@ -112,7 +115,7 @@ TEST_F(SlowClientsTest, AClientTricklingItsHeaderIsCutOff) {
 TEST_F(SlowClientsTest, AnUploadWhoseBodyStopsIsDroppedAndNotKept) {
     const int fd = open_connection(static_cast<uint16_t>(server_->package_port()));
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(send_text(fd, "PUT /upload/stopped.log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n"
+    ASSERT_TRUE(send_text(fd, "PUT /upload/upload-session/stopped.log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n"
                               "only ten b"));
     EXPECT_TRUE(ended_by_server(fd, kEndWaitMs));
     EXPECT_TRUE(server_->uploads().empty());
@@ -121,7 +124,7 @@ TEST_F(SlowClientsTest, AnUploadWhoseBodyStopsIsDroppedAndNotKept) {
 TEST_F(SlowClientsTest, AnUploadThatTricklesPastItsTimeIsRefused) {
     const int fd = open_connection(static_cast<uint16_t>(server_->package_port()));
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(send_text(fd, "PUT /upload/trickle.log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\n"));
+    ASSERT_TRUE(send_text(fd, "PUT /upload/upload-session/trickle.log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\n"));
     // A byte at a time, each well within the read time-out, until the
     // server answers (for at most ten times the upload's time).
     pollfd wait{fd, POLLIN, 0};
@@ -138,12 +141,12 @@ TEST_F(SlowClientsTest, UploadsGoToFilesWithinTheCap) {
     httplib::Client client("127.0.0.1", server_->package_port());
     client.set_read_timeout(kClientWaitSeconds, 0);
     const std::string fits(kUploadCap, 'a');
-    auto ok = client.Put("/upload/fits.log", fits, "application/octet-stream");
+    auto ok = client.Put("/upload/upload-session/fits.log", fits, "application/octet-stream");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200);
     const auto uploads = server_->uploads();
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].path, "/upload/fits.log");
+    EXPECT_EQ(uploads[0].path, "/upload/upload-session/fits.log");
     EXPECT_EQ(uploads[0].body, fits);
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size(uploads[0].file, ec), kUploadCap);
@@ -151,13 +154,13 @@ TEST_F(SlowClientsTest, UploadsGoToFilesWithinTheCap) {
     // One byte over, with a length or sent in chunks: refused, nothing kept.
     const std::string over(kUploadCap + 1, 'b');
     httplib::Client sized("127.0.0.1", server_->package_port());
-    auto refused = sized.Put("/upload/over.log", over, "application/octet-stream");
+    auto refused = sized.Put("/upload/upload-session/over.log", over, "application/octet-stream");
     if (refused) {
         EXPECT_EQ(refused->status, 413);
     }
     httplib::Client chunked("127.0.0.1", server_->package_port());
     auto streamed = chunked.Put(
-        "/upload/chunked.log",
+        "/upload/upload-session/chunked.log",
         [&over](size_t offset, httplib::DataSink& sink) {
             if (offset >= over.size()) {
                 sink.done();

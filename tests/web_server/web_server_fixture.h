@@ -1,5 +1,6 @@
 // A bundled web server on a free port with the sample data, and JSON
-// requests against it.
+// requests against it: get() sends the request as the user it names would,
+// with that user's login session; get_as_sent() sends it as written.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "kit/web_session.h"
 #include "web_server.h"
 #include "web_server_state.h"
 
@@ -43,8 +45,13 @@ protected:
         server_ = std::make_unique<devserver::WebServer>(options);
         ASSERT_TRUE(server_->start()) << server_->error();
     }
-    // The JSON reply of a GET on the API listener; null when none came.
+    // The JSON reply of a GET on the API listener, with the login session
+    // of the target's user; null when none came.
     Json::Value get(const std::string& target, int* status = nullptr) {
+        return get_as_sent(testkit::with_session(*server_, target), status);
+    }
+    // The same without adding a session.
+    Json::Value get_as_sent(const std::string& target, int* status = nullptr) {
         httplib::Client client("127.0.0.1", server_->api_port());
         client.set_read_timeout(5, 0);
         auto reply = client.Get(target.c_str());

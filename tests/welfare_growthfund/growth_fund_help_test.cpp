@@ -12,6 +12,7 @@
 #include "features/welfare/UIGrowthFund.h"
 #include "features/welfare/UIGrowthFundHelp.h"
 #include "growth_fund_fixture.h"
+#include "kit/web_session.h"
 #include "shop_popup/shop_screen.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
@@ -239,6 +240,7 @@ protected:
                             "/mobile/rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}"
                             "&target={TARGET}&userid={USERID}&session={SESSION}";
         g()->url_map[146] = bundled_->api_base() + "/mobile/userprops.php?userid={USERID}&session={SESSION}";
+        testkit::log_in_client(*bundled_);
     }
     void TearDown() override {
         settle();

@@ -410,5 +410,20 @@ TEST_F(GrowthFundPopupTest, ATaskClaimAddsTheFundChangesAndReloads) {
     EXPECT_EQ(popup->get_task_row(0)->get_button_picture(), "common/growthfund/task_btn_has_get.png");
 }
 
+// A hostile reply adds gold to a pocket already at the top of its range: the
+// pocket stays at the largest value instead of wrapping.
+TEST_F(GrowthFundPopupTest, TheFundsGoldStopsAtTheLargestValue) {
+    write_period(1, 30);
+    fund(0, 0, 0, false);
+    prop(1, INT64_MAX - 10);
+    w()->task_list = {welfaretest::task(11, 4096, 2, 1, 1)};
+    server_->serve("/task.php", R"({"rescode":1,"resdata":{"status":4,"fundchange":[
+        {"fund_id":1,"fund_count":2147483647}]}})");
+    UIGrowthFund* popup = open();
+    ASSERT_TRUE(engine::testing::tapWidget(popup->get_task_row(0)->get_button()));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(g()->get_self_gold(), INT64_MAX);
+}
+
 }  // namespace
 }  // namespace growthfundtest

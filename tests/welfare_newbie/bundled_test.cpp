@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/welfare/UIFlopPopupEX.h"
+#include "kit/web_session.h"
 #include "newbie_fixture.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
@@ -31,6 +32,7 @@ protected:
         g()->url_map[139] = web_->api_base() + "/mobile/flopsign.php" + query;
         g()->url_map[140] = web_->api_base() + "/mobile/floprefresh.php" + query;
         g()->url_map[141] = web_->api_base() + "/mobile/flopaward.php" + query;
+        testkit::log_in_client(*web_);
     }
     void TearDown() override {
         settle();

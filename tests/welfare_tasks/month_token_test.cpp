@@ -11,6 +11,7 @@
 #include "features/welfare/UIMonthTokenItem.h"
 #include "features/welfare/UITokenHint.h"
 #include "kit/polling.h"
+#include "kit/web_session.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
 #include "welfare_fixture.h"
@@ -227,6 +228,19 @@ TEST_F(MonthTokenTest, AwardBoxesSumByPropAndPlaceTheirCells) {
     EXPECT_EQ(testkit::toast_texts(), std::vector<std::string>{"暂时没有奖励可以领取"});
 }
 
+// A hostile reply: two claimable levels of one prop whose counts add past
+// the largest int. The box shows the largest count, not a wrapped one.
+TEST_F(MonthTokenTest, AwardBoxSumsStopAtTheLargestCount) {
+    set_state(10, 30, 30);
+    w()->token_normal_list[0] = level_of(1, 1002, 2147483647, 2);
+    w()->token_normal_list[1] = level_of(2, 1002, 2147483647, 2);
+    w()->token_high_list[0] = level_of(1, 1002, 2147483647, 2);
+    w()->token_high_list[1] = level_of(2, 1002, 1, 2);
+    UIMonthToken* popup = open();
+    EXPECT_EQ(cell_texts(popup->get_common_cells()), std::vector<std::string>{"x2147483647"});
+    EXPECT_EQ(cell_texts(popup->get_token_cells()), std::vector<std::string>{"x2147483647"});
+}
+
 TEST_F(MonthTokenTest, CountTextsAndTheirSize) {
     struct row {
         struct_token_data record;
@@ -293,6 +307,7 @@ protected:
         g()->url_map[116] =
             server_->api_base() + "/mobile/monthtokenaward.php?typeid={TYPEID}&userid={USERID}&session={SESSION}";
         g()->self_user_data.user_id = 10002;
+        testkit::log_in_client(*server_);
         w()->check_user(10002);
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/tools_number.h"
 #include "core/web_reply.h"
 #include "features/welfare/growth_fund_rules.h"
 #include "ui/kit/UIButtonEx.h"
@@ -123,7 +124,8 @@ void UIGrowthFundTaskItem::on_http_task_award(engine::network::HttpClient*, engi
             const uint32_t prop = static_cast<uint32_t>(id);
             global->set_prop_value_by_id(prop, static_cast<int64_t>(global->get_prop_count_by_id(prop)) + count);
         } else if (id == kGold) {
-            global->set_self_gold(global->get_self_gold() + count);
+            // The gold held may come from a reply as any 64-bit number.
+            global->set_self_gold(hall_number::saturated_add(global->get_self_gold(), static_cast<int64_t>(count)));
         }
     });
     UIHinting::ShowHinting(kClaimed, false);

@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/tools_number.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "features/welfare/UIMonthTokenHelp.h"
@@ -76,7 +77,8 @@ engine::ui::ImageView* add_image(engine::Node* parent, const char* name, const e
 // anchor); the positions below are offsets from there.
 const engine::Vec2 kCentre(0, 0);
 
-void add_to(std::map<int, int>& sums, int id, int count) { sums[id] += count; }
+// The counts come from the reply: their sum stops at the ends of int.
+void add_to(std::map<int, int>& sums, int id, int count) { sums[id] = hall_number::saturated_add(sums[id], count); }
 }  // namespace
 
 UIMonthToken::UIMonthToken() {
