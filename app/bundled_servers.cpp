@@ -180,14 +180,10 @@ void BundledServers::start_web(const std::string& data_folder, const std::string
     }
     auto server = std::make_unique<devserver::WebServer>(options);
     // A password change on the web API reaches the accounts the login
-    // server checks, for the user whose login session the request carries;
-    // the props and verifications of its users reach their accounts.
+    // server checks; the props, verifications and login sessions of its
+    // users are the shared account state's, which the routes check.
     if (account_state_) {
         devserver::WebAccounts accounts;
-        accounts.check_session = [this](uint32_t user_id, const std::string& session) {
-            devserver::LoginServer* login = live_login_.load();
-            return login != nullptr && login->check_token(user_id, session);
-        };
         accounts.set_password = [this](uint32_t user_id, const std::string& password) {
             devserver::LoginServer* login = live_login_.load();
             return login != nullptr && login->set_password(user_id, password);
