@@ -21,6 +21,24 @@ const row_accounts kAccounts[] = {
 };
 
 const std::vector<popup_allowance> kAllowances = {
+    // Welfare and tasks.
+    // The newbie popup keeps the kit's 662 x 464 frame while its two pages
+    // are 752 x 540 at (0, 15) over it: the pages' backgrounds, the flop's
+    // lever at (366, 38), the task rows (678 wide from x -358) and the gold
+    // picture at (-366, -248) reach past the frame; its two tabs stand on
+    // the frame's left edge at (-410, 130) and (-410, -35).
+    {"newbie", "on_screen", "UINewbieTaskEx/ImageView/UIButtonEx"},
+    {"newbie", "on_screen", "UINewbieTaskEx/ImageView/UIFlopLayout/"},
+    {"newbie", "on_screen", "UINewbieTaskEx/ImageView/UINewbieLayout/"},
+    {"newbieflop", "on_screen", "UINewbieTaskEx/ImageView/UIButtonEx"},
+    {"newbieflop", "on_screen", "UINewbieTaskEx/ImageView/UIFlopLayout/"},
+    {"newbieflop", "on_screen", "UINewbieTaskEx/ImageView/UINewbieLayout/"},
+    {"newbietask", "on_screen", "UINewbieTaskEx/ImageView/UIButtonEx"},
+    {"newbietask", "on_screen", "UINewbieTaskEx/ImageView/UIFlopLayout/"},
+    {"newbietask", "on_screen", "UINewbieTaskEx/ImageView/UINewbieLayout/"},
+    // A winning row's day picture stands at (36, 18), over the start of the
+    // row's title at (16, 20).
+    {"newbietask", "hidden", "UINewbieItemEx/Label/TextNode"},
 };
 
 }  // namespace
