@@ -39,6 +39,17 @@ const std::vector<popup_allowance> kAllowances = {
     // A winning row's day picture stands at (36, 18), over the start of the
     // row's title at (16, 20).
     {"newbietask", "hidden", "UINewbieItemEx/Label/TextNode"},
+    // The month token's title stands above its frame at (0, 258) and its
+    // close button over the frame's corner at (445, 235); while the token
+    // track is locked, the token box's shade lies over the box's claim
+    // button and takes its taps (they open the unlock hint).
+    {"monthtoken", "on_screen", "UIMonthToken/ImageView/ImageView/Scale9Sprite"},
+    {"monthtoken", "on_screen", "UIMonthToken/ImageView/UIButtonEx"},
+    {"monthtoken", "tappable", "UIMonthToken/ImageView/ImageView/UIButtonEx"},
+    // The help's close button stands over the frame's corner at (318, 177).
+    {"tokenhelp", "on_screen", "UIMonthTokenHelp/ImageView/UIButtonEx"},
+    // The hint's pay button stands below its frame at (0, -255).
+    {"tokenhint", "on_screen", "UITokenHint/ImageView/UIButtonEx"},
 };
 
 }  // namespace
