@@ -50,6 +50,30 @@ const std::vector<popup_allowance> kAllowances = {
     {"tokenhelp", "on_screen", "UIMonthTokenHelp/ImageView/UIButtonEx"},
     // The hint's pay button stands below its frame at (0, -255).
     {"tokenhint", "on_screen", "UITokenHint/ImageView/UIButtonEx"},
+    // A growth-fund row's claim buttons stand on the row's centre, over its
+    // level badge.
+    {"growthfund", "hidden", "UIGrowthFundItem/ImageView/LabelBMFont"},
+    // The purchase view opens over the fund and takes its taps; the fund
+    // itself is looked at by its own row.
+    {"growthfundhelp", "hidden", "UIGrowthFund/"},
+    {"growthfundhelp", "legible", "UIGrowthFund/"},
+    {"growthfundhelp", "tappable", "UIGrowthFund/"},
+    // The welfare centre's close button stands over the frame's corner at
+    // (455, 210).
+    {"welfare", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},
+    {"welfarefree", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},
+    {"welfarediscount", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},
+    // The award centre's grid takes three buttons a row at y -42, -134 and
+    // -226 from its 186-high frame's top: with all seven features on, the
+    // seventh (the piggy bank) stands below the frame at (60, -226).
+    {"UIAwardCenter", "on_screen", "UIAwardCenter/ImageView/UIButtonEx"},
+    // The piggy banks' close button stands over the frame's corner at
+    // (300, 220) at scale 1.5, the buy button on the frame's foot at
+    // (0, -225) and "点击任意位置关闭" below the frame at (0, -300).
+    {"UIMoneyBoxNew", "on_screen", "UIMoneyBoxNew/ImageView/UIButtonEx"},
+    {"UIMoneyBoxNew", "on_screen", "UIMoneyBoxNew/ImageView/Label/TextNode"},
+    {"UIMoneyBox", "on_screen", "UIMoneyBox/ImageView/UIButtonEx"},
+    {"UIMoneyBox", "on_screen", "UIMoneyBox/ImageView/Label/TextNode"},
 };
 
 }  // namespace

@@ -220,10 +220,12 @@ def add_growth_fund_set():
     png(f + "progress.png", 260, 22, bar(260, 22, (100, 200, 90, 255)))
     # The lock over the high tier's column: a faint wash in a frame, so that
     # the awards it locks stay readable under it.
-    png(f + "lock.png", 430, 300, box(430, 300, (60, 40, 80, 25), (90, 60, 130, 200), 14, 3))
+    png(f + "lock.png", 430, 300, box(430, 300, (60, 40, 80, 8), (90, 60, 130, 200), 14, 3))
     png(f + "low_item_back.png", 440, 64, box(440, 64, (255, 246, 225, 255), (210, 160, 100, 255), 12, 2))
-    png(f + "height_item_back.png", 440, 64, box(440, 64, (240, 230, 255, 255), (160, 120, 210, 255), 12, 2))
-    png(f + "height_item_back2.png", 440, 64, box(440, 64, (225, 205, 255, 255), PURPLE, 12, 3))
+    # Light enough that the brown award texts keep their contrast under the
+    # lock and the masks.
+    png(f + "height_item_back.png", 440, 64, box(440, 64, (250, 245, 255, 255), (160, 120, 210, 255), 12, 2))
+    png(f + "height_item_back2.png", 440, 64, box(440, 64, (240, 230, 255, 255), PURPLE, 12, 3))
     png(f + "low_prop_back.png", 52, 52, disc(52, (255, 240, 210, 255), (200, 150, 90, 255)))
     png(f + "height_prop_back.png", 52, 52, disc(52, (240, 225, 255, 255), PURPLE))
     png(f + "height_prop_back2.png", 52, 52, disc(52, (200, 195, 210, 255), (140, 130, 150, 255)))
@@ -231,8 +233,8 @@ def add_growth_fund_set():
                                                     76, 40, "已领取", 20))
     png(f + "item_level_back.png", 56, 56, disc(56, GOLD, GOLD_EDGE))
     # The masks of the levels not reached only dim what they cover.
-    png(f + "item_mask.png", 440, 64, box(440, 64, (40, 30, 60, 25), (40, 30, 60, 25), 12, 0))
-    png(f + "item_mask2.png", 440, 64, box(440, 64, (40, 30, 30, 25), (40, 30, 30, 25), 12, 0))
+    png(f + "item_mask.png", 440, 64, box(440, 64, (40, 30, 60, 20), (40, 30, 60, 20), 12, 0))
+    png(f + "item_mask2.png", 440, 64, box(440, 64, (40, 30, 30, 20), (40, 30, 30, 20), 12, 0))
     button(f + "brn_get_award.png", 90, 44, (240, 140, 40, 255), "领取", 24)
     button(f + "btn_get_all_award.png", 90, 44, (220, 90, 60, 255), "全部领取", 20)
     png(f + "task_back.png", 280, 100, box(280, 100, (150, 95, 55, 255), (110, 60, 25, 255), 12, 2))
@@ -243,7 +245,7 @@ def add_growth_fund_set():
     button(f + "task_btn_has_get.png", 90, 40, (150, 150, 150, 255), "已领取", 20)
     # Dark digits on the gold level badges.
     make_font(f + "font/level.fnt", "0123456789", 30, (100, 45, 10))
-    make_font(f + "font/item_level.fnt", "0123456789", 24, (90, 35, 10))
+    make_font(f + "font/item_level.fnt", "0123456789", 24, (30, 10, 0))
     # The purchase view.
     png(f + "low_help_back.png", 1000, 200, box(1000, 200, (255, 240, 210, 255), BROWN, 24, 5))
     png(f + "height_help_back.png", 1000, 200, box(1000, 200, (235, 220, 255, 255), PURPLE_DARK, 24, 5))
