@@ -244,8 +244,9 @@ def add_money_box():
     write_png(out(base + "bg.png"), w, h, back)
     close_button(out(base + "btn_close.png"))
     write_png(out(base + "progress_back.png"), 262, 50, panel(262, 50, (120, 60, 40), (90, 40, 20), 22, 4))
-    write_png(out(base + "progress.png"), 246, 38, panel(246, 38, (250, 180, 40), (220, 130, 20), 18, 2))
-    write_png(out(base + "btn_buy.png"), 250, 84, panel(250, 84, (250, 120, 50), (160, 60, 20), 30, 4))
+    # Deep enough that the white amount and the light caption stay legible.
+    write_png(out(base + "progress.png"), 246, 38, panel(246, 38, (185, 105, 15), (150, 80, 10), 18, 2))
+    write_png(out(base + "btn_buy.png"), 250, 84, panel(250, 84, (185, 70, 20), (130, 45, 10), 30, 4))
     write_png(out(base + "img_hint.png"), 96, 44,
               outlined(panel(96, 44, (230, 40, 40), (150, 20, 20), 20, 3), 96, 44, "超值", 24,
                        (255, 250, 200), (130, 20, 10)))
