@@ -149,6 +149,27 @@ TEST_F(MonthTokenTest, TheTracksColumnsEndBeforeThePreviewColumns) {
     }
 }
 
+// A level not yet reached is shaded; its count stays readable under the
+// shade (it changes at least three quarters of the pixels it changes
+// without the shade).
+TEST_F(MonthTokenTest, AShadedColumnsCountShowsThroughItsShade) {
+    set_state(0, 0, 30);
+    w()->token_normal_list[1] = level_of(2, 1002, 2, 3);
+    w()->token_high_list[1] = level_of(2, 2, 5, 5);
+    UIMonthToken* popup = open();
+    for (int module : {UIMonthTokenItem::kFreeRow, UIMonthTokenItem::kTokenRow}) {
+        SCOPED_TRACE(module);
+        UIMonthTokenItem* column = popup->get_item(module, 2);
+        ASSERT_TRUE(column->get_shade()->isVisible());
+        const int shaded = pixels_seen(column->get_count_label());
+        column->get_shade()->setVisible(false);
+        const int bare = pixels_seen(column->get_count_label());
+        column->get_shade()->setVisible(true);
+        EXPECT_GT(bare, 60);
+        EXPECT_GE(shaded * 4, bare * 3) << shaded << " of " << bare;
+    }
+}
+
 TEST_F(MonthTokenTest, TheScrollPositionChoosesThePreview) {
     struct row {
         float x;

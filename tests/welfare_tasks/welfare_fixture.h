@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,10 +51,11 @@ inline bool box_inside(const engine::Rect& inner, const engine::Rect& outer) {
            inner.getMaxX() <= outer.getMaxX() + kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
 }
 
-// How many frame pixels inside a node's box change between the frame drawn
-// with the node and without it: what the player sees of it, after all that
-// is drawn over it.
+// How many frame pixels inside a node's box change, by more than a few
+// steps of a channel, between the frame drawn with the node and without it:
+// what the player makes out of it, after all that is drawn over it.
 inline int pixels_seen(engine::Node* node) {
+    constexpr int kStep = 24;
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getOpenGLView()->getFrameSize();
     const int width = static_cast<int>(frame.width);
@@ -73,7 +75,7 @@ inline int pixels_seen(engine::Node* node) {
              ++x) {
             const engine::Color4B a = shown.getPixel(x, y);
             const engine::Color4B b = hidden.getPixel(x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b) ++count;
+            if (std::abs(a.r - b.r) > kStep || std::abs(a.g - b.g) > kStep || std::abs(a.b - b.b) > kStep) ++count;
         }
     }
     return count;
