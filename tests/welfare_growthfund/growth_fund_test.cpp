@@ -178,6 +178,34 @@ TEST_F(GrowthFundPopupTest, RowsShowStampsMasksAndTheLockedLook) {
     for (const UIGrowthFundItem* r : rows) EXPECT_TRUE(r->get_low().mask->isVisible());
 }
 
+// While the high tier is locked, its awards stay readable under the lock
+// and the masks: each label in view changes at least three quarters of the
+// pixels it changes without them.
+TEST_F(GrowthFundPopupTest, TheLockedTiersAwardsShowThroughTheLockAndMasks) {
+    write_period(1, 30);
+    fund(12000, 12, 0, false);
+    UIGrowthFund* popup = open();
+    ASSERT_EQ(popup->get_rows().size(), 30u);
+    ASSERT_TRUE(popup->get_lock_button()->isVisible());
+    const engine::Rect list = welfaretest::world_box(popup->get_list());
+    int judged = 0;
+    for (UIGrowthFundItem* row : popup->get_rows()) {
+        for (engine::ui::Text* label : row->get_high().label) {
+            if (!label->isVisible() || !welfaretest::box_inside(welfaretest::world_box(label), list)) continue;
+            SCOPED_TRACE(label->getString());
+            const int covered = welfaretest::pixels_seen(label);
+            popup->get_lock_button()->setVisible(false);
+            row->get_high().mask->setVisible(false);
+            const int bare = welfaretest::pixels_seen(label);
+            popup->get_lock_button()->setVisible(true);
+            row->get_high().mask->setVisible(true);
+            EXPECT_GE(covered * 4, bare * 3) << covered << " of " << bare;
+            ++judged;
+        }
+    }
+    EXPECT_GE(judged, 4);
+}
+
 TEST_F(GrowthFundPopupTest, TheBadgeKeepsThePlaceOfTheLevelBefore) {
     write_period(1, 30);
     fund(12000, 0, 0, false);
