@@ -39,6 +39,9 @@ const std::vector<popup_allowance> kAllowances = {
     // A winning row's day picture stands at (36, 18), over the start of the
     // row's title at (16, 20).
     {"newbietask", "hidden", "UINewbieItemEx/Label/TextNode"},
+    // The task popup's guide row starts at x -287, 22 points over the right
+    // edge of the tab list (176 wide from x -441).
+    {"task", "tappable", "UIGuidePanel/ScrollView/Layout/UIGuideItem"},
     // The month token's title stands above its frame at (0, 258) and its
     // close button over the frame's corner at (445, 235); while the token
     // track is locked, the token box's shade lies over the box's claim

@@ -52,7 +52,7 @@ def banded(base, top, bottom, colour, fill=CREAM):
 # The dark band under the near-white countdown of both pages (rows from the
 # top of their 752 x 540 backgrounds).
 COUNTDOWN_BAND = (78, 132)
-BAND = (150, 95, 55, 255)
+BAND = (110, 65, 35, 255)
 
 
 def button(rel, w, h, fill, text, size=26):

@@ -219,8 +219,9 @@ def add_growth_fund_set():
     png(f + "progress_back.png", 260, 22, bar(260, 22, (120, 80, 50, 255)))
     png(f + "progress.png", 260, 22, bar(260, 22, (100, 200, 90, 255)))
     # The lock over the high tier's column: a faint wash in a frame, so that
-    # the awards it locks stay readable under it.
-    png(f + "lock.png", 430, 300, box(430, 300, (60, 40, 80, 8), (90, 60, 130, 200), 14, 3))
+    # the awards it locks stay readable under it, and narrow enough (390 at
+    # x 240) to leave the claim buttons on the rows' centres free.
+    png(f + "lock.png", 390, 300, box(390, 300, (60, 40, 80, 8), (90, 60, 130, 200), 14, 3))
     png(f + "low_item_back.png", 440, 64, box(440, 64, (255, 246, 225, 255), (210, 160, 100, 255), 12, 2))
     # Light enough that the brown award texts keep their contrast under the
     # lock and the masks.

@@ -2,6 +2,7 @@
 // list position over group-prop fixtures, award arrays of every length, the
 // countdown and its period reload onto a new file, the claim replies and
 // the task rows.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,37 @@ TEST_F(GrowthFundPopupTest, TheLockedTiersAwardsShowThroughTheLockAndMasks) {
         }
     }
     EXPECT_GE(judged, 4);
+}
+
+// As drawn: the claim buttons on the rows' centres stand beside the lock
+// over the high tier, not under it.
+TEST_F(GrowthFundPopupTest, TheClaimButtonsStandBesideTheLock) {
+    write_period(1, 30);
+    // Each row's claim button, then its claim-all button, on the level's row.
+    for (int claimed : {11, 0}) {
+        SCOPED_TRACE(claimed);
+        fund(12000, claimed, 0, false);
+        UIGrowthFund* popup = open();
+        ASSERT_EQ(popup->get_rows().size(), 30u);
+        ASSERT_TRUE(popup->get_lock_button()->isVisible());
+        const engine::Rect lock = welfaretest::world_box(popup->get_lock_button());
+        int shown = 0;
+        for (const UIGrowthFundItem* row : popup->get_rows()) {
+            for (const UIButtonEx* button : {row->get_claim_button(), row->get_claim_all_button()}) {
+                if (!button->isVisible()) continue;
+                ++shown;
+                const engine::Rect box = welfaretest::world_box(button);
+                // Sharing an edge is standing beside.
+                const float across = std::min(box.getMaxX(), lock.getMaxX()) - std::max(box.getMinX(), lock.getMinX());
+                const float down = std::min(box.getMaxY(), lock.getMaxY()) - std::max(box.getMinY(), lock.getMinY());
+                EXPECT_FALSE(across > 1 && down > 1) << "claim x " << box.getMinX() << ".." << box.getMaxX() << ", lock x "
+                                                     << lock.getMinX() << ".." << lock.getMaxX();
+            }
+        }
+        EXPECT_EQ(shown, 1);
+        popup->setVisible(false);
+        engine::testing::advance(0.5);
+    }
 }
 
 TEST_F(GrowthFundPopupTest, TheBadgeKeepsThePlaceOfTheLevelBefore) {
