@@ -2,11 +2,14 @@
 # launch and the scripted login, then the lobby; its game list must hold the
 # bundled game groups in order with every icon drawn, the scripted player
 # (--round none) must have closed the after-login popups, none may show over
-# the lobby at the end, and a screenshot of it is saved.
+# the lobby at the end, and a screenshot of it is saved. The run is
+# --verbose: the hall's log shows (no file may be missing) and so do the
+# Java host's lines.
 # Run with -DRUNNER=... -DOUT=... -P lobby_screen.cmake.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${RUNNER} --seconds 35 --round none --writable ${OUT}/writable/ --screenshot ${OUT}/lobby.png
+execute_process(COMMAND ${RUNNER} --free-ports --verbose --seconds 35 --round none --writable ${OUT}/writable/
+                        --screenshot ${OUT}/lobby.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(WRITE ${OUT}/runner.log "${out}\n${err}")
 if(NOT rc EQUAL 0)
@@ -45,6 +48,9 @@ foreach(package 4107 7000)
     message(FATAL_ERROR "package ${package} takes ${count} lines:\n${lines}")
   endif()
 endforeach()
+if(NOT err MATCHES "HallHelper: get_plugin_version")
+  message(FATAL_ERROR "with --verbose the Java host's lines do not show:\n${err}")
+endif()
 if(NOT EXISTS ${OUT}/lobby.png)
   message(FATAL_ERROR "no screenshot of the lobby")
 endif()

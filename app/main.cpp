@@ -11,13 +11,20 @@
 //
 // It exits 2 on a bad command line and 1, with one line that says why, when
 // it cannot do its job: a bundled server cannot start, the writable folder
-// cannot be written, the scripted player's login is refused or its road
-// stops short of what the options ask.
+// cannot be written, the launch shows its network box, the scripted
+// player's login is refused or its road stops short of what the options ask.
 //
-//   hall_runner [--frame 1280x720] [--seconds 15] [--background-at S] [--foreground-at S]
-//               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--no-java] [--no-servers]
-//               [--servers-at HOST:PORT] [--trust-ca FILE]
-//               [--gallery] [--kit NAME] [--popup NAME[,NAME...] | --popup all]
+// The bundled servers take their built-in ports unless asked for free ones
+// (--free-ports, the hall's init host, login hosts and action address
+// pointed at them), so that several runs share a machine. The console gets
+// a line per stage of the road; --verbose adds the lines of every step, the
+// servers' ports, the hall's own log and the Java host's lines.
+//
+//   hall_runner [--frame 1280x720] [--seconds N] [--background-at S] [--foreground-at S]
+//               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--shot-at S]...
+//               [--no-java] [--no-servers] [--free-ports] [--servers-at HOST:PORT] [--trust-ca FILE]
+//               [--gallery] [--kit NAME] [--player ACCOUNT:PASSWORD | --player none]
+//               [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -41,15 +48,18 @@
 #include "kit_screen.h"
 #include "popup_table.h"
 #include "popup_tour.h"
+#include "core/class_global_data.h"
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/http_client.h"
 #include "engine/jni_helper.h"
+#include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "net/class_game_action.h"
+#include "net/class_game_lobby.h"
 #include "web/class_game_download.h"
 #include "web/class_game_update.h"
 #include "scripted_player.h"
@@ -100,6 +110,8 @@ struct RunnerOptions {
     bool gallery = false;       // show the engine's widget gallery instead of the hall
     std::string kit;            // show one view of the widget kit instead of the hall
     bool servers = true;        // start the bundled local servers
+    bool freePorts = false;     // on free ports, the hall pointed at them (else their built-in ones)
+    bool verbose = false;       // every line: the servers', the hall's log, the Java host's
     std::string serversAt;      // the init host of bundled servers left running; empty: the built-in one
     std::string trustCa;        // a CA file the hall trusts (that of a web server left running)
     bool player = true;         // the scripted player logs in on the login screen
@@ -115,9 +127,9 @@ void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
-        "                   [--servers-at HOST:PORT] [--trust-ca FILE]\n"
+        "                   [--free-ports] [--servers-at HOST:PORT] [--trust-ca FILE]\n"
         "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT:PASSWORD | --player none]\n"
-        "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all]\n"
+        "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (0 = until the end; default: as long as\n"
         "                       the player's road, at most 300 s; without the player's round 50)\n"
@@ -125,11 +137,14 @@ void printUsage() {
         "  --foreground-at S    bring it back after S seconds\n"
         "  --writable DIR       the application's writable folder (database, downloads)\n"
         "  --screenshot FILE    save a PNG of the last frame\n"
-        "  --shots DIR          save a PNG of each scene that runs, once it has settled, and of\n"
-        "                       the lobby once the player has closed its popups\n"
+        "  --shots DIR          save a PNG of each scene that runs, once it has settled, of the\n"
+        "                       lobby once the player has closed its popups, and of the table\n"
+        "                       with the round's verdict\n"
         "  --shot-at S          also save one into the shots folder after S seconds (repeatable)\n"
         "  --no-java            run without the Java host\n"
         "  --no-servers         do not start the bundled local servers\n"
+        "  --free-ports         start them on free ports and point the hall at them (default: their\n"
+        "                       built-in ports, as the hall's embedded addresses name them)\n"
         "  --servers-at HOST:P  use bundled servers left running: their HTTPS init host\n"
         "                       (as 127.0.0.1:8443); implies --no-servers\n"
         "  --trust-ca FILE      the hall trusts this CA (the ca.pem in a running web server's\n"
@@ -144,6 +159,8 @@ void printUsage() {
         "                       (comma-separated, or all) in turn, save popup_NAME.png in the\n"
         "                       shots folder 1.5 s after it opened (or the --screenshot FILE\n"
         "                       for one name), close it; then end (no round is played)\n"
+        "  --verbose            also print every step: the servers' ports, each progress figure,\n"
+        "                       the hall's own log and the Java host's lines (default: a line per stage)\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -263,6 +280,14 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             options->servers = false;
             continue;
         }
+        if (arg == "--free-ports") {
+            options->freePorts = true;
+            continue;
+        }
+        if (arg == "--verbose") {
+            options->verbose = true;
+            continue;
+        }
         if (arg == "--gallery") {
             options->gallery = true;
             continue;
@@ -328,6 +353,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             return false;
         }
     }
+    if (options->freePorts && !options->servers) {
+        std::fprintf(stderr, "hall_runner: --free-ports starts the bundled servers; not with --no-servers or --servers-at\n");
+        return false;
+    }
     // The scripted player's road, not a fixed time, sets a default run's
     // length (a slow machine takes longer over the same road).
     if (options->player && options->playerGame > 0 && !options->secondsGiven && !options->gallery &&
@@ -367,24 +396,86 @@ std::unique_ptr<engine::Application> createApplication(const RunnerOptions& opti
 }
 
 std::atomic<int> g_signalRequest{0};  // 1 background, 2 foreground
+// --verbose: the lines of every step, not only those of each stage.
+bool g_verbose = false;
+
+// Local references of one JNI walk, deleted on every way out.
+class JavaLocalRefs {
+public:
+    explicit JavaLocalRefs(JNIEnv* env) : env_(env) {}
+    ~JavaLocalRefs() {
+        for (jobject ref : held_) {
+            if (ref != nullptr) env_->DeleteLocalRef(ref);
+        }
+    }
+    JavaLocalRefs(const JavaLocalRefs&) = delete;
+    JavaLocalRefs& operator=(const JavaLocalRefs&) = delete;
+    template <typename T>
+    T add(T ref) {
+        held_.push_back(ref);
+        return ref;
+    }
+
+private:
+    JNIEnv* env_;
+    std::vector<jobject> held_;
+};
+
+// The Java host says each call it takes on its standard error; without
+// --verbose those lines are left out: System.err goes to a stream that
+// drops them. A step that fails leaves the host as it was.
+void quietJavaHost() {
+    JNIEnv* env = engine::JniHelper::getEnv();
+    if (env == nullptr) {
+        return;
+    }
+    JavaLocalRefs refs(env);
+    jclass outputClass = refs.add(env->FindClass("java/io/OutputStream"));
+    jclass printClass = refs.add(env->FindClass("java/io/PrintStream"));
+    jclass systemClass = refs.add(env->FindClass("java/lang/System"));
+    if (outputClass == nullptr || printClass == nullptr || systemClass == nullptr) {
+        engine::JniHelper::clearException(env);
+        return;
+    }
+    jmethodID nullStream = env->GetStaticMethodID(outputClass, "nullOutputStream", "()Ljava/io/OutputStream;");
+    jmethodID printInit = env->GetMethodID(printClass, "<init>", "(Ljava/io/OutputStream;)V");
+    jmethodID setErr = env->GetStaticMethodID(systemClass, "setErr", "(Ljava/io/PrintStream;)V");
+    if (nullStream == nullptr || printInit == nullptr || setErr == nullptr) {
+        engine::JniHelper::clearException(env);
+        return;
+    }
+    jobject sink = refs.add(env->CallStaticObjectMethod(outputClass, nullStream));
+    jobject quiet = sink != nullptr ? refs.add(env->NewObject(printClass, printInit, sink)) : nullptr;
+    if (quiet != nullptr) {
+        env->CallStaticVoidMethod(systemClass, setErr, quiet);
+    }
+    engine::JniHelper::clearException(env);
+}
 
 // The phone's host is a Java activity that loads libhall.so; here the runner
 // starts the Java VM in-process with the host's helper class on its class
 // path, and the class loads this process's own copy of the library.
-bool startJavaHost() {
+// quiet: the host's own lines are left out from its first call on.
+bool startJavaHost(bool quiet) {
     JavaVM* vm = engine::jni::startJvm(HALL_HOST_JAR, {"-Dhall.native.library=" HALL_NATIVE_LIBRARY});
     if (!vm) {
         std::fprintf(stderr, "hall_runner: the Java VM did not start; running without the Java host\n");
         return false;
+    }
+    if (quiet) {
+        quietJavaHost();
     }
     int version = 0;
     if (!engine::JniHelper::callStaticIntMethod(version, HALL_JAVA_HELPER_CLASS, "get_plugin_version", "()I")) {
         std::fprintf(stderr, "hall_runner: the host class %s is missing\n", HALL_JAVA_HELPER_CLASS);
         return false;
     }
-    std::printf("hall_runner: Java host %s, bridge version %d\n", HALL_JAVA_HELPER_CLASS, version);
+    if (g_verbose) {
+        std::printf("hall_runner: Java host %s, bridge version %d\n", HALL_JAVA_HELPER_CLASS, version);
+    }
     return true;
 }
+
 
 bool saveScreenshot(const std::string& path) {
     if (engine::Renderer::captureScene(path)) {
@@ -422,7 +513,7 @@ struct PackageLog {
 
 void installTransferLog() {
     class_game_download::set_finish_listener([](bool upload, int id, const std::string& url, int code) {
-        if (!upload && code == 0) {
+        if (code == 0 && (!upload || !g_verbose)) {
             return;
         }
         // 1002 is a 200 answer with nothing sent: the login client's log
@@ -456,8 +547,11 @@ void logPackageProgress(PackageLog& log) {
     const int percent = static_cast<int>(done * kFullPercent / total);
     const int step = percent / kPackageLogStepPercent * kPackageLogStepPercent;
     if (step > log.loggedPercent) {
+        // The start of each package's update; its quarters with --verbose.
+        if (log.loggedPercent < 0 || g_verbose) {
+            std::printf("hall_runner: package %d: %d%% of %d bytes\n", game, step, total);
+        }
         log.loggedPercent = step;
-        std::printf("hall_runner: package %d: %d%% of %d bytes\n", game, step, total);
     }
 }
 
@@ -529,7 +623,9 @@ void placeNativeLibrary(const std::string& folder) {
         fs::remove(part, placed_ec);
         return;
     }
-    std::printf("hall_runner: native library placed at %s\n", target.c_str());
+    if (g_verbose) {
+        std::printf("hall_runner: native library placed at %s\n", target.c_str());
+    }
 }
 
 // A shown popup over the running scene is opening, closing or moving.
@@ -571,7 +667,9 @@ void saveShot(const std::string& folder, int* shots, const std::string& scene, s
     std::string bytes = fileBytes(path);
     if (!bytes.empty() && bytes == *lastBytes) {
         std::remove(path.c_str());
-        std::printf("hall_runner: %s is the picture before it again: not kept\n", path.c_str());
+        if (g_verbose) {
+            std::printf("hall_runner: %s is the picture before it again: not kept\n", path.c_str());
+        }
         return;
     }
     ++*shots;
@@ -599,6 +697,15 @@ std::string shownPopups() {
 
 void onSignal(int sig) { g_signalRequest.store(sig == SIGUSR1 ? 1 : 2); }
 
+// The stage of a launch status text: the text without its figures.
+std::string launchStage(const std::string& status) {
+    std::string stage;
+    for (char c : status) {
+        if (c < '0' || c > '9') stage += c;
+    }
+    return stage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -612,6 +719,11 @@ int main(int argc, char** argv) {
     }
     if (helpShown) {
         return 0;
+    }
+    g_verbose = options.verbose;
+    // The hall's own log lines (and the engine's) with --verbose only.
+    if (!options.verbose) {
+        engine::setLogSink([](const std::string&) {});
     }
 
     engine::Clock::instance().setReal();
@@ -648,13 +760,13 @@ int main(int argc, char** argv) {
     }
 
     if (options.java) {
-        startJavaHost();
+        startJavaHost(!options.verbose);
     }
     BundledServers servers;
     if (options.servers && !options.gallery && options.kit.empty()) {
-        servers.start(HALL_SOURCE_DIR "/devserver/data");
-        servers.start_web(HALL_SOURCE_DIR "/devserver/data",
-                          engine::FileUtils::getInstance()->getWritablePath() + "webserver/");
+        servers.start(HALL_SOURCE_DIR "/devserver/data",
+                      engine::FileUtils::getInstance()->getWritablePath() + "webserver/",
+                      options.freePorts ? BundledPorts::free : BundledPorts::fixed, options.verbose);
         // The hall trusts the bundled HTTPS server's own CA.
         if (!servers.web_ca_file().empty()) {
             engine::network::HttpClient::getInstance()->setSslCaFilename(servers.web_ca_file());
@@ -662,11 +774,27 @@ int main(int argc, char** argv) {
         // The hall would meet a refused connection where that server
         // belongs: the run stops before the hall starts.
         if (!servers.failure().empty()) {
-            std::fprintf(stderr, "hall_runner: a bundled server cannot start (%s); is another one running?\n",
-                         servers.failure().c_str());
+            std::fprintf(stderr, "hall_runner: a bundled server cannot start (%s); is another one running?%s\n",
+                         servers.failure().c_str(), options.freePorts ? "" : " (--free-ports avoids it)");
             servers.stop();
             return kExitFailed;
         }
+        // On free ports the hall's init host and login hosts lead to this
+        // run's servers; the init reply names the login and action servers.
+        if (options.freePorts) {
+            layer_update::set_init_host(servers.init_host());
+            class_game_lobby::set_login_hosts("127.0.0.1", servers.login_port());
+            // The action client connects at the start, before the init
+            // reply names its server: the stored address is this run's.
+            const int actionPort = servers.action_port();
+            AppDelegate::set_action_client_starter([actionPort] {
+                get_share_global_data()->set_action_address("127.0.0.1", actionPort);
+                get_share_game_action()->start_server();
+            });
+        }
+        std::printf("hall_runner: bundled servers started%s: init host %s, login server 127.0.0.1:%u\n",
+                    options.freePorts ? " on free ports" : "", servers.init_host().c_str(),
+                    static_cast<unsigned>(servers.login_port()));
     }
 
     // Bundled servers left running (build/devserver/*): their init host and
@@ -699,6 +827,7 @@ int main(int argc, char** argv) {
     double popupsStillSince = 0.0;  // when the shown popups last moved
     std::vector<bool> timedShotsTaken(options.shotTimes.size(), false);
     std::string launchStatus;
+    std::string launchStatusStage;
     PackageLog packageLog;
     if (!options.gallery) {
         installTransferLog();
@@ -740,11 +869,16 @@ int main(int argc, char** argv) {
         }
         if (player) {
             const int clearBefore = player->clear_lobbies();
+            const int verdictsBefore = player->verdicts();
             player->tick(elapsed);
             // The lobby with its hints' popups closed, before the player
             // taps on: the picture of the lobby itself.
             if (player->clear_lobbies() != clearBefore && !options.shotsFolder.empty()) {
                 saveShot(options.shotsFolder, &shots, "scene_room_clear", &lastShotBytes);
+            }
+            // The table with the round's verdict, before the player leaves.
+            if (player->verdicts() != verdictsBefore && !options.shotsFolder.empty()) {
+                saveShot(options.shotsFolder, &shots, "scene_game_verdict", &lastShotBytes);
             }
             if (playerFailure.empty() && !player->failure().empty()) {
                 playerFailure = player->failure();
@@ -787,12 +921,18 @@ int main(int argc, char** argv) {
         if (tour) {
             tour->tick(elapsed, dynamic_cast<scene_room*>(scene) != nullptr && (!player || player->done()));
         }
-        // The launch layer's status line (update progress) as it changes.
+        // The launch layer's status line (update progress): once per stage
+        // (a text whose figures alone change, "...(14%)" to "...(15%)", is
+        // one stage), every change with --verbose.
         if (auto* launch = dynamic_cast<scene_update*>(scene)) {
             if (launch->get_layer() != nullptr && launch->get_layer()->get_status() != nullptr &&
                 launch->get_layer()->get_status()->getString() != launchStatus) {
                 launchStatus = launch->get_layer()->get_status()->getString();
-                std::printf("hall_runner: launch status: %s\n", launchStatus.c_str());
+                const std::string stage = launchStage(launchStatus);
+                if (stage != launchStatusStage || options.verbose) {
+                    std::printf("hall_runner: launch status: %s\n", launchStatus.c_str());
+                }
+                launchStatusStage = stage;
             }
         }
         for (size_t i = 0; i < options.shotTimes.size(); ++i) {

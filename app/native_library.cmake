@@ -15,7 +15,7 @@ foreach(run first second stale)
   endif()
   # A kit view: the hall itself does not start, so nothing is asked of any
   # server.
-  execute_process(COMMAND ${RUNNER} --kit toast --seconds 0.5 --no-java --writable ${OUT}/writable/
+  execute_process(COMMAND ${RUNNER} --kit toast --seconds 0.5 --no-java --verbose --writable ${OUT}/writable/
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   file(WRITE ${OUT}/${run}.log "${out}\n${err}")
   if(NOT rc EQUAL 0)

@@ -21,6 +21,60 @@ const row_accounts kAccounts[] = {
 };
 
 const std::vector<popup_allowance> kAllowances = {
+    // Contests and records.
+    // The daily match popup's close button stands at (420, 238) from its
+    // centre, over the frame's top-right corner.
+    {"UIMatch", "on_screen", "UIMatch/ImageView/UIButtonEx"},
+    // The contest start notice puts its acknowledge button at (0, -240) from
+    // the panel's centre, under the panel's lower edge.
+    {"UIContestPush", "on_screen", "UIContestPush/ImageView/UIButtonEx"},
+    // The contest details put the help button at (-360, 250), the title at
+    // (0, 255) and the close button at (430, 245) from the frame's centre,
+    // above its top edge (the frame is 445 high).
+    {"UIContestDetails", "on_screen", "UIButtonEx[help]"},
+    {"UIContestDetails", "on_screen", "LabelBMFont[title]"},
+    {"UIContestDetails", "on_screen", "UIButtonEx[close]"},
+    // ---- User centre, messages and tester tools ----
+    // The standard frame's close button stands 10 in from its panel's top
+    // right corner, half over the panel's edge.
+    {"UIChangeName", "on_screen", "UIChangeName/ImageView/UIButtonEx"},
+    // An edit box's hint (185, 152, 144) and its typed text (141, 72, 55)
+    // share the frame under them; no frame colour gives both 3:1 (the two
+    // colours differ by 2.6:1), and the frame stays light for the text.
+    {"UIChangeName", "legible", "EditBoxTextArea"},
+    {"UIBetaOperation", "legible", "EditBoxTextArea"},
+    // The noble popup's close button at (422, 220) of its 862-wide panel
+    // stands over the panel's right edge; its level column at (-527, -251)
+    // stands left of the panel as a strip of tabs (the popup moves its panel
+    // 40 right to make room for it).
+    {"UINoble", "on_screen", "UINoble/ImageView/UIButtonEx"},
+    {"UINoble", "on_screen", "ScrollView/Layout/UINobleBtn"},
+    // The noble hint's close button at (260, 186) stands over the top edge
+    // of its 388-high panel.
+    {"UINobleHint", "on_screen", "UINobleHint/ImageView/UIButtonEx"},
+    // The level-up popup's two buttons at y -255 stand under its 440-high
+    // panel.
+    {"UINobleLevelUp", "on_screen", "UINobleLevelUp/ImageView/UIButtonEx"},
+    // The official award's close button at (350, 100) stands over the right
+    // edge of its 716-wide panel.
+    {"UIOfficial", "on_screen", "UIOfficial/ImageView/UIButtonEx"},
+    // The text viewer writes in (185, 143, 89) on the frame's standard
+    // panel: under 3:1 on any light panel, even white (2.9:1).
+    {"UIInfo", "legible", "UIInfo/ImageView/ScrollView"},
+    // The script console, unfolded, lays its mask over the whole lobby and
+    // keeps the lobby's buttons from every tap until it is folded again; the
+    // mask dims the lobby's words with their ground (a lobby bubble's brown
+    // words on its cream plate read as on grey while the mask lies over
+    // both).
+    {"UIServer", "tappable", "layer_room/"},
+    {"UIServer", "legible", "layer_room/"},
+    // Behind the console: the lobby's top bar picture is the one for screens
+    // up to 1300 wide and the bottom bar's is 1920 wide, both drawn at their
+    // own size from the left edge, so they reach past a narrower screen.
+    {"UIServer", "on_screen", "layer_room/Widget/Widget/ImageView/Scale9Sprite"},
+    {"UIServer", "on_screen", "layer_room/Widget/ImageView/Scale9Sprite"},
+    // The contest view stands in the lobby under the same top bar.
+    {"UIContest", "on_screen", "layer_room/Widget/Widget/ImageView/Scale9Sprite"},
     // Welfare and tasks.
     // The newbie popup keeps the kit's 662 x 464 frame while its two pages
     // are 752 x 540 at (0, 15) over it: the pages' backgrounds, the flop's

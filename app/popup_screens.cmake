@@ -21,7 +21,7 @@ if(count EQUAL 0)
   message(FATAL_ERROR "the popup table is empty")
 endif()
 
-execute_process(COMMAND ${RUNNER} --popup all --writable ${OUT}/writable/ --shots ${OUT}
+execute_process(COMMAND ${RUNNER} --free-ports --popup all --writable ${OUT}/writable/ --shots ${OUT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(WRITE ${OUT}/runner.log "${out}\n${err}")
 set(problems "")

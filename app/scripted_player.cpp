@@ -26,6 +26,7 @@
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/UIEditBox.h"
+#include "web/scene_update.h"
 
 namespace {
 
@@ -202,6 +203,14 @@ void scripted_player::tick(double elapsed) {
 bool scripted_player::act() {
     switch (stage_) {
     case kLogin:
+        if (dynamic_cast<scene_update*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
+            // A box on the launch screen is its failure (no network, no
+            // init reply, an update that needs a restart): only a person
+            // can retry, the road ends here.
+            const std::string failure = shown_message_text();
+            if (!failure.empty()) give_up("the launch failed: " + failure);
+            return false;
+        }
         if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) != nullptr) {
             stage_ = kLobby;  // the after-login hints' popups are closed first
             stage_since_ = now_;
@@ -283,6 +292,7 @@ bool scripted_player::act_lobby(double now) {
             std::printf("hall_runner: player is at the table of game %d\n", game_);
             enter_stage(kTable);
             taps_ = 0;
+            verdict_since_ = -1.0;
             return false;
         }
         if (now - stage_since_ > kEnterSeconds) {
@@ -391,8 +401,19 @@ bool scripted_player::act_table(double now) {
         return engine::testing::tapWidget(open_button);
     }
     // The round is over once the ready button is back and the table no
-    // longer plays.
+    // longer plays: the verdict shows from that frame on. It is left on the
+    // table for kVerdictSeconds, so that it is seen (and shot) before the
+    // leave.
     const bool round_over = taps_ == 2 && ready(ready_button) && !layer->is_game_running();
+    if (round_over && verdict_since_ < 0.0) {
+        verdict_since_ = now;
+        ++verdicts_;
+        std::printf("hall_runner: player sees the round's verdict\n");
+        return true;
+    }
+    if (round_over && now - verdict_since_ < kVerdictSeconds) {
+        return false;
+    }
     if ((round_over || over) && ready(leave_button)) {
         if (round_over) {
             std::printf("hall_runner: player played a round of game %d and leaves\n", game_);

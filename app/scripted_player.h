@@ -3,15 +3,18 @@
 // agreement popup, ticks the agreement box, taps the account button, types
 // the account and password into the account popup and presses OK. When the
 // screen logs in by itself it never gets a button to press and does nothing.
+// A box on the launch screen (no network, no trusted init host) or on the
+// login screen (the login refused) ends its road at once: it gives up with
+// the box's text.
 //
 // In the lobby it then closes the popups the after-login hints bring, taps
 // the icon of its game (the icon may first download the package: it waits;
 // a game of several sites shows their list, where it taps the first gold
-// site),
-// plays one round at the table (ready, open, the result) and leaves; back in
-// the lobby it closes the after-game popups and is done. Every wait is
-// bounded: a road that does not go on is given up with a log line, and the
-// player stays where it is.
+// site), plays one round at the table (ready, open, the verdict, which it
+// leaves showing for kVerdictSeconds) and leaves; back in the lobby it
+// closes the after-game popups and is done. Every wait is bounded: a road
+// that does not go on is given up with a log line, and the player stays
+// where it is.
 //
 // Thread safety: main thread only (called from the runner's frame hook).
 #pragma once
@@ -30,6 +33,8 @@ public:
     // the round at the table.
     static constexpr double kEnterSeconds = 60.0;
     static constexpr double kRoundSeconds = 30.0;
+    // The round's verdict stays on the table this long before the leave.
+    static constexpr double kVerdictSeconds = 1.0;
     // Popups closed in one lobby visit at most (a popup that keeps coming
     // back does not hold the player forever).
     static constexpr int kMaxCloses = 20;
@@ -53,14 +58,19 @@ public:
     // game: in the lobby, its hints' popups closed).
     bool done() const { return stage_ == kDone && failure_.empty(); }
 
-    // Why the player cannot go on: the box the login brought ("the login
-    // failed: ..."), or a bounded wait that ran out; empty while it can.
+    // Why the player cannot go on: the box the launch or the login brought
+    // ("the launch failed: ...", "the login failed: ..."), or a bounded wait
+    // that ran out; empty while it can.
     const std::string& failure() const { return failure_; }
 
     // Lobby visits so far whose popups are closed and that show the lobby
     // itself (counted once per visit, at the step the player moves on):
     // the runner saves a picture of each.
     int clear_lobbies() const { return clear_lobbies_; }
+
+    // Rounds whose verdict shows at the table (counted in the frame it
+    // appears): the runner saves a picture of each.
+    int verdicts() const { return verdicts_; }
 
     // How far the road came, for a run that ends before the player is
     // done ("the player did not reach the lobby").
@@ -97,6 +107,8 @@ private:
     double now_ = 0.0;
     double last_popup_ = 0.0;  // when a popup was last seen
     int clear_lobbies_ = 0;
+    int verdicts_ = 0;
+    double verdict_since_ = -1.0;  // when this round's verdict showed; negative: not yet
     bool lobby_counted_ = false;  // this lobby visit is counted in clear_lobbies_
     std::string failure_;
 };

@@ -32,6 +32,7 @@ RED = (210, 70, 45, 255)
 GREEN = (70, 170, 80, 255)
 BLUE = (70, 140, 220, 255)
 GREY = (150, 150, 150, 255)
+TIME_PLATE = (255, 228, 180, 255)
 
 # Texts the bitmap fonts carry.
 DIGITS = "0123456789"
@@ -87,12 +88,14 @@ def rank_pictures():
     def at(name):
         return os.path.join(r, name)
 
-    write_png(at("back.png"), 600, 640, rounded_box(600, 640, 20, CREAM, BROWN, 4))
+    # The panel comes to rest centred 286 from the screen's left edge: 572
+    # wide, it meets the edge.
+    write_png(at("back.png"), 572, 640, rounded_box(572, 640, 20, CREAM, BROWN, 4))
     write_png(at("img_title.png"), 300, 56, captioned(rounded_box(300, 56, 16, RED, DARK, 2), 300, 56,
                                                       "昨日胜局榜", 30, (255, 240, 200)))
     write_png(at("btn_help.png"), 40, 40, outlined(disc(40, BLUE, DARK), 40, 40, "?", 24))
     write_png(at("btn_close.png"), 56, 56, outlined(disc(56, RED, DARK), 56, 56, "X", 28))
-    write_png(at("img_self_back.png"), 580, 104, rounded_box(580, 104, 16, (255, 226, 170, 255), BROWN, 3))
+    write_png(at("img_self_back.png"), 566, 104, rounded_box(566, 104, 16, (255, 226, 170, 255), BROWN, 3))
     for rank, fill in ((1, GOLD), (2, (200, 200, 210, 255)), (3, (205, 130, 70, 255))):
         write_png(at("img_rank_%d.png" % rank), 54, 54, outlined(disc(54, fill, DARK), 54, 54, str(rank), 28))
     for level in range(1, 9):
@@ -113,7 +116,7 @@ def main():
     write_png(path("btn_close.png"), 56, 56, outlined(disc(56, RED, DARK), 56, 56, "X", 28))
     button("btn_know.png", 180, 64, GOLD, "知道了")
     button("btn_start.png", 180, 64, GREEN, "立即进入")
-    make_fnt.make_font(path("fnt_pushtime.fnt"), DIGITS + ":", 48, (230, 90, 40))
+    make_fnt.make_font(path("fnt_pushtime.fnt"), DIGITS + ":", 48, (170, 50, 10))
 
     # The prize table and the rule pictures.
     panel("rank_bg.png", 675, 513, "奖励详情")
@@ -131,16 +134,39 @@ def main():
 
     # The detail popup.
     write_png(path("mask.png"), 16, 16, lambda x, y: (0, 0, 0, 170))
-    panel("details_bg.png", 1000, 445)
+    # The podium's prize labels are bright yellow: three deep steps under
+    # them (rank 2 left, rank 1 in the middle and highest, rank 3 right).
+    frame = rounded_box(1000, 445, 24, CREAM, BROWN, 5)
+    steps = ((110, 244, 242), (244, 400, 224), (400, 534, 243))
+    step_fill = (125, 55, 28, 255)
+
+    def podium(x, y):
+        for left, right, top in steps:
+            if left <= x < right and top <= y < 300:
+                edge = x in (left, right - 1) or y == top
+                return DARK if edge else step_fill
+        return frame(x, y)
+    write_png(path("details_bg.png"), 1000, 445, podium)
     badge("btn_help.png", 60, BLUE, "?", 32)
     make_fnt.make_font(path("fnt_title.fnt"), TITLE_TEXT, 40, (255, 240, 200))
     for rank, size in ((1, 120), (2, 100), (3, 96)):
         badge("gold_%d.png" % rank, size, GOLD, "金", size // 3)
     button("btn_reward_details.png", 200, 56, GOLD, "奖励详情", 24)
-    label_box("img_player_count_bg.png", 130, 44, (180, 100, 50, 255))
-    label_box("img_signup.png", 220, 44, (180, 100, 50, 255))
-    make_fnt.make_font(path("fnt_sign.fnt"), SIGN_TEXT, 24, (220, 100, 30))
-    make_fnt.make_font(path("fnt_time.fnt"), DIGITS, 26, (255, 255, 255))
+    # The player count stands 21 right of the box's middle, between "报名"
+    # and "人"; the start box's hour and minute stand either side of a colon,
+    # followed by "开赛".
+    base = rounded_box(130, 44, 21, (180, 100, 50, 255), DARK, 2)
+    base = captioned(base, 130, 44, "报名", 18, (255, 255, 255), centre=(30, 22))
+    base = captioned(base, 130, 44, "人", 18, (255, 255, 255), centre=(117, 22))
+    write_png(path("img_player_count_bg.png"), 130, 44, base)
+    # The start box and the rows' time box are pale plates: the day, hour and
+    # minute fonts are dark, and so read both on them and on the pale rows.
+    base = rounded_box(220, 44, 21, TIME_PLATE, DARK, 2)
+    base = captioned(base, 220, 44, ":", 22, (110, 45, 15), centre=(115, 20))
+    base = captioned(base, 220, 44, "开赛", 18, (110, 45, 15), centre=(191, 22))
+    write_png(path("img_signup.png"), 220, 44, base)
+    make_fnt.make_font(path("fnt_sign.fnt"), SIGN_TEXT, 24, (150, 45, 10))
+    make_fnt.make_font(path("fnt_time.fnt"), DIGITS, 26, (110, 45, 15))
     button("btn_enter.png", 200, 80, GREEN, "进入比赛", 30)
     button("btn_sign.png", 200, 80, RED, "报名", 20, centre=(100, 20))
     for name, fill, text in (("cost_gold.png", GOLD, "金"), ("cost_ingot.png", (240, 120, 60, 255), "元"),
@@ -159,7 +185,9 @@ def main():
     # The contest view's rows.
     write_png(path("item_bg.png"), 1040, 116, rounded_box(1040, 116, 18, (255, 246, 226, 255), BROWN, 3))
     write_png(path("img_player.png"), 28, 28, disc(28, (120, 160, 220, 255), DARK))
-    label_box("img_time_bg.png", 220, 40, (180, 100, 50, 255))
+    # The rows' hour and minute stand 25 and 85 right of the box's middle.
+    write_png(path("img_time_bg.png"), 220, 40,
+              captioned(rounded_box(220, 40, 19, TIME_PLATE, DARK, 2), 220, 40, ":", 22, (110, 45, 15), centre=(165, 18)))
     button("status_sign.png", 170, 70, (230, 200, 150, 255), "报名中", 28)
     button("status_alsign.png", 170, 70, GREY, "已报名", 28)
     button("status_wait.png", 170, 70, GREY, "即将报名", 28)

@@ -164,7 +164,9 @@ def draw_treasure_popup():
     t_box(tp("btn_add.png"), 40, 40, T_ORANGE, T_DARK, radius=19, text="+", size=28)
     t_box(tp("btn_add_more.png"), 56, 40, T_ORANGE, T_DARK, radius=14, text="+5", size=22)
     t_box(tp("btn_add_max.png"), 64, 40, T_RED, T_DARK, radius=14, text="最大", size=20)
-    for name, fill, text in (("btn_put.png", T_ORANGE, "夺宝"), ("btn_order_put.png", T_GREEN, "包期"),
+    # The stake and standing-order buttons carry white cost counts: their
+    # plates are deep enough for white to read (above 3.2:1).
+    for name, fill, text in (("btn_put.png", (160, 70, 15, 255), "夺宝"), ("btn_order_put.png", (35, 125, 50, 255), "包期"),
                              ("btn_order_close.png", T_RED, "取消")):
         w, h = 210, 60
         write_png(tp(name), w, h, outlined(rounded_box(w, h, 20, fill, T_DARK, 3), w, h, text, 26, centre=(150, 30)))

@@ -61,8 +61,13 @@ def add_info_set():
     os.makedirs(folder, exist_ok=True)
     box(os.path.join(folder, "back.png"), 664, 466, CREAM, border=BROWN, radius=24, edge=6)
     box(os.path.join(folder, "title.png"), 240, 46, (200, 120, 60, 255), "房间信息", 30, border=DARK, radius=20)
-    box(os.path.join(folder, "label_nickname.png"), 130, 44, CLEAR, "房主昵称", 26, (150, 80, 40), border=CLEAR)
-    box(os.path.join(folder, "label_gamename.png"), 130, 44, CLEAR, "游戏名称", 26, (150, 80, 40), border=CLEAR)
+    # A caption stands 168 left of its frame's centre and the 300-wide frame
+    # is drawn over the caption's right 47 points: the words keep to the
+    # caption's left 80 points, clear of the frame.
+    for name, text in (("label_nickname.png", "房主昵称"), ("label_gamename.png", "游戏名称")):
+        write_png(os.path.join(folder, name), 130, 44,
+                  outlined(rounded_box(130, 44, 16, CLEAR, CLEAR, 3), 130, 44, text, 19, (150, 80, 40), EDGE,
+                           centre=(41, 22), thickness=1))
     box(os.path.join(folder, "img_back.png"), 300, 54, PAPER, border=TAN, radius=12)
     box(os.path.join(folder, "btn_ok.png"), 220, 70, GREEN, "进入房间", 30, border=(30, 110, 40, 255), radius=22)
 

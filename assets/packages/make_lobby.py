@@ -27,14 +27,26 @@ EMBLEMS = {101: "斗", 102: "麻", 103: "跑", 104: "象", 105: "五", 106: "比
 SITES = [101, 102, 103, 104, 105, 106, 107, 124]
 
 
-def bar(w, h, top, bottom, line):
+def bar(w, h, top, bottom, line, foot=0):
+    """A bar fading from top to bottom colour between two lines; the last
+    foot rows stay clear (the bar then shows h - foot rows)."""
+    shown = h - foot
+
     def pixel(x, y):
-        t = y / float(h - 1)
+        if y >= shown:
+            return (0, 0, 0, 0)
+        t = y / float(shown - 1)
         c = tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3))
-        if y < 2 or y >= h - 2:
+        if y < 2 or y >= shown - 2:
             return line + (255,)
         return c + (235,)
     return pixel
+
+
+# The lobby's top bar keeps its lowest rows clear: the bugle strip stands
+# 120 below the screen's top and 40 high, so it reaches 20 into the bar's
+# 100 rows, with its text up to 13 of them.
+LOBBY_TOP_FOOT = 26
 
 
 def plate(w, h, fill, border, mark=None):
@@ -71,8 +83,10 @@ def game_icon(w, h, game, disc_y, radius, name_y, name_px):
 
 def bars_and_boxes():
     for name, w in (("top.png", 1300), ("top3.png", 1920), ("top1.png", 1300), ("top4.png", 1920)):
-        dark = (30, 60, 110) if name in ("top.png", "top3.png") else (70, 40, 100)
-        write_png(os.path.join(ROOM, name), w, 100, bar(w, 100, dark, (20, 30, 60), (230, 190, 90)))
+        lobby = name in ("top.png", "top3.png")
+        dark = (30, 60, 110) if lobby else (70, 40, 100)
+        write_png(os.path.join(ROOM, name), w, 100,
+                  bar(w, 100, dark, (20, 30, 60), (230, 190, 90), LOBBY_TOP_FOOT if lobby else 0))
     write_png(os.path.join(ROOM, "bottom.png"), 1920, 100, bar(1920, 100, (25, 35, 70), (40, 60, 110), (230, 190, 90)))
     # 150 wide: the coin sits at -62 and the plus sign at +60 of its middle,
     # and the narrow top bar puts two boxes 160 apart.
@@ -84,8 +98,10 @@ def bars_and_boxes():
     write_png(os.path.join(ROOM, "btn_add.png"), 30, 30,
               plate(30, 30, (70, 170, 70, 255), (240, 240, 240, 255),
                     lambda x, y: (12 <= x <= 17 and 6 <= y <= 23) or (12 <= y <= 17 and 6 <= x <= 23)))
-    write_png(os.path.join(ROOM, "redpacket_bg.png"), 200, 50,
-              rounded_box(200, 50, 20, (200, 30, 30, 230), (250, 210, 90, 255), 3))
+    # 240 wide: the countdown sits 18 right of the middle and "红包雨10:00后开始"
+    # is about 170 wide, so it ends 103 right of the middle, inside the rim.
+    write_png(os.path.join(ROOM, "redpacket_bg.png"), 240, 50,
+              rounded_box(240, 50, 20, (200, 30, 30, 230), (250, 210, 90, 255), 3))
 
 
 def buttons():

@@ -31,7 +31,7 @@ TILES = {
 }
 TILE_COLOURS = [(70, 130, 200), (200, 110, 60), (90, 160, 90), (160, 90, 170)]
 # Site pictures: by game id (101) and by game type (the fallback folders).
-SITES_BY_GAME = {101: [100, 200, 300, 400]}
+SITES_BY_GAME = {101: [100, 200, 300]}
 SITES_BY_TYPE = {1: [100, 200, 300, 400, 500], 2: [100, 200, 400], 3: [100]}
 SITE_COLOURS = {100: (80, 150, 90), 200: (70, 120, 190), 300: (170, 90, 60), 400: (150, 70, 150),
                 500: (120, 120, 120)}
@@ -125,11 +125,20 @@ def variants():
                                              {"frame": 90, "opacity": 60}])]))
 
 
+# The sample games' friend rooms are their sites 400 (rooms 401). A
+# friend-room card shows none of the site labels, so its picture carries
+# its own caption; game 106's other sites take their type's pictures.
+FRIEND_SITES_BY_GAME = {101: 400, 106: 400}
+
+
 def sites():
     for folder, ids in list(SITES_BY_GAME.items()) + list(SITES_BY_TYPE.items()):
         for site in ids:
             png("%s/icons/sites/%d/%d.png" % (ROOM, folder, site), 362, 104,
                 site_button(SITE_COLOURS[site], site // 100))
+    for game, site in FRIEND_SITES_BY_GAME.items():
+        png("%s/icons/sites/%d/%d.png" % (ROOM, game, site), 362, 104,
+            outlined(site_button((200, 110, 40), 0), 362, 104, "好友房", 40, (255, 250, 235), (110, 60, 20)))
     png("%s/icons/sites/gold.png" % ROOM, 28, 28, disc(28, (245, 200, 40, 255), (170, 120, 20, 255)))
 
 

@@ -24,6 +24,9 @@ from picture_kit import (DC_LUMA_BITS, DC_LUMA_VALUES, JFIF_HEADER, BitWriter, a
 
 COMMON = os.path.join(HERE, "7000")
 APP = os.path.join(HERE, "7107")
+# The hall's name on its logos, as the lobby's welcome calls it.
+HALL_NAME = "游戏大厅"
+LABEL_WORDS = "抵制不良游戏  拒绝盗版游戏  注意自我保护  谨防受骗上当"
 
 
 def rounded(w, h, radius, fill, border=None, width=3, mark=None):
@@ -48,18 +51,6 @@ def rounded(w, h, radius, fill, border=None, width=3, mark=None):
         shade = 1.0 - 0.25 * y / max(1, h - 1)
         return tuple(c * shade for c in fill) + (255,)
     return pixel
-
-
-def bars(w, h, count):
-    """Light horizontal strokes standing for a button's words."""
-    def mark(x, y):
-        step = w // (count + 1)
-        for i in range(count):
-            cx = step * (i + 1)
-            if abs(x - cx) < step * 0.3 and abs(y - h / 2) < h * 0.12:
-                return (250, 250, 250)
-        return None
-    return mark
 
 
 def tick_mark(size, ticked):
@@ -213,11 +204,17 @@ def draw_app():
                 return (255, 210, 80)
             return None
         return mark
+    # Both logos carry the hall's name right of their round mark.
     write_png(os.path.join(APP, "logo1.png"), 480, 200,
-              rounded(480, 200, 40, (180, 40, 60), (255, 210, 80), 6, logo_mark(480, 200)))
+              outlined(rounded(480, 200, 40, (180, 40, 60), (255, 210, 80), 6, logo_mark(480, 200)), 480, 200,
+                       HALL_NAME, 64, (255, 246, 220), (110, 20, 30), centre=(290, 100), thickness=3))
     write_png(os.path.join(APP, "logo0.png"), 220, 90,
-              rounded(220, 90, 20, (40, 60, 140), (255, 255, 255), 3, logo_mark(220, 90)))
-    write_png(os.path.join(APP, "label.png"), 600, 28, rounded(600, 28, 4, (40, 40, 60), None, 0, bars(600, 28, 8)))
+              outlined(rounded(220, 90, 20, (40, 60, 140), (255, 255, 255), 3, logo_mark(220, 90)), 220, 90,
+                       HALL_NAME, 28, (255, 255, 255), (20, 30, 80), centre=(130, 45)))
+    # The bottom strip's words: the health advice of game halls.
+    write_png(os.path.join(APP, "label.png"), 600, 28,
+              outlined(rounded(600, 28, 4, (40, 40, 60)), 600, 28, LABEL_WORDS, 16, (235, 235, 245), (20, 20, 35),
+                       thickness=1))
     write_png(os.path.join(APP, "star.png"), 64, 64, glow(64, (255, 255, 220)))
     write_armature(os.path.join(APP, "logon_ani.json"), "logon_ani",
                    [{"name": "star", "x": 0, "y": 140, "displays": [{"image": "star.png"}]}],

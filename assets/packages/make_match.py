@@ -21,7 +21,7 @@ PURPLE = (140, 90, 220, 255)
 
 DIGITS = "0123456789"
 # Titles of the sample matches.
-NAME_TEXT = "比大小早场午场晚场日赛每日积分" + DIGITS
+NAME_TEXT = "比大小早场午场晚场日赛每日积分金币夜" + DIGITS
 TIME_TEXT = DIGITS + "时分秒后开始"
 
 
@@ -54,9 +54,11 @@ def main():
     box("item_status_end.png", 60, 26, GREY, DARK, 12, "已结束", 14)
     badge("img_gold.png", 40, GOLD, "金", 20)
     badge("img_lottery.png", 40, PURPLE, "券", 20)
-    make_fnt.make_font(path("fnt_award.fnt"), DIGITS + "万", 20, (230, 90, 40))
+    # The prize counts stand on the pale tabs and rows, the chosen tab's
+    # title on its deeper plate: dark glyphs read on both (contrast above 4:1).
+    make_fnt.make_font(path("fnt_award.fnt"), DIGITS + "万", 20, (90, 20, 0))
     make_fnt.make_font(path("fnt_name_1.fnt"), NAME_TEXT, 24, (130, 65, 8))
-    make_fnt.make_font(path("fnt_name_2.fnt"), NAME_TEXT, 24, (255, 250, 230))
+    make_fnt.make_font(path("fnt_name_2.fnt"), NAME_TEXT, 24, (150, 30, 10))
 
     # The ranking panel and its rows.
     badge("img_start.png", 24, RED, "奖", 14)
@@ -64,11 +66,12 @@ def main():
     badge("btn_help.png", 52, BLUE, "?", 28)
     badge("btn_refresh.png", 52, GREEN, "刷", 24)
     button("btn_start_game.png", 160, 60, GREEN, "开始游戏", 26)
-    make_fnt.make_font(path("fnt_time.fnt"), TIME_TEXT, 26, (230, 90, 40))
+    make_fnt.make_font(path("fnt_time.fnt"), TIME_TEXT, 26, (165, 50, 5))
     make_fnt.make_font(path("fnt_range.fnt"), DIGITS, 28, (150, 75, 52))
     box("item_bg.png", 578, 74, (255, 246, 226, 255), (220, 180, 120, 255), 14)
     box("img_hint.png", 200, 34, (240, 225, 200, 255), (220, 180, 120, 255), 16, "虚位以待", 20, (150, 75, 52))
-    box("img_score_bg.png", 110, 34, (240, 200, 150, 255), BROWN, 16)
+    # The score label is white: a deep plate under it.
+    box("img_score_bg.png", 110, 34, (165, 95, 40, 255), DARK, 16)
     badge("img_unrank.png", 50, GREY, "未", 24)
     for rank, fill in ((1, GOLD), (2, (200, 200, 210, 255)), (3, (205, 130, 70, 255))):
         badge("img_rank_%d.png" % rank, 50, fill, str(rank), 26)

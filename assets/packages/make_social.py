@@ -238,7 +238,8 @@ def add_notice_set():
 def add_mail_set():
     folder = os.path.join(OUT, "common/mail")
     add_page_pictures(folder, "暂时没有邮件")
-    write_png_rows(os.path.join(folder, "img_back.png"), 666, 500, box_rows(666, 500, (240, 222, 190, 255), TAN, 18, 4))
+    # Light enough for the panel's brown time text.
+    write_png_rows(os.path.join(folder, "img_back.png"), 666, 500, box_rows(666, 500, (255, 250, 242, 255), TAN, 18, 4))
     write_png_rows(os.path.join(folder, "panel_back.png"), 666, 500, box_rows(666, 500, CLEAR, CLEAR, 18, 0))
     write_png_rows(os.path.join(folder, "info_back.png"), 640, 250, box_rows(640, 250, PAPER, TAN, 16, 3))
     for name, open_flap in (("img_mail_close.png", False), ("img_mail_open.png", True)):
@@ -247,7 +248,8 @@ def add_mail_set():
     write_png(os.path.join(folder, "img_gift.png"), 26, 26, gift(26))
     plate(os.path.join(folder, "img_award_bg.png"), 96, 96, (120, 70, 40, 230), border=GOLD, radius=16)
     write_png(os.path.join(folder, "im_zhang.png"), 130, 130, stamp(130))
-    plate(os.path.join(folder, "bt_duihuan.png"), 190, 66, ORANGE, border=(160, 90, 20, 255), radius=22)
+    # Deep orange under the white caption of the action button.
+    plate(os.path.join(folder, "bt_duihuan.png"), 190, 66, (180, 85, 20, 255), border=(120, 55, 10, 255), radius=22)
     plate(os.path.join(folder, "bt_shanchu.png"), 150, 66, RED, "删除", 30, border=(130, 40, 30, 255), radius=22)
     plate(os.path.join(folder, "bt_lingqu.png"), 150, 66, GREEN, "领取", 30, border=(30, 110, 40, 255), radius=22)
     make_fnt.make_font(os.path.join(folder, "anniu.fnt"), BUTTON_CHARS, 30, (255, 255, 255), None, write_png)
@@ -263,7 +265,8 @@ def add_glow():
 
 def add_official_set():
     folder = os.path.join(OUT, "common/official")
-    rows = box_rows(716, 339, CREAM, BROWN, 24, 6)
+    # Near white, for the rewards' orange labels.
+    rows = box_rows(716, 339, (255, 252, 245, 255), BROWN, 24, 6)
     put_text(rows, 716, 339, "关注公众号 每日领好礼", 34, (170, 70, 30), (358, 50))
     # The account's code on the left, the rewards and the button on the right.
     code = qr_like(150)
@@ -284,7 +287,7 @@ def add_official_set():
 
 # The official award's rewards without a picture of their own in package
 # 5000 yet: id -> (word, colour). A picture another area draws first stays.
-REWARD_ICONS = {1002: ("喇叭", (60, 150, 200)), 1043: ("福袋", (210, 80, 90))}
+REWARD_ICONS = {1002: ("奖券", (60, 150, 200)), 1043: ("福袋", (210, 80, 90))}
 
 
 def add_reward_icons():

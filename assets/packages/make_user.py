@@ -31,7 +31,13 @@ NOBLE_PANEL = (70, 40, 100, 255)
 NOBLE_GOLD = (230, 180, 70, 255)
 NOBLE_DARK = (50, 30, 70, 255)
 NOBLE_LIGHT = (120, 80, 160, 255)
-NOBLE_BAR = (250, 200, 60, 255)
+# Deep enough for the white progress text drawn over it.
+NOBLE_BAR = (180, 100, 20, 255)
+# The selected level button: the gold deepened for its cream caption.
+NOBLE_GOLD_DEEP = (105, 70, 14, 255)
+# The progress box: dark, for the light digits of the level font and the
+# orange words of the progress line alike.
+NOBLE_BOX = (40, 22, 58, 255)
 NOBLE_BAR_BACK = (40, 20, 50, 255)
 NOBLE_CREAM = (255, 246, 220)
 # One colour per noble level, 1 to 8.
@@ -63,11 +69,11 @@ PICTURES.update({
     "noble/btn_help.png": (46, 46, NOBLE_LIGHT),
     "noble/btn_check.png": (34, 34, FIELD),
     "noble/img_check.png": (24, 24, HOOK),
-    "noble/img_level_bg.png": (600, 150, (250, 236, 210, 255)),
+    "noble/img_level_bg.png": (600, 150, NOBLE_BOX),
     "noble/img_bra_back.png": (400, 30, NOBLE_BAR_BACK),
     "noble/img_bar.png": (396, 26, NOBLE_BAR),
     "noble/btn_buy.png": (140, 60, BUTTON_GREEN),
-    "noble/item_back.png": (96, 50, NOBLE_GOLD),
+    "noble/item_back.png": (96, 50, NOBLE_GOLD_DEEP),
     "noble/item_back2.png": (96, 50, NOBLE_DARK),
     "noble/layout_hint.png": (736, 388, NOBLE_PANEL),
 })
@@ -253,7 +259,9 @@ PARTICLES = [("maxParticles", "integer", 40), ("duration", "real", -1), ("emitte
 
 
 def level_up_effects():
-    write_png(os.path.join(OUT, "common", LU, "light.png"), 220, 220, picture_kit.pixel_rows(220, 220, light(220)))
+    # 180 wide: turning, its corners still stay on the panel above the new
+    # level's picture.
+    write_png(os.path.join(OUT, "common", LU, "light.png"), 180, 180, picture_kit.pixel_rows(180, 180, light(180)))
     write_png(os.path.join(OUT, "common", LU, "spark.png"), 16, 16, picture_kit.pixel_rows(16, 16, spark(16)))
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
@@ -371,9 +379,11 @@ SAMPLE_STATUSES = {1071: ("积分", (70, 140, 210)), 1072: ("补助", (90, 170, 
                    1073: ("表情", (220, 130, 60)), 1074: ("隐身", (120, 110, 140))}
 SAMPLE_PROPS = {1300: ("实物", (200, 90, 70)), 1500: ("双倍", (70, 140, 210)),
                 200001: ("保护", (90, 130, 190))}
-# The renewal list's sample product (a gift pack of the common package's
-# product icons, 110 x 110 like the shop's).
-SAMPLE_PRODUCT = ("products/icon/s3031.png", 110, "礼包", (230, 120, 60))
+# The renewal list's sample products (product icons of the common package,
+# 110 x 110 like the shop's): a gift pack and the month card that renews the
+# card rights.
+SAMPLE_PRODUCTS = [("products/icon/s3031.png", 110, "礼包", (230, 120, 60)),
+                   ("products/icon/s3042.png", 110, "月卡", (200, 80, 60))]
 
 
 def sample_plate(side, word, colour):
@@ -389,8 +399,8 @@ def sample_records():
     for prop_id, (word, colour) in sorted(SAMPLE_PROPS.items()):
         picture_kit.write_png(os.path.join(PROP_PACKAGE, "prop_%d.png" % prop_id), side, side,
                               sample_plate(side, word, colour))
-    name, side, word, colour = SAMPLE_PRODUCT
-    picture_kit.write_png(os.path.join(OUT, name), side, side, sample_plate(side, word, colour))
+    for name, side, word, colour in SAMPLE_PRODUCTS:
+        picture_kit.write_png(os.path.join(OUT, name), side, side, sample_plate(side, word, colour))
 
 
 def main():

@@ -10,9 +10,11 @@ RR = UC + "rightrenew/"
 PU = "propuse/"
 UD = UC + "userdress/"
 CELL = (250, 232, 200, 255)
-CELL_ON = (255, 210, 140, 255)
+# The selected cell: light enough for its orange name or time text.
+CELL_ON = (255, 245, 205, 255)
 GRID = (235, 215, 180, 255)
-BADGE = (210, 80, 50, 255)
+# Deep enough for the white count digits drawn over it.
+BADGE = (160, 50, 30, 255)
 ORANGE = (235, 150, 60, 255)
 MASCOT = (250, 200, 90, 255)
 # The look marker of a frame not owned: a veil over the greyed picture.

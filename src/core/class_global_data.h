@@ -680,11 +680,18 @@ public:
     // Fetches the own values and props again: one GET of URL 146 with
     // "{MINID}" 0 and "{MAXID}" 1000000, answered by on_http_user_data on the
     // main thread. Nothing is shown or reported on failure. Overlapping
-    // requests are not merged; each is numbered, and a reply to an older
-    // request than the one whose reply was applied last is dropped, so that
-    // replies landing out of order never put back values a later reply
-    // already replaced.
+    // requests are not merged; each is numbered in the order it is sent, and
+    // a reply to an older request than the one whose reply was applied last
+    // is dropped, so that replies landing out of order never put back values
+    // a later reply already replaced. Only the order of sending counts, not
+    // the order in which the requests reach the server or the replies land.
     void request_user_data();
+    // Ends the session of the own user (log-out, account switch, any other
+    // road back to the launch scene): the user record with its rights, the
+    // own values and props and the login award are emptied, and an own-data
+    // reply still on its way is dropped when it lands, so that nothing of
+    // one user holds for whoever logs in next.
+    void forget_self_user();
     // The reply: stores each element of "resdata"."lists" in the prop map
     // (an element that is not an object, or whose fields are not numbers, is
     // skipped), posts "MSG_PROP_HAS_CHANGED" when a prop of 1001..1500 or

@@ -123,6 +123,14 @@ void class_global_data::request_user_data() {
     request->release();
 }
 
+void class_global_data::forget_self_user() {
+    self_user_data = struct_global_user_data();
+    props_.entries().clear();
+    logon_award = struct_award_data();
+    // Every request sent so far counts as older than the last applied one.
+    user_data_applied_ = user_data_sent_ + 1;
+}
+
 void class_global_data::on_http_user_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
     const hall_reply::web_reply reply = hall_reply::read_reply(response);
     if (!reply.success()) return;

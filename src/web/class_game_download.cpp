@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -40,8 +41,10 @@ constexpr int kMaxUploadWorkers = 4;
 constexpr int kMaxDownloadDeliveriesPerTick = 5;
 constexpr int kMaxDownloadAttempts = 3;
 // An archive bound to at least this many bytes is unpacked on a thread of
-// its own beside its transfer; a smaller one on the transfer's thread.
-constexpr uint32_t kStreamThreadMinBytes = 1u << 20;
+// its own beside its transfer; a smaller one on the transfer's thread. (The
+// package updater bounds an archive to at least its size plus 1 MiB, so this
+// is an archive of 1 MiB or more there.)
+constexpr uint32_t kStreamThreadMinBytes = 2u << 20;
 // Bytes a transfer may have waiting for its unpacking thread before it waits.
 constexpr size_t kMaxQueuedStreamBytes = 1u << 20;
 constexpr float kProgressInterval = 0.1f;  // seconds between progress passes
@@ -127,6 +130,11 @@ struct transfer_job {
     std::string ca_file;  // CA bundle of this job, empty: the system's
     uint32_t max_bytes = 0;  // download: most bytes one attempt may write
     long low_speed_time = 0;  // download: seconds of stall that end it
+    // download: the slow-drip window of this attempt: its length in seconds,
+    // when it began and how many bytes had arrived then.
+    long drip_window = 0;
+    std::chrono::steady_clock::time_point drip_started{};
+    curl_off_t drip_bytes = 0;
     // Digest of the bytes written in this attempt, taken by the worker while
     // they arrive when the unit names an MD5: the main thread compares it
     // instead of reading the finished file again (the move keeps the bytes).
@@ -183,6 +191,7 @@ class_game_download::unpack_listener& unpack_observer() {
 
 std::atomic<uint32_t> g_max_download_bytes{class_game_download::kDefaultMaxDownloadBytes};
 std::atomic<long> g_low_speed_time{class_game_download::kDefaultLowSpeedTime};
+std::atomic<long> g_drip_window{class_game_download::kDefaultDripWindow};
 
 class_game_download::finish_listener& listener() {
     static class_game_download::finish_listener l;
@@ -260,10 +269,23 @@ size_t read_callback(char* data, size_t size, size_t count, void* user) {
 // The answer to an upload is not kept.
 size_t discard_callback(char*, size_t size, size_t count, void*) { return size * count; }
 
+// libcurl calls this at least once a second while a transfer runs, moving
+// or not: it also ends a transfer that moves fewer than kDripMinBytes in a
+// whole drip window, as stalled, which libcurl's low-speed limit lets pass
+// as long as a byte comes now and then.
 int download_progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* job = static_cast<transfer_job*>(user);
     job->total_bytes.store(static_cast<uint32_t>(dltotal));
     job->done_bytes.store(static_cast<uint32_t>(dlnow));
+    const auto now = std::chrono::steady_clock::now();
+    if (now - job->drip_started >= std::chrono::seconds(job->drip_window)) {
+        if (dlnow - job->drip_bytes < class_game_download::kDripMinBytes) {
+            finish_status(job, CURLE_OPERATION_TIMEDOUT);
+            return 1;
+        }
+        job->drip_started = now;
+        job->drip_bytes = dlnow;
+    }
     return 0;
 }
 
@@ -522,6 +544,7 @@ int class_game_download_impl::queue(job_lists& lists, transfer_job* job, engine:
     job->ca_file = engine::network::HttpClient::getInstance()->getSslCaFilename();
     job->max_bytes = job->down.max_bytes != 0 ? job->down.max_bytes : get_max_download_bytes();
     job->low_speed_time = get_low_speed_time();
+    job->drip_window = get_drip_window();
     job->target = target;
     job->result = result;
     job->progress_target = progress_target;
@@ -625,6 +648,8 @@ void class_game_download::set_max_download_bytes(uint32_t bytes) {
 uint32_t class_game_download::get_max_download_bytes() { return g_max_download_bytes.load(); }
 void class_game_download::set_low_speed_time(long seconds) { g_low_speed_time.store(seconds < 1 ? 1 : seconds); }
 long class_game_download::get_low_speed_time() { return g_low_speed_time.load(); }
+void class_game_download::set_drip_window(long seconds) { g_drip_window.store(seconds < 1 ? 1 : seconds); }
+long class_game_download::get_drip_window() { return g_drip_window.load(); }
 
 std::vector<struct_transfer_snapshot> class_game_download_impl::running_jobs() {
     std::vector<struct_transfer_snapshot> out;
@@ -838,6 +863,8 @@ void class_game_download_impl::run_download(transfer_job* job) {
             }
         }
     }
+    job->drip_started = std::chrono::steady_clock::now();
+    job->drip_bytes = 0;
     job->file = std::fopen(temp_path(job->id).c_str(), "wb");
     if (job->file == nullptr || curl == nullptr) {
         finish_status(job, kTempFileFailed);

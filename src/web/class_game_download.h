@@ -28,8 +28,10 @@
 // service's get_max_download_bytes() when 0); one byte more stops the
 // transfer and fails it with kTooLarge. A transfer slower than
 // kDownloadMinBytesPerSecond for get_low_speed_time() seconds in a row fails
-// as stalled (libcurl's CURLE_OPERATION_TIMEDOUT). There is no overall time
-// limit: a transfer that keeps moving is never cut.
+// as stalled (libcurl's CURLE_OPERATION_TIMEDOUT), and so does one that
+// brings fewer than kDripMinBytes in any get_drip_window() seconds counted
+// from its start (a slow drip, a byte now and then). There is no overall
+// time limit: a transfer that keeps moving is never cut.
 //
 // Thread safety: every operation is for the main thread; the workers touch
 // only their own job records and the lists under the service's mutexes.
@@ -114,17 +116,24 @@ public:
     // The bound of a download whose unit names none.
     static constexpr uint32_t kDefaultMaxDownloadBytes = 256u * 1024 * 1024;
     // A download moving fewer bytes a second than this ...
-    static constexpr long kDownloadMinBytesPerSecond = 100;
-    // ... for this many seconds in a row fails as stalled.
+    static constexpr long kDownloadMinBytesPerSecond = 1;
+    // ... for this many seconds in a row fails as stalled: a weak link may
+    // pause for a few seconds.
     static constexpr long kDefaultLowSpeedTime = 5;
+    // A download bringing fewer bytes than this ...
+    static constexpr long kDripMinBytes = 100;
+    // ... in a window of this many seconds fails as stalled too.
+    static constexpr long kDefaultDripWindow = 60;
 
     // Settings read when a job is queued (a change applies to later jobs).
     // A bound of 0 is taken as kDefaultMaxDownloadBytes; a time below 1 s as
-    // 1 s.
+    // 1 s (the drip window's default is kDefaultDripWindow).
     static void set_max_download_bytes(uint32_t bytes);
     static uint32_t get_max_download_bytes();
     static void set_low_speed_time(long seconds);
     static long get_low_speed_time();
+    static void set_drip_window(long seconds);
+    static long get_drip_window();
 
     virtual int download_to_file(struct_download_unit unit, engine::Ref* target, SEL_DownloadCallFunc result,
                                  engine::Ref* progress_target, SEL_DownloadCallFunc progress) = 0;

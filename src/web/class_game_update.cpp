@@ -218,10 +218,11 @@ int class_game_update::make_download_list(rapidxml::xml_node<char>* node, const 
             unit.file_path = download_folder + name;
             unit.extra = install_folder + manifest_unpacked_name(name);
             unit.md5 = md5 != nullptr ? md5 : "";
-            // The archive may be no longer than the manifest says; without a
-            // usable size the download service's bound holds.
+            // The size counts for the progress; the archive may be longer
+            // than it says, within a bound with room to spare (without a
+            // usable size the download service's bound holds).
             const int size = manifest_size(manifest_attribute(n, "size"));
-            unit.max_bytes = static_cast<uint32_t>(size);
+            unit.max_bytes = manifest_size_bound(size, class_game_download::get_max_download_bytes());
             // A top-level archive named like the manifest would overwrite
             // the fetched manifest before it is installed, and one that
             // unpacks to "list.xml" the installed manifest, which only the

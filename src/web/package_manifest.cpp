@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -192,6 +194,13 @@ int manifest_size(const char* text) {
         if (value > INT_MAX) return 0;
     }
     return static_cast<int>(value);
+}
+
+uint32_t manifest_size_bound(int size, uint32_t cap) {
+    if (size <= 0) return 0;
+    const uint64_t bytes = static_cast<uint64_t>(size);
+    const uint64_t bound = std::max(bytes * 2, bytes + kManifestSizeSlack);
+    return static_cast<uint32_t>(std::min<uint64_t>(bound, cap));
 }
 
 int manifest_version(const char* text) {

@@ -12,6 +12,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ bool path_stays_inside(const std::string& base, const std::string& relative);
 
 // "size": a positive decimal number, else 0.
 int manifest_size(const char* text);
+// The most bytes a file's download may bring, from its manifest "size": the
+// size tells the progress, and a stored manifest may understate it, so the
+// bound leaves room, the larger of twice the size and the size plus
+// kManifestSizeSlack; never more than cap. 0 (no usable size) gives 0, the
+// download service's own bound.
+constexpr uint32_t kManifestSizeSlack = 1u << 20;
+uint32_t manifest_size_bound(int size, uint32_t cap);
 // "version": the leading decimal digits (an optional sign first), 0 when
 // there are none.
 int manifest_version(const char* text);

@@ -32,8 +32,10 @@ scene_update::scene_update() {
     if (global->get_last_scene() != 0) {
         class_action_manager::page_start(this);
     }
-    // A login still running from the previous scene ends here.
+    // A login still running from the previous scene ends here, and with it
+    // the previous user's session: whoever logs in next starts afresh.
     get_share_game_lobby()->stop();
+    global->forget_self_user();
     global->set_curr_scene(kSceneId);
     global->set_curr_scene_param(0, 0);
     global->stop_script_engine(0);

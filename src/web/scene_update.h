@@ -2,10 +2,12 @@
 //
 // Its constructor takes down what the previous scene left (payment and
 // platform-bridge callbacks, the texture cache when the resource flag was
-// cleared, a running game script, a running login), records scene id 1 with
-// the parameters 0 and 0, starts a new page path with the scene itself,
-// stops the push client (dropping its waiting reports) and the auxiliary
-// client, and sends "MSG_STOP_DOWNLOAD" at once. init() builds the scene's
+// cleared, a running game script, a running login and the own user's rights,
+// props and data, so that nothing of one user holds for the next one to log
+// in), records scene id 1 with the parameters 0 and 0, starts a new page
+// path with the scene itself, stops the push client (dropping its waiting
+// reports) and the auxiliary client, and sends "MSG_STOP_DOWNLOAD" at once.
+// init() builds the scene's
 // root touch-group layer, makes it the main layer of class_global_data and
 // hangs the launch layer (layer_update: packages, splash, init request,
 // updates, then the login scene) on it as its key target.

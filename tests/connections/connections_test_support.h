@@ -54,6 +54,9 @@ protected:
         engine::Clock::instance().setVirtual();
         g()->open_database(folder_ + "database.db");
         ASSERT_TRUE(g()->load_build_parameters(kBuildParameters));
+        found_last_scene_ = g()->get_last_scene();
+        found_scene_ = g()->get_curr_scene();
+        g()->get_curr_scene_param(found_param1_, found_param2_);
         g()->set_curr_scene(3);
         g()->set_curr_scene_param(0, 0);
         engine::Director* director = engine::Director::getInstance();
@@ -62,6 +65,11 @@ protected:
         }
     }
     void TearDown() override {
+        // The scenes as the test found them (the launch scene reads the last
+        // one).
+        g()->set_curr_scene(found_last_scene_);
+        g()->set_curr_scene(found_scene_);
+        g()->set_curr_scene_param(found_param1_, found_param2_);
         engine::Director::getInstance()->setBetaVersion(false);
         engine::Clock::instance().setReal();
         std::error_code ec;
@@ -84,6 +92,7 @@ protected:
     }
 
     std::string folder_;
+    int found_last_scene_ = 0, found_scene_ = 0, found_param1_ = 0, found_param2_ = 0;
     // A launch scene asks a port held closed for its init reply, never the
     // built-in init host.
     testkit::closed_init_host init_host_;

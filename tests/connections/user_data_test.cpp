@@ -154,39 +154,63 @@ TEST_F(UserData, AFailedTransferChangesNothing) {
 }
 
 TEST_F(UserData, AReplyLandingAfterALaterOnesIsDropped) {
-    // The first request's reply (60 ingots, before a purchase) is held until
-    // the second one's (0 ingots, after it) has been applied.
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    std::atomic<int> served{0};
-    http_.route("GET", "/props", [&](const httplib::Request&, httplib::Response& response) {
-        const int n = ++served;
-        if (n == 1) {
-            std::unique_lock<std::mutex> lock(mutex);
-            opened.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
+    // Two refreshes: the first one's reply carries 60 ingots (before a
+    // purchase), the second one's 0 (after it). The server tells them apart
+    // by the address each was sent to, never by the order in which they
+    // reach it, and holds one reply back until the other has been applied.
+    // Only the order of sending decides: the older reply landing last is
+    // dropped, the newer one landing last is applied.
+    struct row {
+        const char* name;
+        int held;                // the refresh whose reply lands last
+        int64_t after_first;     // ingots once the other reply has landed
+    };
+    const row rows[] = {
+        {"the older reply lands last", 1, 0},
+        {"the newer reply lands last", 2, 60},
+    };
+    const std::string address = http_.url("/props") + "?min={MINID}&max={MAXID}&user={USERID}&call=";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g()->prop_map.clear();
+        struct gate {
+            std::mutex mutex;
+            std::condition_variable opened;
+            bool open = false;
+        };
+        auto held = std::make_shared<gate>();
+        const int held_call = r.held;
+        http_.route("GET", "/props", [held, held_call](const httplib::Request& request, httplib::Response& response) {
+            const std::string call = request.get_param_value("call");
+            if (call == std::to_string(held_call)) {
+                std::unique_lock<std::mutex> lock(held->mutex);
+                held->opened.wait_for(lock, std::chrono::seconds(20), [&] { return held->open; });
+            }
+            const int ingots = call == "1" ? 60 : 0;
+            response.set_content(R"({"rescode":1,"resdata":{"lists":[{"propid":2,"value":)" +
+                                     std::to_string(ingots) + R"(,"starttime":0,"endtime":0}]}})",
+                                 "application/json");
+        });
+        const size_t before = http_.hits("/props");
+        g()->url_map[146] = address + "1";
+        g()->request_user_data();
+        g()->url_map[146] = address + "2";
+        g()->request_user_data();
+        ASSERT_TRUE(http_.waitForHits("/props", before + 2));
+        ASSERT_TRUE(pump_until([] { return get_share_global_data()->prop_map.count(2) == 1; }));
+        EXPECT_EQ(g()->get_self_ingot(), r.after_first);
+        {
+            std::lock_guard<std::mutex> lock(held->mutex);
+            held->open = true;
         }
-        const int ingots = n == 1 ? 60 : 0;
-        response.set_content(R"({"rescode":1,"resdata":{"lists":[{"propid":2,"value":)" + std::to_string(ingots) +
-                                 R"(,"starttime":0,"endtime":0}]}})",
-                             "application/json");
-    });
-    g()->request_user_data();
-    ASSERT_TRUE(http_.waitForHits("/props", 1));
-    g()->request_user_data();
-    ASSERT_TRUE(pump_until([] { return get_share_global_data()->prop_map.count(2) == 1; }));
-    EXPECT_EQ(g()->get_self_ingot(), 0);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
+        held->opened.notify_all();
+        ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        for (int i = 0; i < 5; ++i) tick();
+        EXPECT_EQ(g()->get_self_ingot(), 0);
     }
-    opened.notify_all();
-    ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
-    for (int i = 0; i < 5; ++i) tick();
-    EXPECT_EQ(served.load(), 2);
-    EXPECT_EQ(g()->get_self_ingot(), 0);
 
     // A later refresh is applied again.
+    g()->url_map[146] = address + "3";
     refresh(R"({"rescode":1,"resdata":{"lists":[{"propid":2,"value":7,"starttime":0,"endtime":0}]}})");
     EXPECT_EQ(g()->get_self_ingot(), 7);
 }

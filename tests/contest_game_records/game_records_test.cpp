@@ -112,6 +112,28 @@ TEST_F(GameRecords, RowsShowSignsIconsAndWholeGold) {
     save_shot("game_records");
 }
 
+TEST_F(GameRecords, EveryAmountEndsOnItsPlate) {
+    const char* const golds[] = {"7", "5000000000", "-2147483648", "999999999999"};
+    std::string elements;
+    for (size_t k = 0; k < 4; ++k) elements += (k > 0 ? "," : "") + record(static_cast<int>(k + 1), 1, golds[k], false);
+    http_.serve("/records", records_reply(elements));
+    UIGameRecord* view = open(5);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->get_rows().size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(golds[k]);
+        const UIGameRecordItem* row = view->get_rows()[k];
+        const engine::Rect plate = drawn_box(row->get_amount_back());
+        const engine::Rect amount = drawn_box(row->get_amount());
+        EXPECT_TRUE(drawn_inside(amount, plate)) << "the amount runs past its plate";
+        EXPECT_NEAR(amount.getMinX() - plate.getMidX(), -20, 0.5f) << "it starts where it belongs";
+        EXPECT_TRUE(drawn_inside(amount, drawn_box(view->get_list()))) << "and is not cut by the list";
+    }
+    // A short amount keeps its size.
+    const engine::ui::Text* short_amount = view->get_rows()[0]->get_amount();
+    EXPECT_NEAR(drawn_box(short_amount).size.height, short_amount->getContentSize().height, 0.5f);
+}
+
 TEST_F(GameRecords, AnEmptyReplyShowsTheMascotUntilRecordsCome) {
     http_.serve("/records", records_reply(""));
     UIGameRecord* view = open(5);

@@ -153,3 +153,23 @@ inline void fix_clock() {
 }
 
 }  // namespace contest_test
+
+namespace contest_test {
+
+// Where a node is drawn: its content box in world space, and that box's centre.
+inline engine::Rect drawn_box(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+}
+inline engine::Vec2 drawn_centre(const engine::Node* node) {
+    const engine::Rect box = drawn_box(node);
+    return engine::Vec2(box.getMidX(), box.getMidY());
+}
+// Whether the inner box lies wholly inside the outer one (half a point of rounding).
+inline bool drawn_inside(const engine::Rect& inner, const engine::Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+}  // namespace contest_test

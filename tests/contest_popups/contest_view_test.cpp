@@ -247,6 +247,8 @@ TEST_F(ContestView, GuidePanelBySizeAndModuleBit) {
         EXPECT_EQ(view->get_guide()->getPosition(), engine::Vec2(0, 320 + 133));
         EXPECT_EQ(view->get_guide()->getLocalZOrder(), 5);
         EXPECT_EQ(view->get_guide()->isVisible(), c.shown);
+        // The entries stand on the page itself: the panel's own plate is not drawn.
+        EXPECT_FALSE(view->get_guide()->get_background()->isVisible());
     }
 }
 

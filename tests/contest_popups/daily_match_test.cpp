@@ -8,6 +8,8 @@
 #include "features/contest/UIMatch.h"
 #include "features/contest/UIMatchHelp.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UILabelEx.h"
+#include "web/UIWebImage.h"
 #include "ui/kit/UIBaseView.h"
 #include "kit/shown_views.h"
 #include "ui/kit/popup_support.h"
@@ -166,6 +168,37 @@ TEST_F(DailyMatch, TabTextsAndAListWithoutLists) {
     EXPECT_EQ(popup->get_chosen(), popup->get_tabs()[1]);
     EXPECT_EQ(popup->get_chosen()->get_title()->getFntFile(), popup_kit::common_file("common/match/fnt_name_2.fnt"));
     save_shot("daily_match");
+}
+
+TEST_F(DailyMatch, EveryTabShowsItsPartsOnItselfWhereTheyBelong) {
+    const int start = static_cast<int>(kNow - 30 * 60);
+    const int end = static_cast<int>(kNow + 12 * 3600 + 5 * 60);
+    UIMatch* popup = open(lists_reply(match_element(1, 2, start, end, 125000, 10) + "," +
+                                      match_element(2, 1, start, end, 99999, 20)));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->get_tabs().size(), 2u);
+    for (const UIMatchTab* tab : popup->get_tabs()) {
+        SCOPED_TRACE(tab->get_data().id);
+        const engine::Rect box = drawn_box(tab);
+        const engine::Vec2 centre = drawn_centre(tab);
+        struct part_case {
+            const char* what;
+            const engine::Node* node;
+            engine::Vec2 from_centre;
+        };
+        const part_case parts[] = {
+            {"status", tab->get_status(), {-74, 32}}, {"gold", tab->get_gold(), {-68, -20}},
+            {"title", tab->get_title(), {22, 22}},    {"time", tab->get_time(), {22, -5}},
+            {"range", tab->get_range(), {22, -27}},
+        };
+        for (const part_case& part : parts) {
+            SCOPED_TRACE(part.what);
+            const engine::Vec2 drawn = drawn_centre(part.node);
+            EXPECT_NEAR(drawn.x - centre.x, part.from_centre.x, 0.5f);
+            EXPECT_NEAR(drawn.y - centre.y, part.from_centre.y, 0.5f);
+            EXPECT_TRUE(drawn_inside(drawn_box(part.node), box)) << "drawn past the tab's edge";
+        }
+    }
 }
 
 TEST_F(DailyMatch, APanelIsKeptPerMatchAndAsksAgainWhenShown) {
@@ -394,11 +427,11 @@ TEST_F(RangePanel, VacantRowsAndPrizes) {
         EXPECT_EQ(row->get_ticket()->isVisible(), *cases[i].ticket != '\0');
         if (row->get_gold()->isVisible()) {
             EXPECT_EQ(row->get_gold_label()->getString(), cases[i].gold);
-            EXPECT_FLOAT_EQ(row->get_gold()->getPositionX() - UIRangeItem::kWidth / 2, cases[i].gold_x);
+            EXPECT_NEAR(drawn_centre(row->get_gold()).x - drawn_centre(row).x, cases[i].gold_x, 0.5f);
         }
         if (row->get_ticket()->isVisible()) {
             EXPECT_EQ(row->get_ticket_label()->getString(), cases[i].ticket);
-            EXPECT_FLOAT_EQ(row->get_ticket()->getPositionX() - UIRangeItem::kWidth / 2, cases[i].ticket_x);
+            EXPECT_NEAR(drawn_centre(row->get_ticket()).x - drawn_centre(row).x, cases[i].ticket_x, 0.5f);
         }
     }
 
@@ -413,6 +446,59 @@ TEST_F(RangePanel, VacantRowsAndPrizes) {
     EXPECT_TRUE(panel->get_rows()[0]->get_score_back()->isVisible());
     EXPECT_FALSE(panel->get_rows()[0]->get_hint()->isVisible());
     EXPECT_EQ(panel->get_rows()[1]->get_score()->getString(), "80");
+}
+
+TEST_F(RangePanel, EveryRowShowsItsPartsOnItselfWhereTheyBelong) {
+    const struct_match_data match =
+        panel_match(now() - 100, now() - 10, {range(1, 1, {{1, 125000}, {1002, 30}}), range(2, 2, {{1, 10000}})});
+    UIRangePanel* panel = show(match, ranks_reply(top(11, 1, 1620) + "," + top(12, 2, 80), 2, 1620));
+    ASSERT_EQ(panel->get_rows().size(), 2u);
+    ASSERT_TRUE(panel->get_own_row()->isVisible());
+    const engine::Rect panel_box = drawn_box(panel);
+    std::vector<const UIRangeItem*> rows(panel->get_rows().begin(), panel->get_rows().end());
+    rows.push_back(panel->get_own_row());
+    for (const UIRangeItem* row : rows) {
+        SCOPED_TRACE(row == panel->get_own_row() ? "own row" : "list row");
+        // The row's place: 578 x 74 around its centre (the own row's picture is an empty one).
+        const engine::Vec2 centre = drawn_centre(row);
+        const engine::Rect box(centre.x - UIRangeItem::kWidth / 2, centre.y - UIRangeItem::kHeight / 2,
+                               UIRangeItem::kWidth, UIRangeItem::kHeight);
+        const bool first = row->get_gold()->isVisible() && row->get_ticket()->isVisible();
+        struct part_case {
+            const char* what;
+            const engine::Node* node;
+            const engine::Node* holder;  // the part's place is from this node's centre
+            engine::Vec2 from_centre;
+        };
+        std::vector<part_case> parts = {
+            {"medal", row->get_medal(), row, {-248, -3}},
+            {"avatar", row->get_face(), row, {-185, 0}},
+            {"score back", row->get_score_back(), row, {45, 0}},
+            {"score", row->get_score(), row->get_score_back(), {10, -1}},
+            {"gold", row->get_gold(), row, {first ? 178.0f : 200.0f, 0}},
+            {"gold count", row->get_gold_label(), row->get_gold(), {0, -20}},
+        };
+        if (first) {
+            parts.push_back({"ticket", row->get_ticket(), row, {250, 0}});
+            parts.push_back({"ticket count", row->get_ticket_label(), row->get_ticket(), {0, -20}});
+        }
+        for (const part_case& part : parts) {
+            SCOPED_TRACE(part.what);
+            ASSERT_TRUE(part.node->isVisible());
+            const engine::Vec2 drawn = drawn_centre(part.node);
+            const engine::Vec2 from = drawn_centre(part.holder);
+            EXPECT_NEAR(drawn.x - from.x, part.from_centre.x, 0.5f);
+            EXPECT_NEAR(drawn.y - from.y, part.from_centre.y, 0.5f);
+            EXPECT_TRUE(drawn_inside(drawn_box(part.node), panel_box)) << "drawn outside the panel";
+        }
+        // The nickname starts at x -150 from the row centre, on the row.
+        const engine::Rect name = drawn_box(row->get_nickname());
+        EXPECT_NEAR(name.getMinX() - centre.x, -150, 0.5f);
+        EXPECT_NEAR(name.getMidY() - centre.y, -2, 0.5f);
+        EXPECT_TRUE(drawn_inside(name, box));
+        EXPECT_TRUE(drawn_inside(drawn_box(row->get_score()), box));
+    }
+    EXPECT_EQ(panel->get_own_row()->get_score()->getString(), "1620");
 }
 
 TEST_F(RangePanel, RefreshTwiceAndFailures) {

@@ -7,6 +7,7 @@
 #include "engine/renderer.h"
 #include "engine/ui/image_view.h"
 #include "features/contest/UIContest.h"
+#include "kit/drawn_layout.h"
 #include "lobby_fixture.h"
 #include "net/class_game_room.h"
 #include "exchange_centre/exchange_screen.h"
@@ -433,6 +434,25 @@ TEST_F(LobbyTest, RedPacketCountdown) {
         layer_->on_update_by_second(1);
         EXPECT_EQ(layer_->redpacket_image()->isVisible(), r.visible);
         EXPECT_EQ(layer_->redpacket_label()->getString(), r.text);
+    }
+}
+
+// The sample countdown, at its widest ("红包雨10:00后开始"), stands on its
+// plate, inside the plate's rim.
+TEST_F(LobbyTest, RedPacketCountdownStaysOnItsPlate) {
+    open_lobby(2);
+    class_global_data* global = get_share_global_data();
+    for (int left : {600, 59}) {
+        SCOPED_TRACE(left);
+        layer_->set_redpacket(1, static_cast<int>(global->get_server_time()) + left, "红包雨{TIME}后开始");
+        layer_->on_update_by_second(1);
+        ASSERT_TRUE(layer_->redpacket_image()->isVisible());
+        const engine::Rect plate = drawn_layout::world_box(layer_->redpacket_image());
+        const engine::Rect label = drawn_layout::world_box(layer_->redpacket_label());
+        EXPECT_GT(label.size.width, 100);
+        EXPECT_TRUE(drawn_layout::inside(label, engine::Rect(plate.getMinX() + 3, plate.getMinY(), plate.size.width - 6,
+                                                             plate.size.height)))
+            << label << " on " << plate;
     }
 }
 

@@ -145,6 +145,37 @@ TEST_F(HintsTest, GroupPropFortuneDrawIsMarkedByDayOfMonth) {
     EXPECT_EQ(setting("qiuqian_auto_"), "0");
 }
 
+// Only a running day's purchase (group prop 220030 active) stops the group-prop
+// draw: one kept after its end, or not yet begun, leaves it to come.
+TEST_F(HintsTest, GroupPropFortuneDrawStopsOnlyWhileThePurchaseRuns) {
+    struct row {
+        const char* name;
+        bool held;
+        int64_t start_time, end_time;
+        bool shown;
+    };
+    const row rows[] = {
+        {"not held", false, 0, 0, true},
+        {"running without an end", true, 0, 0, false},
+        {"running until later", true, kServerTime - 100, kServerTime + 100, false},
+        {"ended", true, kServerTime - 200, kServerTime - 100, true},
+        {"not yet begun", true, kServerTime + 100, kServerTime + 200, true},
+    };
+    words(0, 0x2000 | 0x200000);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        class_global_data* global = get_share_global_data();
+        global->prop_map.clear();
+        global->prop_map[1] = {1, 100, 0, 0};
+        if (r.held) global->prop_map[220030] = {220030, 1, r.start_time, r.end_time};
+        global->set_config_value("qiuqian_auto_" + std::to_string(kUser), "0");
+        UIBaseView::clearWaitVisible();
+        EXPECT_EQ(open_lobby_queue(2),
+                  r.shown ? std::vector<std::string>({"UIOracleNew"}) : std::vector<std::string>());
+        EXPECT_EQ(setting("qiuqian_auto_"), r.shown ? "5" : "0");
+    }
+}
+
 TEST_F(HintsTest, GrowthTasksCompareOnlyTheDayOfTheMonth) {
     claimable_growth_task();
     struct row {

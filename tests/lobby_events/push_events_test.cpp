@@ -14,6 +14,7 @@
 #include "features/social/UIBugle.h"
 #include "features/user/UINobleLevelUp.h"
 #include "push_server.h"
+#include "ui/kit/UIRichText.h"
 #include "scenes/lobby/lobby_noble_banner.h"
 
 namespace lobby_events_test {
@@ -244,6 +245,69 @@ TEST_F(PushEventsTest, BroadcastsAndBuglesPlayOnTheStrip) {
 
 namespace lobby_events_test {
 namespace {
+
+// The push server's own broadcasts, sent after the registration, scroll
+// through the lobby's bugle strip one after another, each shown as the
+// player reads it: the strip visible while it scrolls, its text without the
+// colour markup, and a text about phone credit dropped in a build without
+// the second word's bit 0x40000.
+TEST_F(EventsTest, BroadcastsOfThePushServerScrollThroughTheLobbyStrip) {
+    struct row {
+        std::string sent;
+        std::string shown;  // empty: never shown
+    };
+    const row rows[] = {
+        {"欢迎来到游戏大厅，祝您游戏愉快！", "欢迎来到游戏大厅，祝您游戏愉快！"},
+        {"本周充值满额即送话费，详情请看活动页面。", ""},
+        {"<color value=0xFFFFD86E>比大小<color value=0xFEFFFFFF>新桌开张，赢金币！", "比大小新桌开张，赢金币！"},
+        {"系统将于今晚二十三点维护三十分钟。", "系统将于今晚二十三点维护三十分钟。"},
+    };
+    devserver::PushServerOptions options;
+    options.keepalive_interval_ms = 0;
+    std::vector<std::string> expected;
+    for (const row& r : rows) {
+        options.broadcasts.push_back(r.sent);
+        if (!r.shown.empty()) expected.push_back(r.shown);
+    }
+    devserver::PushServer server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    struct_pushservices_data entry;
+    entry.address = "127.0.0.1";
+    entry.port = server.port();
+    get_share_global_data()->push_services = {entry};
+    words(0x200000, 0);
+    ASSERT_FALSE(get_share_global_data()->have_module2(0x40000));
+
+    open_lobby(2, 0.1);
+    UIBugle* strip = layer_->bugle();
+    ASSERT_NE(strip, nullptr);
+    // What the strip's text widget shows, label by label.
+    auto shown_text = [strip] {
+        std::string text;
+        for (UILabelEx* label : strip->get_text()->text_labels()) {
+            if (label->isVisible()) text += label->getString();
+        }
+        return text;
+    };
+    std::vector<std::string> seen;
+    int hidden_while_running = 0;
+    const bool all = pump_until(
+        [&] {
+            if (strip->running()) {
+                if (!strip->isVisible()) ++hidden_while_running;
+                const std::string text = shown_text();
+                if (seen.empty() || seen.back() != text) seen.push_back(text);
+            }
+            return seen.size() >= expected.size() && !strip->running() && strip->queued() == 0;
+        },
+        30000);
+    EXPECT_TRUE(all) << "the strip showed " << seen.size() << " of " << expected.size();
+    // The first frame may show the strip a tick before the lobby's update.
+    EXPECT_LE(hidden_while_running, 1);
+    EXPECT_EQ(seen, expected);
+    get_share_game_push()->stop_server(true);
+    server.stop();
+}
 
 // The bundled push data: after the registration the lobby shows the noble
 // banner and the red packet with its countdown; the contest notices of the

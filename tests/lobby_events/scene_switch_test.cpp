@@ -1,6 +1,7 @@
 // The lobby's ways back to the launch road (the log-out box of the top bar,
 // the settings popup's log-out, the account switch): the lobby scene is taken
-// down, its exit and clean-up done, before the launch scene is built.
+// down, its exit and clean-up done, before the launch scene is built, and the
+// user who left keeps no right, prop or data for the next one.
 #include <functional>
 #include <string>
 
@@ -74,6 +75,12 @@ TEST_F(SceneSwitch, TheLobbyIsTakenDownBeforeTheLaunchSceneIsBuilt) {
         ExitProbe* probe = ExitProbe::create();
         engine::Director::getInstance()->getRunningScene()->addChild(probe);
         probe->retain();
+        // What the user holds: a right, a prop, the login award.
+        class_global_data* global = get_share_global_data();
+        global->self_user_data.user_right = 0x40000;
+        global->self_user_data.master_right = 0x20;
+        global->prop_map[2] = {2, 60, 0, 0};
+        global->logon_award.props[1] = 500;
         const int runs_before = scene_update::get_run_count();
         r.ask();
         engine::testing::advance(0.5);
@@ -83,6 +90,14 @@ TEST_F(SceneSwitch, TheLobbyIsTakenDownBeforeTheLaunchSceneIsBuilt) {
         EXPECT_EQ(scene_update::get_run_count(), runs_before + 1);
         EXPECT_EQ(probe->runs_at_exit, runs_before) << "the lobby still ran while the launch scene was built";
         probe->release();
+        // Nothing of that user holds for the next one.
+        EXPECT_EQ(global->self_user_data.user_id, 0u);
+        EXPECT_EQ(global->self_user_data.user_right, 0u);
+        EXPECT_EQ(global->self_user_data.master_right, 0u);
+        EXPECT_TRUE(global->self_user_data.session.empty());
+        EXPECT_TRUE(global->prop_map.empty());
+        EXPECT_TRUE(global->logon_award.props.empty());
+        global->self_user_data.user_id = kUser;
     }
 }
 

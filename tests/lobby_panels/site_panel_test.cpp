@@ -142,6 +142,23 @@ TEST_F(SitePanelTest, PictureByGameIdElseByTheGamesType) {
         EXPECT_EQ(picture.substr(picture.size() - r.ends_with.size()), r.ends_with);
         EXPECT_EQ(class_tools::file_exist(picture), r.exists);
     }
+    // A friend-room card shows no labels: the bundled games' friend rooms
+    // have pictures of their own, which carry the caption.
+    get_share_global_data()->set_server_words(0, 0, 0x800, 0);
+    for (int game : {101, 106}) {
+        SCOPED_TRACE(game);
+        add_group(game, {game}, 1);
+        add_room(game, 401, 4, "");
+        UISitePanel* panel = UISitePanel::create(game);
+        ASSERT_FALSE(panel->get_items().empty());
+        const UISiteItem* card = panel->get_items().back();
+        ASSERT_EQ(card->get_site().mode, 4);
+        const std::string own = "scene_room/icons/sites/" + std::to_string(game) + "/400.png";
+        const std::string& picture = card->get_picture();
+        ASSERT_GE(picture.size(), own.size());
+        EXPECT_EQ(picture.substr(picture.size() - own.size()), own);
+        EXPECT_TRUE(class_tools::file_exist(picture));
+    }
 }
 
 TEST_F(SitePanelTest, AGameWithoutSitesGivesAnEmptyPanel) {

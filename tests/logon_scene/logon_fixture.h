@@ -110,6 +110,10 @@ protected:
         get_share_game_lobby()->stop();
         engine::testing::reset();
         class_game_lobby::set_login_hosts("", 0);
+        // The database stays open after the test (its file goes): the login
+        // address stored for this test's servers must not lead the next
+        // test's clients to them.
+        g()->set_lobby_address("", 0);
         if (server_) server_->stop();
         g()->set_main_layer(nullptr);
         g()->game_items.clear();

@@ -6,6 +6,7 @@
 // and its opening actions run out, and the check looks at the frame at
 // 1280 x 720 (screen_check.h). The frames go to
 // build/tests/screens/shots/<row>_<account>.png.
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/prop_name_misses.h"
+#include "engine/clock.h"
 #include "engine/http_client.h"
 #include "engine/texture_cache.h"
 #include "kit/lobby_popups.h"
@@ -112,6 +114,10 @@ protected:
     void SetUp() override {
         LogonTest::SetUp();
         if (HasFatalFailure()) return;
+        // The bundled servers date their sample state from the real day:
+        // the hall's clock starts there too, so that a start time reads as
+        // the player reads it ("今天 20:00", not thousands of hours ahead).
+        engine::Clock::instance().setVirtual(static_cast<int64_t>(std::time(nullptr)));
         engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
         view->setFrameSize(kFrameWidth, kFrameHeight);
         testkit::set_design_size(1136, 640);

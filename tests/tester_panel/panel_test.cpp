@@ -228,7 +228,11 @@ TEST_F(Panel, AccountLoginOnTheLoginSceneAndBothRestarts) {
     EXPECT_EQ(account, "tester7");
     EXPECT_EQ(password, "secret7");
 
-    // Re-login: no automatic login.
+    // The restart ended the tester's session: nothing of it holds.
+    EXPECT_EQ(g()->self_user_data.user_right, 0u);
+
+    // Re-login (the tester logged in again): no automatic login.
+    g()->self_user_data.user_right = tester_support::kTesterRight;
     build_scene();
     advance(0.1);
     panel = open();

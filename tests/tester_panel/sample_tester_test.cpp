@@ -1,7 +1,7 @@
 // The tester right of the sample accounts: demo2, logged in through the
 // bundled login server, holds it and the tester panel's buttons act for
-// it; demo1 does not, and the same buttons refuse. The SDK pages of the
-// packaged build parameters.
+// it; demo1 does not, and the same buttons refuse, as they do once the tester
+// has logged out. The SDK pages of the packaged build parameters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,13 +12,16 @@
 #include "features/tester/UIBeta.h"
 #include "features/tester/tester_pages.h"
 #include "features/tester/tester_support.h"
+#include "scenes/logon/UISetting.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIMessageBox.h"
 #include "user_centre/bundled_login.h"
 
 namespace {
 
 using account_test::AccountTest;
 
+constexpr int kLogonScene = 2;
 constexpr int kLobbyScene = 3;
 constexpr int kSavedPort = 81;
 
@@ -87,6 +90,52 @@ TEST_F(SampleTester, Demo2HoldsTheTesterRightAndThePanelActsForIt) {
             EXPECT_EQ(toasts(), (std::vector<std::string>(2, tester_support::kRefusedText)));
         }
     }
+}
+
+// A tester logs in and logs out through the settings popup: the launch
+// scene that follows keeps nothing of them, and the tester panel on the
+// login scene (which opens it after its hidden code) refuses as it does for
+// anyone who has not logged in.
+TEST_F(SampleTester, AfterATesterLogsOutThePanelOfTheLoginSceneRefuses) {
+    ASSERT_TRUE(bundled_login::server::log_in("demo2", "hall-demo-2", pump_until));
+    ASSERT_NE(g()->self_user_data.user_right & tester_support::kTesterRight, 0u);
+    ASSERT_NE(g()->self_user_data.user_id, 0u);
+    g()->prop_map[2] = {2, 60, 0, 0};
+    g()->logon_award.props[1] = 500;
+
+    build_scene();
+    g()->set_curr_scene(kLobbyScene);
+    UISetting::ShowSetting();
+    advance(0.3);
+    ASSERT_NE(UISetting::Instance(), nullptr);
+    ASSERT_TRUE(tap(UISetting::Instance()->get_account()));
+    advance(0.3);
+    UIMessageBox* box = top_message_box();
+    ASSERT_NE(box, nullptr);
+    box->on_btn_ok(box, engine::ui::Widget::TouchEventType::ENDED);
+    advance(0.3);
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getDescription(), "scene_update");
+    EXPECT_EQ(g()->self_user_data.user_right, 0u);
+    EXPECT_EQ(g()->self_user_data.user_id, 0u);
+    EXPECT_TRUE(g()->self_user_data.session.empty());
+    EXPECT_TRUE(g()->prop_map.empty());
+    EXPECT_TRUE(g()->logon_award.props.empty());
+
+    build_scene();
+    g()->set_curr_scene(kLogonScene);
+    UIHinting::clear_shown();
+    UIBeta::ShowBeta();
+    advance(0.2);
+    UIBeta* panel = UIBeta::current();
+    ASSERT_NE(panel, nullptr);
+    type_into(panel->get_port(), std::to_string(kSavedPort));
+    ASSERT_TRUE(tap(panel->get_save_port()));
+    ASSERT_TRUE(tap(panel->get_display()));
+    EXPECT_EQ(g()->beta_port, 0);
+    EXPECT_FALSE(engine::Director::getInstance()->isDisplayStats());
+    EXPECT_EQ(toasts(), (std::vector<std::string>(2, tester_support::kRefusedText)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "features/user/UINoble.h"
 #include "features/user/UINobleLevelUp.h"
 #include "features/user/UIUserCenter.h"
+#include "kit/drawn_layout.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
 
@@ -52,6 +53,27 @@ TEST_F(NobleLevelUp, LobbyOnlyWithThePicturesOfBothLevels) {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     EXPECT_EQ(popup->getPosition(), engine::Vec2(visible.width / 2, visible.height / 2 + 18));
     save_shot("UINobleLevelUp");
+}
+
+// The light turns behind the new level's picture near the panel's top edge:
+// at every angle of its turn its box stays on the panel.
+TEST_F(NobleLevelUp, TheTurningLightStaysOnThePanel) {
+    UINobleLevelUp::ShowNobleLevelUp(2, 3);
+    advance(1.0);
+    UINobleLevelUp* popup = UINobleLevelUp::Instance();
+    ASSERT_NE(popup, nullptr);
+    engine::ui::ImageView* light = popup->get_light();
+    ASSERT_GT(light->getContentSize().width, 0);
+    popup->get_back()->stopAllActions();
+    popup->get_back()->setScale(1.0f);
+    light->stopAllActions();
+    const engine::Rect panel = drawn_layout::world_box(popup->get_back());
+    for (float angle : {0.0f, 15.0f, 30.0f, 45.0f, 60.0f, 75.0f}) {
+        SCOPED_TRACE(angle);
+        light->setRotation(angle);
+        const engine::Rect box = drawn_layout::world_box(light);
+        EXPECT_TRUE(drawn_layout::inside(box, panel, 3)) << box << " on " << panel;
+    }
 }
 
 TEST_F(NobleLevelUp, TheLightTurnsWhileOpenAndStopsAfterClosing) {

@@ -4,6 +4,7 @@
 #include "account/account_fixture.h"
 #include "core/class_game_observer.h"
 #include "features/user/UINoble.h"
+#include "kit/drawn_layout.h"
 #include "kit/shown_views.h"
 
 namespace user_centre_test {
@@ -135,6 +136,29 @@ TEST_F(Noble, OpeningSelectsTheLevelAndItsPictures) {
     ASSERT_TRUE(tap(popup->get_level_buttons()[1]));
     EXPECT_EQ(popup->get_selected(), 2);
     EXPECT_EQ(popup->get_level_name()->getString(), "贵族2");
+}
+
+// The level column stands as a strip of tabs beside the panel's left edge
+// (its last 6 points on the panel), each button with its caption inside the
+// column.
+TEST_F(Noble, TheLevelColumnStandsBesideThePanel) {
+    UINoble* popup = open(0);
+    ASSERT_NE(popup, nullptr);
+    advance(1.0);  // past the opening zoom
+    const engine::Rect panel = drawn_layout::world_box(popup->get_back());
+    const engine::Rect column = drawn_layout::world_box(popup->get_column());
+    EXPECT_NEAR(column.getMaxX(), panel.getMinX() + 6, 0.5) << column << " beside " << panel;
+    EXPECT_TRUE(drawn_layout::inside(column, engine::Rect(column.getMinX(), panel.getMinY(), column.size.width,
+                                                          panel.size.height)))
+        << column << " beside " << panel;
+    for (UINobleBtn* button : popup->get_level_buttons()) {
+        SCOPED_TRACE(button->get_noble_id());
+        const engine::Rect box = drawn_layout::world_box(button);
+        EXPECT_TRUE(drawn_layout::inside(box, column)) << box << " in " << column;
+        for (engine::ui::TextBMFont* label : {button->get_selected_label(), button->get_normal_label()}) {
+            EXPECT_TRUE(drawn_layout::inside(drawn_layout::world_box(label), box)) << drawn_layout::world_box(label);
+        }
+    }
 }
 
 TEST_F(Noble, CheckBoxStoresTheSettingAndComesBackTwice) {

@@ -2,7 +2,8 @@
 // sample data: demo1 logs in (configuration zips, then the account), and
 // the pages show the sample rights ending 1, 23 and 49 hours after the
 // server's start, the renewal part of a right with a held prop, a missing
-// prop and a product, and the sample props in their order.
+// prop and a product, the month cards' renewal by the shop's month card,
+// and the sample props in their order.
 #include <string>
 #include <vector>
 
@@ -147,19 +148,34 @@ TEST_F(SamplePages, RightsOfDemo1EndingIn1And23And49Hours) {
         EXPECT_TRUE(ends_with(normal_file(row->get_button()), rows[i].button)) << normal_file(row->get_button());
     }
     save_shot("UIUserRightRenew_sample");
+
+    // The month-card rights renew with the month card of the shop: one row
+    // with its name and the buy picture, no empty row.
+    for (int right : {101007, 101009}) {
+        SCOPED_TRACE(right);
+        UIUserRightRenew::ShowUserRightRenew(right);
+        advance(0.5);
+        ASSERT_EQ(renew->get_rows().size(), 1u);
+        UIRenewItem* row = renew->get_rows()[0];
+        EXPECT_EQ(row->get_item_id(), 3042);
+        EXPECT_EQ(row->get_name()->getString(), "月卡");
+        EXPECT_FALSE(row->get_badge()->isVisible());
+        EXPECT_TRUE(ends_with(normal_file(row->get_button()), "btn_buy.png")) << normal_file(row->get_button());
+    }
 }
 
 TEST_F(SamplePages, PropsOfDemo1InTheirOrder) {
     UIUserProp* page = open_tab<UIUserProp>(UIUserCenter::kPropsTab);
     ASSERT_NE(page, nullptr);
     // The exchange props first, then the group prop with its use flag, then
-    // the tickets; 1001 lies below the listed ids, 1061 has no description.
-    EXPECT_EQ(tags(page->get_cells()), (std::vector<int>{1201, 1500, 200001, 1002}));
+    // the tickets; 1001 lies below the listed ids. Every listed prop has its
+    // name.
+    EXPECT_EQ(tags(page->get_cells()), (std::vector<int>{1201, 1500, 200001, 1002, 1061}));
     const struct {
         const char* name;
         const char* count;
-    } cells[] = {{"话费券", "x2"}, {"双倍积分卡", "x3"}, {"新手保护", "x1"}, {"奖券", "x60"}};
-    for (size_t i = 0; i < page->get_cells().size() && i < 4; ++i) {
+    } cells[] = {{"话费券", "x2"}, {"双倍积分卡", "x3"}, {"新手保护", "x1"}, {"奖券", "x60"}, {"特惠券", "x8"}};
+    for (size_t i = 0; i < page->get_cells().size() && i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(page->get_cells()[i]->get_name()->getString(), cells[i].name);
         EXPECT_EQ(page->get_cells()[i]->get_count()->getString(), cells[i].count);

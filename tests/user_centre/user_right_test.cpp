@@ -6,6 +6,7 @@
 #include "features/user/UIUserCenter.h"
 #include "features/user/UIUserRight.h"
 #include "features/user/UIUserRightRenew.h"
+#include "kit/drawn_layout.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
@@ -135,6 +136,22 @@ TEST_F(UserRight, OrderPlacesAndSelection) {
     EXPECT_FALSE(page->get_grid()->isVisible());
     EXPECT_FALSE(page->get_detail()->isVisible());
     EXPECT_FALSE(page->get_back()->isVisible());
+}
+
+// The icon of a cell reaches down to its time text: the text must be drawn
+// after the icon, or a picture taller than the cell's middle hides it.
+TEST_F(UserRight, TimeTextDrawnOverIcon) {
+    right(100008, 49);
+    right(100010, 0);
+    UIUserRight* page = open_page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->get_cells().size(), 2u);
+    for (UIUserRightItem* cell : page->get_cells()) {
+        SCOPED_TRACE(cell->getTag());
+        EXPECT_TRUE(drawn_layout::drawn_after(page, cell->get_time(), cell->get_icon()));
+        EXPECT_TRUE(drawn_layout::inside(drawn_layout::world_box(cell->get_time()), drawn_layout::world_box(cell)))
+            << drawn_layout::world_box(cell->get_time()) << " in " << drawn_layout::world_box(cell);
+    }
 }
 
 TEST_F(UserRight, RenewalPart) {

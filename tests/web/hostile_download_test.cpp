@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "kit/digest.h"
@@ -42,6 +43,7 @@ protected:
         EXPECT_TRUE(pump_until([this] { return get_share_game_update()->select_download(last_) == 0; }));
         class_game_download::set_max_download_bytes(0);
         class_game_download::set_low_speed_time(class_game_download::kDefaultLowSpeedTime);
+        class_game_download::set_drip_window(class_game_download::kDefaultDripWindow);
         get_share_game_update()->set_max_unpacked_bytes(0);
         WebTest::TearDown();
     }
@@ -113,15 +115,44 @@ TEST_F(HostileServerTest, ADownloadStopsOnceItPassesItsBound) {
     }
 }
 
-// A transfer that moves a few bytes now and then fails as stalled once the
-// low-speed window passes; alone it would take 10 s for its 400 bytes.
-TEST_F(HostileServerTest, ADrippingDownloadFailsAsStalled) {
-    ASSERT_LT(40, class_game_download::kDownloadMinBytesPerSecond);
-    hostile_.serveTrickle("/drip", std::string(400, 'd'), 4, std::chrono::milliseconds(100));
-    class_game_download::set_low_speed_time(1);
-    const struct_download_unit u = unit("/drip");
-    EXPECT_EQ(fetch(u, 30000), CURLE_OPERATION_TIMEDOUT);
-    EXPECT_FALSE(exists(u.file_path));
+// Slow transfers: one that moves a few bytes a second goes on (a weak link
+// is slow, not stalled); one that stops moving for the low-speed window, or
+// that brings fewer than kDripMinBytes in a drip window, fails as stalled.
+// The windows are shortened here: 2 s of low speed; the drip window as the
+// case says (the default one of 60 s never ends a transfer of a few seconds).
+TEST_F(HostileServerTest, SlowTransfersGoOnAndStalledOrDrippingOnesFail) {
+    ASSERT_EQ(class_game_download::kDownloadMinBytesPerSecond, 1);
+    ASSERT_EQ(class_game_download::kDripMinBytes, 100);
+    hostile_.serveStall("/stalled");
+    // 80 bytes a second for 3 s.
+    hostile_.serveTrickle("/slow", std::string(240, 's'), 8, std::chrono::milliseconds(100));
+    // 20 bytes a second: 20 s for the whole body.
+    hostile_.serveTrickle("/drip", std::string(400, 'd'), 4, std::chrono::milliseconds(200));
+    // 300 bytes a second for 2 s.
+    hostile_.serveTrickle("/steady", std::string(600, 'f'), 30, std::chrono::milliseconds(100));
+    struct Case {
+        const char* name;
+        std::string path;
+        long drip_window;  // 0: the default
+        int code;
+    };
+    const Case cases[] = {
+        {"no byte for longer than the low-speed window", "/stalled", 0, CURLE_OPERATION_TIMEDOUT},
+        {"a few bytes a second", "/slow", 0, 0},
+        {"fewer bytes than the drip bound in its window", "/drip", 1, CURLE_OPERATION_TIMEDOUT},
+        {"more bytes than the drip bound in every window", "/steady", 2, 0},
+    };
+    class_game_download::set_low_speed_time(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        class_game_download::set_drip_window(c.drip_window != 0 ? c.drip_window
+                                                                : class_game_download::kDefaultDripWindow);
+        const size_t hits = hostile_.hits(c.path);
+        const struct_download_unit u = unit(c.path);
+        EXPECT_EQ(fetch(u, 40000), c.code);
+        EXPECT_EQ(exists(u.file_path), c.code == 0);
+        EXPECT_EQ(hostile_.hits(c.path) - hits, c.code == 0 ? 1u : 3u);
+    }
 }
 
 // Redirects lead only to http or https, at most kMaxRedirects times.
@@ -160,25 +191,84 @@ TEST_F(HostileServerTest, RedirectsLeadOnlyToHttpAndEndAfterABound) {
     EXPECT_LE(hostile_.hits("/loop"), static_cast<size_t>(3 * (bound + 1)));
 }
 
-// An archive longer than its manifest entry says fails its file, though its
-// MD5 would match; the installed version stays.
-TEST_F(HostileServerTest, AnArchiveLongerThanItsManifestSaysFails) {
-    const std::string zip = deflated_zip("a", "return 1");
-    hostile_.serve(games(4201) + "a.lua.zip", zip, "application/octet-stream");
-    hostile_.serve(games(4201) + "list.xml",
-                   "<list version=\"2\">" + file_element("a.lua.zip", zip, zip.size() - 1, "return 1") + "</list>",
-                   "application/octet-stream");
-    hostile_.serve(games(4202) + "list.xml",
-                   "<list version=\"2\">" + file_element("endless.lua.zip", zip, zip.size(), "return 1") + "</list>",
-                   "application/octet-stream");
-    hostile_.serveEndless(games(4202) + "endless.lua.zip", std::string(64 * 1024, 'z'));
-    for (int id : {4201, 4202}) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(update(id), 1);
-        EXPECT_EQ(g()->get_local_game_version(id), 0);
-        EXPECT_FALSE(exists(installed(id) + "a.lua"));
-        EXPECT_FALSE(exists(installed(id) + "endless.lua"));
-        EXPECT_FALSE(exists(folder_ + "cache/download/" + std::to_string(id)));
+// The bound of a file's download from its manifest "size", which may
+// understate it: the larger of twice the size and the size plus 1 MiB, never
+// above the cap; no usable size leaves the download service's own bound.
+TEST(ManifestSizeBound, LeavesRoomAboveTheSizeUpToTheCap) {
+    constexpr uint32_t kMiB = 1u << 20;
+    constexpr uint32_t kCap = 256 * kMiB;
+    struct Case {
+        int size;
+        uint32_t cap;
+        uint32_t bound;
+    };
+    const Case cases[] = {
+        {0, kCap, 0},
+        {-5, kCap, 0},
+        {1, kCap, 1 + kMiB},
+        {kMiB - 1, kCap, 2 * kMiB - 1},
+        {static_cast<int>(kMiB), kCap, 2 * kMiB},
+        {static_cast<int>(kMiB) + 1, kCap, 2 * kMiB + 2},
+        {static_cast<int>(100 * kMiB), kCap, 200 * kMiB},
+        {static_cast<int>(200 * kMiB), kCap, kCap},
+        {INT_MAX, kCap, kCap},
+        {static_cast<int>(kMiB), 3 * kMiB / 2, 3 * kMiB / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(manifest_size_bound(c.size, c.cap), c.bound);
+    }
+}
+
+// An archive may be longer than its manifest entry says, within the bound
+// that size gives; past it (or past the service's cap) the file fails though
+// its MD5 would match, and the installed version stays.
+TEST_F(HostileServerTest, AnArchiveLongerThanItsManifestSaysIsBounded) {
+    constexpr size_t kMiB = 1u << 20;
+    const std::string small = deflated_zip("a", "return 1");
+    // A stored entry of 2.5 MiB: within twice a size of 1.5 MiB, past twice
+    // 1 MiB.
+    std::string content(5 * kMiB / 2, 'x');
+    for (size_t i = 0; i < content.size(); i += 4096) content[i] = static_cast<char>('a' + (i / 4096) % 26);
+    const std::string large = one_entry_zip("a", content, false);
+    struct Case {
+        const char* name;
+        int id;
+        const std::string* served;  // null: an endless body
+        const std::string* content;
+        size_t size;
+        uint32_t cap;  // 0: the default
+        bool installed;
+    };
+    const std::string small_content = "return 1";
+    const Case cases[] = {
+        {"one byte more than it says", 4201, &small, &small_content, small.size() - 1, 0, true},
+        {"much more than a size of one byte", 4202, &small, &small_content, 1, 0, true},
+        {"without end", 4203, nullptr, &small_content, small.size(), 0, false},
+        {"within twice its size", 4204, &large, &content, 3 * kMiB / 2, 0, true},
+        {"past twice its size and 1 MiB more", 4205, &large, &content, kMiB, 0, false},
+        {"within twice its size, past the cap", 4206, &large, &content, 3 * kMiB / 2, 2 * kMiB, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        class_game_download::set_max_download_bytes(c.cap);
+        const std::string served = c.served != nullptr ? *c.served : small;
+        if (c.served != nullptr) {
+            hostile_.serve(games(c.id) + "a.lua.zip", served, "application/octet-stream");
+        } else {
+            hostile_.serveEndless(games(c.id) + "a.lua.zip", std::string(64 * 1024, 'z'));
+        }
+        hostile_.serve(games(c.id) + "list.xml",
+                       "<list version=\"2\">" + file_element("a.lua.zip", served, c.size, *c.content) + "</list>",
+                       "application/octet-stream");
+        EXPECT_EQ(update(c.id), c.installed ? 0 : 1);
+        EXPECT_EQ(g()->get_local_game_version(c.id), c.installed ? 2 : 0);
+        EXPECT_EQ(exists(installed(c.id) + "a.lua"), c.installed);
+        if (c.installed) {
+            EXPECT_EQ(read_file(installed(c.id) + "a.lua"), *c.content);
+        } else {
+            EXPECT_FALSE(exists(folder_ + "cache/download/" + std::to_string(c.id)));
+        }
         EXPECT_EQ(temp_files(), 0u);
     }
 }

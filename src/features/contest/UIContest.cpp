@@ -41,6 +41,8 @@ constexpr float kGuideNarrowHeight = 112;
 constexpr float kGuideWideRise = 120;
 constexpr float kGuideNarrowRise = 133;
 constexpr int kGuideZOrder = 5;
+// The guide panel's background kind: 1 leaves its own plate undrawn.
+constexpr int kGuideBackgroundHidden = 1;
 constexpr float kRowHalf = 62;
 constexpr float kTickSeconds = 1.0f;
 const Vec2 kParked(300, -500);
@@ -294,6 +296,7 @@ bool UIContest::init() {
     loading_ = UIArmature::create();
     if (guide_ == nullptr || list_ == nullptr || repair_ == nullptr || loading_ == nullptr) return false;
     guide_->setPosition(wide ? Vec2(w / 2 - kGuideWideWidth / 2, h / 2 + kGuideWideRise) : Vec2(0, h / 2 + kGuideNarrowRise));
+    guide_->set_bgtype(kGuideBackgroundHidden);
     addChild(guide_, kGuideZOrder);
     guide_->setVisible(global->have_module(kGuideModule));
 

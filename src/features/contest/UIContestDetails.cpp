@@ -126,9 +126,13 @@ bool UIContestDetails::init() {
     setPosition(Vec2(centre.x, centre.y - kFrameDrop));
     close_->loadTextureNormal(popup_kit::common_file("common/contest/btn_close.png"));
     close_->setPosition(kClosePlace);
+    close_->setName("close");
 
+    // The help button, the title and the close button stand above the frame's top edge.
     help_ = popup_kit::add_button(this, "common/contest/btn_help.png", kHelpPlace, true);
     title_ = add_font(this, "common/contest/fnt_title.fnt", kTitlePlace);
+    if (help_ != nullptr) help_->setName("help");
+    if (title_ != nullptr) title_->setName("title");
     for (int i = 0; i < contest_texts::kPodiumRanks; ++i) {
         podium_pictures_[i] = engine::ui::ImageView::create();
         podium_labels_[i] = add_text(this, kPodiumLabelSize, kPodiumColour, kPodiumLabels[i]);

@@ -22,6 +22,8 @@ const Vec2 kLinePlace(0, -49);
 constexpr float kNameSize = 26;
 constexpr float kScoreSize = 21;
 constexpr float kAmountSize = 22;
+// The amount label keeps this much of its back picture free at the right end.
+constexpr float kAmountMargin = 10;
 constexpr float kTimeSize = 24;
 const engine::Color3B kNameColour(148, 76, 28);
 const engine::Color3B kGreyColour(175, 110, 92);
@@ -79,7 +81,17 @@ void UIGameRecordItem::set_data(const struct_game_record& record) {
     score_->setString(score_text(record.score));
     amount_icon_->loadTexture(popup_kit::common_file(record.is_friend ? kScoreIcon : kGoldIcon));
     amount_->setString(gold_text(record.gold));
+    fit_amount();
     time_->setString(record.logtime);
+}
+
+// A long amount ("+5000000000") is drawn smaller, so that it ends on its
+// back picture instead of running past its right end.
+void UIGameRecordItem::fit_amount() {
+    amount_->setScale(1.0f);
+    const float room = amount_back_->getContentSize().width / 2 - kAmountPlace.x - kAmountMargin;
+    const float width = amount_->getContentSize().width;
+    if (room > 0 && width > room) amount_->setScale(room / width);
 }
 
 void UIGameRecordItem::on_btn_item(engine::Ref*, TouchType type) {

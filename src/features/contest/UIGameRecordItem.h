@@ -48,11 +48,13 @@ public:
 
     engine::ui::Text* get_name() const { return name_; }
     engine::ui::Text* get_score() const { return score_; }
+    engine::ui::ImageView* get_amount_back() const { return amount_back_; }
     engine::ui::ImageView* get_amount_icon() const { return amount_icon_; }
     engine::ui::Text* get_amount() const { return amount_; }
     engine::ui::Text* get_time() const { return time_; }
 
 private:
+    void fit_amount();
     engine::ui::Text* name_ = nullptr;
     engine::ui::ImageView* score_back_ = nullptr;
     engine::ui::Text* score_ = nullptr;

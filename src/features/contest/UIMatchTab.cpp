@@ -51,9 +51,9 @@ bool UIMatchTab::init() {
     if (!engine::ui::Button::init()) return false;
     const std::string tab = popup_kit::common_file(kTabPicture);
     loadTextures(tab, tab, popup_kit::common_file(kChosenPicture));
-    const Vec2 centre(kWidth / 2, kHeight / 2);
+    // The tab is a button: its child widgets stand from its centre.
     status_ = engine::ui::ImageView::create();
-    gold_icon_ = popup_kit::add_picture(this, "common/match/img_gold.png", centre + kGoldIconPlace);
+    gold_icon_ = popup_kit::add_picture(this, "common/match/img_gold.png", kGoldIconPlace);
     gold_ = engine::ui::TextBMFont::create("", popup_kit::common_file("common/match/fnt_award.fnt"));
     title_ = engine::ui::TextBMFont::create("", popup_kit::common_file(kBrightFont));
     time_ = engine::ui::Text::create("", "", kTimeSize);
@@ -62,16 +62,16 @@ bool UIMatchTab::init() {
         range_ == nullptr) {
         return false;
     }
-    status_->setPosition(centre + kStatusPlace);
+    status_->setPosition(kStatusPlace);
     status_->setVisible(false);
     addChild(status_);
-    gold_->setPosition(centre + kGoldPlace);
+    gold_->setPosition(kGoldPlace);
     addChild(gold_);
-    title_->setPosition(centre + kTitlePlace);
+    title_->setPosition(kTitlePlace);
     addChild(title_);
-    time_->setPosition(centre + kTimePlace);
+    time_->setPosition(kTimePlace);
     addChild(time_);
-    range_->setPosition(centre + kRangePlace);
+    range_->setPosition(kRangePlace);
     addChild(range_);
     setBright(true);
     return true;

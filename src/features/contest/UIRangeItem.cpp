@@ -30,15 +30,12 @@ constexpr float kBothTicketX = 250;
 constexpr float kGoldAloneX = 200;
 constexpr float kTicketAloneX = 178;
 
-// The centre of a child picture or label from the row's centre.
-Vec2 from_centre(const Vec2& place) { return Vec2(UIRangeItem::kWidth / 2, UIRangeItem::kHeight / 2) + place; }
-
 engine::ui::TextBMFont* add_prize_label(engine::ui::ImageView* prize) {
     engine::ui::TextBMFont* label =
         engine::ui::TextBMFont::create("", popup_kit::common_file("common/match/fnt_award.fnt"));
     if (label == nullptr) return nullptr;
-    const engine::Size size = prize->getSize();
-    label->setPosition(Vec2(size.width / 2, size.height / 2) + kPrizeLabelPlace);
+    // The prize picture is a widget: its child widgets stand from its centre.
+    label->setPosition(kPrizeLabelPlace);
     prize->addChild(label);
     return label;
 }
@@ -50,19 +47,21 @@ UIRangeItem* UIRangeItem::create() {
     return item;
 }
 
+// The row is an image view: its child widgets stand from its centre, so
+// every place below is the child's centre from the row's centre.
 bool UIRangeItem::init() {
     if (!engine::ui::ImageView::init()) return false;
     loadTexture(popup_kit::common_file("common/match/item_bg.png"));
     setSize(engine::Size(kWidth, kHeight));
     medal_ = engine::ui::ImageView::create();
     number_ = engine::ui::TextBMFont::create("", popup_kit::common_file("common/match/fnt_range.fnt"));
-    hint_ = popup_kit::add_picture(this, "common/match/img_hint.png", from_centre(kHintPlace));
+    hint_ = popup_kit::add_picture(this, "common/match/img_hint.png", kHintPlace);
     face_ = UIUserFace::create();
     nickname_ = UILabelEx::create();
-    score_back_ = popup_kit::add_picture(this, "common/match/img_score_bg.png", from_centre(kScoreBackPlace));
+    score_back_ = popup_kit::add_picture(this, "common/match/img_score_bg.png", kScoreBackPlace);
     score_ = engine::ui::Text::create("", "", kScoreSize);
-    gold_ = popup_kit::add_picture(this, "common/match/img_gold.png", from_centre(kPrizePlace));
-    ticket_ = popup_kit::add_picture(this, "common/match/img_lottery.png", from_centre(kPrizePlace));
+    gold_ = popup_kit::add_picture(this, "common/match/img_gold.png", kPrizePlace);
+    ticket_ = popup_kit::add_picture(this, "common/match/img_lottery.png", kPrizePlace);
     if (medal_ == nullptr || number_ == nullptr || hint_ == nullptr || face_ == nullptr || nickname_ == nullptr ||
         score_back_ == nullptr || score_ == nullptr || gold_ == nullptr || ticket_ == nullptr) {
         return false;
@@ -70,20 +69,19 @@ bool UIRangeItem::init() {
     gold_label_ = add_prize_label(gold_);
     ticket_label_ = add_prize_label(ticket_);
     if (gold_label_ == nullptr || ticket_label_ == nullptr) return false;
-    medal_->setPosition(from_centre(kMedalPlace));
+    medal_->setPosition(kMedalPlace);
     addChild(medal_);
-    number_->setPosition(from_centre(kMedalPlace));
+    number_->setPosition(kMedalPlace);
     addChild(number_);
     hint_->setVisible(false);
-    face_->setPosition(from_centre(kFacePlace));
+    face_->setPosition(kFacePlace);
     addChild(face_);
     nickname_->setFontSize(kNameSize);
     nickname_->setColor(kNameColour);
     nickname_->setAnchorPoint(Vec2(0, 0.5f));
-    nickname_->setPosition(from_centre(kNamePlace));
+    nickname_->setPosition(kNamePlace);
     addChild(nickname_);
-    const engine::Size back = score_back_->getSize();
-    score_->setPosition(Vec2(back.width / 2, back.height / 2) + kScorePlace);
+    score_->setPosition(kScorePlace);
     score_back_->addChild(score_);
     gold_->setVisible(false);
     ticket_->setVisible(false);
@@ -135,11 +133,11 @@ void UIRangeItem::set_item_data(const struct_match_rank_data& place) {
         break;
     }
     if (gold_->isVisible() && ticket_->isVisible()) {
-        gold_->setPositionX(from_centre(Vec2(kBothGoldX, 0)).x);
-        ticket_->setPositionX(from_centre(Vec2(kBothTicketX, 0)).x);
+        gold_->setPositionX(kBothGoldX);
+        ticket_->setPositionX(kBothTicketX);
     } else if (gold_->isVisible()) {
-        gold_->setPositionX(from_centre(Vec2(kGoldAloneX, 0)).x);
+        gold_->setPositionX(kGoldAloneX);
     } else {
-        ticket_->setPositionX(from_centre(Vec2(kTicketAloneX, 0)).x);
+        ticket_->setPositionX(kTicketAloneX);
     }
 }

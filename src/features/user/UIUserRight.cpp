@@ -64,12 +64,14 @@ bool UIUserRightItem::init() {
     loadTextures(back, back, back);
     ignoreContentAdaptWithSize(false);
     setSize(engine::Size(kCell, kCell));
+    // The icon first, so that the time text below it is drawn over its edge.
     icon_ = engine::ui::ImageView::create();
-    time_ = popup_kit::add_label(this, "", 22, engine::Vec2(0, -54));
-    if (icon_ == nullptr || time_ == nullptr) return false;
+    if (icon_ == nullptr) return false;
     icon_->setPosition(engine::Vec2(0, 12));
     icon_->setScale(kIconScale);
     addChild(icon_);
+    time_ = popup_kit::add_label(this, "", 22, engine::Vec2(0, -54));
+    if (time_ == nullptr) return false;
     time_->setColor(kTimeColour);
     return true;
 }

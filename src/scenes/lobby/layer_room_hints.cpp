@@ -284,8 +284,11 @@ void layer_room::on_do_hint_from_logon() {
         const std::string key = user_key("last_popups_time_oracle_");
         if (global->get_config_value(key, std::string("0")) != today) {
             if (global->have_module2(kModule2NewShop)) {
-                // Marked only by the day of the month.
-                if (global->get_group_prop_state_by_id(kOracleGroupProp) == 0 && count <= kMaxHintCount &&
+                // Marked only by the day of the month. Only a running
+                // purchase of the day stops the draw: a kept one that has
+                // ended (or not yet begun) does not.
+                if (global->get_group_prop_state_by_id(kOracleGroupProp) != class_global_data::kPropActive &&
+                    count <= kMaxHintCount &&
                     global->get_self_gold() <= kOracleMaxGold) {
                     const int day = server_day_of_month();
                     const std::string day_key = user_key("qiuqian_auto_");
