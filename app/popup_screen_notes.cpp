@@ -131,6 +131,18 @@ const std::vector<popup_allowance> kAllowances = {
     {"UIMoneyBoxNew", "on_screen", "UIMoneyBoxNew/ImageView/Label/TextNode"},
     {"UIMoneyBox", "on_screen", "UIMoneyBox/ImageView/UIButtonEx"},
     {"UIMoneyBox", "on_screen", "UIMoneyBox/ImageView/Label/TextNode"},
+    // Activities and prize exchange.
+    // The sign-in's close button stands at (440, 220) from the centre of its
+    // 859 x 534 frame: over the frame's top-right corner.
+    {"UIRegression", "on_screen", "UIButtonEx[close]"},
+    // The cornucopia's pool and multiplier hints stand at (-220, 190) (pool 1)
+    // or (-210, 230) (pool 2) from the centre of its 404 high frame: over the
+    // frame's top edge.
+    {"UICornucopia", "on_screen", "ImageView[pool_hint]"},
+    {"UICornucopia", "on_screen", "ImageView[multiplier_hint]"},
+    // The fortune draw's "点击任意位置关闭" stands at (0, -300), below its
+    // 700 x 500 frame, on the mask that closes the popup when tapped.
+    {"UIOracle", "on_screen", "Label[close_hint]"},
 };
 
 }  // namespace

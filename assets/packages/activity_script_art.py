@@ -27,8 +27,9 @@ def png(rel, w, h, pixel):
 
 def activity_frame():
     png("common/activity/back.png", 810, 568, rounded_box(810, 568, 30, CREAM, RED, 8))
-    ribbon = rounded_box(360, 72, 30, RED, GOLD, 4)
-    png("common/activity/title.png", 360, 72, outlined(ribbon, 360, 72, "精彩活动", 40, (255, 246, 214)))
+    # The title stands 27 below the frame's top edge: 54 high, it ends there.
+    ribbon = rounded_box(360, 54, 26, RED, GOLD, 4)
+    png("common/activity/title.png", 360, 54, outlined(ribbon, 360, 54, "精彩活动", 36, (255, 246, 214)))
     button = rounded_box(220, 76, 30, (236, 146, 40, 255), (255, 230, 150, 255), 4)
     png("common/activity/btn_retry.png", 220, 76, outlined(button, 220, 76, "重新加载", 32))
 

@@ -76,9 +76,11 @@ def add_regression():
     write_png(out(base + "btn_unaward.png"), 230, 78,
               button(230, 78, "今日已签", 34, (170, 170, 170), (110, 110, 110), edge=(70, 70, 70)))
     write_png(out(base + "item_bg.png"), 120, 150, panel(120, 150, (255, 248, 228), (214, 150, 90), 16, 4))
-    write_png(out(base + "item_bg_2.png"), 120, 150, panel(120, 150, (255, 236, 150), (240, 120, 30), 16, 6))
-    write_png(out(base + "item.png"), 160, 300, panel(160, 300, (255, 244, 220), (214, 150, 90), 20, 4))
-    write_png(out(base + "item_2.png"), 160, 300, panel(160, 300, (255, 232, 140), (240, 120, 30), 20, 6))
+    # The day that can be signed is marked by its wide orange border; every
+    # fill stays light enough for the orange award texts (3:1 and more).
+    write_png(out(base + "item_bg_2.png"), 120, 150, panel(120, 150, (255, 250, 222), (240, 120, 30), 16, 6))
+    write_png(out(base + "item.png"), 160, 300, panel(160, 300, (255, 252, 240), (214, 150, 90), 20, 4))
+    write_png(out(base + "item_2.png"), 160, 300, panel(160, 300, (255, 250, 222), (240, 120, 30), 20, 6))
 
     def mark(size):
         return outlined(disc(size, (80, 170, 80, 220), (40, 110, 40, 255)), size, size, "已签", size // 3,
@@ -86,7 +88,8 @@ def add_regression():
 
     write_png(out(base + "status_1.png"), 84, 84, mark(84))
     write_png(out(base + "status_2.png"), 120, 120, mark(120))
-    make_fnt.make_font(out(base + "fnt_day.fnt"), DAY_GLYPHS, 26, (170, 84, 44), None, write_png)
+    # A dark brown: the thin glyphs read on the light day backgrounds.
+    make_fnt.make_font(out(base + "fnt_day.fnt"), DAY_GLYPHS, 26, (110, 45, 15), None, write_png)
 
 
 # ---- lottery-ticket page ---------------------------------------------------------
@@ -328,10 +331,12 @@ def add_cornucopia():
                   outlined(panel(150, 90, (250, 210, 80), (170, 90, 20), 20, 3), 150, 90, text, 24,
                            (200, 40, 20), (255, 245, 210), thickness=1))
     write_png(out(base + "hint_two.png"), 150, 90, panel(150, 90, (250, 210, 80), (170, 90, 20), 20, 3))
-    write_png(out(base + "right_hint_one.png"), 130, 60,
-              outlined(lambda x, y: (0, 0, 0, 0), 130, 60, "剩余次数", 24, (255, 230, 150), (120, 30, 10)))
-    write_png(out(base + "right_hint_two.png"), 130, 60,
-              outlined(lambda x, y: (0, 0, 0, 0), 130, 60, "已购买", 26, (200, 200, 200), (80, 30, 20)))
+    # The hints right of the gold stand 430 right of the frame's centre, 34
+    # inside its edge: two short lines keep them on the frame.
+    write_png(out(base + "right_hint_one.png"), 64, 60,
+              outlined(lambda x, y: (0, 0, 0, 0), 64, 60, "剩余\n次数", 22, (255, 230, 150), (120, 30, 10)))
+    write_png(out(base + "right_hint_two.png"), 64, 60,
+              outlined(lambda x, y: (0, 0, 0, 0), 64, 60, "已\n购买", 22, (200, 200, 200), (80, 30, 20)))
     write_png(out(base + "btn_help.png"), 52, 52,
               outlined(disc(52, (250, 200, 80, 255), (150, 70, 10, 255)), 52, 52, "?", 34))
     write_png(out(base + "btn_get_again.png"), 190, 76, button(190, 76, "再聚一次", 32, (240, 150, 40), (150, 80, 10)))
@@ -368,7 +373,9 @@ ORACLE_RESULTS = {"daji": "大吉", "zhongji": "中吉", "xiaoji": "小吉"}
 def add_oracle():
     base = "common/oracle/"
     close_button(out(base + "btn_close.png"))
-    write_png(out(base + "btn_ask.png"), 230, 80, button(230, 80, "求签", 36, (220, 60, 40), (120, 20, 10)))
+    # The draw button stands 217 below the centre of the 500 high frame: 66
+    # high at most, it stays on the frame.
+    write_png(out(base + "btn_ask.png"), 230, 64, button(230, 64, "求签", 34, (220, 60, 40), (120, 20, 10)))
     write_png(out(base + "btn_ask_again_1.png"), 200, 76, button(200, 76, "再求一次", 32, (220, 60, 40), (120, 20, 10)))
     write_png(out(base + "btn_ask_again_2.png"), 200, 76,
               button(200, 76, "再求一次", 32, (170, 170, 170), (100, 100, 100), edge=(70, 70, 70)))

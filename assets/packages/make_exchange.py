@@ -42,7 +42,13 @@ T_RED = (210, 70, 45, 255)
 T_GREEN = (70, 170, 80, 255)
 T_BLUE = (70, 140, 220, 255)
 T_GREY = (150, 150, 150, 255)
+# Plates under white digits and captions drawn by the popups (bitmap fonts):
+# deep enough for the white to stand out at 3.2:1 or more.
+T_DEEP_ORANGE = (170, 80, 20, 255)
+T_DEEP_GREY = (95, 95, 95, 255)
 T_DIGITS = "0123456789"
+T_STATUS_CELL = (40, 26, 16, 255)
+T_STRIP = (20, 14, 10, 255)
 
 
 def t_path(*names):
@@ -80,7 +86,8 @@ def t_ticket(name, fill, mark):
 
 
 def t_shade(name, w, h):
-    box = rounded_box(w, h, 16, (60, 40, 20, 120), (0, 0, 0, 0), 0)
+    # Light enough that the cell's title, drawn over it, keeps its contrast.
+    box = rounded_box(w, h, 16, (60, 40, 20, 64), (0, 0, 0, 0), 0)
     write_png(name, w, h, box)
 
 
@@ -99,15 +106,27 @@ def t_lottery_if_missing(name, fill, mark):
 def draw_loot_cells():
     lp = lambda n: t_path("exchange", "loot", n)  # noqa: E731
     cw, ch = 226, 332
-    t_panel(lp("back.png"), cw, ch)
+    # The stakes line (its text 23 to 49 below the cell's centre) mixes a
+    # brown and an orange text: it stands on a nearly black strip, the one
+    # plate both read on.
+    panel = rounded_box(cw, ch, 24, T_CREAM, T_BROWN, 5)
+    sw, sh = 150, 32
+    strip = rounded_box(sw, sh, 12, T_STRIP, T_STRIP, 2)
+
+    def cell(x, y):
+        u, v = x - (cw - sw) // 2, y - (ch // 2 + 36 - sh // 2)
+        if 0 <= u < sw and 0 <= v < sh and strip(u, v)[3]:
+            return strip(u, v)
+        return panel(x, y)
+    write_png(lp("back.png"), cw, ch, cell)
     # The countdown's separators between the three numbers (at -56, 0, 55).
     base = rounded_box(170, 34, 11, T_LIGHT, T_BROWN, 2)
     for cx in (57, 113):
         base = captioned(base, 170, 34, ":", 20, (161, 90, 37), centre=(cx, 16))
     write_png(lp("time_bg.png"), 170, 34, base)
     t_box(lp("my_put_bg.png"), 190, 44, (255, 230, 190, 255), radius=20)
-    write_png(lp("btn_put.png"), 170, 50, outlined(rounded_box(170, 50, 16, T_ORANGE, T_DARK, 2), 170, 50, "抢", 24,
-                                                 centre=(128, 25)))
+    write_png(lp("btn_put.png"), 170, 50, outlined(rounded_box(170, 50, 16, T_DEEP_ORANGE, T_DARK, 2), 170, 50, "抢",
+                                                 24, centre=(128, 25)))
     t_box(lp("status_opening.png"), 180, 56, T_BLUE, T_DARK, text="开奖中", size=26)
     t_box(lp("status_unstart.png"), 180, 56, T_GREEN, T_DARK, text="即将开启", size=26)
     t_corner(lp("img_unstart.png"), "未开始", T_GREEN)
@@ -317,13 +336,16 @@ def draw_centre_frame():
     for key, text in (("active", "抢宝活动"), ("lucklottery", "幸运夺宝"), ("prop", "兑换奖品"), ("record", "兑换记录")):
         c_tab(ep("btn_%s_1.png" % key), text, False)
         c_tab(ep("btn_%s_2.png" % key), text, True)
-    t_box(ep("info_back.png"), 220, 44, (90, 50, 25, 200), T_DARK, radius=20)
+    # A light plate: the ticket counts on it are drawn in the kit's dark brown.
+    t_box(ep("info_back.png"), 220, 44, (250, 236, 205, 255), T_DARK, radius=20)
     t_ticket(ep("special_lottery.png"), T_BLUE, "特")
     write_png(ep("btn_add.png"), 36, 36, outlined(disc(36, T_GREEN, T_DARK), 36, 36, "+", 26))
     t_box(ep("btn_address.png"), 120, 46, T_BLUE, T_DARK, text="收货地址", size=20)
-    t_box(ep("btn_record.png"), 120, 46, T_ORANGE, T_DARK, text="夺宝记录", size=20)
+    # On the treasure tabs the rule button stands 90 left of the loot-record
+    # button: together their half widths stay below 90, so neither covers the other.
+    t_box(ep("btn_record.png"), 110, 46, T_ORANGE, T_DARK, text="夺宝记录", size=20)
     t_box(ep("btn_customer.png"), 120, 46, T_GREEN, T_DARK, text="联系客服", size=20)
-    t_box(ep("loot", "btn_rule.png"), 80, 46, T_BROWN, T_DARK, text="规则", size=20)
+    t_box(ep("loot", "btn_rule.png"), 60, 46, T_BROWN, T_DARK, text="规则", size=20)
     base = rounded_box(420, 300, 14, (255, 250, 236, 255), T_BROWN, 3)
     rules = ["1. 每期奖品集满人次后开奖", "2. 每次参与消耗夺宝券", "3. 中奖后请填写收货地址", "4. 奖品以实物为准"]
     write_png(ep("loot", "img_rule.png"), 420, 300, captioned(base, 420, 300, "\n".join(rules), 22, (120, 60, 25)))
@@ -335,8 +357,8 @@ def draw_catalogue():
     t_box(pp("img_line.png"), 718, 34, (150, 88, 40, 255), T_DARK, radius=8)
     t_panel(pp("item_back.png"), 226, 250)
     t_ticket(pp("img_lottery.png"), T_RED, "券")
-    t_box(pp("btn_exchange.png"), 200, 40, T_GREY, T_DARK, radius=14)
-    t_box(pp("btn_award.png"), 200, 40, T_ORANGE, T_DARK, radius=14)
+    t_box(pp("btn_exchange.png"), 200, 40, T_DEEP_GREY, T_DARK, radius=14)
+    t_box(pp("btn_award.png"), 200, 40, T_DEEP_ORANGE, T_DARK, radius=14)
     make_fnt.make_font(pp("font1.fnt"), T_DIGITS, 24, (255, 255, 255))
     make_fnt.make_font(pp("font2.fnt"), T_DIGITS, 24, (230, 230, 230))
     for kind, text in ((1, "游戏道具"), (2, "手机话费"), (3, "数码家电"), (4, "生活用品"), (5, "其他")):
@@ -360,8 +382,19 @@ def draw_order_history():
     write_png(rp("back.png"), 710, 440, heads)
     t_box(rp("hint.png"), 300, 60, (0, 0, 0, 0), (0, 0, 0, 0), radius=10, text="暂无兑换记录", size=26,
           colour=(150, 88, 40), edge=False)
-    t_box(rp("record_back_0.png"), 696, 50, (255, 244, 222, 255), (255, 244, 222, 255), radius=4)
-    t_box(rp("record_back_1.png"), 696, 50, (248, 232, 204, 255), (248, 232, 204, 255), radius=4)
+    # The status column (centred 285 right of the row's centre) stands on a
+    # dark cell: its green, blue and red texts all read on it, where the
+    # light row under the brown texts would leave the green one faint.
+    for index, fill in enumerate(((255, 244, 222, 255), (248, 232, 204, 255))):
+        row = rounded_box(696, 50, 4, fill, fill, 2)
+        cell = rounded_box(124, 38, 12, T_STATUS_CELL, T_STATUS_CELL, 2)
+
+        def pixel(x, y, row=row, cell=cell):
+            u, v = x - (348 + 285 - 62), y - 6
+            if 0 <= u < 124 and 0 <= v < 38 and cell(u, v)[3]:
+                return cell(u, v)
+            return row(x, y)
+        write_png(rp("record_back_%d.png" % index), 696, 50, pixel)
 
 
 def draw_activity():
@@ -387,8 +420,8 @@ def draw_activity():
     write_png(ap("time_bg.png"), 150, 30, base)
     t_box(ap("img_puts_bg.png"), 150, 30, (160, 90, 40, 230), T_DARK, radius=12)
     t_box(ap("my_put_bg.png"), 180, 40, (255, 230, 190, 255), radius=18)
-    write_png(ap("btn_put.png"), 160, 46, outlined(rounded_box(160, 46, 16, T_ORANGE, T_DARK, 2), 160, 46, "抢", 22,
-                                                 centre=(122, 23)))
+    write_png(ap("btn_put.png"), 160, 46, outlined(rounded_box(160, 46, 16, T_DEEP_ORANGE, T_DARK, 2), 160, 46, "抢",
+                                                 22, centre=(122, 23)))
     t_box(ap("status_opening.png"), 200, 56, T_BLUE, T_DARK, text="开奖中", size=28)
     t_box(ap("status_unstart.png"), 160, 50, T_GREEN, T_DARK, text="即将开启", size=24)
     t_shade(ap("shader_end.png"), cw, ch)
@@ -399,7 +432,8 @@ def draw_records():
     lp = lambda n: t_path("lootrecord", n)  # noqa: E731
     t_panel(lp("back.png"), 750, 530, band=60)
     t_box(lp("title.png"), 240, 52, T_ORANGE, T_DARK, radius=20, text="夺宝记录", size=30)
-    t_box(lp("img_put.png"), 120, 32, (255, 230, 190, 255), radius=14)
+    # The stake count on it is orange: the plate stays nearly white.
+    t_box(lp("img_put.png"), 120, 32, (255, 250, 240, 255), radius=14)
     t_box(lp("img_unopen.png"), 110, 44, T_GREY, T_DARK, radius=14, text="未开奖", size=20)
     t_box(lp("img_award.png"), 110, 44, T_RED, T_DARK, radius=14, text="已中奖", size=20)
     t_box(lp("img_unaward.png"), 110, 44, T_BROWN, T_DARK, radius=14, text="未中奖", size=20)
@@ -412,7 +446,32 @@ def draw_records():
     t_box(tp("img_line.png"), 590, 4, (210, 170, 110, 255), (210, 170, 110, 255), radius=1)
 
 
+# The lottery ticket (prop 1002) as the prop package shows it wherever a
+# prize, a stake or an award names the prop: the centre's red ticket, drawn
+# large. The prop package is drawn before the centre; the pictures drawn
+# after it keep this one.
+PROPS = os.path.join(HERE, "5000")
+
+
+def draw_ticket_prop():
+    size, w, h = 100, 92, 62
+    top = (size - h) // 2
+    body = rounded_box(w, h, 12, T_RED, T_DARK, 4)
+
+    def pixel(x, y):
+        u, v = x - (size - w) // 2, y - top
+        if not (0 <= u < w and 0 <= v < h):
+            return (0, 0, 0, 0)
+        # The stub's perforation: a dashed line across the ticket.
+        if abs(u - 28) < 1.5 and 8 < v < h - 8 and (v // 5) % 2 == 0:
+            return T_DARK
+        return body(u, v)
+    write_png(os.path.join(PROPS, "prop_1002.png"), size, size,
+              outlined(pixel, size, size, "券", 36, (255, 255, 255), (110, 30, 15), centre=(62, 50)))
+
+
 def draw_centre():
+    draw_ticket_prop()
     draw_centre_frame()
     draw_catalogue()
     draw_order_history()

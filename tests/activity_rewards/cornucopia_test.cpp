@@ -12,6 +12,7 @@
 #include "features/shop/UIPay.h"
 #include "features/shop/UIShop.h"
 #include "kit/http_test_server.h"
+#include "kit/screen_box.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UICustomRoll.h"
 
@@ -189,6 +190,26 @@ TEST_F(CornucopiaTest, MultiplierLabelsAndPlacesByPool) {
         EXPECT_TRUE(popup->get_buy_button()->isVisible());
         EXPECT_TRUE(popup->get_again_button()->isVisible());
         EXPECT_FALSE(popup->get_first_button()->isVisible());
+    }
+}
+
+// The hints right of the gold (the purchases left, bought) stand on the frame
+// on either pool.
+TEST_F(CornucopiaTest, TheHintsBesideTheGoldStandOnTheFrame) {
+    const std::vector<std::vector<std::string>> states = {{change(220012, 250), change(220018, 0)},
+                                                          {change(220016, 1), change(220013, 347), change(220019, 0)}};
+    for (const std::vector<std::string>& state : states) {
+        SCOPED_TRACE(state.size());
+        g()->prop_map.clear();
+        UICornucopia* popup = open(changes_reply(state));
+        ASSERT_NE(popup, nullptr);
+        const engine::Rect frame = testkit::box_on_screen(popup->get_back());
+        for (engine::ui::ImageView* hint : {popup->get_not_bought_hint(), popup->get_bought_hint()}) {
+            const engine::Rect box = testkit::box_on_screen(hint);
+            EXPECT_GT(box.size.width, 0);
+            EXPECT_TRUE(testkit::box_inside(box, frame)) << "hint right " << box.getMaxX() << ", frame right "
+                                                         << frame.getMaxX();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "activity_rewards/rewards_fixture.h"
+#include "kit/screen_box.h"
 #include "features/activity/UIOracle.h"
 #include "features/activity/UIOracleNew.h"
 #include "kit/http_test_server.h"
@@ -168,6 +169,24 @@ TEST_F(OracleTest, TheBoughtDayShowsItsPrize) {
         } else {
             EXPECT_TRUE(popup->get_ask_button()->isTouchEnabled());
         }
+    }
+}
+
+// The draw button of a day not yet bought stands on the 700 x 500 frame in
+// both variants (the close hint below the frame is the frame's own).
+TEST_F(OracleTest, TheDrawButtonStandsOnTheFrame) {
+    for (variant v : {variant::older, variant::newer}) {
+        SCOPED_TRACE(name_of(v));
+        g()->prop_map.clear();
+        oracle_popup* popup = show(v);
+        ASSERT_NE(popup, nullptr);
+        engine::testing::advance(1.0);  // the opening animation to its end
+        ASSERT_TRUE(popup->get_ask_button()->isVisible());
+        const engine::Rect button = testkit::box_on_screen(popup->get_ask_button());
+        const engine::Rect frame = testkit::box_on_screen(popup->get_back());
+        EXPECT_GT(button.size.height, 0);
+        EXPECT_TRUE(testkit::box_inside(button, frame))
+            << "button bottom " << button.getMinY() << ", frame bottom " << frame.getMinY();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "features/activity/UILuckWheel.h"
 #include "features/activity/script_popup_support.h"
 #include "game/script_host.h"
+#include "kit/screen_box.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
@@ -120,6 +121,19 @@ TEST_F(ActivityPopupTest, PackageIsTheAppsOwnOnlyWhenTheConfigurationKnowsIt) {
         EXPECT_EQ(popup->get_package_id(), row.expected);
         popup->removeFromParent();
     }
+}
+
+// The title stands on the frame's top edge, inside the frame.
+TEST_F(ActivityPopupTest, TheTitleStandsOnTheFrame) {
+    UIActivity* popup = UIActivity::Instance("");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->get_title(), nullptr);
+    const engine::Rect title = testkit::box_on_screen(popup->get_title());
+    const engine::Rect frame = testkit::box_on_screen(popup->get_back());
+    EXPECT_GT(title.size.height, 0);
+    EXPECT_TRUE(testkit::box_inside(title, frame))
+        << "title top " << title.getMaxY() << ", frame top " << frame.getMaxY();
+    popup->removeFromParent();
 }
 
 TEST_F(ActivityPopupTest, FailedUpdateShowsTheRetryButtonWhichUpdatesAgain) {

@@ -2,6 +2,8 @@
 // that parent's centre on screen: the centre's ticket count, a catalogue
 // cell's name and cost, an order row's time, the activity page's claim
 // button, and the period number of a loot-record and a draw-record row.
+// Neighbours stay apart on screen: the rule and loot-record buttons, the
+// order number and the status of an order row.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,9 +15,12 @@
 #include "features/exchange/UIExchangeRecord.h"
 #include "features/exchange/UILootRecord.h"
 #include "features/exchange/UITreasureRecord.h"
+#include "kit/screen_box.h"
 
 namespace exchange_centre_test {
 namespace {
+
+using testkit::box_on_screen;
 
 // The child's centre on screen less its parent's.
 engine::Vec2 offset_on_screen(const engine::ui::Widget* parent, const engine::ui::Widget* child) {
@@ -65,6 +70,60 @@ TEST_F(CentreTest, ChildWidgetsStandAtTheirOffsetsFromTheirParentsCentre) {
         const engine::Vec2 offset = offset_on_screen(r.parent, r.child);
         EXPECT_FLOAT_EQ(offset.x, r.offset.x);
         EXPECT_FLOAT_EQ(offset.y, r.offset.y);
+    }
+}
+
+// On the treasure tabs the rule button stands left of the loot-record
+// button, beside it and not over it, wherever the address button puts the
+// row of buttons.
+TEST_F(CentreTest, TheRuleButtonStandsBesideTheLootRecordButton) {
+    struct row {
+        int show_type;  // 3: goods, which bring the address button
+        int tab;
+    };
+    const row rows[] = {{1, 3}, {1, 4}, {3, 3}, {3, 4}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.show_type) + " on tab " + std::to_string(r.tab));
+        build_scene();
+        g()->set_server_words(0, 0x8000, 0x10000 | 16, 0);
+        web()->exchange_list = {prize(1, r.show_type)};
+        UIExchange* centre = UIExchange::Instance();
+        ASSERT_NE(centre, nullptr);
+        centre->SwitchItem(r.tab, 0);
+        ASSERT_TRUE(centre->get_rule_button()->isVisible());
+        ASSERT_TRUE(centre->get_record_button()->isVisible());
+        const engine::Rect rule = box_on_screen(centre->get_rule_button());
+        const engine::Rect record = box_on_screen(centre->get_record_button());
+        EXPECT_GT(rule.size.width, 0);
+        EXPECT_GT(record.size.width, 0);
+        EXPECT_LE(rule.getMaxX(), record.getMinX()) << "the rule button reaches over the loot-record button";
+    }
+}
+
+// An order number as long as the server's (15 characters) ends before the
+// status column begins, whatever the status shows.
+TEST_F(CentreTest, ALongOrderNumberEndsBeforeTheStatusColumn) {
+    UIExchangeRecordItem* order = UIExchangeRecordItem::create();
+    ASSERT_NE(order, nullptr);
+    root_->addChild(order);
+    order->ignoreContentAdaptWithSize(false);
+    order->setSize(engine::Size(696, 50));
+    struct row {
+        const char* number;
+        int status;
+    };
+    const row rows[] = {{"EX2026122700016", 16}, {"EX2026122000002", 2}, {"EX2026121500004", 4}, {"NO7", 16}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.number);
+        struct_exchange_record record;
+        record.order_no = r.number;
+        record.status = r.status;
+        order->setData(record, 0);
+        const engine::Rect number = box_on_screen(order->get_order());
+        const engine::Rect status = box_on_screen(order->get_status());
+        EXPECT_GT(number.size.width, 0);
+        EXPECT_LT(number.getMaxX(), status.getMinX()) << "the order number runs under the status";
+        EXPECT_GE(number.getMinX(), box_on_screen(order->get_name()).getMaxX());
     }
 }
 

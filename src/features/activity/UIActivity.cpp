@@ -52,7 +52,7 @@ bool UIActivity::init() {
     if (!UIPopups::init()) return false;
     loadTexture(popup_kit::common_file(kBackPicture));
     setSize(engine::Size(kWidth, kHeight));
-    popup_kit::add_picture(this, kTitlePicture, engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
+    title_ = popup_kit::add_picture(this, kTitlePicture, engine::Vec2(0, kHeight / 2 - popup_kit::kTitleInset));
 
     layout_ = engine::ui::Layout::create();
     if (layout_ == nullptr) return false;

@@ -67,6 +67,7 @@ public:
     void on_update_progress(int done, int total);
 
     engine::ui::Layout* get_layout() const { return layout_; }
+    engine::ui::ImageView* get_title() const { return title_; }
     UIButtonEx* get_retry() const { return retry_; }
     int get_package_id() const { return package_id_; }
     int get_request_id() const { return run_.request_id; }
@@ -79,6 +80,7 @@ private:
     static UIActivity* instance_;
 
     engine::ui::Layout* layout_ = nullptr;
+    engine::ui::ImageView* title_ = nullptr;
     UIButtonEx* retry_ = nullptr;
     int package_id_ = kBasePackageId;
     script_popup::package_run run_;

@@ -171,6 +171,10 @@ bool UICornucopia::init() {
     hint_two_ = picture(this, "hint_one_height.png", kHintPositionOne);
     magnification_hint_ = picture(this, "hint_two.png", kHintPositionOne);
     if (title_ == nullptr || hint_one_ == nullptr || hint_two_ == nullptr || magnification_hint_ == nullptr) return false;
+    // Named for the screen notes: these hints stand over the frame's top edge.
+    hint_one_->setName("pool_hint");
+    hint_two_->setName("pool_hint");
+    magnification_hint_->setName("multiplier_hint");
     magnification_label_ = font_label(magnification_hint_, "", "34.fnt", kMagnificationLabel);
     if (magnification_label_ == nullptr) return false;
     magnification_label_->setRotation(kMagnificationRotation);

@@ -156,6 +156,8 @@ bool UIRegression::init() {
     setSize(engine::Size(kWidth, kHeight));
     get_close()->loadTextureNormal(popup_kit::common_file("common/regression/btn_close.png"));
     get_close()->setPosition(kClosePosition);
+    // Named for the screen notes: it stands over the frame's top-right corner.
+    get_close()->setName("close");
     for (int i = 0; i < kDays; ++i) {
         items_[i] = UIRegressionItem::create();
         if (items_[i] == nullptr) return false;

@@ -66,6 +66,8 @@ bool oracle_popup::init_layout(const std::string& buy_picture) {
         prize_panel_ == nullptr)
         return false;
     close_hint_->setColor(engine::Color3B(255, 255, 255));
+    // Named for the screen notes: it stands below the frame, over the mask.
+    close_hint_->setName("close_hint");
     ask_->loadTextureDisabled(popup_kit::common_file("common/oracle/btn_ask.png"));
     ask_->addTouchEventListener(this, &oracle_popup::on_btn_ask);
     hint_->setVisible(false);

@@ -23,6 +23,15 @@ constexpr float kTimeX = -235;
 constexpr float kNameX = -5;
 constexpr float kOrderX = 156;
 constexpr float kStatusX = 285;
+// The row picture's dark cell under the status column reaches this far left
+// of the column's centre; the order number ends a few points before it.
+constexpr float kStatusCellHalfWidth = 62;
+constexpr float kColumnGap = 4;
+// The order number is centred in its column, which is as wide on its left
+// as up to the status cell: a long number (15 characters of the server's
+// orders) takes a smaller font instead of running under the status.
+constexpr float kOrderColumnWidth = 2 * (kStatusX - kStatusCellHalfWidth - kColumnGap - kOrderX);
+constexpr float kOrderMinFontSize = 12;
 
 struct status_row {
     int status;
@@ -75,6 +84,7 @@ void UIExchangeRecordItem::setData(struct_exchange_record record, int odd) {
     time_->setString(record_.create_time);
     name_->setString(record_.fund_name);
     order_->setString(record_.order_no);
+    fit_order_number();
     status_->setString(kOtherStatus);
     status_->setColor(kBlue);
     for (const status_row& row : kStatuses) {
@@ -82,6 +92,15 @@ void UIExchangeRecordItem::setData(struct_exchange_record record, int odd) {
             status_->setString(row.text);
             status_->setColor(row.colour);
         }
+    }
+}
+
+void UIExchangeRecordItem::fit_order_number() {
+    float size = kRowFontSize;
+    order_->setFontSize(size);
+    while (order_->getContentSize().width > kOrderColumnWidth && size > kOrderMinFontSize) {
+        size -= 1;
+        order_->setFontSize(size);
     }
 }
 

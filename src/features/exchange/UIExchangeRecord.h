@@ -51,6 +51,10 @@ public:
     const std::string& get_picture() const { return picture_; }
 
 private:
+    // The order label at the row's font size, or smaller until it fits its
+    // column.
+    void fit_order_number();
+
     engine::ui::Text* time_ = nullptr;
     engine::ui::Text* name_ = nullptr;
     engine::ui::Text* order_ = nullptr;
