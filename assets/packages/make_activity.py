@@ -245,15 +245,19 @@ def add_money_box():
     w, h = 685, 483
     back = banded(w, h, (255, 244, 222), (252, 214, 170), (170, 84, 44))
     write_png(out(base + "bg.png"), w, h, back)
-    close_button(out(base + "btn_close.png"))
+    # The close button shows at 1.5 times its size at (300, 220), the help
+    # button at (259, 171): small enough that the two stand apart.
+    write_png(out(base + "btn_close.png"), 36, 36, outlined(disc(36, (220, 80, 50, 255), (120, 30, 20, 255)), 36, 36,
+                                                             "×", 26, (255, 255, 255), (120, 30, 20)))
     write_png(out(base + "progress_back.png"), 262, 50, panel(262, 50, (120, 60, 40), (90, 40, 20), 22, 4))
-    write_png(out(base + "progress.png"), 246, 38, panel(246, 38, (250, 180, 40), (220, 130, 20), 18, 2))
-    write_png(out(base + "btn_buy.png"), 250, 84, panel(250, 84, (250, 120, 50), (160, 60, 20), 30, 4))
+    # Deep enough that the white amount and the light caption stay legible.
+    write_png(out(base + "progress.png"), 246, 38, panel(246, 38, (185, 105, 15), (150, 80, 10), 18, 2))
+    write_png(out(base + "btn_buy.png"), 250, 84, panel(250, 84, (185, 70, 20), (130, 45, 10), 30, 4))
     write_png(out(base + "img_hint.png"), 96, 44,
               outlined(panel(96, 44, (230, 40, 40), (150, 20, 20), 20, 3), 96, 44, "超值", 24,
                        (255, 250, 200), (130, 20, 10)))
-    write_png(out(base + "btn_help.png"), 56, 56,
-              outlined(disc(56, (250, 200, 80, 255), (170, 84, 44, 255)), 56, 56, "?", 36, (255, 255, 255),
+    write_png(out(base + "btn_help.png"), 40, 40,
+              outlined(disc(40, (250, 200, 80, 255), (170, 84, 44, 255)), 40, 40, "?", 28, (255, 255, 255),
                        (170, 84, 44)))
     write_png(out(base + "help_back.png"), 533, 551,
               outlined(banded(533, 551, (255, 244, 222), (252, 214, 170), (170, 84, 44)), 533, 551, "储蓄罐说明",

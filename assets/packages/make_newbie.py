@@ -38,6 +38,23 @@ def box(w, h, fill, border=BROWN, radius=16, edge=3):
     return rounded_box(w, h, radius, fill, border, edge)
 
 
+def banded(base, top, bottom, colour, fill=CREAM):
+    """base with the band of rows top..bottom (from the top) filled with
+    colour wherever base shows fill (inside the frame's edge)."""
+    def pixel(x, y):
+        p = base(x, y)
+        if top <= y < bottom and p == fill:
+            return colour
+        return p
+    return pixel
+
+
+# The dark band under the near-white countdown of both pages (rows from the
+# top of their 752 x 540 backgrounds).
+COUNTDOWN_BAND = (78, 132)
+BAND = (110, 65, 35, 255)
+
+
 def button(rel, w, h, fill, text, size=26):
     png(rel, w, h, outlined(box(w, h, fill, DARK, 18, 3), w, h, text, size))
 
@@ -50,7 +67,7 @@ def add_frame():
 
 
 def add_flop_page():
-    png("back1.png", 752, 540, box(752, 540, CREAM, BROWN, 26, 6))
+    png("back1.png", 752, 540, banded(box(752, 540, CREAM, BROWN, 26, 6), *COUNTDOWN_BAND, BAND))
     png("flop_time.png", 150, 60, captioned(box(150, 60, (255, 246, 225, 255), BROWN, 14, 2), 150, 60,
                                              "刷新卡", 20, (150, 90, 40)))
     png("bar.png", 60, 260, box(60, 260, (200, 80, 60, 255), DARK, 26, 3))
@@ -75,11 +92,12 @@ def add_flop_page():
 
 
 def add_task_page():
-    png("back2.png", 752, 540, box(752, 540, CREAM, BROWN, 26, 6))
+    png("back2.png", 752, 540, banded(box(752, 540, CREAM, BROWN, 26, 6), *COUNTDOWN_BAND, BAND))
     png("item_back.png", 678, 106, box(678, 106, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
     png("item_back2.png", 678, 106, box(678, 106, (255, 230, 200, 255), (220, 130, 70, 255), 14, 2))
     png("progress_back.png", 149, 20, rounded_box(149, 20, 10, (120, 80, 50, 255), (120, 80, 50, 255), 0))
-    png("progress.png", 149, 20, rounded_box(149, 20, 10, (100, 200, 90, 255), (100, 200, 90, 255), 0))
+    # A deep green, so that the white count on a full bar stays legible.
+    png("progress.png", 149, 20, rounded_box(149, 20, 10, (35, 125, 50, 255), (35, 125, 50, 255), 0))
     button("btn_task.png", 150, 56, GREY, "未完成", 26)
     button("btn_award.png", 150, 56, (240, 140, 40, 255), "领取", 28)
     button("btn_finish.png", 150, 56, (190, 160, 120, 255), "已领取", 26)

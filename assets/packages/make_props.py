@@ -20,7 +20,7 @@ SIZE = 100
 # Timed rights of the samples: id -> (word, colour).
 STATUSES = {1: ("VIP", (150, 90, 200)), 7: ("双倍", (60, 150, 200))}
 # Props that sample rewards hand out: id -> (word, colour).
-PROPS = {1061: ("特券", (200, 60, 120)), 1276: ("兑换券", (230, 120, 50))}
+PROPS = {1006: ("代金", (60, 140, 110)), 1061: ("特券", (200, 60, 120)), 1276: ("兑换券", (230, 120, 50))}
 
 
 def coins(size):

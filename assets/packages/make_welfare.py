@@ -20,6 +20,7 @@ from picture_kit import captioned, disc, outlined, rounded_box, write_png  # noq
 
 import make_fnt  # noqa: E402
 import make_newbie  # noqa: E402
+from make_newbie import banded  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
 PROPS = os.path.join(HERE, "5000")
@@ -57,12 +58,16 @@ def bar(w, h, fill):
 def add_task_set():
     """The task popup: frame, title, counters, tabs, panel and rows."""
     t = "common/task/"
-    png(t + "back.png", 906, 582, box(906, 582, CREAM, BROWN, 26, 6))
+    # The bottom row (counters, bag button, the panels' near-white reset
+    # text) stands on a dark band, rows 520 to 572 from the top.
+    png(t + "back.png", 906, 582, banded(box(906, 582, CREAM, BROWN, 26, 6), 520, 572, (150, 95, 55, 255)))
     png(t + "title.png", 260, 56, outlined(box(260, 56, (240, 140, 50, 255), DARK, 20, 3), 260, 56, "任务", 34))
-    png(t + "info_back.png", 180, 44, box(180, 44, (120, 70, 40, 255), DARK, 20, 2))
+    # The counter boxes and the bag button share the bottom row: narrow
+    # enough that the bag button (at 120) clears the ticket box (at -10).
+    png(t + "info_back.png", 150, 44, box(150, 44, (120, 70, 40, 255), DARK, 20, 2))
     png(t + "img_gold.png", 40, 40, disc(40, (250, 205, 50, 255), (170, 110, 20, 255)))
     png(t + "img_lottery.png", 40, 40, box(40, 40, (230, 80, 80, 255), (150, 40, 40, 255), 6, 2))
-    button(t + "btn_package.png", 150, 56, (90, 160, 90, 255), "背包", 28)
+    button(t + "btn_package.png", 100, 56, (90, 160, 90, 255), "背包", 28)
     png(t + "panel_back_2.png", 720, 440, box(720, 440, (245, 225, 185, 255), (200, 150, 90, 255), 18, 3))
     png(t + "hint_img.png", 120, 90, outlined(box(120, 90, (230, 210, 170, 255), (200, 150, 90, 255), 20, 3),
                                                120, 90, "空", 40))
@@ -70,11 +75,12 @@ def add_task_set():
         png(t + "hint_%d.png" % label, 320, 40, captioned(clear, 320, 40, "暂无%s任务" % caption, 26, (150, 90, 40)))
         png(t + "img_item_%d_2.png" % label, 150, 50, captioned(clear, 150, 50, caption, 26))
         png(t + "img_item_%d_1.png" % label, 150, 50, outlined(clear, 150, 50, caption, 28))
-    png(t + "item_back.png", 710, 110, box(710, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
+    # White, so that the orange award text keeps its contrast.
+    png(t + "item_back.png", 710, 110, box(710, 110, (255, 255, 255, 255), (210, 160, 100, 255), 14, 2))
     png(t + "type.png", 90, 90, disc(90, (240, 180, 80, 255), (170, 110, 20, 255)))
     png(t + "progress_back.png", 354, 22, bar(354, 22, (120, 80, 50, 255)))
-    png(t + "progress.png", 354, 22, bar(354, 22, (100, 200, 90, 255)))
-    button(t + "btn_task.png", 150, 60, (70, 140, 210, 255))
+    png(t + "progress.png", 354, 22, bar(354, 22, (35, 125, 50, 255)))
+    button(t + "btn_task.png", 150, 60, (30, 90, 165, 255))
     button(t + "btn_award.png", 150, 60, (240, 140, 40, 255), "领取", 30)
     button(t + "btn_alaward.png", 150, 60, (170, 170, 170, 255), "已领取", 28)
     make_font(t + "task_btn.fnt", "去完成前往对局登录充值", 28, (255, 255, 255))
@@ -137,26 +143,36 @@ def add_month_token_set():
     png(m + "img_unlock.png", 90, 30, captioned(clear, 90, 30, "未解锁", 20, (255, 240, 200)))
     png(m + "img_lock_big.png", 50, 56, box(50, 56, (150, 150, 160, 255), (80, 80, 90, 255), 10, 3))
     png(m + "pay_hint_bg.png", 210, 48, box(210, 48, (255, 250, 230, 255), BROWN, 16, 2))
+    # A level column is 82 wide: on its 116 pitch the track's cut fourth
+    # column ends before the preview column beside the track begins. The
+    # white count stands on a dark band at the column's foot (rows 116 to
+    # 158); the shade of a level not reached only dims, so that what it
+    # covers stays legible.
     for module in range(4):
         token = module >= 2
         fill = (230, 200, 240, 255) if token else (255, 240, 210, 255)
-        png(m + "item_bg_%d.png" % module, 110, 160, box(110, 160, fill, (200, 150, 90, 255), 12, 2))
+        foot = (120, 80, 140, 255) if token else (150, 95, 55, 255)
+        png(m + "item_bg_%d.png" % module, 82, 160,
+            banded(box(82, 160, fill, (200, 150, 90, 255), 12, 2), 116, 158, foot, fill))
         png(m + "icon_bg_%d.png" % module, 80, 80, disc(80, (255, 250, 235, 255), (200, 150, 90, 255)))
-        png(m + "img_shade_%d.png" % module, 110, 160, box(110, 160, (40, 30, 30, 140), (40, 30, 30, 140), 12, 0))
+        png(m + "img_shade_%d.png" % module, 82, 160, box(82, 160, (40, 30, 30, 50), (40, 30, 30, 50), 12, 0))
     png(m + "type_1.png", 40, 40, outlined(disc(40, (90, 180, 90, 255), (40, 110, 40, 255)), 40, 40, "已", 22))
     png(m + "img_lock_small.png", 28, 32, box(28, 32, (150, 150, 160, 255), (80, 80, 90, 255), 6, 2))
     png(m + "title_award.png", 180, 40, outlined(clear, 180, 40, "可领取奖励", 26))
     png(m + "award_bg.png", 190, 170, box(190, 170, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
     png(m + "img_no_award.png", 150, 40, captioned(clear, 150, 40, "暂无奖励", 24, (150, 90, 40)))
     button(m + "btn_award.png", 120, 44, (240, 140, 40, 255), "一键领取", 22)
-    png(m + "award_shade.png", 190, 170, box(190, 170, (40, 30, 30, 150), (40, 30, 30, 150), 14, 0))
+    png(m + "award_shade.png", 190, 170, box(190, 170, (40, 30, 30, 50), (40, 30, 30, 50), 14, 0))
     png(m + "prop_common_bg.png", 48, 48, disc(48, (255, 240, 210, 255), (200, 150, 90, 255)))
     png(m + "prop_token_bg.png", 48, 48, disc(48, (230, 200, 240, 255), (150, 90, 170, 255)))
-    make_font(m + "fnt_award.fnt", "x0123456789天", 22, (160, 80, 30))
-    make_font(m + "fnt_exp.fnt", "0123456789", 30, (255, 255, 255))
-    make_font(m + "fnt_level_1.fnt", "0123456789级", 20, (141, 60, 20))
-    make_font(m + "fnt_level_2.fnt", "0123456789级", 20, (200, 80, 40))
-    png(m + "help_bg.png", 650, 448, box(650, 448, CREAM, BROWN, 24, 5))
+    # Dark glyphs: the fonts stand on light plates and on the gold crown.
+    make_font(m + "fnt_award.fnt", "x0123456789天", 22, (50, 20, 0))
+    make_font(m + "fnt_exp.fnt", "0123456789", 30, (100, 45, 10))
+    make_font(m + "fnt_level_1.fnt", "0123456789级", 20, (40, 15, 0))
+    make_font(m + "fnt_level_2.fnt", "0123456789级", 20, (110, 20, 5))
+    # A dark band under the white and yellow lines of the help (rows 112 to
+    # 176 from the top).
+    png(m + "help_bg.png", 650, 448, banded(box(650, 448, CREAM, BROWN, 24, 5), 112, 176, (150, 95, 55, 255)))
     button(m + "btn_play.png", 130, 56, (90, 160, 90, 255), "去对局", 26)
     png(m + "tokenhint_bg.png", 739, 457, box(739, 457, CREAM, BROWN, 24, 5))
     png(m + "tokenhint_item.png", 130, 110, box(130, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
@@ -189,17 +205,6 @@ def fund_period(period):
     return {"config": {"nil_award_low": [], "nil_award_height": []}, "award": awards}
 
 
-def banded(base, top, bottom, colour):
-    """base with the band of rows top..bottom filled with colour wherever
-    base shows its fill (inside the frame's edge)."""
-    def pixel(x, y):
-        p = base(x, y)
-        if top <= y < bottom and p == CREAM:
-            return colour
-        return p
-    return pixel
-
-
 def add_growth_fund_set():
     """The growth fund: frame, titles, level badge and bar, level rows, lock,
     task rows; the purchase view's panels and buttons; the period files."""
@@ -213,29 +218,35 @@ def add_growth_fund_set():
     png(f + "level.png", 70, 60, box(70, 60, GOLD, GOLD_EDGE, 20, 3))
     png(f + "progress_back.png", 260, 22, bar(260, 22, (120, 80, 50, 255)))
     png(f + "progress.png", 260, 22, bar(260, 22, (100, 200, 90, 255)))
-    png(f + "lock.png", 430, 300, outlined(box(430, 300, (60, 40, 80, 120), (60, 40, 80, 120), 14, 0), 430, 300,
-                                           "点击解锁高级奖励", 30))
+    # The lock over the high tier's column: a faint wash in a frame, so that
+    # the awards it locks stay readable under it, and narrow enough (390 at
+    # x 240) to leave the claim buttons on the rows' centres free.
+    png(f + "lock.png", 390, 300, box(390, 300, (60, 40, 80, 8), (90, 60, 130, 200), 14, 3))
     png(f + "low_item_back.png", 440, 64, box(440, 64, (255, 246, 225, 255), (210, 160, 100, 255), 12, 2))
-    png(f + "height_item_back.png", 440, 64, box(440, 64, (240, 230, 255, 255), (160, 120, 210, 255), 12, 2))
-    png(f + "height_item_back2.png", 440, 64, box(440, 64, (225, 205, 255, 255), PURPLE, 12, 3))
+    # Light enough that the brown award texts keep their contrast under the
+    # lock and the masks.
+    png(f + "height_item_back.png", 440, 64, box(440, 64, (250, 245, 255, 255), (160, 120, 210, 255), 12, 2))
+    png(f + "height_item_back2.png", 440, 64, box(440, 64, (240, 230, 255, 255), PURPLE, 12, 3))
     png(f + "low_prop_back.png", 52, 52, disc(52, (255, 240, 210, 255), (200, 150, 90, 255)))
     png(f + "height_prop_back.png", 52, 52, disc(52, (240, 225, 255, 255), PURPLE))
     png(f + "height_prop_back2.png", 52, 52, disc(52, (200, 195, 210, 255), (140, 130, 150, 255)))
     png(f + "item_back_award.png", 76, 40, outlined(box(76, 40, (200, 60, 50, 255), (130, 30, 20, 255), 10, 2),
                                                     76, 40, "已领取", 20))
     png(f + "item_level_back.png", 56, 56, disc(56, GOLD, GOLD_EDGE))
-    png(f + "item_mask.png", 440, 64, box(440, 64, (40, 30, 60, 130), (40, 30, 60, 130), 12, 0))
-    png(f + "item_mask2.png", 440, 64, box(440, 64, (40, 30, 30, 110), (40, 30, 30, 110), 12, 0))
+    # The masks of the levels not reached only dim what they cover.
+    png(f + "item_mask.png", 440, 64, box(440, 64, (40, 30, 60, 20), (40, 30, 60, 20), 12, 0))
+    png(f + "item_mask2.png", 440, 64, box(440, 64, (40, 30, 30, 20), (40, 30, 30, 20), 12, 0))
     button(f + "brn_get_award.png", 90, 44, (240, 140, 40, 255), "领取", 24)
     button(f + "btn_get_all_award.png", 90, 44, (220, 90, 60, 255), "全部领取", 20)
     png(f + "task_back.png", 280, 100, box(280, 100, (150, 95, 55, 255), (110, 60, 25, 255), 12, 2))
     png(f + "task_progress_back.png", 150, 18, bar(150, 18, (120, 80, 50, 255)))
-    png(f + "task_progress.png", 150, 18, bar(150, 18, (100, 200, 90, 255)))
+    png(f + "task_progress.png", 150, 18, bar(150, 18, (35, 125, 50, 255)))
     button(f + "task_btn_can_get.png", 90, 40, (240, 140, 40, 255), "领取", 22)
     button(f + "task_btn_can_not_get.png", 90, 40, (170, 170, 170, 255), "未完成", 20)
     button(f + "task_btn_has_get.png", 90, 40, (150, 150, 150, 255), "已领取", 20)
-    make_font(f + "font/level.fnt", "0123456789", 30, (255, 255, 255))
-    make_font(f + "font/item_level.fnt", "0123456789", 24, (141, 60, 20))
+    # Dark digits on the gold level badges.
+    make_font(f + "font/level.fnt", "0123456789", 30, (100, 45, 10))
+    make_font(f + "font/item_level.fnt", "0123456789", 24, (30, 10, 0))
     # The purchase view.
     png(f + "low_help_back.png", 1000, 200, box(1000, 200, (255, 240, 210, 255), BROWN, 24, 5))
     png(f + "height_help_back.png", 1000, 200, box(1000, 200, (235, 220, 255, 255), PURPLE_DARK, 24, 5))

@@ -465,6 +465,25 @@ TEST_F(MoneyBoxTest, TheHelpButtonsOpenTheirHelp) {
     EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIMoneyBoxNewHelp shown"});
 }
 
+// As drawn: the help button and the close button over the frame's corner
+// stand apart, so that a tap on either reaches the one the player means.
+TEST_F(MoneyBoxTest, TheHelpAndCloseButtonsStandApart) {
+    auto box_of = [](const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+    };
+    record(100, 5000, 0, 1);
+    const money_box_popup* old_box = open_old();
+    ASSERT_NE(old_box, nullptr);
+    bank(100, 5000, 0, kTierProduct, 0);
+    const money_box_popup* new_box = open_new();
+    ASSERT_NE(new_box, nullptr);
+    for (const money_box_popup* popup : {old_box, new_box}) {
+        SCOPED_TRACE(popup->getDescription());
+        EXPECT_FALSE(box_of(popup->get_help_button()).intersectsRect(box_of(popup->get_close())));
+    }
+}
+
 // Without the armature there is no pig, and the reloads skip it.
 TEST_F(MoneyBoxTest, NoPigWithoutItsArmature) {
     std::error_code ec;

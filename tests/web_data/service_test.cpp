@@ -214,7 +214,9 @@ TEST_F(Service, AfterAnotherUsersLoginNoneOfTheFirstUsersRecordsAreReadable) {
     EXPECT_EQ(w()->money_box_max, 1);
     run([] {});
     EXPECT_TRUE(w()->mail_list.empty());
-    ASSERT_EQ(w()->task_list.size(), 1u);
+    // B's own list: its first-recharge task and the newbie tasks of its
+    // newbie period.
+    ASSERT_EQ(w()->task_list.size(), 9u);
     EXPECT_EQ(w()->task_list[0].task_id, 3201);
 
     // a late reply to A's request is dropped

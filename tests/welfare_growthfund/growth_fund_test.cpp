@@ -2,6 +2,7 @@
 // list position over group-prop fixtures, award arrays of every length, the
 // countdown and its period reload onto a new file, the claim replies and
 // the task rows.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,65 @@ TEST_F(GrowthFundPopupTest, RowsShowStampsMasksAndTheLockedLook) {
     fund(0, 0, 0, false);
     reload();
     for (const UIGrowthFundItem* r : rows) EXPECT_TRUE(r->get_low().mask->isVisible());
+}
+
+// While the high tier is locked, its awards stay readable under the lock
+// and the masks: each label in view changes at least three quarters of the
+// pixels it changes without them.
+TEST_F(GrowthFundPopupTest, TheLockedTiersAwardsShowThroughTheLockAndMasks) {
+    write_period(1, 30);
+    fund(12000, 12, 0, false);
+    UIGrowthFund* popup = open();
+    ASSERT_EQ(popup->get_rows().size(), 30u);
+    ASSERT_TRUE(popup->get_lock_button()->isVisible());
+    const engine::Rect list = welfaretest::world_box(popup->get_list());
+    int judged = 0;
+    for (UIGrowthFundItem* row : popup->get_rows()) {
+        for (engine::ui::Text* label : row->get_high().label) {
+            if (!label->isVisible() || !welfaretest::box_inside(welfaretest::world_box(label), list)) continue;
+            SCOPED_TRACE(label->getString());
+            const int covered = welfaretest::pixels_seen(label);
+            popup->get_lock_button()->setVisible(false);
+            row->get_high().mask->setVisible(false);
+            const int bare = welfaretest::pixels_seen(label);
+            popup->get_lock_button()->setVisible(true);
+            row->get_high().mask->setVisible(true);
+            EXPECT_GE(covered * 4, bare * 3) << covered << " of " << bare;
+            ++judged;
+        }
+    }
+    EXPECT_GE(judged, 4);
+}
+
+// As drawn: the claim buttons on the rows' centres stand beside the lock
+// over the high tier, not under it.
+TEST_F(GrowthFundPopupTest, TheClaimButtonsStandBesideTheLock) {
+    write_period(1, 30);
+    // Each row's claim button, then its claim-all button, on the level's row.
+    for (int claimed : {11, 0}) {
+        SCOPED_TRACE(claimed);
+        fund(12000, claimed, 0, false);
+        UIGrowthFund* popup = open();
+        ASSERT_EQ(popup->get_rows().size(), 30u);
+        ASSERT_TRUE(popup->get_lock_button()->isVisible());
+        const engine::Rect lock = welfaretest::world_box(popup->get_lock_button());
+        int shown = 0;
+        for (const UIGrowthFundItem* row : popup->get_rows()) {
+            for (const UIButtonEx* button : {row->get_claim_button(), row->get_claim_all_button()}) {
+                if (!button->isVisible()) continue;
+                ++shown;
+                const engine::Rect box = welfaretest::world_box(button);
+                // Sharing an edge is standing beside.
+                const float across = std::min(box.getMaxX(), lock.getMaxX()) - std::max(box.getMinX(), lock.getMinX());
+                const float down = std::min(box.getMaxY(), lock.getMaxY()) - std::max(box.getMinY(), lock.getMinY());
+                EXPECT_FALSE(across > 1 && down > 1) << "claim x " << box.getMinX() << ".." << box.getMaxX() << ", lock x "
+                                                     << lock.getMinX() << ".." << lock.getMaxX();
+            }
+        }
+        EXPECT_EQ(shown, 1);
+        popup->setVisible(false);
+        engine::testing::advance(0.5);
+    }
 }
 
 TEST_F(GrowthFundPopupTest, TheBadgeKeepsThePlaceOfTheLevelBefore) {

@@ -12,6 +12,39 @@ namespace {
 
 class NewbiePopupTest : public NewbieTest {};
 
+// Both pages count down the newbie period; a period that has ended, or an
+// account that never had one, shows no time left rather than a negative
+// count.
+TEST_F(NewbiePopupTest, BothCountdownsShowTheTimeLeftOfThePeriod) {
+    constexpr uint32_t kPeriod = 101022;
+    struct row {
+        const char* name;
+        bool has_period;
+        int64_t left;  // seconds from now to the period's end
+        const char* flop;
+        const char* tasks;
+    };
+    const row rows[] = {
+        {"running", true, 2 * 86400 + 3 * 3600 + 4 * 60 + 5, "倒计时:2天3时4分", "2天3小时4分"},
+        {"ended", true, -3600, "倒计时:0天0时0分", "0天0小时0分"},
+        {"never had one", false, 0, "倒计时:0天0时0分", "0天0小时0分"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int64_t now = g()->get_server_time();
+        g()->prop_map.erase(kPeriod);
+        if (r.has_period) g()->prop_map[kPeriod] = {kPeriod, 1, now - 86400, now + r.left};
+        UINewbieTaskEx::ShowNewbieTask(0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(flop()->get_countdown_label()->getString(), r.flop);
+        UINewbieTaskEx::ShowNewbieTask(2);
+        engine::testing::advance(0.5);
+        EXPECT_EQ(popup()->get_newbie_layout()->get_countdown_label()->getString(), r.tasks);
+        popup()->setVisible(false);
+        engine::testing::advance(0.5);
+    }
+}
+
 TEST_F(NewbiePopupTest, TheModeAndTheSignRuleChooseThePage) {
     struct row {
         const char* name;

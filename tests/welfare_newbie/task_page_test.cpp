@@ -115,6 +115,29 @@ TEST_F(TaskPageTest, ProgressAndAwardCells) {
     EXPECT_EQ(row->get_award_view()->getInnerContainer()->getChildrenCount(), 2u);
 }
 
+// The count stands on the bar: a full bar must leave it to be seen, an
+// empty one too.
+TEST_F(TaskPageTest, TheCountShowsOverItsBar) {
+    const int counts[][2] = {{1, 1}, {0, 1}};
+    for (const auto& count : counts) {
+        SCOPED_TRACE(std::to_string(count[0]) + "/" + std::to_string(count[1]));
+        struct_task_data t = newbie(101, 1, 1);
+        t.curr_count = count[0];
+        t.complete_count = count[1];
+        w()->task_list = {t};
+        UINewbieLayout* page = open_tasks();
+        ASSERT_EQ(page->get_rows(UINewbieLayout::kGrowOne).size(), 1u);
+        UINewbieItemEx* row = page->get_rows(UINewbieLayout::kGrowOne).front();
+        EXPECT_EQ(row->get_bar()->isVisible(), count[0] != 0);
+        const int seen = welfaretest::pixels_seen(row->get_progress_label());
+        // "1/1" at size 20 changes well over a hundred pixels when nothing
+        // covers it.
+        EXPECT_GT(seen, 60);
+        popup()->setVisible(false);
+        engine::testing::advance(0.5);
+    }
+}
+
 TEST_F(TaskPageTest, AClaimSlidesItsRowOnButNotTheLast) {
     w()->task_list = {newbie(101, 1, 2), newbie(102, 1, 1), newbie(201, 2, 2)};
     UINewbieLayout* page = open_tasks();

@@ -2,6 +2,7 @@
 // the locked token track and its hint, the award boxes' sums and heights,
 // the count texts, a claim against the bundled web server, and a hidden
 // popup that ignores a change.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,52 @@ TEST_F(MonthTokenTest, TheLevelChoosesBarTrackAndPreview) {
     EXPECT_EQ(popup->get_track()->getInnerContainerSize(), engine::Size(3480, 340));
     EXPECT_EQ(popup->get_item(UIMonthTokenItem::kFreeRow, 2)->getPosition(), engine::Vec2(171, 247));
     EXPECT_EQ(popup->get_item(UIMonthTokenItem::kTokenRow, 30)->getPosition(), engine::Vec2(55 + 116 * 29, 78));
+}
+
+// As drawn: what the track shows of its columns (cut at the track's edge)
+// ends before the preview columns beside it begin, at every level the track
+// can open on.
+TEST_F(MonthTokenTest, TheTracksColumnsEndBeforeThePreviewColumns) {
+    for (int level : {0, 5, 17, 29}) {
+        SCOPED_TRACE(level);
+        set_state(level, 0, 30);
+        UIMonthToken* popup = open();
+        const engine::Rect track = world_box(popup->get_track());
+        for (const UIMonthTokenItem* preview : {popup->get_free_preview(), popup->get_token_preview()}) {
+            const engine::Rect shown = world_box(preview);
+            for (int column = 1; column <= 30; ++column) {
+                for (int module : {UIMonthTokenItem::kFreeRow, UIMonthTokenItem::kTokenRow}) {
+                    const engine::Rect box = world_box(popup->get_item(module, column));
+                    if (!box.intersectsRect(track)) continue;
+                    const float seen_right = std::min(box.getMaxX(), track.getMaxX());
+                    EXPECT_LE(seen_right, shown.getMinX()) << "level " << column << " module " << module;
+                }
+            }
+        }
+        popup->setVisible(false);
+        engine::testing::advance(0.5);
+    }
+}
+
+// A level not yet reached is shaded; its count stays readable under the
+// shade (it changes at least three quarters of the pixels it changes
+// without the shade).
+TEST_F(MonthTokenTest, AShadedColumnsCountShowsThroughItsShade) {
+    set_state(0, 0, 30);
+    w()->token_normal_list[1] = level_of(2, 1002, 2, 3);
+    w()->token_high_list[1] = level_of(2, 2, 5, 5);
+    UIMonthToken* popup = open();
+    for (int module : {UIMonthTokenItem::kFreeRow, UIMonthTokenItem::kTokenRow}) {
+        SCOPED_TRACE(module);
+        UIMonthTokenItem* column = popup->get_item(module, 2);
+        ASSERT_TRUE(column->get_shade()->isVisible());
+        const int shaded = pixels_seen(column->get_count_label());
+        column->get_shade()->setVisible(false);
+        const int bare = pixels_seen(column->get_count_label());
+        column->get_shade()->setVisible(true);
+        EXPECT_GT(bare, 60);
+        EXPECT_GE(shaded * 4, bare * 3) << shaded << " of " << bare;
+    }
 }
 
 TEST_F(MonthTokenTest, TheScrollPositionChoosesThePreview) {

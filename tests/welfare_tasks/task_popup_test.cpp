@@ -302,6 +302,19 @@ TEST_F(TaskPopupTest, ThePropBagOpensTheUserCentreOnItsPropsTab) {
     EXPECT_EQ(UIUserCenter::Instance()->GetCurrItem(), 2);
 }
 
+// The bottom row as drawn: the two counter boxes and the bag button stand
+// side by side, none over another.
+TEST_F(TaskPopupTest, TheBagButtonStandsBesideTheCounterBoxes) {
+    UITask* popup = open();
+    const engine::Rect bag = world_box(popup->get_package_button());
+    for (const engine::ui::Text* label : {popup->get_gold_label(), popup->get_ticket_label()}) {
+        const engine::Rect box = world_box(label->getParent());
+        SCOPED_TRACE(label->getString());
+        EXPECT_FALSE(bag.intersectsRect(box)) << "bag x " << bag.getMinX() << ".." << bag.getMaxX() << ", box x "
+                                              << box.getMinX() << ".." << box.getMaxX();
+    }
+}
+
 TEST_F(TaskPopupTest, TheCountersFollowTheOwnData) {
     g()->prop_map[1] = {1, 12345, 0, 0};
     g()->prop_map[1002] = {1002, 7, 0, 0};

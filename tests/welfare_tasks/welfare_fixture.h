@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/node.h"
+#include "engine/renderer.h"
 #include "engine/testing.h"
 #include "kit/engine_scene.h"
 #include "kit/shown_views.h"
@@ -31,6 +36,49 @@ inline struct_task_data task(int id, uint32_t label, int status, int current = 0
     t.complete_count = target;
     t.task_name = "task " + std::to_string(id);
     return t;
+}
+
+// A node's box in world (design) space.
+inline engine::Rect world_box(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+}
+
+// Whether `inner` lies inside `outer`, a point of slack for rounding.
+inline bool box_inside(const engine::Rect& inner, const engine::Rect& outer) {
+    constexpr float kSlack = 1.0f;
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMinY() >= outer.getMinY() - kSlack &&
+           inner.getMaxX() <= outer.getMaxX() + kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+// How many frame pixels inside a node's box change, by more than a few
+// steps of a channel, between the frame drawn with the node and without it:
+// what the player makes out of it, after all that is drawn over it.
+inline int pixels_seen(engine::Node* node) {
+    constexpr int kStep = 24;
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size frame = director->getOpenGLView()->getFrameSize();
+    const int width = static_cast<int>(frame.width);
+    const int height = static_cast<int>(frame.height);
+    const engine::Rect box = director->getOpenGLView()->getDesignToFrameTransform().apply(world_box(node));
+    engine::Renderer shown(width, height);
+    director->drawFrame(shown);
+    const bool was_visible = node->isVisible();
+    node->setVisible(false);
+    engine::Renderer hidden(width, height);
+    director->drawFrame(hidden);
+    node->setVisible(was_visible);
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min(height, static_cast<int>(box.getMaxY()));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(box.getMinX())); x < std::min(width, static_cast<int>(box.getMaxX()));
+             ++x) {
+            const engine::Color4B a = shown.getPixel(x, y);
+            const engine::Color4B b = hidden.getPixel(x, y);
+            if (std::abs(a.r - b.r) > kStep || std::abs(a.g - b.g) > kStep || std::abs(a.b - b.b) > kStep) ++count;
+        }
+    }
+    return count;
 }
 
 class WelfareSceneTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "features/welfare/UIFlopLayout.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/class_game_observer.h"
@@ -210,7 +211,10 @@ void UIFlopLayout::back_to_idle() {
 
 void UIFlopLayout::reload_flop_layout() {
     class_global_data* global = get_share_global_data();
-    const int64_t left64 = global->get_group_prop_endtime_by_id(kNewbiePeriodProp) - global->get_server_time();
+    // An ended period (or none at all: end time 0) shows no time left
+    // instead of a negative count.
+    const int64_t left64 =
+        std::max<int64_t>(0, global->get_group_prop_endtime_by_id(kNewbiePeriodProp) - global->get_server_time());
     const int32_t left = static_cast<int32_t>(left64);
     const int32_t rest = left % kSecondsPerDay;
     countdown_->setString("倒计时:" + std::to_string(left / kSecondsPerDay) + "天" +

@@ -53,11 +53,14 @@ bool UINewbieItemEx::init() {
     title_->setColor(kTitleColour);
     back->setScale9Enabled(true);
     back->setSize(engine::Size(kBarWidth, kBarHeight));
+    // The bar goes on the back first and the count after it, so that the
+    // count is drawn over a full bar instead of under it.
     bar_ = engine::ui::LoadingBar::create(file("progress.png"), 0);
-    progress_ = popup_kit::add_label(back, "", kProgressSize, engine::Vec2(0, 0));
-    if (bar_ == nullptr || progress_ == nullptr) return false;
+    if (bar_ == nullptr) return false;
     bar_->setPosition(engine::Vec2(0, 0));
     back->addChild(bar_);
+    progress_ = popup_kit::add_label(back, "", kProgressSize, engine::Vec2(0, 0));
+    if (progress_ == nullptr) return false;
     progress_->setColor(kWhite);
     awards_ = engine::ui::ScrollView::create();
     if (awards_ == nullptr) return false;
