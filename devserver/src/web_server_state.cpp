@@ -27,6 +27,9 @@ constexpr int kTaskClaimed = 4;  // the client lists a claimed task as 4
 constexpr const char* kStartMark = "\"{START";
 constexpr const char* kTextMark = ":text";
 constexpr const char* kTextFormat = "%Y-%m-%d %H:%M:%S";
+// The short form, to the minute, for the narrow places (a mail row's time).
+constexpr const char* kMinuteMark = ":minute";
+constexpr const char* kMinuteFormat = "%m-%d %H:%M";
 constexpr size_t kTextSize = 32;
 
 bool read_text(const std::filesystem::path& path, std::string& out) {
@@ -44,11 +47,12 @@ bool parse(const std::string& text, Json::Value& out, std::string& error) {
 
 }  // namespace
 
-std::string WebState::time_text(int64_t seconds) {
+std::string WebState::time_text(int64_t seconds, bool to_the_minute) {
     const time_t t = static_cast<time_t>(seconds);
     tm local{};
     char text[kTextSize];
-    if (localtime_r(&t, &local) == nullptr || std::strftime(text, sizeof text, kTextFormat, &local) == 0) return "";
+    const char* format = to_the_minute ? kMinuteFormat : kTextFormat;
+    if (localtime_r(&t, &local) == nullptr || std::strftime(text, sizeof text, format, &local) == 0) return "";
     return text;
 }
 
@@ -144,9 +148,16 @@ std::string WebState::fill_times(const std::string& text, int64_t start_time) {
             if (minus) offset = -offset;
         }
         const bool as_text = ok && text.compare(i, std::char_traits<char>::length(kTextMark), kTextMark) == 0;
+        const bool as_minute =
+            ok && !as_text && text.compare(i, std::char_traits<char>::length(kMinuteMark), kMinuteMark) == 0;
         if (as_text) i += std::char_traits<char>::length(kTextMark);
+        if (as_minute) i += std::char_traits<char>::length(kMinuteMark);
         if (ok && text.compare(i, 2, "}\"") == 0) {
-            out += as_text ? "\"" + time_text(start_time + offset) + "\"" : std::to_string(start_time + offset);
+            if (as_text || as_minute) {
+                out += "\"" + time_text(start_time + offset, as_minute) + "\"";
+            } else {
+                out += std::to_string(start_time + offset);
+            }
             at = i + 2;
         } else {
             out += '"';

@@ -155,8 +155,9 @@ public:
 
     // The sample text with its relative times filled in.
     static std::string fill_times(const std::string& text, int64_t start_time);
-    // "YYYY-MM-DD HH:MM:SS" of a time in the local time zone.
-    static std::string time_text(int64_t seconds);
+    // "YYYY-MM-DD HH:MM:SS" of a time in the local time zone ("MM-DD HH:MM"
+    // to the minute).
+    static std::string time_text(int64_t seconds, bool to_the_minute = false);
 
 private:
     friend class WebUserEdit;

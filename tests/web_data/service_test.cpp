@@ -174,7 +174,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     EXPECT_TRUE(w()->task_loaded);
     EXPECT_EQ(w()->task_list.size(), 22u);  // with the growth-fund, newbie and special-ticket tasks
     EXPECT_EQ(w()->mail_list.size(), 2u);
-    EXPECT_EQ(w()->mail_list[0].title, "欢迎来到游戏大厅");
+    EXPECT_EQ(w()->mail_list[0].title, "欢迎来到大厅");
     EXPECT_EQ(w()->notice_list.size(), 2u);
     EXPECT_EQ(w()->exchange_list.size(), 13u);  // seven of them digital goods (show type 4)
     EXPECT_EQ(w()->discount_state, 2);

@@ -207,6 +207,12 @@ TEST(SampleTimes, RelativeTimesAreFilledAndAnythingElseStays) {
     EXPECT_EQ(devserver::WebState::time_text(kStart), text);
     EXPECT_EQ(devserver::WebState::fill_times(R"(["{START-2h:text}"])", kStart),
               "[\"" + devserver::WebState::time_text(kStart - 7200) + "\"]");
+    // The short form: month, day, hour and minute.
+    char minute[32];
+    ASSERT_GT(std::strftime(minute, sizeof minute, "%m-%d %H:%M", &local), 0u);
+    EXPECT_EQ(devserver::WebState::fill_times(R"({"t":"{START:minute}"})", kStart),
+              std::string(R"({"t":")") + minute + "\"}");
+    EXPECT_EQ(devserver::WebState::fill_times(R"({"t":"{START:minutes}"})", kStart), R"({"t":"{START:minutes}"})");
 }
 
 }  // namespace
