@@ -87,6 +87,12 @@ const std::vector<popup_allowance> kAllowances = {
     // The fortune draw's "点击任意位置关闭" stands at (0, -300), below its
     // 700 x 500 frame, on the mask that closes the popup when tapped.
     {"UIOracle", "on_screen", "Label[close_hint]"},
+    // Shop and payment.
+    // The bank's help overlay is a transparent button of the screen's size
+    // centred on the bank; while it shows it takes every tap (one tap hides
+    // it), so the bank's own buttons under it hear none.
+    {"bankhelp", "on_screen", "UIButtonEx[help_overlay]"},
+    {"bankhelp", "tappable", "UIBank/ImageView/UIButtonEx"},
 };
 
 }  // namespace
