@@ -93,6 +93,14 @@ const std::vector<popup_allowance> kAllowances = {
     // it), so the bank's own buttons under it hear none.
     {"bankhelp", "on_screen", "UIButtonEx[help_overlay]"},
     {"bankhelp", "tappable", "UIBank/ImageView/UIButtonEx"},
+    // The flash-sale help's close button stands at (225, 140) from the
+    // panel's centre, over the panel's top edge.
+    {"discounthelp", "on_screen", "UIDiscountHelp/ImageView/UIButtonEx"},
+    // A gift pack that cannot be bought has its mask at its price's place,
+    // drawn over the price; a flash-sale card that cannot be bought has its
+    // mask over the whole card, its number left and its price.
+    {"shop-discount", "hidden", "UIDiscountWeek/LabelBMFont"},
+    {"shop-discount", "hidden", "UIDiscountProp/"},
 };
 
 }  // namespace

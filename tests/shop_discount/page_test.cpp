@@ -9,6 +9,7 @@
 #include "features/shop/UIDiscountDetails.h"
 #include "features/shop/UIDiscountHelp.h"
 #include "features/shop/UIPay.h"
+#include "kit/picture_under.h"
 #include "ui/kit/UIAward.h"
 
 namespace shop_test {
@@ -137,6 +138,27 @@ TEST_F(PageTest, GiftPacksAndSaleCardsShowTheFirstOnesWithShopProducts) {
     EXPECT_EQ(v.luck_line->getString(), "今日已领取");
     EXPECT_FALSE(v.claim_button->isTouchEnabled());
     EXPECT_FALSE(v.claim_button->isBright());
+}
+
+// A sale card's "剩余" plate and its price lie over the pack's picture: no
+// word of the picture (the pack's name) may lie under them. The card's
+// fill is read at its left edge, halfway up, where no word stands.
+TEST_F(PageTest, TheLeftPlateAndThePriceCoverNoWordOfThePack) {
+    constexpr int kCardBorder = 6;
+    reply_data data;
+    data.sales = {pack_json(3035, true, 12), pack_json(3036, true, 30), pack_json(3037, true, 50),
+                  pack_json(3038, true, 1)};
+    UIShopDiscount* page = entered_page(data);
+    for (UIDiscountProp* card : page->get_widgets().cards) {
+        SCOPED_TRACE(card->getData().id);
+        ASSERT_TRUE(card->isVisible());
+        const engine::ui::Scale9Sprite* picture = card->getNormalRenderer();
+        const engine::Color4B fill =
+            testkit::picture_pixel(picture, 10, static_cast<int>(UIDiscountProp::kHeight / 2));
+        const engine::Node* plate = card->get_left_label()->getParent();
+        EXPECT_EQ(testkit::pixels_under_unlike(picture, plate, fill, kCardBorder), 0);
+        EXPECT_EQ(testkit::pixels_under_unlike(picture, card->get_price_label(), fill, kCardBorder), 0);
+    }
 }
 
 TEST_F(PageTest, CardTapsFollowTheSaleRules) {
