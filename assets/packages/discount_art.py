@@ -73,9 +73,11 @@ def over(base, plate, x0, y0, pw, ph):
 # colour. Its name stands higher, clear of the price.
 GIFT_NAME_CENTRE = (183, 58)
 GIFT_PRICE_PLATE = (150, 46)
-# A card's "剩余" plate lies 7 points above its centre and its price near the
-# foot: the name stands in the top part of the card.
+# A card's "剩余" plate lies 7 points above its centre and its white price
+# 88 points below it, on a dark plate: the name stands in the top part of
+# the card.
 CARD_NAME_CENTRE = (68, 52)
+CARD_PRICE_PLATE = (124, 40)
 
 
 def add_pack_pictures():
@@ -91,8 +93,12 @@ def add_pack_pictures():
             picture = outlined(base, w, h, name, 30, WHITE_TEXT, EDGE, centre=GIFT_NAME_CENTRE)
         else:
             w, h = CARD_SIZE
-            picture = outlined(rounded_box(w, h, 18, colour, (255, 240, 200, 255), 4), w, h,
-                               name[:2] + "\n" + name[2:], 30, WHITE_TEXT, EDGE, centre=CARD_NAME_CENTRE)
+            pw, ph = CARD_PRICE_PLATE
+            base = over(rounded_box(w, h, 18, colour, (255, 240, 200, 255), 4),
+                        rounded_box(pw, ph, 12, (110, 50, 20, 255), (255, 240, 200, 255), 2),
+                        w // 2 - pw // 2, h // 2 + 88 - ph // 2, pw, ph)
+            picture = outlined(base, w, h, name[:2] + "\n" + name[2:], 30, WHITE_TEXT, EDGE,
+                               centre=CARD_NAME_CENTRE)
         put(DISCOUNT, "prop_%d.png" % pid, w, h, picture)
     w, h = GIFT_SIZE
     put(DISCOUNT, "prop_0.png", w, h, outlined(rounded_box(w, h, 18, GREY, DARK_GREY, 4), w, h, "敬请期待", 30,

@@ -31,6 +31,19 @@ inline engine::Color4B picture_pixel(const engine::ui::Scale9Sprite* picture, in
     return texture != nullptr ? texture->getPixel(x, y) : engine::Color4B();
 }
 
+// The picture's pixel under the centre of node's box (on the screen).
+inline engine::Color4B picture_pixel_under(const engine::ui::Scale9Sprite* picture, const engine::Node* node) {
+    const engine::Texture2D* texture = picture->getTexture();
+    const engine::Size drawn = picture->getContentSize();
+    if (texture == nullptr || drawn.width <= 0 || drawn.height <= 0) return engine::Color4B();
+    const engine::Size box = node->getContentSize();
+    const engine::Vec2 at =
+        picture->convertToNodeSpace(node->convertToWorldSpace(engine::Vec2(box.width / 2, box.height / 2)));
+    const int x = static_cast<int>(at.x * texture->getPixelsWide() / drawn.width);
+    const int y = static_cast<int>(at.y * texture->getPixelsHigh() / drawn.height);
+    return texture->getPixel(x, texture->getPixelsHigh() - 1 - y);
+}
+
 // How many of the picture's pixels under cover's box (on the screen) differ
 // from colour by more than tolerance in a channel, leaving out a margin of
 // margin pixels along the picture's own edges (its border). The picture is

@@ -140,9 +140,10 @@ TEST_F(PageTest, GiftPacksAndSaleCardsShowTheFirstOnesWithShopProducts) {
     EXPECT_FALSE(v.claim_button->isBright());
 }
 
-// A sale card's "剩余" plate and its price lie over the pack's picture: no
-// word of the picture (the pack's name) may lie under them. The card's
-// fill is read at its left edge, halfway up, where no word stands.
+// A sale card's "剩余" plate lies over the pack's picture: no word of the
+// picture (the pack's name) may lie under it. The card's fill is read at
+// its left edge, halfway up, where no word stands. The price stands wholly
+// on one colour of the picture (its plate), clear of the name too.
 TEST_F(PageTest, TheLeftPlateAndThePriceCoverNoWordOfThePack) {
     constexpr int kCardBorder = 6;
     reply_data data;
@@ -157,7 +158,8 @@ TEST_F(PageTest, TheLeftPlateAndThePriceCoverNoWordOfThePack) {
             testkit::picture_pixel(picture, 10, static_cast<int>(UIDiscountProp::kHeight / 2));
         const engine::Node* plate = card->get_left_label()->getParent();
         EXPECT_EQ(testkit::pixels_under_unlike(picture, plate, fill, kCardBorder), 0);
-        EXPECT_EQ(testkit::pixels_under_unlike(picture, card->get_price_label(), fill, kCardBorder), 0);
+        const engine::Color4B under_price = testkit::picture_pixel_under(picture, card->get_price_label());
+        EXPECT_EQ(testkit::pixels_under_unlike(picture, card->get_price_label(), under_price, kCardBorder), 0);
     }
 }
 
