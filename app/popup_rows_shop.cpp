@@ -2,6 +2,7 @@
 #include "popup_rows.h"
 
 #include "core/class_global_data.h"
+#include "engine/ui/ui_testing.h"
 #include "features/shop/UIBank.h"
 #include "features/shop/UIBankHint.h"
 #include "features/shop/UIFightFail.h"
@@ -55,6 +56,24 @@ void open_relief_hint() {
     UIFightFailHint::ShowFightFailHint(static_cast<int>(get_share_global_data()->get_self_ingot()) + kSampleShortfall);
 }
 
+// The bank with its help opened by the "?" button, tapped as the player
+// taps it: once the popup has grown to its size and its balance query has
+// answered (until then the busy overlay takes every touch).
+constexpr const char kHelpTapKey[] = "bankhelp_tap";
+
+void open_bank_help() {
+    UIBank::ShowBank();
+    UIBank* bank = UIBank::Instance();
+    if (bank == nullptr) return;
+    bank->schedule(
+        [bank](float) {
+            if (bank->is_busy() || bank->get_back()->getNumberOfRunningActions() > 0) return;
+            bank->unschedule(kHelpTapKey);
+            engine::testing::tapWidget(bank->get_help_button());
+        },
+        kHelpTapKey);
+}
+
 }  // namespace
 
 std::vector<popup_row> shop_popup_rows() {
@@ -69,6 +88,7 @@ std::vector<popup_row> shop_popup_rows() {
         {"UISimpleShop", [] { UISimpleShop::ShowSimpleShopWithID("3006", "首充礼包", false); }},
         {"UIMonthExpireHint", [] { UIMonthExpireHint::ShowMonthExpireHint(kSampleMonthCard); }},
         {"bank", [] { UIBank::ShowBank(); }},
+        {"bankhelp", open_bank_help},
         {"bankhint", [] { UIBankHint::ShowBankHint(); }},
         {"fightfail", open_relief_offer},
         {"fightfailhint", open_relief_hint},

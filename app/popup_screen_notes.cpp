@@ -158,6 +158,28 @@ const std::vector<popup_allowance> kAllowances = {
     {"UITreasure", "legible", "UIRichText/UILabelEx"},
     {"propexchange", "legible", "UIPropExchange/ImageView/Label/TextNode"},
     {"addressphone", "legible", "EditBoxTextArea"},
+    // Shop and payment.
+    // The bank's help overlay is a transparent button of the screen's size
+    // centred on the bank; while it shows it takes every tap (one tap hides
+    // it), so the bank's own buttons under it hear none.
+    {"bankhelp", "on_screen", "UIButtonEx[help_overlay]"},
+    {"bankhelp", "tappable", "UIBank/ImageView/UIButtonEx"},
+    // The payment popup's description line stands 275 points below the
+    // frame's centre, under the frame, on the dimmed screen.
+    {"UIPay", "on_screen", "Label[desc_label]"},
+    // The offer's title stands 10 points above its frame picture's top edge.
+    {"UISimpleShop", "on_screen", "UISimpleShop/ImageView/LabelBMFont"},
+    // The flash-sale help's close button stands at (225, 140) from the
+    // panel's centre, over the panel's top edge.
+    {"discounthelp", "on_screen", "UIDiscountHelp/ImageView/UIButtonEx"},
+    // The settings' second hidden button (100 x 100) stands 240 points above
+    // the centre, over the frame's top edge.
+    {"UISetting", "on_screen", "UIButtonEx[hidden_button_2]"},
+    // A gift pack that cannot be bought has its mask at its price's place,
+    // drawn over the price; a flash-sale card that cannot be bought has its
+    // mask over the whole card, its number left and its price.
+    {"shop-discount", "hidden", "UIDiscountWeek/LabelBMFont"},
+    {"shop-discount", "hidden", "UIDiscountProp/"},
 };
 
 }  // namespace

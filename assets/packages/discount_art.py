@@ -15,6 +15,7 @@ from picture_kit import disc, outlined, rounded_box, write_png  # noqa: E402
 import make_fnt  # noqa: E402
 
 DISCOUNT = os.path.join(HERE, "7000", "common", "shop", "discount")
+PROPS = os.path.join(HERE, "5000")
 DETAILS = os.path.join(HERE, "7000", "common", "shop", "discountdetails")
 
 CREAM = (250, 236, 200, 255)
@@ -56,14 +57,49 @@ def put(folder, name, w, h, pixel):
     write_png(os.path.join(folder, name), w, h, pixel)
 
 
+def over(base, plate, x0, y0, pw, ph):
+    """base with the picture plate (pw x ph) laid over it from (x0, y0)."""
+    def pixel(x, y):
+        if x0 <= x < x0 + pw and y0 <= y < y0 + ph:
+            c = plate(x - x0, y - y0)
+            if c[3]:
+                return c
+        return base(x, y)
+    return pixel
+
+
+# A gift button shows its price light yellow 104 points right of and 45
+# below its centre: a dark plate carries it there, whatever the pack's
+# colour. Its name stands higher, clear of the price.
+GIFT_NAME_CENTRE = (183, 58)
+GIFT_PRICE_PLATE = (150, 46)
+# A card's "剩余" plate lies 7 points above its centre and its white price
+# 88 points below it, on a dark plate: the name stands in the top part of
+# the card.
+CARD_NAME_CENTRE = (68, 52)
+CARD_PRICE_PLATE = (124, 40)
+
+
 def add_pack_pictures():
     """A gift pack shows in a wide button, a flash-sale pack on a tall card;
     each picture is drawn at the size it shows in."""
     for pid, (name, colour) in sorted(PACKS.items()):
-        w, h = GIFT_SIZE if pid <= 3034 else CARD_SIZE
-        text = name if pid <= 3034 else name[:2] + "\n" + name[2:]
-        put(DISCOUNT, "prop_%d.png" % pid, w, h,
-            outlined(rounded_box(w, h, 18, colour, (255, 240, 200, 255), 4), w, h, text, 30, WHITE_TEXT, EDGE))
+        if pid <= 3034:
+            w, h = GIFT_SIZE
+            pw, ph = GIFT_PRICE_PLATE
+            base = over(rounded_box(w, h, 18, colour, (255, 240, 200, 255), 4),
+                        rounded_box(pw, ph, 14, (110, 50, 20, 255), (255, 240, 200, 255), 2),
+                        w // 2 + 104 - pw // 2, h // 2 + 45 - ph // 2, pw, ph)
+            picture = outlined(base, w, h, name, 30, WHITE_TEXT, EDGE, centre=GIFT_NAME_CENTRE)
+        else:
+            w, h = CARD_SIZE
+            pw, ph = CARD_PRICE_PLATE
+            base = over(rounded_box(w, h, 18, colour, (255, 240, 200, 255), 4),
+                        rounded_box(pw, ph, 12, (110, 50, 20, 255), (255, 240, 200, 255), 2),
+                        w // 2 - pw // 2, h // 2 + 88 - ph // 2, pw, ph)
+            picture = outlined(base, w, h, name[:2] + "\n" + name[2:], 30, WHITE_TEXT, EDGE,
+                               centre=CARD_NAME_CENTRE)
+        put(DISCOUNT, "prop_%d.png" % pid, w, h, picture)
     w, h = GIFT_SIZE
     put(DISCOUNT, "prop_0.png", w, h, outlined(rounded_box(w, h, 18, GREY, DARK_GREY, 4), w, h, "敬请期待", 30,
                                                WHITE_TEXT, EDGE))
@@ -98,7 +134,8 @@ def add_page_set():
 def add_details_set():
     put(DETAILS, "back.png", 624, 426, rounded_box(624, 426, 28, CREAM, BROWN, 5))
     put(DETAILS, "title.png", 240, 56, button(240, 56, "礼包详情", 32, (200, 80, 40, 255), (120, 40, 20, 255)))
-    put(DETAILS, "btn_ok.png", 220, 70, rounded_box(220, 70, 23, (90, 180, 90, 255), (40, 110, 40, 255), 3))
+    # The white price stands on the buy plate: a deep green.
+    put(DETAILS, "btn_ok.png", 220, 70, rounded_box(220, 70, 23, (40, 125, 45, 255), (20, 80, 25, 255), 3))
     put(DETAILS, "btn_al.png", 220, 70, button(220, 70, "已购买", 32, GREY, DARK_GREY))
     put(DETAILS, "item_back.png", 168, 170, rounded_box(168, 170, 18, (255, 246, 226, 255), BROWN, 3))
 
@@ -122,8 +159,18 @@ def add_config():
         out.write("\n")
 
 
+def add_pack_rights():
+    """The pictures of the timed rights the sample packs hold (package 5000,
+    "status_{ID}.png" of the right 101000 + ID), as the details show them:
+    the card counter 101020."""
+    base = rounded_box(100, 100, 22, (80, 140, 200, 255), (255, 236, 170, 255), 4)
+    write_png(os.path.join(PROPS, "status_1020.png"), 100, 100,
+              outlined(base, 100, 100, "记牌", 30, (255, 252, 235), (40, 30, 60)))
+
+
 def add_all():
     add_config()
     add_pack_pictures()
     add_page_set()
     add_details_set()
+    add_pack_rights()

@@ -99,10 +99,11 @@ def add_kit_set():
     write_png(os.path.join(box, "title.png"), 320, 62,
               outlined(rounded_box(320, 62, 20, (200, 80, 40, 255), (120, 40, 20, 255), 3), 320, 62, "提示", 36,
                        (255, 246, 220), (110, 40, 15)))
+    # The captions are white and cream: the plates are deep enough for them.
     write_png(os.path.join(box, "btn_ok.png"), 216, 78,
-              rounded_box(216, 78, 22, (250, 170, 40, 255), (160, 90, 20, 255), 3))
+              rounded_box(216, 78, 22, (165, 95, 10, 255), (110, 60, 10, 255), 3))
     write_png(os.path.join(box, "btn_cancel.png"), 216, 78,
-              rounded_box(216, 78, 22, (90, 170, 230, 255), (30, 90, 150, 255), 3))
+              rounded_box(216, 78, 22, (35, 100, 165, 255), (20, 60, 110, 255), 3))
     make_fnt.make_font(os.path.join(box, "ok.fnt"), OK_CAPTIONS, 40, (255, 255, 255), (400, 300), write_png)
     make_fnt.make_font(os.path.join(box, "cancel.fnt"), CANCEL_CAPTIONS, 40, (255, 250, 220), (400, 300),
                        write_png)
@@ -173,8 +174,9 @@ def add_award_set():
     write_png(os.path.join(award, "glow.png"), 300, 300, glow(300))
     write_png(os.path.join(award, "btn_true.png"), 216, 78,
               captioned(rounded_box(216, 78, 22, (250, 170, 40, 255), (160, 90, 20, 255), 3), 216, 78, "确定", 34))
+    # The white caption stands on a deep green.
     write_png(os.path.join(award, "btn_do.png"), 216, 78,
-              rounded_box(216, 78, 22, (80, 190, 90, 255), (30, 110, 40, 255), 3))
+              rounded_box(216, 78, 22, (35, 125, 50, 255), (20, 80, 30, 255), 3))
     write_png(os.path.join(award, "prop_bg.png"), 130, 130,
               rounded_box(130, 130, 18, (90, 50, 30, 220), (255, 200, 90, 255), 3))
     write_award_armature(os.path.join(award, "hall_get.ExportJson"))

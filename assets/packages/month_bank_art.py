@@ -40,9 +40,11 @@ def add_bank_set():
     put("gold.png", 100, 40, button(100, 40, "携带", 24, (240, 190, 60, 255), (170, 110, 20, 255)))
     put("bank.png", 100, 40, button(100, 40, "银行", 24, (120, 170, 230, 255), (40, 90, 150, 255)))
     put("img_question.png", 40, 40, outlined(disc(40, (120, 170, 230, 255), (40, 90, 150, 255)), 40, 40, "?", 28))
-    put("img_help.png", 380, 220,
-        outlined(rounded_box(380, 220, 20, (255, 250, 235, 245), BROWN, 3), 380, 220,
-                 "取出：银行金币转入携带\n存入：携带金币转入银行\n贵族等级越高，存款上限越高", 22,
+    # The help stands 189 points right of the bank's centre: 220 wide, it
+    # keeps inside the bank's right edge.
+    put("img_help.png", 220, 210,
+        outlined(rounded_box(220, 210, 20, (255, 250, 235, 245), BROWN, 3), 220, 210,
+                 "取出：\n银行金币转入携带\n存入：\n携带金币转入银行\n贵族等级越高，\n存款上限越高", 20,
                  WHITE_TEXT, EDGE))
     put("btn_noble.png", 120, 40, button(120, 40, "提升上限", 22, (200, 120, 220, 255), (120, 50, 140, 255)))
     put("img_option_back.png", 520, 250, rounded_box(520, 250, 20, (240, 220, 185, 255), BROWN, 3))
@@ -53,7 +55,8 @@ def add_bank_set():
         put("btn_dis%s.png" % key, 200, 70, button(200, 70, "确认" + word, 30, GREY, DARK_GREY))
     for n, word in ((1, "+1万"), (2, "+10万"), (3, "+100万"), (4, "+1000万")):
         put("btn_quick_%d.png" % n, 140, 70, button(140, 70, word, 28, (240, 190, 60, 255), (170, 110, 20, 255)))
-    make_fnt.make_font(os.path.join(BANK, "fnt_bank.fnt"), GOLD_GLYPHS, 32, (255, 220, 90), None, write_png)
+    # The gold digits stand on the cream panel: dark brown reads there.
+    make_fnt.make_font(os.path.join(BANK, "fnt_bank.fnt"), GOLD_GLYPHS, 32, (150, 75, 20), None, write_png)
 
 
 def add_bank_hint_set():
@@ -70,20 +73,27 @@ MONTH = os.path.join(HERE, "7000", "common", "shop", "monthshop")
 MONTH_CARDS = ((3041, "月卡", (230, 150, 40, 255)), (3042, "周卡", (90, 170, 220, 255)),
                (3043, "季卡", (170, 110, 210, 255)), (3044, "年卡", (220, 80, 70, 255)))
 MONTH_CARD_SIZE = (176, 420)
+MONTH_NAME_CENTRE = (88, 106)
+MONTH_OFFER_CENTRE = (88, 250)
 MONTH_PRICE_GLYPHS = "0123456789元宝"
 
 
 def add_month_set():
     w, h = MONTH_CARD_SIZE
+    # The flag lies 50 points above the card's centre and the renew button
+    # near its top: the name stands between them, the offer below the flag.
     for pid, name, colour in MONTH_CARDS:
+        card = outlined(rounded_box(w, h, 20, colour, (255, 240, 200, 255), 4), w, h, name, 30, WHITE_TEXT, EDGE,
+                        centre=MONTH_NAME_CENTRE)
         write_png(os.path.join(MONTH, "prop_%d.png" % pid), w, h,
-                  outlined(rounded_box(w, h, 20, colour, (255, 240, 200, 255), 4), w, h,
-                           name + "\n每日领取\n金币", 30, WHITE_TEXT, EDGE))
+                  outlined(card, w, h, "每日领取\n金币", 30, WHITE_TEXT, EDGE, centre=MONTH_OFFER_CENTRE))
     write_png(os.path.join(MONTH, "img_flag_1.png"), 110, 32,
               rounded_box(110, 32, 10, (255, 236, 190, 255), BROWN, 2))
     write_png(os.path.join(MONTH, "img_flag_2.png"), 110, 32,
               rounded_box(110, 32, 10, (200, 60, 50, 255), (120, 30, 20, 255), 2))
-    write_png(os.path.join(MONTH, "btn_buy.png"), 150, 56, rounded_box(150, 56, 18, ORANGE, DARK_ORANGE, 3))
+    # The white price stands on the buy plate: a deep orange.
+    write_png(os.path.join(MONTH, "btn_buy.png"), 150, 56,
+              rounded_box(150, 56, 18, (130, 65, 10, 255), (80, 40, 5, 255), 3))
     write_png(os.path.join(MONTH, "btn_renew.png"), 64, 34, button(64, 34, "续费", 20, (90, 180, 90, 255),
                                                                     (40, 110, 40, 255)))
     write_png(os.path.join(MONTH, "btn_award.png"), 150, 56, button(150, 56, "领取", 28))

@@ -41,7 +41,8 @@ def add_offer_set():
     put(FIGHTFAIL, "back.png", 616, 421,
         outlined(rounded_box(616, 421, 30, PANEL, PANEL_EDGE, 6), 616, 421, "破产补助\n\n\n\n\n", 44,
                  (255, 230, 120), EDGE))
-    put(FIGHTFAIL, "btn_buy.png", 240, 78, rounded_box(240, 78, 26, ORANGE, DARK_ORANGE, 3))
+    # The white price stands on the buy plate: a deep orange.
+    put(FIGHTFAIL, "btn_buy.png", 240, 78, rounded_box(240, 78, 26, (170, 95, 20, 255), (100, 50, 10, 255), 3))
     make_fnt.make_font(os.path.join(FIGHTFAIL, "fnt_price.fnt"), PRICE_GLYPHS, 34, (255, 255, 255), None, write_png)
 
 

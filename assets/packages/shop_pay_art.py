@@ -69,8 +69,10 @@ def add_pay_set():
     write_png(os.path.join(pay, "btn_more_pay.png"), 130, 44,
               button(130, 44, "更多支付", 22, (120, 170, 230, 255), (40, 90, 150, 255)))
     write_png(os.path.join(pay, "btn_item.png"), 180, 200, rounded_box(180, 200, 18, (255, 248, 230, 255), BROWN, 3))
+    # A selected method names itself in orange (245, 132, 64): a dark plate
+    # carries it.
     write_png(os.path.join(pay, "item_select.png"), 180, 200,
-              rounded_box(180, 200, 18, (255, 232, 190, 255), (245, 132, 64, 255), 5))
+              rounded_box(180, 200, 18, (95, 50, 30, 255), (245, 132, 64, 255), 5))
     write_png(os.path.join(pay, "pay_wechat.png"), 80, 80, method_icon((40, 180, 60, 255), "微"))
     write_png(os.path.join(pay, "pay_alipay.png"), 80, 80, method_icon((30, 130, 230, 255), "支"))
     write_png(os.path.join(pay, "channel_1.png"), 80, 80, method_icon((230, 120, 30, 255), "渠"))

@@ -7,12 +7,15 @@
 
 #include "bank_fixture.h"
 #include "kit/held_route.h"
+#include "kit/picture_under.h"
 
 #include "features/shop/UIBank.h"
 #include "features/shop/UIBankHint.h"
 #include "features/user/UINoble.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
+#include "engine/director.h"
+#include "engine/ui/image_view.h"
 
 namespace bank_test {
 namespace {
@@ -298,6 +301,33 @@ TEST_F(BankTest, HelpOverlayAndNobleButton) {
     tap(bank->get_noble_button());
     // On the own level (a player without nobility: the first).
     EXPECT_EQ(noble_level(), 1);
+}
+
+// The help the "?" raises shows its picture on the bank: on the screen,
+// inside the bank's panel, 189 points right of and 16 below the panel's
+// centre, over the rest of the bank.
+TEST_F(BankTest, TheHelpPictureShowsOnTheBank) {
+    set_account(0, 0, 0);
+    UIBank* bank = open_bank();
+    ASSERT_NE(bank, nullptr);
+    advance(0.5);
+    tap(bank->get_help_button());
+    ASSERT_TRUE(bank->get_help()->isVisible());
+    ASSERT_NE(bank->get_help_picture(), nullptr);
+    const engine::Rect shown = testkit::world_box(bank->get_help_picture());
+    const engine::Rect panel = testkit::world_box(bank->get_back());
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_GE(shown.getMinX(), 0);
+    EXPECT_GE(shown.getMinY(), 0);
+    EXPECT_LE(shown.getMaxX(), screen.width);
+    EXPECT_LE(shown.getMaxY(), screen.height);
+    EXPECT_GE(shown.getMinX(), panel.getMinX());
+    EXPECT_GE(shown.getMinY(), panel.getMinY());
+    EXPECT_LE(shown.getMaxX(), panel.getMaxX());
+    EXPECT_LE(shown.getMaxY(), panel.getMaxY());
+    EXPECT_NEAR(shown.getMidX() - panel.getMidX(), 189, 0.5);
+    EXPECT_NEAR(shown.getMidY() - panel.getMidY(), -16, 0.5);
+    EXPECT_GT(bank->get_help()->getLocalZOrder(), bank->get_ok_out()->getLocalZOrder());
 }
 
 TEST_F(BankTest, HintBuysNobilityClosesAndHidesOnTheBackKey) {

@@ -10,6 +10,7 @@
 #include "features/shop/UIShopGold.h"
 #include "features/shop/UIShopMonth.h"
 #include "kit/engine_scene.h"
+#include "kit/picture_under.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
 
@@ -134,6 +135,30 @@ TEST_F(MonthPageTest, FourCardsFillThePageAndAreBuiltOnce) {
     page->on_item_enter(0);
     EXPECT_EQ(page->get_items().size(), 4u);
     EXPECT_EQ(page->getChildrenCount(), 4u);
+}
+
+// The flag lies over the card picture, in both its looks: no word of the
+// card (its name, its offer) may lie under it. The card's fill is read at
+// its left edge, halfway up, where no word stands.
+TEST_F(MonthPageTest, TheFlagCoversNoWordOfTheCard) {
+    constexpr int kCardBorder = 6;
+    UIShopMonth* page = make_page();
+    ASSERT_EQ(page->get_items().size(), 4u);
+    for (bool bought : {false, true}) {
+        if (bought) {
+            for (const struct_product_data& p : g()->products) {
+                set_running(static_cast<uint32_t>(std::atoi(p.id.c_str()) + UIShopMonthItem::kActiveOffset), 86400);
+            }
+            for (UIShopMonthItem* item : page->get_items()) item->reload_data();
+        }
+        for (UIShopMonthItem* item : page->get_items()) {
+            SCOPED_TRACE(item->getData().id + (bought ? " bought" : " offered"));
+            const engine::ui::Scale9Sprite* picture = item->getImageRenderer();
+            const engine::Color4B fill =
+                testkit::picture_pixel(picture, 10, static_cast<int>(item->getContentSize().height / 2));
+            EXPECT_EQ(testkit::pixels_under_unlike(picture, item->get_flag(), fill, kCardBorder), 0);
+        }
+    }
 }
 
 TEST_F(MonthPageTest, TimeTexts) {

@@ -9,6 +9,7 @@
 #include "features/shop/UIDiscountDetails.h"
 #include "features/shop/UIDiscountHelp.h"
 #include "features/shop/UIPay.h"
+#include "kit/picture_under.h"
 #include "ui/kit/UIAward.h"
 
 namespace shop_test {
@@ -137,6 +138,29 @@ TEST_F(PageTest, GiftPacksAndSaleCardsShowTheFirstOnesWithShopProducts) {
     EXPECT_EQ(v.luck_line->getString(), "今日已领取");
     EXPECT_FALSE(v.claim_button->isTouchEnabled());
     EXPECT_FALSE(v.claim_button->isBright());
+}
+
+// A sale card's "剩余" plate lies over the pack's picture: no word of the
+// picture (the pack's name) may lie under it. The card's fill is read at
+// its left edge, halfway up, where no word stands. The price stands wholly
+// on one colour of the picture (its plate), clear of the name too.
+TEST_F(PageTest, TheLeftPlateAndThePriceCoverNoWordOfThePack) {
+    constexpr int kCardBorder = 6;
+    reply_data data;
+    data.sales = {pack_json(3035, true, 12), pack_json(3036, true, 30), pack_json(3037, true, 50),
+                  pack_json(3038, true, 1)};
+    UIShopDiscount* page = entered_page(data);
+    for (UIDiscountProp* card : page->get_widgets().cards) {
+        SCOPED_TRACE(card->getData().id);
+        ASSERT_TRUE(card->isVisible());
+        const engine::ui::Scale9Sprite* picture = card->getNormalRenderer();
+        const engine::Color4B fill =
+            testkit::picture_pixel(picture, 10, static_cast<int>(UIDiscountProp::kHeight / 2));
+        const engine::Node* plate = card->get_left_label()->getParent();
+        EXPECT_EQ(testkit::pixels_under_unlike(picture, plate, fill, kCardBorder), 0);
+        const engine::Color4B under_price = testkit::picture_pixel_under(picture, card->get_price_label());
+        EXPECT_EQ(testkit::pixels_under_unlike(picture, card->get_price_label(), under_price, kCardBorder), 0);
+    }
 }
 
 TEST_F(PageTest, CardTapsFollowTheSaleRules) {

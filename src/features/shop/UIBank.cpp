@@ -25,6 +25,8 @@ constexpr const char kLimitReached[] = "您当前存款已达到上限，提升�
 // Groups of four digits.
 constexpr int kGroupedStyle = 1;
 const engine::Color3B kLimitColour(123, 56, 38);
+// The help picture's place from the overlay's centre.
+const engine::Vec2 kHelpPicture(189, -16);
 
 class_global_data* g() { return get_share_global_data(); }
 
@@ -99,7 +101,9 @@ bool UIBank::init() {
     limit_label->setAnchorPoint(Vec2(1, 0.5f));
     limit_label->setColor(kLimitColour);
 
-    // The help overlay covers the visible screen and hides on a tap.
+    // The help overlay covers the visible screen and hides on a tap; it
+    // stands at the popup's centre, and its picture is measured from the
+    // overlay's centre like every widget child.
     const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
     help->loadTextureNormal(popup_kit::common_file("common/kong.png"));
     help->setScale9Enabled(true);
@@ -109,11 +113,10 @@ bool UIBank::init() {
     help->setLocalZOrder(kHelpZOrder);
     help->setVisible(false);
     help->setTouchEnabled(false);
+    help->setName("help_overlay");
     addChild(help);
-    if (popup_kit::add_picture(help, "common/bank/img_help.png",
-                               Vec2(screen.width / 2 + 189, screen.height / 2 - 16)) == nullptr) {
-        return false;
-    }
+    help_picture = popup_kit::add_picture(help, "common/bank/img_help.png", kHelpPicture);
+    if (help_picture == nullptr) return false;
 
     tab_out->addTouchEventListener(this, &UIBank::on_btn_tab_out);
     tab_in->addTouchEventListener(this, &UIBank::on_btn_tab_in);

@@ -96,6 +96,7 @@ public:
     UIButtonEx* get_ok_out() const { return ok_out; }
     UIButtonEx* get_help_button() const { return help_button; }
     UIButtonEx* get_help() const { return help; }
+    engine::ui::ImageView* get_help_picture() const { return help_picture; }
 
 private:
     void select_tab(int new_direction);
@@ -113,6 +114,7 @@ private:
     UIButtonEx* ok_out = nullptr;
     UIButtonEx* help_button = nullptr;
     UIButtonEx* help = nullptr;
+    engine::ui::ImageView* help_picture = nullptr;
     int direction = kTakeOut;
     int deposit_limit = -1;
     long long query_gold = 0;

@@ -128,6 +128,8 @@ bool UIPay::init() {
         return false;
     }
     desc_label->setColor(kDescColour);
+    // The description stands below the frame, on the dimmed screen.
+    desc_label->setName("desc_label");
     more_button->addTouchEventListener(this, &UIPay::on_btn_more);
     check_button->addTouchEventListener(this, &UIPay::on_btn_check);
     hint_button->addTouchEventListener(this, &UIPay::on_btn_hint);

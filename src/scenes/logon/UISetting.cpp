@@ -105,6 +105,8 @@ bool UISetting::init() {
         if (part == nullptr) return false;
     }
     help_picture_->setLocalZOrder(1);
+    hidden1_->setName("hidden_button_1");
+    hidden2_->setName("hidden_button_2");
     for (auto [button, size] : {std::pair<UIButtonEx*, float>{hidden1_, 120}, {hidden2_, 100}}) {
         button->setScale9Enabled(true);
         button->ignoreContentAdaptWithSize(false);
