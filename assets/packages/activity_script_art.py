@@ -45,7 +45,7 @@ def wheel_back():
             if d > r - 14:
                 return GOLD
             sector = int((math.atan2(x - cx, cy - y) + math.pi) / (math.pi / 4)) % 8
-            return (190, 40, 60, 255) if sector % 2 == 0 else (236, 120, 50, 255)
+            return (190, 40, 60, 255) if sector % 2 == 0 else (196, 86, 24, 255)
         t = y / float(h)
         return (int(70 + 40 * t), int(20 + 10 * t), int(90 + 30 * t), 255)
 

@@ -294,10 +294,12 @@ def add_control_set():
     control = os.path.join(OUT, "common/control")
     write_png(os.path.join(control, "back.png"), 895, 538,
               rounded_box(895, 538, 26, (250, 236, 200, 255), (160, 100, 50, 255), 6))
-    write_png(os.path.join(control, "control_btn_1.png"), 170, 70,
-              rounded_box(170, 70, 18, (200, 150, 90, 255), (130, 80, 40, 255), 3))
-    write_png(os.path.join(control, "control_btn_2.png"), 170, 70,
-              rounded_box(170, 70, 18, (240, 120, 40, 255), (150, 60, 20, 255), 3))
+    # The tabs stand centred 100 from the frame's left edge and the page
+    # begins at 170: 140 wide, a tab ends where the page begins.
+    write_png(os.path.join(control, "control_btn_1.png"), 140, 70,
+              rounded_box(140, 70, 18, (200, 150, 90, 255), (130, 80, 40, 255), 3))
+    write_png(os.path.join(control, "control_btn_2.png"), 140, 70,
+              rounded_box(140, 70, 18, (240, 120, 40, 255), (150, 60, 20, 255), 3))
     transparent = lambda x, y: (0, 0, 0, 0)
     for i, caption in enumerate(TAB_CAPTIONS):
         write_png(os.path.join(control, "tab_%d_1.png" % i), 150, 50,

@@ -195,7 +195,7 @@ FONTS = {
     "noble/fnt_noble_level.fnt": ("贵族0123456789元-/", 30, (255, 220, 120)),
     "noble/fnt_btn.fnt": ("贵族0123456789专属头像框", 24, (255, 246, 220)),
     "noble/fnt_noble_desc.fnt": ("贵族0123456789", 24, (200, 170, 230)),
-    UI + "fnt_noble.fnt": ("贵族0123456789", 22, (200, 110, 30)),
+    UI + "fnt_noble.fnt": ("贵族0123456789", 22, (60, 25, 5)),
 }
 # Head frames of the noble levels (below face/facebox/) that no other
 # generator draws.

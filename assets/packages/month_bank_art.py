@@ -65,7 +65,8 @@ def add_bank_hint_set():
                  "成为贵族即可开通银行\n安全存取金币", 40, WHITE_TEXT, EDGE))
     put("btn_hint_close.png", 56, 56,
         outlined(disc(56, (200, 60, 50, 255), (120, 30, 20, 255)), 56, 56, "×", 34, (255, 255, 255), (120, 30, 20)))
-    put("btn_buy.png", 240, 76, button(240, 76, "成为贵族", 32))
+    # 190 wide: the test popup stands three of them 200 apart.
+    put("btn_buy.png", 190, 76, button(190, 76, "成为贵族", 32))
 
 
 MONTH = os.path.join(HERE, "7000", "common", "shop", "monthshop")
