@@ -18,6 +18,7 @@ const row_accounts kAccounts[] = {
     {"newbie", "demo2"},
     {"newbieflop", "demo2"},
     {"newbietask", "demo2"},
+    {"UICornucopia", "demo2"},
 };
 
 const std::vector<popup_allowance> kAllowances = {

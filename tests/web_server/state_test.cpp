@@ -165,9 +165,9 @@ TEST_F(WebServerTest, SampleTimesStandRelativeToTheServersStart) {
     const Json::Value matches = get("/mobile/dailymatch.php?gameid=0&userid=10001");
     EXPECT_EQ(matches["resdata"]["lists"][0]["start_time"].asInt64(), start + 3600);
     EXPECT_EQ(matches["resdata"]["lists"][0]["show_end_time"].asInt64(), start + 22 * 3600);
-    // Mails sent days before the start.
+    // Mails sent days before the start, to the minute.
     const Json::Value mails = get("/mobile/mail.php?userid=10001");
-    EXPECT_EQ(mails["resdata"]["mails"][0]["logtime"].asString(), devserver::WebState::time_text(start - 3 * 86400));
+    EXPECT_EQ(mails["resdata"]["mails"][0]["logtime"].asString(), devserver::WebState::time_text(start - 3 * 86400, true));
     // A timed right of demo1 that runs for most of a year from now.
     const Json::Value props = get("/mobile/userprops.php?userid=10001");
     EXPECT_EQ(props["resdata"]["lists"][4]["endtime"].asInt64(), start + 335 * 86400);
