@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "centre_fixture.h"
+#include "core/class_global_data.h"
 #include "features/exchange/UIExchangeActive.h"
 
 namespace exchange_centre_test {
@@ -73,6 +74,17 @@ TEST_F(ActivityTest, TheInviteRowFromTheGroupProps) {
         EXPECT_EQ(page_->get_invite_row().reward->getString(), "x10");
         EXPECT_EQ(page_->get_invite_row().claim->isTouchEnabled(), r.touchable);
     }
+}
+
+TEST_F(ActivityTest, TheInvitationLinkCarriesNoSecretOfThePlayer) {
+    class_global_data* global = get_share_global_data();
+    global->self_user_data.user_id = 10001;
+    global->self_user_data.session = "s3cr3t";
+    global->self_user_data.password = "pw";
+    global->share_address = "http://127.0.0.1:9/share?u={USERID}&p={PASSWORD}&m={PASSWORDMD5}&s={SESSION}";
+    const std::string link = UIExchangeActive::invite_link();
+    EXPECT_EQ(link, "http://127.0.0.1:9/share?u=10001&p=&m=&s=");
+    EXPECT_EQ(link.find("s3cr3t"), std::string::npos);
 }
 
 TEST_F(ActivityTest, TheRuleReplyCodes) {

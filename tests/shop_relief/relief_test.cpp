@@ -12,6 +12,7 @@
 #include "features/shop/UIFightFailHint.h"
 #include "kit/closed_port.h"
 #include "kit/held_route.h"
+#include "kit/log_capture.h"
 #include "shop_bank/bank_fixture.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
@@ -116,6 +117,32 @@ TEST_F(ReliefTest, TheOfferIsTakenFromItsSettingOnce) {
         EXPECT_EQ(offer->get_gold(), c.gold);
         EXPECT_EQ(offer->get_price_label()->getString(), std::to_string(c.cost) + "元宝");
         EXPECT_EQ(offer->get_gold_label()->getString(), std::to_string(c.gold) + "金币");
+        offer->setVisible(false);
+        advance(0.3);
+    }
+}
+
+TEST_F(ReliefTest, AnOfferItCannotTakeIsLoggedAsRefused) {
+    struct Case {
+        const char* what;
+        std::string setting;
+        const char* logged;
+    };
+    // Past the bound by one byte, padded inside a valid offer.
+    std::string long_offer = R"({"id":"long","cost":1,"gold":2,"pad":")";
+    long_offer += std::string(4097 - long_offer.size() - 2, 'x') + "\"}";
+    ASSERT_EQ(long_offer.size(), 4097u);
+    const Case cases[] = {
+        {"longer than the bound", long_offer, "relief offer refused: 4097 bytes, more than 4096"},
+        {"not an object", "[1,2]", "relief offer refused: not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::log_capture logged;
+        UIFightFail* offer = open_offer(c.setting);
+        ASSERT_NE(offer, nullptr);
+        EXPECT_TRUE(logged.contains(c.logged)) << testing::PrintToString(logged.lines());
+        EXPECT_EQ(offer->get_award_key(), "");
         offer->setVisible(false);
         advance(0.3);
     }

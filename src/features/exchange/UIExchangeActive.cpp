@@ -8,6 +8,7 @@
 #include "core/tools_json.h"
 #include "core/web_reply.h"
 #include "engine/ui/scroll_view.h"
+#include "features/activity/UIInvite.h"
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/treasure_requests.h"
 #include "ui/kit/UIAward.h"
@@ -557,14 +558,20 @@ void UIExchangeActive::on_http_task_run_rule(engine::network::HttpClient*, engin
     global->request_user_data();
 }
 
+std::string UIExchangeActive::invite_link() {
+    // A shared link leaves the player's session and password out, as the
+    // invitation's own links do: others open it.
+    return UIInvite::make_public_url(get_share_global_data()->get_share_address());
+}
+
 void UIExchangeActive::on_btn_invite(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (!ended(type)) return;
     popup_kit::play_click();
     class_global_data* global = get_share_global_data();
     struct_share_data share;
     if (!global->get_share_data(global->get_app_id(), share)) return;
-    const std::string link = global->make_url(global->get_share_address());
-    const std::string path = global->make_url(std::string(kSharePath));
+    const std::string link = invite_link();
+    const std::string path = UIInvite::make_public_url(std::string(kSharePath));
     const int package = global->get_resource_id() + global->get_app_id();
     class_tools::share_wechat_program(kShareTitle, "", global->get_common_file(package, "icon.png"), link,
                                       global->get_common_file(package, "share.png"), share.username, path, 0, nullptr,

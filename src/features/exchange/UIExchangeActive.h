@@ -164,6 +164,9 @@ public:
     void on_btn_task_rule(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_http_task_run_rule(engine::network::HttpClient* client, engine::network::HttpResponse* response);
     void on_btn_invite(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    // The invitation's link as others receive it (the share address filled
+    // in, without the player's session or password).
+    static std::string invite_link();
     void on_btn_reflash(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
     const task_row& get_task_row(int index) const { return index == 0 ? first_ : second_; }

@@ -7,6 +7,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/web_reply.h"
+#include "engine/log.h"
 #include "features/shop/UIFightFailHint.h"
 #include "features/shop/pay_support.h"
 #include "ui/kit/UIAward.h"
@@ -119,7 +120,14 @@ void UIFightFail::reload() {
     // Taken once: the setting is emptied before the text is read.
     g()->set_config_value(kOfferSetting, std::string());
     Json::Value offer;
-    if (text.size() > kMaxOfferBytes || !hall_json::parse(text, offer) || !offer.isObject()) return;
+    if (text.size() > kMaxOfferBytes) {
+        engine::log("relief offer refused: %zu bytes, more than %zu", text.size(), static_cast<size_t>(kMaxOfferBytes));
+        return;
+    }
+    if (!hall_json::parse(text, offer) || !offer.isObject()) {
+        engine::log("relief offer refused: not a JSON object");
+        return;
+    }
     if (offer["id"].isString()) award_key = offer["id"].asString();
     if (offer["cost"].isInt()) cost = offer["cost"].asInt();
     if (offer["gold"].isInt()) gold = offer["gold"].asInt();
