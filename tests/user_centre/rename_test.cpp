@@ -76,6 +76,12 @@ TEST_F(Rename, ChecksInTheirOrder) {
         {"underscore", "ab_cd", 1, "昵称中不允许包含特殊字符", false},
         {"exclamation", "abcd!", 1, "昵称中不允许包含特殊字符", false},
         {"Chinese and digits", "小明123", 1, "", false},
+        // Characters GBK has no code for, and bytes that are no UTF-8: the
+        // kept name would be cut there.
+        {"an emoji first", "\xF0\x9F\x98\x80玩家", 1, "昵称中不允许包含特殊字符", false},
+        {"an emoji last", "玩家\xF0\x9F\x98\x80", 1, "昵称中不允许包含特殊字符", false},
+        {"invalid UTF-8", "玩\xFF家", 1, "昵称中不允许包含特殊字符", false},
+        {"a cut sequence", "玩家\xE4\xB8", 1, "昵称中不允许包含特殊字符", false},
         {"empty", "", 1, "昵称不能为空", false},
         {"unchanged", "yk10003", 1, "", true},
         {"unchanged, other sex", "yk10003", 0, "", false},

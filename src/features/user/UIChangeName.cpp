@@ -113,6 +113,11 @@ std::string UIChangeName::nickname_error(const std::string& text) {
     if (text.empty()) return "昵称不能为空";
     if (text.size() > kMaxNicknameBytes) return "昵称不能超过24个字符";
     if (class_tools::is_special_characters(text)) return "昵称中不允许包含特殊字符";
+    // The hall keeps and draws nicknames in GBK: a character it has no code
+    // for (an emoji, anything outside the Basic Multilingual Plane) or bytes
+    // that are no UTF-8 would be cut from the kept name, so they are refused
+    // as special characters before anything is sent.
+    if (class_tools::gbk2utf(class_tools::utf2gbk(text), true) != text) return "昵称中不允许包含特殊字符";
     return std::string();
 }
 
