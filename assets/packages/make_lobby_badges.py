@@ -38,12 +38,15 @@ BADGES = [
     ("ani_invite", "ani_invite", "ani_invite", "邀请", (60, 130, 200), 76, [BREATHE]),
     ("ani_sign", "ani_sign", "ani_sign", "转盘", (220, 90, 60), 76, [BREATHE]),
     ("ani_month_task", "ani_month_task", "ani_month_task", "月令", (70, 110, 190), 76, [BREATHE]),
-    ("hall_qiuqian", "hall_chixuguan_qiuqian", "hall_chixuguan_qiuqian", "求签", (170, 60, 60), 76,
-     [BREATHE, SHINE]),
-    ("hall_chixuguan", "hall_chixuguan_qiuqian", "hall_chixuguan_qiuqian", "存钱", (200, 120, 150), 76,
-     [BREATHE, SHINE]),
     ("ani_month_card", "ani_month_card", "ani_month_card", "月卡", (50, 140, 150), 76, [BREATHE]),
 ]
+# The piggy bank and the fortune draw share one armature, named alike in
+# both folders (the armature store keeps one per name): movement 0 shows
+# "存钱", movement 1 "求签".
+SHARED_FOLDERS = ("hall_qiuqian", "hall_chixuguan")
+SHARED_ARMATURE = "hall_chixuguan_qiuqian"
+SHARED_WORDS = (("存钱", (200, 120, 150)), ("求签", (170, 60, 60)))
+SHARED_SIZE = 76
 # The start buttons' glow: a light band that sweeps over the 200 x 80
 # button picture (movement 1), movement 0 still.
 START_FOLDER = "ani_start_game"
@@ -124,6 +127,22 @@ def badges():
         text_file("ani/%s/%s.json" % (folder, name), json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
 
 
+def shared_badges():
+    size = SHARED_SIZE
+    for folder in SHARED_FOLDERS:
+        for index, (word, fill) in enumerate(SHARED_WORDS):
+            write_png(os.path.join(OUT, "ani", folder, "badge%d.png" % index), size, size, badge(size, fill, word))
+        write_png(os.path.join(OUT, "ani", folder, "ring.png"), size, size, shine(size))
+        bones = [{"name": "badge", "displays": [{"image": "badge0.png"}, {"image": "badge1.png"}]},
+                 {"name": "ring", "z": 1, "opacity": 0, "displays": [{"image": "ring.png"}]}]
+        saving = movement(BREATHE)
+        saving["bones"]["badge"][0]["display"] = 0
+        drawing = movement(SHINE)
+        drawing["bones"]["badge"][0]["display"] = 1
+        doc = armature_document([{"name": SHARED_ARMATURE, "bones": bones, "animations": [saving, drawing]}])
+        text_file("ani/%s/%s.json" % (folder, SHARED_ARMATURE), json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
+
+
 def start_glow():
     w, h = START_SIZE
     write_png(os.path.join(OUT, "ani", START_FOLDER, "glow.png"), GLOW_WIDTH, h, glow(GLOW_WIDTH, h))
@@ -176,6 +195,7 @@ def other_pictures():
 
 def main():
     badges()
+    shared_badges()
     start_glow()
     redpacket_font()
     noble_banner()
