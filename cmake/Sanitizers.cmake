@@ -11,8 +11,10 @@ set(HALL_SANITIZER_TEST_ENVIRONMENT "")
 if(HALL_ASAN)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The list of suppressions used is not printed at exit: a program's own
+  # console (the runner's) stays as a player's run prints it.
   set(HALL_SANITIZER_TEST_ENVIRONMENT
-    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_libraries.supp")
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_libraries.supp:print_suppressions=0")
 endif()
 if(HALL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
