@@ -60,6 +60,7 @@
 #include "engine/scene.h"
 #include "net/class_game_action.h"
 #include "net/class_game_lobby.h"
+#include "net/class_game_push.h"
 #include "web/class_game_download.h"
 #include "web/class_game_update.h"
 #include "scripted_player.h"
@@ -987,10 +988,11 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // Stop the user-action client, so that no receive thread of its
-    // connection attempts outlives the run, and the transfers; then take
-    // the scenes down while the application object still exists.
+    // Stop the user-action and push clients, so that no receive thread of
+    // their connection attempts outlives the run, and the transfers; then
+    // take the scenes down while the application object still exists.
     get_share_game_action()->stop_server();
+    get_share_game_push()->stop_server(true);
     engine::network::HttpClient::destroyInstance();
     director->reset();
     app.reset();

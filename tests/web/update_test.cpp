@@ -200,6 +200,9 @@ TEST_F(UpdateTest, EntriesLeftUnpackedByAKilledRunGoWhenTheNextUpdateStarts) {
 // behind; the next update of the package removes it as it starts, although
 // that update fails.
 TEST_F(UpdateTest, AnUpdateKilledMidFileLeavesUnpackedEntriesThatTheNextUpdateRemoves) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot start threads in a child forked from a process with threads";
+#endif
     // Big enough that unpacking takes a while; zeros, so the zip stays small.
     add(7200, 1, {{"big.bin", std::string(32u << 20, '\0')}, {"small.txt", "s"}});
     const std::string install = installed(7200);
