@@ -41,22 +41,8 @@ protected:
         if (HasFatalFailure()) return;
         testkit::install_sample_packages(folder_, {"5000"});
         g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
-        devserver::WebServerOptions web;
-        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        web.api_port = 0;
-        web.package_port = -1;
-        web.https_port = -1;
-        web.threads = 4;
-        web.keep_alive_requests = 1;
-        web_ = std::make_unique<devserver::WebServer>(web);
-        ASSERT_TRUE(web_->start()) << web_->error();
-        devserver::LoginServerOptions options = options_;
-        std::string error;
-        ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder,
-                                                          "127.0.0.1:" + std::to_string(web_->api_port()), error))
-            << error;
-        restart_server(options);
-        devserver::connect_login_accounts(*web_, *server_);
+        web_ = start_sample_web();
+        ASSERT_NE(web_, nullptr);
         shots_ = std::string(HALL_BINARY_DIR) + "/tests/prize-road";
         std::filesystem::create_directories(shots_);
     }

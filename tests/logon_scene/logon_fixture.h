@@ -22,6 +22,7 @@
 #include "core/class_action_manager.h"
 #include "core/class_global_data.h"
 #include "login_server.h"
+#include "web_server.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -98,6 +99,38 @@ protected:
         class_game_lobby::set_login_hosts("127.0.0.1", server_->port());
         g()->set_lobby_address("127.0.0.1", server_->port());
     }
+    // The bundled web server on the sample data at a free port (its package
+    // server too when asked), the login server restarted with the isolated
+    // sample configuration pointing at it, and the two sharing the accounts
+    // and their sessions. Null, with a failure, when it cannot start.
+    std::unique_ptr<devserver::WebServer> start_sample_web(bool with_packages = false) {
+        devserver::WebServerOptions web;
+        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+        web.api_port = 0;
+        web.package_port = with_packages ? 0 : -1;
+        web.https_port = -1;
+        web.threads = 4;
+        web.keep_alive_requests = 1;
+        auto server = std::make_unique<devserver::WebServer>(web);
+        if (!server->start()) {
+            ADD_FAILURE() << server->error();
+            return nullptr;
+        }
+        devserver::LoginServerOptions options = options_;
+        std::string error;
+        const std::string packages =
+            with_packages ? "127.0.0.1:" + std::to_string(server->package_port()) : std::string();
+        if (!testkit::write_isolated_sample_config(options.config_folder,
+                                                   "127.0.0.1:" + std::to_string(server->api_port()), error,
+                                                   packages)) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        restart_server(options);
+        devserver::connect_login_accounts(*server, *server_);
+        return server;
+    }
+
     // The bundled server with other feature words.
     void restart_with_words(uint32_t auth, uint32_t module2) {
         devserver::LoginServerOptions options = options_;

@@ -133,25 +133,10 @@ protected:
         testkit::set_design_size(1136, 640);
         install_served_packages(folder_);
         g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
-        devserver::WebServerOptions web;
-        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        web.api_port = 0;
         // The package server too: a popup that installs its package (the
         // luck wheel's, an activity's) downloads it as on a first launch.
-        web.package_port = 0;
-        web.https_port = -1;
-        web.threads = 4;
-        web.keep_alive_requests = 1;
-        web_ = std::make_unique<devserver::WebServer>(web);
-        ASSERT_TRUE(web_->start()) << web_->error();
-        devserver::LoginServerOptions options = options_;
-        std::string error;
-        ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder,
-                                                          "127.0.0.1:" + std::to_string(web_->api_port()), error,
-                                                          "127.0.0.1:" + std::to_string(web_->package_port())))
-            << error;
-        restart_server(options);
-        devserver::connect_login_accounts(*web_, *server_);
+        web_ = start_sample_web(true);
+        ASSERT_NE(web_, nullptr);
     }
     void TearDown() override {
         get_share_game_lobby()->stop();
