@@ -25,6 +25,9 @@ NAMES = {101: "斗地主", 102: "四川麻将", 103: "跑得快", 104: "中国�
 # The character on each icon's disc.
 EMBLEMS = {101: "斗", 102: "麻", 103: "跑", 104: "象", 105: "五", 106: "比"}
 SITES = [101, 102, 103, 104, 105, 106, 107, 124]
+# The title of each game's room list: the games' names, the hall's own
+# list and the sample contest game's.
+SITE_NAMES = {**NAMES, 107: "游戏大厅", 124: "比赛"}
 
 
 def bar(w, h, top, bottom, line, foot=0):
@@ -166,9 +169,12 @@ def icons():
     for game in GAMES:
         write_png(os.path.join(ROOM, "icons", "games", "%d.png" % game), 200, 250,
                   game_icon(200, 250, game, 110, 55, 200, 34))
+    # A game's room list is titled by its site picture: the plate carries the
+    # game's name.
     for site in SITES:
+        plate = rounded_box(160, 50, 12, (240, 220, 150, 255), (120, 70, 20, 255), 3)
         write_png(os.path.join(ROOM, "icons", "sites", "%d.png" % site), 160, 50,
-                  rounded_box(160, 50, 12, (240, 220, 150, 255), (120, 70, 20, 255), 3))
+                  captioned(plate, 160, 50, SITE_NAMES[site], 26, (110, 55, 20)))
 
 
 def game_list():
