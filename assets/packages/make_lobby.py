@@ -30,17 +30,18 @@ SITES = [101, 102, 103, 104, 105, 106, 107, 124]
 SITE_NAMES = {**NAMES, 107: "游戏大厅", 124: "比赛"}
 
 
-def bar(w, h, top, bottom, line, foot=0):
-    """A bar fading from top to bottom colour between two lines; the last
-    foot rows stay clear (the bar then shows h - foot rows)."""
+def bar(w, h, top, bottom, line, foot=0, head=0):
+    """A bar fading from top to bottom colour between two lines; the first
+    head and the last foot rows stay clear (the bar then shows
+    h - head - foot rows)."""
     shown = h - foot
 
     def pixel(x, y):
-        if y >= shown:
+        if y >= shown or y < head:
             return (0, 0, 0, 0)
-        t = y / float(shown - 1)
+        t = (y - head) / float(shown - head - 1)
         c = tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3))
-        if y < 2 or y >= shown - 2:
+        if y < head + 2 or y >= shown - 2:
             return line + (255,)
         return c + (235,)
     return pixel
@@ -50,6 +51,11 @@ def bar(w, h, top, bottom, line, foot=0):
 # 120 below the screen's top and 40 high, so it reaches 20 into the bar's
 # 100 rows, with its text up to 13 of them.
 LOBBY_TOP_FOOT = 26
+
+# The bottom bar keeps its highest rows clear: the red-packet countdown
+# (50 high) stands with its middle 105 above the screen's bottom, so it
+# reaches 20 into the bar's 100 rows, its text a dozen of them.
+LOBBY_BOTTOM_HEAD = 26
 
 
 def plate(w, h, fill, border, mark=None):
@@ -90,7 +96,8 @@ def bars_and_boxes():
         dark = (30, 60, 110) if lobby else (70, 40, 100)
         write_png(os.path.join(ROOM, name), w, 100,
                   bar(w, 100, dark, (20, 30, 60), (230, 190, 90), LOBBY_TOP_FOOT if lobby else 0))
-    write_png(os.path.join(ROOM, "bottom.png"), 1920, 100, bar(1920, 100, (25, 35, 70), (40, 60, 110), (230, 190, 90)))
+    write_png(os.path.join(ROOM, "bottom.png"), 1920, 100,
+              bar(1920, 100, (25, 35, 70), (40, 60, 110), (230, 190, 90), head=LOBBY_BOTTOM_HEAD))
     # 150 wide: the coin sits at -62 and the plus sign at +60 of its middle,
     # and the narrow top bar puts two boxes 160 apart.
     write_png(os.path.join(ROOM, "info_back.png"), 150, 44,

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/renderer.h"
 #include "engine/ui/image_view.h"
 #include "events_fixture.h"
 #include "features/activity/UIActionGuide.h"
@@ -12,6 +13,7 @@
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestPush.h"
 #include "features/social/UIBugle.h"
+#include "kit/drawn_layout.h"
 #include "features/user/UINobleLevelUp.h"
 #include "push_server.h"
 #include "ui/kit/UIRichText.h"
@@ -172,6 +174,47 @@ TEST_F(PushEventsTest, RedPacketCountdownRainAndWithdrawal) {
     push_text(1008, ints({9, 0, 0, now + 300}), "还有{TIME}", [&] { return layer_->redpacket_image()->isVisible(); });
     push_text(1008, ints({9, 0, 2, 0}), "", [&] { return layer_->get_redpacket_id() == -1; });
     EXPECT_FALSE(layer_->redpacket_image()->isVisible());
+}
+
+// The countdown's plate stands 105 above the screen's bottom, 20 of its 50
+// rows inside the bottom bar's 100, and the bar is drawn after it: the bar's
+// picture must leave it uncovered. Drawn with the sample pictures, once with
+// the bottom bar and once without it, the plate shows the same pixels.
+TEST_F(PushEventsTest, TheBottomBarDrawsNothingOverTheRedPacketCountdown) {
+    open_registered();
+    const int32_t now = static_cast<int32_t>(get_share_global_data()->get_server_time());
+    push_text(1008, ints({9, 0, 0, now + 300}), "红包雨{TIME}后开始",
+              [&] { return layer_->redpacket_image()->isVisible(); });
+    engine::ui::ImageView* plate = layer_->redpacket_image();
+    ASSERT_TRUE(drawn_layout::overlap(drawn_layout::world_box(plate), drawn_layout::world_box(layer_->bottom_bar())));
+
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const engine::Size size = view->getFrameSize();
+    const engine::Rect box = view->getDesignToFrameTransform().apply(drawn_layout::world_box(plate));
+    auto draw = [&] {
+        auto canvas = std::make_unique<engine::Renderer>(static_cast<int>(size.width), static_cast<int>(size.height));
+        engine::Director::getInstance()->drawFrame(*canvas);
+        return canvas;
+    };
+    const std::unique_ptr<engine::Renderer> with_bar = draw();
+    layer_->bottom_bar()->setVisible(false);
+    const std::unique_ptr<engine::Renderer> without_bar = draw();
+    layer_->bottom_bar()->setVisible(true);
+    ASSERT_TRUE(with_bar->isValid() && without_bar->isValid());
+
+    int covered = 0;
+    int pixels = 0;
+    // Whole pixels inside the plate, its one-pixel rim left out.
+    for (int y = static_cast<int>(box.getMinY()) + 1; y < static_cast<int>(box.getMaxY()) - 1; ++y) {
+        for (int x = static_cast<int>(box.getMinX()) + 1; x < static_cast<int>(box.getMaxX()) - 1; ++x) {
+            ++pixels;
+            const engine::Color4B a = with_bar->getPixel(x, y);
+            const engine::Color4B b = without_bar->getPixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++covered;
+        }
+    }
+    EXPECT_GT(pixels, 0);
+    EXPECT_EQ(covered, 0) << "of " << pixels << " pixels of the plate " << box;
 }
 
 TEST_F(PushEventsTest, RedPacketResultToastOrAward) {
