@@ -2,12 +2,16 @@
 // heights and presence, item places, prices, badges, name sizes, the items
 // built once, and what a tap opens.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "core/tools_json.h"
 #include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"
 #include "features/shop/UIShopGold.h"
 #include "features/shop/UIShopIngot.h"
 #include "features/shop/UIShopProp.h"
+#include "kit/drawn_layout.h"
 #include "shop_fixture.h"
 
 namespace shop_test {
@@ -169,6 +173,37 @@ TEST_F(PagesTest, PropItemsShowTheirPictureNameAndPriceAndOpenThePurchase) {
     EXPECT_EQ(shown_views::shown(), (std::vector<std::string>{"UIPropBuy shown"}));
     ASSERT_NE(UIPropBuy::Instance(), nullptr);
     EXPECT_EQ(UIPropBuy::Instance()->get_product().id, 1);
+}
+
+// The sample configuration's prop-shop records, drawn on the prop page: each
+// name, at the size the page picks for it, stays inside its card.
+TEST_F(PagesTest, EverySampleProductNameFitsItsCard) {
+    std::ifstream in(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    Json::Value config;
+    ASSERT_TRUE(parse_json_text(text.str(), config));
+    ASSERT_GT(config["prop_shop"].size(), 0u);
+    g()->prop_products.clear();
+    for (const Json::Value& record : config["prop_shop"]) {
+        g()->prop_products.push_back(prop_product(record["id"].asInt(), record["logo"].asInt(), record["price"].asInt(),
+                                                  record["prop_name"].asString(), record["fund_name"].asString()));
+    }
+    UIShop* shop = open_shop();
+    ASSERT_NE(shop, nullptr);
+    shop->SwitchItem(UIShop::kTagProp);
+    advance(0.2);
+    const std::vector<UIButtonEx*>& items = page(shop, UIShop::kTagProp)->get_items();
+    ASSERT_EQ(items.size(), g()->prop_products.size());
+    for (UIButtonEx* button : items) {
+        auto* item = dynamic_cast<UIShopPropItem*>(button);
+        ASSERT_NE(item, nullptr);
+        SCOPED_TRACE(item->get_name_label()->getString());
+        const engine::Rect card = drawn_layout::world_box(item);
+        const engine::Rect name = drawn_layout::world_box(item->get_name_label());
+        EXPECT_GE(name.getMinX(), card.getMinX()) << name << " in " << card;
+        EXPECT_LE(name.getMaxX(), card.getMaxX()) << name << " in " << card;
+    }
 }
 
 TEST_F(PagesTest, EnteringAPageTwiceBuildsItsItemsOnce) {
