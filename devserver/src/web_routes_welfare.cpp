@@ -243,7 +243,8 @@ Json::Value tasks_after_play(WebUserEdit& user) {
         if (!tasks[list].isArray()) continue;
         for (Json::Value& task : tasks[list]) {
             if (!task.isObject() || !task["counts"].isString() || !task["curr_count"].isInt64() ||
-                !task["complete_count"].isInt64() || task["status"].asInt() != kTaskRunning) {
+                !task["complete_count"].isInt64() || !task["status"].isInt() ||
+                task["status"].asInt() != kTaskRunning) {
                 continue;
             }
             const std::string counts = task["counts"].asString();
@@ -265,7 +266,11 @@ Json::Value tasks_after_play(WebUserEdit& user) {
         for (const char* list : kTaskLists) {
             if (!kept[list].isArray() || !tasks[list].isArray()) continue;
             for (Json::ArrayIndex i = 0; i < kept[list].size() && i < tasks[list].size(); ++i) {
-                if (tasks[list][i]["status"].asInt() != kTaskClaimable) continue;
+                const Json::Value& task = tasks[list][i];
+                if (!task.isObject() || !task["counts"].isString() || !task["status"].isInt() ||
+                    task["status"].asInt() != kTaskClaimable || !kept[list][i].isObject()) {
+                    continue;
+                }
                 kept[list][i]["status"] = kTaskClaimable;
                 kept[list][i]["curr_count"] = tasks[list][i]["curr_count"];
             }
@@ -387,8 +392,9 @@ void add_level_award(const Json::Value& award, std::map<int64_t, int64_t>& gains
     if (!award.isArray() || (award.size() != 2 && award.size() != 4)) return;
     for (Json::ArrayIndex i = 0; i + 1 < award.size(); i += 2) {
         if (!award[i].isInt64() || !award[i + 1].isInt64() || award[i + 1].asInt64() <= 0) continue;
+        // A sum past the largest value stays marked (-1), and the claim is refused.
         int64_t& sum = gains[award[i].asInt64()];
-        if (__builtin_add_overflow(sum, award[i + 1].asInt64(), &sum)) sum = -1;
+        if (sum < 0 || __builtin_add_overflow(sum, award[i + 1].asInt64(), &sum)) sum = -1;
     }
 }
 
@@ -419,11 +425,17 @@ Json::Value run_growth_fund(WebUserEdit& user, int64_t type, const std::string& 
         const Json::Value table = fund_table(data_folder, user.prop(kFundPeriod));
         const Json::Value& levels = table["award"];
         std::map<int64_t, int64_t> gains;
+        // The table's element of a level (from 1); null when it has none.
+        auto level_award = [&levels](int64_t n, const char* tier) {
+            if (!levels.isArray() || n < 1 || n > static_cast<int64_t>(levels.size())) return Json::Value();
+            const Json::Value& element = levels[static_cast<Json::ArrayIndex>(n - 1)];
+            return element.isObject() ? element[tier] : Json::Value();
+        };
         for (int64_t n = std::max<int64_t>(low, 0) + 1; n <= reached; ++n) {
-            if (levels.isArray() && n <= levels.size()) add_level_award(levels[static_cast<Json::ArrayIndex>(n - 1)]["award_low"], gains);
+            add_level_award(level_award(n, "award_low"), gains);
         }
         for (int64_t n = std::max<int64_t>(high, 0) + 1; unlocked && n <= reached; ++n) {
-            if (levels.isArray() && n <= levels.size()) add_level_award(levels[static_cast<Json::ArrayIndex>(n - 1)]["award_height"], gains);
+            add_level_award(level_award(n, "award_height"), gains);
         }
         std::vector<std::pair<int64_t, int64_t>> deltas(gains.begin(), gains.end());
         std::vector<std::pair<int64_t, int64_t>> before;
