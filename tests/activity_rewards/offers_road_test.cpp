@@ -1,8 +1,8 @@
-// Two sample offers bought against the bundled web server, as the player
-// does it, and what the popup shows afterwards: the fortune draw's day's
-// purchase ("pay:3087", bought with ingots) turns the pot into the day's
-// prize, and buying the full piggy bank's tier shows the emptied bank of
-// the next tier.
+// Sample offers taken from the bundled web server, as the player does it,
+// and what the popup shows afterwards: the fortune draw's day's purchase
+// ("pay:3087", bought with ingots) turns the pot into the day's prize,
+// buying the full piggy bank's tier shows the emptied bank of the next
+// tier, and the growth fund's claim shows the claimed levels' awards.
 #include <ctime>
 #include <map>
 #include <string>
@@ -12,6 +12,8 @@
 #include "features/activity/UIMoneyBoxNew.h"
 #include "features/activity/UIOracleNew.h"
 #include "features/shop/UISimpleShop.h"
+#include "features/welfare/UIGrowthFund.h"
+#include "features/welfare/UIGrowthFundItem.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
@@ -112,6 +114,34 @@ TEST_F(OffersRoad, TheBanksTierBoughtEmptiesTheBank) {
     EXPECT_EQ(popup->get_tiers_bought(), 1);
     engine::testing::advance(0.5);
     EXPECT_GT(save_shot("bank_emptied").size(), 1000u);
+}
+
+TEST_F(OffersRoad, TheGrowthFundsClaimShowsTheLevelsAwards) {
+    // demo1: level 12, the low tier claimed to level 10; levels 11 and 12
+    // of the first period give 11000 and 12000 gold.
+    UIGrowthFund::ShowGrowthFund();
+    ASSERT_TRUE(settle());
+    UIGrowthFund* popup = UIGrowthFund::Instance();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->get_level(), 12);
+    ASSERT_GE(popup->get_rows().size(), 12u);
+    UIGrowthFundItem* row = popup->get_rows()[11];
+    ASSERT_TRUE(row->get_claim_all_button()->isVisible());
+    ASSERT_FALSE(row->get_low().stamp->isVisible());
+    const int64_t gold = g()->get_self_gold();
+    row->on_btn_ok(row->get_claim_all_button(), engine::ui::Widget::TouchEventType::ENDED);
+    ASSERT_TRUE(settle());
+    UIAward* award = UIAward::Instance();
+    ASSERT_NE(award, nullptr);
+    EXPECT_TRUE(award->isVisible());
+    EXPECT_EQ(award->get_award_data().props, (std::map<int32_t, int32_t>{{1, 23000}}));
+    EXPECT_EQ(g()->get_self_gold(), gold + 23000);
+    engine::testing::advance(0.5);
+    EXPECT_GT(save_shot("growthfund_claimed").size(), 1000u);
+    // Both levels are claimed: stamped, and no claim button is left.
+    for (UIGrowthFundItem* claimed : {popup->get_rows()[10], row}) EXPECT_TRUE(claimed->get_low().stamp->isVisible());
+    EXPECT_FALSE(row->get_claim_all_button()->isVisible());
+    EXPECT_FALSE(row->get_claim_button()->isVisible());
 }
 
 }  // namespace
