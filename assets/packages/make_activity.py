@@ -387,8 +387,10 @@ def add_oracle():
     write_png(out(base + "img_hint.png"), 320, 50,
               outlined(panel(320, 50, (120, 40, 30), (80, 20, 10), 22, 3), 320, 50, "今日已求签，明日再来", 26,
                        (255, 240, 200), (80, 20, 10)))
-    write_png(out(base + "img_get.png"), 300, 150,
-              outlined(panel(300, 150, (255, 244, 222), (200, 120, 60), 20, 4), 300, 150, "今日好运", 30,
+    # The prize panel holds its amount 46 and its count 90 below its centre:
+    # 230 high, the red count stands on the panel, not on the red pot.
+    write_png(out(base + "img_get.png"), 300, 230,
+              outlined(panel(300, 230, (255, 244, 222), (200, 120, 60), 20, 4), 300, 230, "今日好运", 30,
                        (192, 69, 60), (255, 244, 222), centre=(150, 30)))
     write_png(out(base + "img_count.png"), 100, 34,
               outlined(lambda x, y: (0, 0, 0, 0), 100, 34, "剩余次数", 22, (192, 69, 60), (255, 244, 222)))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "core/class_tools.h"
 #include "net/class_game_room_commands.h"
 #include "net/packet_format.h"
+#include "round_tally.h"
 #include "server_bytes.h"
 
 namespace devserver {
@@ -371,6 +373,7 @@ void RoomServer::play_round(PacketServer& peer, ConnId conn, const Session& s,
     RoomPlayer self = s.self;
     self.gold = state_->add_gold(self.user_id, -kRoundStake, self.gold);
     self.lose_count += 1;
+    count_round(*state_, self.user_id, false, static_cast<int64_t>(std::time(nullptr)));
     peer.send(conn, kMainUsers, kSubUserScore, user_score_body(self));
     if (!mates.empty()) {
         RoomPlayer& winner = mates.front().first;

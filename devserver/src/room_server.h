@@ -30,7 +30,9 @@
 //
 // The users' gold is that of the account state (account_state.h): a logon
 // and a table mate show the gold as it is there, and a round's result moves
-// the gold of both sides there before the scores (2/102) go out.
+// the gold of both sides there before the scores (2/102) go out; it also
+// counts the round (and a won one) among the own user's rounds of the day
+// (round_tally.h), which the web server's sample tasks read.
 //
 // The logon is checked for its size, a user id other than 0, when a token
 // check is set (the login server that issued the tokens) the token, when

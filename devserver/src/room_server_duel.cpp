@@ -13,6 +13,7 @@
 // uint16 flags, uint16 length with the zero, the GBK text): two bullet
 // comments (flag 4) and, for a win, a toast (flag 1).
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <utility>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/class_tools.h"
 #include "net/class_game_room_commands.h"
 #include "room_server.h"
+#include "round_tally.h"
 
 namespace devserver {
 
@@ -184,6 +186,8 @@ void RoomServer::duel_game(size_t listener, ConnId conn, int sub, const std::vec
     // and the next login show it.
     s.self.gold = state_->add_gold(s.self.user_id, change, s.self.gold);
     s.robot.gold = state_->add_gold(s.robot.user_id, -change, s.robot.gold);
+    // The round counts for the sample tasks that count rounds (and won ones).
+    count_round(*state_, s.self.user_id, change > 0, static_cast<int64_t>(std::time(nullptr)));
     s.playing = false;
     const std::string result =
         std::to_string(s.own_card) + "," + std::to_string(s.robot_card) + "," + std::to_string(change);

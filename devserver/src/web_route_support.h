@@ -51,6 +51,17 @@ bool answer_activity_rule(WebServer& server, const httplib::Request& request, in
 // The exchange area's rules (the invitation reward).
 bool answer_exchange_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                           httplib::Response& response);
+// What paying for a sample product delivers beyond its gold and ingots, as
+// the activity area answers it: the product's member "delivers" names it
+// ("fortune": the day's fortune of the fortune draw; "moneybox": the
+// piggy bank's gold). With apply false it only checks that the user may
+// have it now; with apply true it also gives it, adding what the user got
+// to award's "prop_award" list. False, changing nothing, with the refusal's
+// text in refused when the user may not (a bank not full, no draw today);
+// true for a product that delivers nothing more.
+class WebUserEdit;
+bool deliver_activity_product(WebUserEdit& user, const Json::Value& products, const Json::Value& product, bool apply,
+                              Json::Value& award, std::string& refused);
 // The welfare area's rules (the growth fund), asked first.
 bool answer_welfare_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                          httplib::Response& response);

@@ -13,10 +13,12 @@
 // 220030 type 2, the newer fortune draw, and 220020 type 1, the piggy bank
 // of a user who holds one.
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "round_tally.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -236,9 +238,13 @@ Json::Value draw_oracle_rule(WebUserEdit& user) {
     const int64_t level = user.prop(kOracleDrawProp) % kOracleLevels + 1;
     reply["resdata"]["changes"].append(prop_change(kOracleDrawProp, user.prop(kOracleDrawProp), level));
     user.set_prop(kOracleDrawProp, level);
-    Json::Value end = prop_change(kOracleDrawProp, 0, static_cast<int64_t>(std::time(nullptr)) + kOracleDaySeconds);
+    // The end time is kept too, so that the props the hall reads next and
+    // the day's purchase see the draw running.
+    const int64_t end_time = static_cast<int64_t>(std::time(nullptr)) + kOracleDaySeconds;
+    Json::Value end = prop_change(kOracleDrawProp, user.prop_end(kOracleDrawProp), end_time);
     end["type"] = Json::Int64(kChangeEndTime);
     reply["resdata"]["changes"].append(end);
+    user.set_prop_end(kOracleDrawProp, end_time);
     return reply;
 }
 
@@ -255,6 +261,186 @@ Json::Value money_box_state(WebUserEdit& user) {
     Json::Value reply = cornucopia_reply(0);
     for (int64_t id : kMoneyBoxProps) reply["resdata"]["changes"].append(prop_change(id, user.prop(id), user.prop(id)));
     return reply;
+}
+
+// ---- Products that deliver an activity's own goods ------------------------------
+// The day's fortune (a sample product with "delivers": "fortune", 3087): the
+// fortune draw's result panel sells the prize of the day's draw. With the
+// group-prop draw (220031 running with level 1 low, 2 middle, 3 high) it
+// marks the day's purchase 220030 until the next local midnight and counts
+// the purchase in 220032; with the older draw (URL 142's level of the day in
+// the user's "oracle": 1 high, 2 middle, 3 low) it runs the status 101028
+// and the level's status (101029 high, 101030 middle, 101031 low) until the
+// next local midnight and counts the purchase in prop 1060. Either way the
+// prize's gold is added: 10000, 5000 or 2500. Refused without a draw, and
+// once the day's purchase is made.
+constexpr const char* kDeliversFortune = "fortune";
+constexpr const char* kDeliversMoneyBox = "moneybox";
+constexpr int64_t kOracleBoughtProp = 220030;
+constexpr int64_t kOracleBoughtCountProp = 220032;
+constexpr int64_t kOldOracleBought = 101028;
+constexpr int64_t kOldOracleLevels[] = {101029, 101030, 101031};  // high, middle, low
+constexpr int64_t kOldOracleCountProp = 1060;
+constexpr int64_t kPrizeHigh = 10000;
+constexpr int64_t kPrizeMiddle = 5000;
+constexpr int64_t kPrizeLow = 2500;
+
+// Adds count of a prop to the reward list, to the entry of that prop when
+// there is one, so that the reward shows one sum per prop.
+void add_award(Json::Value& award, int64_t id, int64_t count) {
+    Json::Value& list = award["prop_award"];
+    if (!list.isArray()) list = Json::Value(Json::arrayValue);
+    for (Json::Value& entry : list) {
+        if (entry["id"].asInt64() != id) continue;
+        entry["cnt"] = Json::Int64(entry["cnt"].asInt64() + count);
+        return;
+    }
+    Json::Value entry(Json::objectValue);
+    entry["id"] = Json::Int64(id);
+    entry["cnt"] = Json::Int64(count);
+    list.append(entry);
+}
+
+bool running(const WebUserEdit& user, int64_t id, int64_t now) { return user.prop(id) != 0 && now < user.prop_end(id); }
+
+bool deliver_fortune(WebUserEdit& user, bool apply, Json::Value& award, std::string& refused, int64_t now) {
+    const int64_t level = user.prop(kOracleDrawProp);
+    const bool drawn = running(user, kOracleDrawProp, now) && level >= 1 && level <= kOracleLevels;
+    const Json::Value old = user.document(kOracleKind);
+    const int64_t old_level = old.isObject() && old["last"].isInt64() ? old["last"].asInt64() : 0;
+    const bool old_drawn = old_level >= 1 && old_level <= kOracleLevels && !old["bought"].asBool();
+    if (running(user, kOracleBoughtProp, now) || running(user, kOldOracleBought, now)) {
+        refused = "今日已购买，请明日再来！";
+        return false;
+    }
+    if (!drawn && !old_drawn) {
+        refused = "未求签，购买失败，请登陆后重试！";
+        return false;
+    }
+    const int64_t prizes_low_first[] = {kPrizeLow, kPrizeMiddle, kPrizeHigh};
+    const int64_t gold = drawn ? prizes_low_first[level - 1] : prizes_low_first[kOracleLevels - old_level];
+    if (user.prop(kGoldProp) > INT64_MAX - gold) {
+        refused = "今日已购买，请明日再来！";
+        return false;
+    }
+    if (!apply) return true;
+    const int64_t day_end = next_local_midnight(now);
+    user.add_prop(kGoldProp, gold);
+    if (drawn) {
+        user.set_prop(kOracleBoughtProp, 1);
+        user.set_prop_end(kOracleBoughtProp, day_end);
+        user.add_prop(kOracleBoughtCountProp, 1);
+    } else {
+        user.set_prop(kOldOracleBought, 1);
+        user.set_prop_end(kOldOracleBought, day_end);
+        for (int64_t i = 0; i < kOracleLevels; ++i) {
+            const int64_t id = kOldOracleLevels[i];
+            if (i + 1 == old_level) {
+                user.set_prop(id, 1);
+                user.set_prop_end(id, day_end);
+            } else if (running(user, id, now)) {
+                user.set_prop_end(id, now);
+            }
+        }
+        user.add_prop(kOldOracleCountProp, 1);
+        user.edit(kOracleKind)["bought"] = true;
+    }
+    add_award(award, kGoldProp, gold);
+    return true;
+}
+
+// A piggy bank's tier (a sample product with "delivers": "moneybox"): buying
+// the tier that opens the user's full bank pays its gold out and empties it.
+// The group-prop bank (220025 names the tier's product) counts the tier in
+// 220022 and moves to the next tier of the product list (the next product
+// that delivers "moneybox", its "bank_capacity" the new capacity 220024);
+// after the last tier, or kMoneyBoxTiers of them, the bank is sold out. The
+// older bank (the user's money-box record "moneybox", whose "openProductid"
+// names the product) has nothing more to buy this period once opened
+// ("openProductid" 0). Refused while the bank is not full or has expired.
+constexpr int64_t kMoneyBoxOpen = 220020;
+constexpr int64_t kMoneyBoxFilling = 220021;
+constexpr int64_t kMoneyBoxTiersBought = 220022;
+constexpr int64_t kMoneyBoxGold = 220023;
+constexpr int64_t kMoneyBoxProduct = 220025;
+constexpr int64_t kMoneyBoxTiers = 5;
+constexpr const char* kMoneyBoxKind = "moneybox";
+
+// A product id's number: its digits (at most nine), else 0.
+int64_t product_number(const std::string& id) {
+    constexpr size_t kMaxIdDigits = 9;
+    if (id.empty() || id.size() > kMaxIdDigits) return 0;
+    int64_t value = 0;
+    for (char c : id) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A group prop that is in force at now: value 1, its end time ahead (0: no end).
+bool in_force(const WebUserEdit& user, int64_t id, int64_t now) {
+    return user.prop(id) == 1 && (user.prop_end(id) == 0 || now < user.prop_end(id));
+}
+
+bool deliver_money_box(WebUserEdit& user, const Json::Value& products, const std::string& id, bool apply,
+                       Json::Value& award, std::string& refused, int64_t now) {
+    const bool group_bank = std::to_string(user.prop(kMoneyBoxProduct)) == id && user.prop(kMoneyBoxCapacity) > 0;
+    const Json::Value record = user.document(kMoneyBoxKind)["resdata"];
+    const bool old_bank = !group_bank && record.isObject() && record["openProductid"].isInt64() &&
+                          std::to_string(record["openProductid"].asInt64()) == id;
+    int64_t gold = 0;
+    if (group_bank) {
+        gold = user.prop(kMoneyBoxGold);
+        if (!in_force(user, kMoneyBoxOpen, now) || !in_force(user, kMoneyBoxFilling, now) ||
+            user.prop(kMoneyBoxTiersBought) >= kMoneyBoxTiers) {
+            refused = "储蓄罐已过期清零，请在重新存满后购买。";
+            return false;
+        }
+        if (gold < user.prop(kMoneyBoxCapacity)) {
+            refused = "条件不足,购买失败";
+            return false;
+        }
+    } else if (old_bank) {
+        gold = record["now"].isInt64() ? record["now"].asInt64() : 0;
+        const int64_t capacity = record["max"].isInt64() ? record["max"].asInt64() : 0;
+        if (capacity <= 0 || gold < capacity) {
+            refused = "条件不足,购买失败";
+            return false;
+        }
+    } else {
+        refused = "条件不足,购买失败";
+        return false;
+    }
+    if (gold < 0 || user.prop(kGoldProp) > INT64_MAX - gold) {
+        refused = "条件不足,购买失败";
+        return false;
+    }
+    if (!apply) return true;
+    user.add_prop(kGoldProp, gold);
+    add_award(award, kGoldProp, gold);
+    if (old_bank) {
+        Json::Value& kept = user.edit(kMoneyBoxKind)["resdata"];
+        kept["now"] = 0;
+        kept["openProductid"] = 0;
+        return true;
+    }
+    user.set_prop(kMoneyBoxGold, 0);
+    user.add_prop(kMoneyBoxTiersBought, 1);
+    // The next tier: the product after this one among those of the bank.
+    bool after = false;
+    for (const Json::Value& p : products) {
+        if (!p.isObject() || !p["id"].isString() || p["delivers"].asString() != kDeliversMoneyBox) continue;
+        if (after && p["bank_capacity"].isInt64() && p["bank_capacity"].asInt64() > 0) {
+            user.set_prop(kMoneyBoxCapacity, p["bank_capacity"].asInt64());
+            user.set_prop(kMoneyBoxProduct, product_number(p["id"].asString()));
+            return true;
+        }
+        after = after || p["id"].asString() == id;
+    }
+    // No tier after this one: the bank is sold out for the period.
+    user.set_prop(kMoneyBoxTiersBought, kMoneyBoxTiers);
+    return true;
 }
 
 }  // namespace
@@ -281,6 +467,17 @@ bool answer_activity_rule(WebServer& server, const httplib::Request& request, in
     answer_json(response, server.state().edit_user(request_user(request), [type, pool](WebUserEdit& user) {
         return run_cornucopia(user, type, pool);
     }));
+    return true;
+}
+
+bool deliver_activity_product(WebUserEdit& user, const Json::Value& products, const Json::Value& product, bool apply,
+                              Json::Value& award, std::string& refused) {
+    const std::string delivers = product["delivers"].isString() ? product["delivers"].asString() : "";
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    if (delivers == kDeliversFortune) return deliver_fortune(user, apply, award, refused, now);
+    if (delivers == kDeliversMoneyBox) {
+        return deliver_money_box(user, products, product["id"].asString(), apply, award, refused, now);
+    }
     return true;
 }
 

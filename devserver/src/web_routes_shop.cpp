@@ -27,8 +27,9 @@
 //   47  /mobile/bankaccess.php      handler     moves gold within balance and limit
 //
 // Month cards (card N runs while group prop N + 100000 has value 1; its
-// award of the day is taken once N + 110000 has value 1):
-//   126 /mobile/monthcardaward.php  handler     the day's award of a running card, once
+// award of the day is taken while N + 110000 has value 1 and its end time,
+// the next local midnight after the claim, lies ahead):
+//   126 /mobile/monthcardaward.php  handler     the day's award of a running card, once a day
 //
 // Bankrupt relief (the offers the sample game's script makes are the sample
 // document "fightfail": key, cost in ingots, gold; the keys a user bought
@@ -43,6 +44,7 @@
 #include <ctime>
 #include <string>
 
+#include "round_tally.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -169,6 +171,19 @@ Json::Value award_of(int64_t gold, int64_t ingots) {
     return award;
 }
 
+// Adds a reward entry to a reward list, to the entry of the same prop when
+// there is one (the reward popup shows one count per prop).
+void add_award(Json::Value& award, const Json::Value& entry) {
+    const int64_t id = member_number(entry, "id");
+    const int64_t count = member_number(entry, "cnt");
+    for (Json::Value& kept : award["prop_award"]) {
+        if (member_number(kept, "id") != id) continue;
+        kept["cnt"] = Json::Int64(member_number(kept, "cnt") + count);
+        return;
+    }
+    award["prop_award"].append(entry);
+}
+
 // The highest price of the sample products; kDefaultMaxOrderMoney without any.
 int64_t highest_price(const WebUserEdit& edit) {
     const Json::Value products = edit.document(kPayProductsKind)["products"];
@@ -193,6 +208,16 @@ void create_pay_order(WebServer& server, const httplib::Request& request, httpli
         // An order asks at most the highest price of the product table, so
         // that what paying it gives stays within range.
         if (money > highest_price(edit)) return refusal("订单参数错误");
+        // A product that delivers an activity's goods is sold only while the
+        // user may have them (a full bank, a draw of the day).
+        const Json::Value product_record = find_product(edit, "iid", product);
+        Json::Value unused;
+        std::string refused;
+        if (!product_record.isNull() &&
+            !deliver_activity_product(edit, edit.document(kPayProductsKind)["products"], product_record, false, unused,
+                                      refused)) {
+            return refusal(refused.c_str());
+        }
         Json::Value& orders = edit.edit(kPayOrdersKind);
         if (!orders.isObject()) orders = Json::Value(Json::objectValue);
         const int64_t serial = member_number(orders, "next") + 1;
@@ -240,11 +265,25 @@ void query_pay_order(WebServer& server, const httplib::Request& request, httplib
                 ingots = money * kIngotsPerYuan;
             }
             if (gold < 0 || ingots < 0) return refusal("订单不存在");
+            Json::Value award = award_of(gold, ingots);
             if (!order["paid"].asBool()) {
                 if (!edit.add_props({{kGoldPropId, gold}, {kIngotPropId, ingots}})) return refusal("订单不存在");
                 order["paid"] = true;
+                // What the product delivers beyond gold and ingots; the
+                // order was made while the user could have it, and what
+                // changed since (the bank emptied by another purchase) is
+                // the user's loss, as a real server would keep the money.
+                std::string refused;
+                Json::Value more(Json::objectValue);
+                if (deliver_activity_product(edit, edit.document(kPayProductsKind)["products"], product, true, more,
+                                             refused)) {
+                    for (const Json::Value& entry : more["prop_award"]) add_award(award, entry);
+                }
+                order["award"] = award;
+            } else if (order["award"].isObject()) {
+                award = order["award"];
             }
-            data["geted_award"] = award_of(gold, ingots);
+            data["geted_award"] = award;
             return success(data);
         }
         return refusal("订单不存在");
@@ -277,11 +316,24 @@ void buy_with_ingots(WebServer& server, const httplib::Request& request, httplib
             out["rescode"] = kShortOfIngots;
             return out;
         }
+        // A product that delivers an activity's goods: one at a time, and
+        // only while the user may have them.
+        const Json::Value products = edit.document(kPayProductsKind)["products"];
+        Json::Value more(Json::objectValue);
+        std::string refused;
+        if (product.isMember("delivers") &&
+            (count != 1 || !deliver_activity_product(edit, products, product, false, more, refused))) {
+            return refusal(refused.empty() ? "购买数量错误" : refused.c_str());
+        }
         if (!edit.add_props({{kIngotPropId, -cost}, {kIngotPropId, ingots}, {kGoldPropId, gold}})) {
             return refusal("该商品不存在");
         }
+        Json::Value award = award_of(gold, ingots);
+        if (deliver_activity_product(edit, products, product, true, more, refused)) {
+            for (const Json::Value& entry : more["prop_award"]) add_award(award, entry);
+        }
         Json::Value data(Json::objectValue);
-        data["geted_award"] = award_of(gold, ingots);
+        data["geted_award"] = award;
         return success(data);
     }));
 }
@@ -370,11 +422,18 @@ void claim_month_card(WebServer& server, const httplib::Request& request, httpli
         answer_json(response, refusal("没有这张月卡"));
         return;
     }
-    answer_json(response, server.state().edit_user(request_user(request), [card](WebUserEdit& edit) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    answer_json(response, server.state().edit_user(request_user(request), [card, now](WebUserEdit& edit) {
         if (edit.prop(kCardRunningBase + card) != 1) return refusal("月卡未开通");
-        if (edit.prop(kCardClaimedBase + card) == 1) return refusal_with(kRescodeClaimed, "今日已领取");
+        // The claim of an earlier day has ended: its end time has passed (an
+        // end time of 0 never ends, as the hall reads it).
+        const int64_t claim_end = edit.prop_end(kCardClaimedBase + card);
+        if (edit.prop(kCardClaimedBase + card) == 1 && (claim_end == 0 || now < claim_end)) {
+            return refusal_with(kRescodeClaimed, "今日已领取");
+        }
         if (!edit.add_prop(kGoldPropId, kCardDailyGold)) return refusal_with(kRescodeClaimed, "今日已领取");
         edit.set_prop(kCardClaimedBase + card, 1);
+        edit.set_prop_end(kCardClaimedBase + card, next_local_midnight(now));
         Json::Value data(Json::objectValue);
         data["geted_award"] = award_of(kCardDailyGold, 0);
         Json::Value out = success(data);

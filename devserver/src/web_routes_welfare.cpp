@@ -3,8 +3,8 @@
 // with a function of its own.
 //
 //   id  path                        answer      kind
-//   20  /mobile/task.php            sample      task
-//   21  /mobile/taskaward.php       task_claim
+//   20  /mobile/task.php            handler     task (moved on by the rounds of the day)
+//   21  /mobile/taskaward.php       handler     task (moved on, then claimed as task_claim does)
 //   115 /mobile/monthtoken.php      sample      monthtoken
 //   116 /mobile/monthtokenaward.php handler     (claims a month-token track)
 //   138 /mobile/flopinfo.php        handler     (the user's daily flop state)
@@ -13,12 +13,20 @@
 //   141 /mobile/flopaward.php       handler     (claims the number's gold)
 //
 // The rule route (147) asks answer_welfare_rule first: rule 220091, the
-// growth fund (type 1 claims the levels reached, 2 buys the high tier, 3
-// moves the fund to the next period).
+// growth fund (type 1 claims the levels reached and grants their awards, 2
+// buys the high tier, 3 moves the fund to the next period).
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "round_tally.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -210,6 +218,89 @@ void answer_flop(WebServer& server, const httplib::Request& request, httplib::Re
     answer_json(response, server.state().edit_user(request_user(request), [](WebUserEdit& user) { return Step(user); }));
 }
 
+// ---- Tasks moved on by play (20, 21) ----------------------------------------------
+// A sample task that counts rounds names what it counts in "counts": "rounds"
+// (every round the room server scores for the user) or "wins" (the won ones).
+// While it runs (status 1) its count is its sample count plus the rounds of
+// the user's day (round_tally.h), at most its "complete_count"; once that is
+// reached the task becomes claimable (status 2) in the user's document, so
+// that the claim finds it so and later days do not take it back.
+constexpr const char* kTaskKind = "task";
+constexpr const char* kTaskLists[] = {"resdata", "week_tasks", "forever_tasks"};
+constexpr int kTaskRunning = 1;
+constexpr int kTaskClaimable = 2;
+
+// The user's task document with the rounds of the day counted in; null when
+// the user has none.
+Json::Value tasks_after_play(WebUserEdit& user) {
+    Json::Value tasks = user.document(kTaskKind);
+    if (!tasks.isObject()) return tasks;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t rounds = rounds_of_day(user, false, now);
+    const int64_t wins = rounds_of_day(user, true, now);
+    bool completed = false;
+    for (const char* list : kTaskLists) {
+        if (!tasks[list].isArray()) continue;
+        for (Json::Value& task : tasks[list]) {
+            if (!task.isObject() || !task["counts"].isString() || !task["curr_count"].isInt64() ||
+                !task["complete_count"].isInt64() || !task["status"].isInt() ||
+                task["status"].asInt() != kTaskRunning) {
+                continue;
+            }
+            const std::string counts = task["counts"].asString();
+            if (counts != "rounds" && counts != "wins") continue;
+            const int64_t played = counts == "wins" ? wins : rounds;
+            const int64_t target = task["complete_count"].asInt64();
+            const int64_t base = task["curr_count"].asInt64();
+            if (base < 0 || target < 0) continue;
+            const int64_t count = played >= target - std::min(base, target) ? target : base + played;
+            task["curr_count"] = Json::Int64(count);
+            if (count < target) continue;
+            task["status"] = kTaskClaimable;
+            completed = true;
+        }
+    }
+    // A completed task stays completed: its document keeps it so.
+    if (completed) {
+        Json::Value& kept = user.edit(kTaskKind);
+        for (const char* list : kTaskLists) {
+            if (!kept[list].isArray() || !tasks[list].isArray()) continue;
+            for (Json::ArrayIndex i = 0; i < kept[list].size() && i < tasks[list].size(); ++i) {
+                const Json::Value& task = tasks[list][i];
+                if (!task.isObject() || !task["counts"].isString() || !task["status"].isInt() ||
+                    task["status"].asInt() != kTaskClaimable || !kept[list][i].isObject()) {
+                    continue;
+                }
+                kept[list][i]["status"] = kTaskClaimable;
+                kept[list][i]["curr_count"] = tasks[list][i]["curr_count"];
+            }
+        }
+    }
+    return tasks;
+}
+
+// URL 20: the task list, moved on by the rounds of the day.
+void answer_tasks(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    const Json::Value tasks = server.state().edit_user(request_user(request), tasks_after_play);
+    if (tasks.isNull()) {
+        response.status = 404;
+        return;
+    }
+    answer_json(response, tasks);
+}
+
+// URL 21: a task's reward, once the rounds of the day are counted in.
+void answer_task_claim(WebServer& server, const httplib::Request& request, httplib::Response& response) {
+    int64_t task = 0;
+    if (!read_number(request, "taskid", task)) {
+        answer_json(response, refusal("没有这个任务"));
+        return;
+    }
+    const uint32_t user = request_user(request);
+    server.state().edit_user(user, tasks_after_play);
+    answer_json(response, server.state().claim_task(user, task));
+}
+
 
 // ---- Growth fund (rule 220091) ------------------------------------------------
 constexpr int64_t kFundRule = 220091;
@@ -231,7 +322,10 @@ constexpr int64_t kSamplePeriods = 2;
 constexpr int64_t kPeriodSeconds = 7 * 86400;
 constexpr int kChangeValue = 1;
 constexpr int kChangeEnd = 3;
-// Refusal bits: 1 the condition (nothing to claim, already bought), 2 the ingots.
+// Refusal bits: 0 a claim that cannot be granted (its awards would pass
+// the largest value), 1 the condition (nothing to claim, already bought), 2
+// the ingots.
+constexpr int kCodeRefused = 1;
 constexpr int kCodeCondition = 2;
 constexpr int kCodeIngots = 4;
 
@@ -257,7 +351,54 @@ int64_t fund_price(int64_t level) {
     return kFullPrice - kPriceStep * level;
 }
 
-Json::Value run_growth_fund(WebUserEdit& user, int64_t type) {
+// The fund's award table of a period is the resource package's own file,
+// the one the hall reads: "common/growthfund/growthfund_<period>.json" of
+// package 7000, in its source folder when the sample package names one in
+// its SOURCE file, else in the sample package folder. Null when neither
+// holds a readable file.
+constexpr const char* kFundPackage = "/packages/7000";
+constexpr const char* kFundPackageSource = "SOURCE";
+constexpr const char* kFundTableFormat = "common/growthfund/growthfund_%lld.json";
+constexpr uintmax_t kMaxFundTableBytes = 1u << 20;
+
+Json::Value fund_table(const std::string& data_folder, int64_t period) {
+    namespace fs = std::filesystem;
+    if (data_folder.empty() || period < 0) return Json::Value();
+    char name[64];
+    std::snprintf(name, sizeof name, kFundTableFormat, static_cast<long long>(period));
+    const fs::path package = fs::path(data_folder + kFundPackage);
+    std::vector<fs::path> folders;
+    std::ifstream source(package / kFundPackageSource);
+    std::string relative;
+    if (source && std::getline(source, relative) && !relative.empty()) folders.push_back(package / relative);
+    folders.push_back(package);
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        const fs::path file = folder / name;
+        if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMaxFundTableBytes || ec) continue;
+        std::ifstream in(file, std::ios::binary);
+        Json::CharReaderBuilder reader;
+        Json::Value table;
+        std::string error;
+        if (in && Json::parseFromStream(reader, in, &table, &error) && table.isObject()) return table;
+    }
+    return Json::Value();
+}
+
+// Adds to gains the award of a level's tier: an array of (prop id, count)
+// pairs, as the hall shows it (two or four numbers); any other array gives
+// nothing, as the hall shows nothing for it.
+void add_level_award(const Json::Value& award, std::map<int64_t, int64_t>& gains) {
+    if (!award.isArray() || (award.size() != 2 && award.size() != 4)) return;
+    for (Json::ArrayIndex i = 0; i + 1 < award.size(); i += 2) {
+        if (!award[i].isInt64() || !award[i + 1].isInt64() || award[i + 1].asInt64() <= 0) continue;
+        // A sum past the largest value stays marked (-1), and the claim is refused.
+        int64_t& sum = gains[award[i].asInt64()];
+        if (sum < 0 || __builtin_add_overflow(sum, award[i + 1].asInt64(), &sum)) sum = -1;
+    }
+}
+
+Json::Value run_growth_fund(WebUserEdit& user, int64_t type, const std::string& data_folder) {
     Json::Value reply(Json::objectValue);
     reply["rescode"] = 1;
     reply["resmsg"] = "";
@@ -272,10 +413,43 @@ Json::Value run_growth_fund(WebUserEdit& user, int64_t type) {
     const int64_t level = user.prop(kFundExperience) / kExperiencePerLevel;
     const bool unlocked = user.prop(kFundUnlocked) == 1;
     if (type == kFundClaim) {
+        // The awards of the levels reached and not yet claimed: the low tier
+        // for every player, the high one once it is bought.
         const int64_t reached = std::min(level, kFundLevels);
-        if (user.prop(kFundLowClaimed) < reached) set(kFundLowClaimed, reached);
-        if (unlocked && user.prop(kFundHighClaimed) < reached) set(kFundHighClaimed, reached);
-        if (changes.empty()) data["code"] = kCodeCondition;
+        const int64_t low = user.prop(kFundLowClaimed);
+        const int64_t high = user.prop(kFundHighClaimed);
+        if (low >= reached && (!unlocked || high >= reached)) {
+            data["code"] = kCodeCondition;
+            return reply;
+        }
+        const Json::Value table = fund_table(data_folder, user.prop(kFundPeriod));
+        const Json::Value& levels = table["award"];
+        std::map<int64_t, int64_t> gains;
+        // The table's element of a level (from 1); null when it has none.
+        auto level_award = [&levels](int64_t n, const char* tier) {
+            if (!levels.isArray() || n < 1 || n > static_cast<int64_t>(levels.size())) return Json::Value();
+            const Json::Value& element = levels[static_cast<Json::ArrayIndex>(n - 1)];
+            return element.isObject() ? element[tier] : Json::Value();
+        };
+        for (int64_t n = std::max<int64_t>(low, 0) + 1; n <= reached; ++n) {
+            add_level_award(level_award(n, "award_low"), gains);
+        }
+        for (int64_t n = std::max<int64_t>(high, 0) + 1; unlocked && n <= reached; ++n) {
+            add_level_award(level_award(n, "award_height"), gains);
+        }
+        std::vector<std::pair<int64_t, int64_t>> deltas(gains.begin(), gains.end());
+        std::vector<std::pair<int64_t, int64_t>> before;
+        for (const auto& [id, count] : deltas) before.emplace_back(id, user.prop(id));
+        if (std::any_of(deltas.begin(), deltas.end(), [](const auto& d) { return d.second < 0; }) ||
+            !user.add_props(deltas)) {
+            data["code"] = kCodeRefused;
+            return reply;
+        }
+        // The gains as value changes, which the hall applies and shows as the
+        // reward; then the claimed levels.
+        for (const auto& [id, value] : before) changes.append(fund_change(id, value, user.prop(id)));
+        if (low < reached) set(kFundLowClaimed, reached);
+        if (unlocked && high < reached) set(kFundHighClaimed, reached);
     } else if (type == kFundBuy) {
         const int64_t price = fund_price(level);
         if (unlocked) {
@@ -303,16 +477,19 @@ Json::Value run_growth_fund(WebUserEdit& user, int64_t type) {
 bool answer_welfare_rule(WebServer& server, const httplib::Request& request, int64_t propid, int64_t type,
                          httplib::Response& response) {
     if (propid != kFundRule) return false;
-    answer_json(response, server.state().edit_user(request_user(request), [type](WebUserEdit& user) {
-        return run_growth_fund(user, type);
+    const std::string data_folder = server.data_folder();
+    answer_json(response, server.state().edit_user(request_user(request), [type, &data_folder](WebUserEdit& user) {
+        return run_growth_fund(user, type, data_folder);
     }));
     return true;
 }
 
 const std::vector<WebRoute>& welfare_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {20, L::api, "/mobile/task.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample, "task", nullptr},
-        {21, L::api, "/mobile/taskaward.php", "taskid={TASKID}&userid={USERID}&session={SESSION}", A::task_claim, "", nullptr},
+        {20, L::api, "/mobile/task.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::handler, "",
+         answer_tasks},
+        {21, L::api, "/mobile/taskaward.php", "taskid={TASKID}&userid={USERID}&session={SESSION}", A::handler, "",
+         answer_task_claim},
         {115, L::api, "/mobile/monthtoken.php", "userid={USERID}&session={SESSION}", A::sample, "monthtoken", nullptr},
         {116, L::api, "/mobile/monthtokenaward.php", "typeid={TYPEID}&userid={USERID}&session={SESSION}", A::handler, "",
          answer_month_token_claim},

@@ -42,9 +42,14 @@ TEST_F(config_fixture, SampleZipsParseIntoTheSampleRecords) {
     // Section "1_1" (no "1_1_1"): its addresses, products and messages.
     EXPECT_EQ(g()->get_update_address(), "http://127.0.0.1:8081/update/v60");
     EXPECT_EQ(g()->update_hint, "发现新版本，更新后可体验新玩法");
-    ASSERT_EQ(g()->products.size(), 31u);
+    ASSERT_EQ(g()->products.size(), 32u);
     EXPECT_EQ(g()->products[0].id, "1006");
     EXPECT_EQ(g()->products[0].name, "六万金币");
+    // The fortune draw's day's purchase ("pay:3087") is a product of the list.
+    struct_product_data fortune;
+    ASSERT_TRUE(g()->get_product_data_by_id(fortune, "3087"));
+    EXPECT_EQ(fortune.alias, "oracle_1");
+    EXPECT_EQ(fortune.price, 1);
     EXPECT_EQ(g()->get_local_message(1), "欢迎来到游戏大厅");
 
     // Game 105 is in no group: neither it nor its room is kept.

@@ -214,7 +214,7 @@ TEST_F(BundledRoutes, TheOrderHistoryListsARedeemedPrizeFirst) {
 
 TEST_F(BundledRoutes, TheSampleCatalogueScrollsThroughFourCategories) {
     web()->request_exchange_data();
-    ASSERT_TRUE(pump_until([] { return web()->exchange_list.size() == 13; }));
+    ASSERT_TRUE(pump_until([] { return web()->exchange_list.size() == 15; }));
     ASSERT_TRUE(settle_http());
     UIExchangeProp* page = UIExchangeProp::create();
     ASSERT_NE(page, nullptr);
@@ -226,11 +226,11 @@ TEST_F(BundledRoutes, TheSampleCatalogueScrollsThroughFourCategories) {
         types.push_back(panel->get_panel_type());
         heights.push_back(panel->getSize().height);
     }
-    // Game props first (no title), then phone credit, goods, and the seven
-    // digital prizes in three rows.
+    // Game props first (no title), then phone credit, the seven digital
+    // prizes in three rows, and the everyday goods.
     EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(heights, (std::vector<float>{270, 310, 310, 830}));
-    EXPECT_EQ(page->get_panels()[3]->get_exchange_count(), 7);
+    EXPECT_EQ(heights, (std::vector<float>{270, 310, 830, 310}));
+    EXPECT_EQ(page->get_panels()[2]->get_exchange_count(), 7);
 }
 
 TEST_F(BundledRoutes, TheFeedbackAddressIsTheCustomerServicePage) {

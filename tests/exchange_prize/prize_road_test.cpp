@@ -32,7 +32,7 @@ namespace prize_test {
 namespace {
 
 constexpr uint32_t kDemo2 = 10002;
-constexpr int kGoodsPrize = 715;  // show type 3, five ingots
+constexpr int kGoodsPrize = 715;  // show type 4, five ingots
 
 class PrizeRoad : public logon_test::LogonTest {
 protected:

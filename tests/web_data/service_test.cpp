@@ -176,7 +176,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     EXPECT_EQ(w()->mail_list.size(), 2u);
     EXPECT_EQ(w()->mail_list[0].title, "欢迎来到大厅");
     EXPECT_EQ(w()->notice_list.size(), 2u);
-    EXPECT_EQ(w()->exchange_list.size(), 13u);  // seven of them digital goods (show type 4)
+    EXPECT_EQ(w()->exchange_list.size(), 15u);  // seven of them digital goods (show type 3)
     EXPECT_EQ(w()->discount_state, 2);
     EXPECT_EQ(w()->limited_time_list.size(), 4u);
     EXPECT_EQ(w()->token_level, 5);

@@ -70,15 +70,20 @@ TEST_F(WebStateTest, ARuleIsReadBackByTheNextPropsRequest) {
     const Json::Value claimed = rule(kDemo1, 220091, 1);
     ASSERT_EQ(claimed["rescode"].asInt(), 1);
     EXPECT_EQ(claimed["resdata"]["code"].asInt(), 0);
+    // The gold of the low tier's levels 11 and 12 (11000 and 12000 in the
+    // first period's table), then the claimed level.
     const Json::Value& changes = claimed["resdata"]["changes"];
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0]["propid"].asInt(), 220096);
-    EXPECT_EQ(changes[0]["type"].asInt(), 1);
-    EXPECT_EQ(changes[0]["startvalue"].asInt(), 10);
-    EXPECT_EQ(changes[0]["endvalue"].asInt(), 12);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0]["propid"].asInt(), kGold);
+    EXPECT_EQ(changes[0]["startvalue"].asInt(), 250000);
+    EXPECT_EQ(changes[0]["endvalue"].asInt(), 273000);
+    EXPECT_EQ(changes[1]["propid"].asInt(), 220096);
+    EXPECT_EQ(changes[1]["type"].asInt(), 1);
+    EXPECT_EQ(changes[1]["startvalue"].asInt(), 10);
+    EXPECT_EQ(changes[1]["endvalue"].asInt(), 12);
 
     EXPECT_EQ(prop(kDemo1, 220096), 12);
-    EXPECT_EQ(prop(kDemo1, kGold), 250000);
+    EXPECT_EQ(prop(kDemo1, kGold), 273000);
     // Claimed already: the second is refused with bit 1 and changes nothing.
     const Json::Value again = rule(kDemo1, 220091, 1);
     EXPECT_EQ(again["resdata"]["code"].asInt(), 2);
