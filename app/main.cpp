@@ -23,7 +23,7 @@
 //   hall_runner [--frame 1280x720] [--seconds N] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--shot-at S]...
 //               [--no-java] [--no-servers] [--free-ports] [--servers-at HOST:PORT] [--trust-ca FILE]
-//               [--gallery] [--kit NAME] [--player ACCOUNT:PASSWORD | --player none]
+//               [--gallery] [--kit NAME] [--player ACCOUNT[:PASSWORD] | --player none]
 //               [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]
 #include <atomic>
 #include <cerrno>
@@ -129,7 +129,7 @@ void printUsage() {
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
         "                   [--free-ports] [--servers-at HOST:PORT] [--trust-ca FILE]\n"
-        "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT:PASSWORD | --player none]\n"
+        "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT[:PASSWORD] | --player none]\n"
         "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (0 = until the end; default: as long as\n"
@@ -152,8 +152,9 @@ void printUsage() {
         "                       --state folder)\n"
         "  --gallery            show a screen of the engine's widgets instead of the hall\n"
         "  --kit NAME           show one view of the widget kit instead of the hall\n"
-        "  --player A:P         the scripted player logs in with account A, password P\n"
-        "                       (default demo1:hall-demo-1); --player none: no player\n"
+        "  --player A[:P]       the scripted player logs in with account A, password P; a sample\n"
+        "                       account alone (demo1 to demo4) logs in with its sample password\n"
+        "                       (default demo1); --player none: no player\n"
         "  --round GAME         then it plays a round of that game and comes back to the\n"
         "                       lobby (default 106); --round none: it stays in the lobby\n"
         "  --popup NAMES        after the login and the lobby's hints, open each popup named\n"
@@ -207,7 +208,8 @@ bool parseFrame(const char* text, float* w, float* h) {
     return true;
 }
 
-// "none", or ACCOUNT:PASSWORD (both non-empty; the password may hold ':').
+// "none", a sample account (its sample password), or ACCOUNT:PASSWORD (both
+// non-empty; the password may hold ':').
 bool parsePlayer(const char* text, RunnerOptions* options) {
     const std::string value = text;
     if (value == "none") {
@@ -215,7 +217,18 @@ bool parsePlayer(const char* text, RunnerOptions* options) {
         return true;
     }
     const std::size_t colon = value.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+    if (colon == std::string::npos) {
+        const std::string password = sample_password(value);
+        if (password.empty()) {
+            std::fprintf(stderr, "hall_runner: \"%s\" is no sample account; give ACCOUNT:PASSWORD\n", value.c_str());
+            return false;
+        }
+        options->player = true;
+        options->playerAccount = value;
+        options->playerPassword = password;
+        return true;
+    }
+    if (colon == 0 || colon + 1 == value.size()) {
         return false;
     }
     options->player = true;

@@ -204,7 +204,10 @@ std::vector<std::string> popup_accounts(const std::string& row) {
 const std::vector<popup_allowance>& popup_allowances() { return kAllowances; }
 
 std::string sample_password(const std::string& account) {
-    // The sample accounts' passwords are "hall-demo-<n>" for "demo<n>".
-    if (account.rfind("demo", 0) == 0) return "hall-demo-" + account.substr(4);
+    // The sample accounts of devserver/data/accounts.json; the password of
+    // "demo<n>" is "hall-demo-<n>".
+    for (const char* sample : {"demo1", "demo2", "demo3", "demo4"}) {
+        if (account == sample) return "hall-demo-" + account.substr(4);
+    }
     return std::string();
 }

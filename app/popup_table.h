@@ -33,7 +33,8 @@ struct popup_allowance {
 // The accounts a row is looked at for, in order (at least one).
 std::vector<std::string> popup_accounts(const std::string& row);
 const std::vector<popup_allowance>& popup_allowances();
-// The password of a sample account the rows name.
+// The password of a sample account (devserver/data/accounts.json); empty
+// for a name that is no sample account.
 std::string sample_password(const std::string& account);
 
 // Every row, in the order --popup all opens them.

@@ -65,7 +65,7 @@ DRAWN = ["launch/files", "packages/5000", "packages/7000", "packages/7107", "pac
 
 # What the generators read or write outside assets/, relative to the
 # project's root: copied for a check and compared after it.
-READ_OUTSIDE = ["tests/fixtures/armature"]
+READ_OUTSIDE = ["tests/fixtures/armature", "devserver/data/config/0"]
 WRITTEN_OUTSIDE = ["devserver/data/packages", "devserver/data/web/face", "devserver/data/web/pictures"]
 
 

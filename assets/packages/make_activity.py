@@ -19,11 +19,6 @@ import activity_script_art  # noqa: E402
 OUT = os.path.join(HERE, "7000")
 # The sample app's own package (7000 + app id 107).
 APP_OUT = os.path.join(HERE, "7107")
-# The prop package, for the pictures of the sign-in's sample awards.
-PROP_OUT = os.path.join(HERE, "5000")
-# Props and rights of the sample sign-in record: id -> (word, colour).
-SIGN_PROPS = {1007: ("月卡", (230, 120, 40)), 1012: ("喇叭", (70, 160, 220)), 1020: ("记牌", (120, 90, 200))}
-PROP_SIZE = 100
 
 
 def out(name):
@@ -153,17 +148,6 @@ def add_share_files():
                        "来玩牌\n斗地主 麻将 跑得快", 40, (255, 246, 200), (140, 30, 10)))
     write_png(os.path.join(APP_OUT, "icon.png"), 120, 120,
               outlined(panel(120, 120, (240, 90, 50), (150, 40, 20), 24, 4), 120, 120, "牌", 64))
-
-
-def add_sign_props():
-    """The pictures of the sample record's props and rights, where the prop
-    package does not draw them already."""
-    for prop, (word, colour) in SIGN_PROPS.items():
-        path = os.path.join(PROP_OUT, "prop_%d.png" % prop)
-        if os.path.exists(path):
-            continue
-        write_png(path, PROP_SIZE, PROP_SIZE,
-                  outlined(panel(PROP_SIZE, PROP_SIZE, colour, (90, 50, 30), 20, 4), PROP_SIZE, PROP_SIZE, word, 34))
 
 
 # ---- piggy banks -----------------------------------------------------------------
@@ -430,7 +414,6 @@ def add_oracle():
 
 def main():
     activity_script_art.add_all()
-    add_sign_props()
     add_regression()
     add_lottery()
     add_invite()

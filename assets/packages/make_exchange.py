@@ -285,30 +285,20 @@ PRIZE_REGIONS = [
     {"name": "海外", "sign": "#", "city": [{"name": "其他", "area": []}]},
 ]
 
-# The prize pictures of the sample catalogue: prop id -> (colour, word).
-PRIZE_LOGOS = {1201: ((220, 90, 60, 255), "话费"), 1202: ((80, 150, 210, 255), "水杯"),
-               1203: ((150, 100, 200, 255), "耳机"), 1204: ((90, 170, 120, 255), "背包")}
-PRIZE_LOGO_SIZE = 100
+# The prize pictures of the sample catalogue (prop_{ID}.png of package 5000)
+# are drawn by make_props.py from the sample prop table.
 
 
 def draw_prize_exchange():
     import json
     from make_account_pictures import box, draw_words, words
-    from picture_kit import disc, write_file, write_png_rows
+    from picture_kit import write_file, write_png_rows
     common = os.path.join(OUT, "common")
     for name, (w, h, colour, texts) in sorted(PRIZE_PICTURES.items()):
         rows = draw_words(name, box(w, h, colour), w, h, [words(t, px, c) for t, px, c in texts])
         write_png_rows(os.path.join(common, name), w, h, rows)
     text = json.dumps(PRIZE_REGIONS, ensure_ascii=False, indent=1) + "\n"
     write_file(os.path.join(common, "changeaddress", "address2.json"), text.encode("utf-8"))
-    props = os.path.join(HERE, "5000")
-    size = PRIZE_LOGO_SIZE
-    for pid, (colour, word) in sorted(PRIZE_LOGOS.items()):
-        back = disc(size, colour, (90, 50, 20, 255))
-        rows = [bytes(v for x in range(size) for v in (int(c) for c in back(x, y))) for y in range(size)]
-        name = "prop_%d.png" % pid
-        rows = draw_words(name, rows, size, size, [words(word, 30, (255, 255, 255))])
-        write_png_rows(os.path.join(props, name), size, size, rows)
 
 
 if __name__ == "__main__":
@@ -446,32 +436,7 @@ def draw_records():
     t_box(tp("img_line.png"), 590, 4, (210, 170, 110, 255), (210, 170, 110, 255), radius=1)
 
 
-# The lottery ticket (prop 1002) as the prop package shows it wherever a
-# prize, a stake or an award names the prop: the centre's red ticket, drawn
-# large. The prop package is drawn before the centre; the pictures drawn
-# after it keep this one.
-PROPS = os.path.join(HERE, "5000")
-
-
-def draw_ticket_prop():
-    size, w, h = 100, 92, 62
-    top = (size - h) // 2
-    body = rounded_box(w, h, 12, T_RED, T_DARK, 4)
-
-    def pixel(x, y):
-        u, v = x - (size - w) // 2, y - top
-        if not (0 <= u < w and 0 <= v < h):
-            return (0, 0, 0, 0)
-        # The stub's perforation: a dashed line across the ticket.
-        if abs(u - 28) < 1.5 and 8 < v < h - 8 and (v // 5) % 2 == 0:
-            return T_DARK
-        return body(u, v)
-    write_png(os.path.join(PROPS, "prop_1002.png"), size, size,
-              outlined(pixel, size, size, "券", 36, (255, 255, 255), (110, 30, 15), centre=(62, 50)))
-
-
 def draw_centre():
-    draw_ticket_prop()
     draw_centre_frame()
     draw_catalogue()
     draw_order_history()

@@ -4,23 +4,41 @@ gold, the ingots and the sample timed rights, "prop_{ID}.png" and
 "status_{ID}.png", as the award's items and the bag show them (about the
 size of the award's 130 x 130 item plate, whose icon shows at 0.9).
 
+Every other prop picture comes from the sample prop table, the "prop_data"
+of the bundled login server's configuration (devserver/data/config/0/1.json):
+each record's "picture" names its style ("plate": a rounded plate with the
+word, "disc": a disc with the word, "ticket": the lottery ticket), its word
+and its colour, so that a prop named there has its picture here and no
+picture here lacks its name.
+
 Plain Python, shapes only: python3 assets/packages/make_props.py
 """
+import json
 import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from picture_kit import disc, outlined, rounded_box, write_png  # noqa: E402
+sys.path.insert(0, HERE)
+from make_account_pictures import draw_words, words  # noqa: E402
+from picture_kit import disc, outlined, pixel_rows, rounded_box, write_png, write_png_rows  # noqa: E402
 
 OUT = os.path.join(HERE, "5000")
+# The sample configuration that holds the prop table.
+CONFIG = os.path.join(HERE, "..", "..", "devserver", "data", "config", "0", "1.json")
 # The side of every prop picture.
 SIZE = 100
 # Timed rights of the samples: id -> (word, colour).
 STATUSES = {1: ("VIP", (150, 90, 200)), 7: ("双倍", (60, 150, 200))}
-# Props that sample rewards hand out: id -> (word, colour).
-PROPS = {1006: ("代金", (60, 140, 110)), 1061: ("特券", (200, 60, 120)), 1276: ("兑换券", (230, 120, 50))}
+
+
+def prop_table():
+    """The records of the configuration's "prop_data" (whole-line //
+    comments left out)."""
+    with open(CONFIG, encoding="utf-8") as f:
+        text = "".join(line for line in f if not line.lstrip().startswith("//"))
+    return json.loads(text)["prop_data"]
 
 
 def coins(size):
@@ -66,13 +84,52 @@ def status(word, colour):
     return outlined(base, SIZE, SIZE, word, 30, (255, 252, 235), (40, 30, 60))
 
 
+def disc_rows(word, colour, name):
+    back = disc(SIZE, colour + (255,), (90, 50, 20, 255))
+    return draw_words(name, pixel_rows(SIZE, SIZE, back), SIZE, SIZE, [words(word, 30, (255, 255, 255))])
+
+
+def ticket(word, colour):
+    """A red ticket with a perforated stub, drawn large."""
+    w, h = 92, 62
+    top = (SIZE - h) // 2
+    dark = (110, 60, 25, 255)
+    body = rounded_box(w, h, 12, colour + (255,), dark, 4)
+
+    def pixel(x, y):
+        u, v = x - (SIZE - w) // 2, y - top
+        if not (0 <= u < w and 0 <= v < h):
+            return (0, 0, 0, 0)
+        # The stub's perforation: a dashed line across the ticket.
+        if abs(u - 28) < 1.5 and 8 < v < h - 8 and (v // 5) % 2 == 0:
+            return dark
+        return body(u, v)
+    return outlined(pixel, SIZE, SIZE, word, 36, (255, 255, 255), (110, 30, 15), centre=(62, 50))
+
+
+def draw_prop(record):
+    picture = record["picture"]
+    word, colour = picture["word"], tuple(picture["colour"])
+    name = "prop_%d.png" % record["id"]
+    path = os.path.join(OUT, name)
+    if picture["style"] == "disc":
+        write_png_rows(path, SIZE, SIZE, disc_rows(word, colour, name))
+    elif picture["style"] == "ticket":
+        write_png(path, SIZE, SIZE, ticket(word, colour))
+    elif picture["style"] == "plate":
+        write_png(path, SIZE, SIZE, status(word, colour))
+    else:
+        raise ValueError("prop %d: unknown picture style %r" % (record["id"], picture["style"]))
+
+
 def main():
     write_png(os.path.join(OUT, "prop_1.png"), SIZE, SIZE, coins(SIZE))
     write_png(os.path.join(OUT, "prop_2.png"), SIZE, SIZE, ingot(SIZE))
     for status_id, (word, colour) in sorted(STATUSES.items()):
         write_png(os.path.join(OUT, "status_%d.png" % status_id), SIZE, SIZE, status(word, colour))
-    for prop_id, (word, colour) in sorted(PROPS.items()):
-        write_png(os.path.join(OUT, "prop_%d.png" % prop_id), SIZE, SIZE, status(word, colour))
+    for record in prop_table():
+        if "picture" in record:
+            draw_prop(record)
 
 
 if __name__ == "__main__":

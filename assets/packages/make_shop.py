@@ -77,10 +77,6 @@ TAB_SIZE = (120, 44)
 PRODUCTS = {"1006": "gold", "1030": "gold", "1098": "gold", "1198": "gold", "1648": "gold",
             "2006": "ingot", "2030": "ingot", "2098": "ingot"}
 ICON = 110
-# The props the sample prop shop sells: id -> (colour, word).
-PROP_PICTURES = {1012: ((230, 120, 60, 255), "喇叭"), 1020: ((80, 140, 200, 255), "记牌"),
-                 1031: ((150, 100, 200, 255), "改名")}
-PROP_SIZE = 100
 PRICE_CHARS = "0123456789元宝"
 
 
@@ -130,15 +126,6 @@ def draw_products():
         write_png_rows(os.path.join(OUT, name), ICON, ICON, pixel_rows(ICON, ICON, pile))
 
 
-def draw_props():
-    for pid, (colour, text) in sorted(PROP_PICTURES.items()):
-        back = disc(PROP_SIZE, colour, (90, 50, 20, 255))
-        rows = pixel_rows(PROP_SIZE, PROP_SIZE, back)
-        name = "prop_%d.png" % pid
-        rows = draw_words(name, rows, PROP_SIZE, PROP_SIZE, [words(text, 30, WHITE)])
-        write_png_rows(os.path.join(PROPS, name), PROP_SIZE, PROP_SIZE, rows)
-
-
 def draw_font():
     make_fnt.make_font(os.path.join(COMMON, "shop/propitem/fnt_price.fnt"), PRICE_CHARS, 26, (255, 255, 255))
 
@@ -148,7 +135,6 @@ def main():
     month_bank_art.add_all()
     draw_boxes()
     draw_products()
-    draw_props()
     draw_font()
     discount_art.add_all()
 

@@ -28,7 +28,6 @@ from picture_kit import armature_header_text, disc, glyph, outlined, rounded_box
 from picture_kit import write_png, write_png_rows  # noqa: E402
 
 OUT = os.path.join(HERE, "7000")
-PROPS = os.path.join(HERE, "5000")
 
 CLEAR = (0, 0, 0, 0)
 CREAM = (250, 236, 210, 255)
@@ -285,21 +284,6 @@ def add_official_set():
           border=(110, 110, 110, 255), radius=24)
 
 
-# The official award's rewards without a picture of their own in package
-# 5000 yet: id -> (word, colour). A picture another area draws first stays.
-REWARD_ICONS = {1002: ("奖券", (60, 150, 200)), 1043: ("福袋", (210, 80, 90))}
-
-
-def add_reward_icons():
-    size = 100
-    for prop_id, (word, colour) in sorted(REWARD_ICONS.items()):
-        path = os.path.join(PROPS, "prop_%d.png" % prop_id)
-        if os.path.exists(path):
-            continue
-        base = rounded_box(size, size, 26, colour + (255,), (255, 236, 170, 255), 4)
-        write_png(path, size, size, outlined(base, size, size, word, 30, (255, 252, 235), (40, 30, 60)))
-
-
 def horn(index, size=30):
     """A small golden horn pointing right with index + 1 sound waves."""
     import math
@@ -348,7 +332,6 @@ def main():
     add_mail_set()
     add_glow()
     add_official_set()
-    add_reward_icons()
     add_bugle_set()
     add_broadcast_set()
     make_friendsite.main()

@@ -370,15 +370,12 @@ def built_in_heads():
     write_png(os.path.join(OUT, "face", "big_head_100.png"), HEAD_SIDE, HEAD_SIDE, upload_plate(HEAD_SIDE))
 
 
-# The sample rights and props of the user centre's pages (package 5000,
-# "status_{ID}.png" and "prop_{ID}.png", 100 x 100 like the other prop
-# pictures): id -> (word, colour).
+# The sample rights of the user centre's pages (package 5000,
+# "status_{ID}.png", 100 x 100 like the prop pictures): id -> (word, colour).
 PROP_PACKAGE = os.path.join(HERE, "5000")
 SAMPLE_PICTURE_SIDE = 100
 SAMPLE_STATUSES = {1071: ("积分", (70, 140, 210)), 1072: ("补助", (90, 170, 90)),
                    1073: ("表情", (220, 130, 60)), 1074: ("隐身", (120, 110, 140))}
-SAMPLE_PROPS = {1300: ("实物", (200, 90, 70)), 1500: ("双倍", (70, 140, 210)),
-                200001: ("保护", (90, 130, 190))}
 # The renewal list's sample products (product icons of the common package,
 # 110 x 110 like the shop's): a gift pack and the month card that renews the
 # card rights.
@@ -395,9 +392,6 @@ def sample_records():
     side = SAMPLE_PICTURE_SIDE
     for status_id, (word, colour) in sorted(SAMPLE_STATUSES.items()):
         picture_kit.write_png(os.path.join(PROP_PACKAGE, "status_%d.png" % status_id), side, side,
-                              sample_plate(side, word, colour))
-    for prop_id, (word, colour) in sorted(SAMPLE_PROPS.items()):
-        picture_kit.write_png(os.path.join(PROP_PACKAGE, "prop_%d.png" % prop_id), side, side,
                               sample_plate(side, word, colour))
     for name, side, word, colour in SAMPLE_PRODUCTS:
         picture_kit.write_png(os.path.join(OUT, name), side, side, sample_plate(side, word, colour))

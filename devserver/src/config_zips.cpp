@@ -185,6 +185,13 @@ bool read_whole_file(const std::filesystem::path& path, std::string& out) {
 
 bool common_document_for_zip(const std::string& readable, std::string& out, std::string& error) {
     return convert_document(readable, out, error, [](Json::Value& root, converter& c) {
+        // How the picture generators draw a prop is no part of the hall's
+        // configuration.
+        if (root.isMember("prop_data") && root["prop_data"].isArray()) {
+            for (Json::Value& prop : root["prop_data"]) {
+                if (prop.isObject()) prop.removeMember("picture");
+            }
+        }
         return c.list(root, "message_v40", {"text"}) && c.list(root, "message_v50", {"text"}) &&
                c.list(root, "game_version", {"desc", "name"}) &&
                c.list(root, "sharedata", {"title", "message", "username", "path"}) &&

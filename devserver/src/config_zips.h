@@ -7,7 +7,9 @@
 // friend rooms, nodes, guides). The zips carry them as the hall expects
 // them from a real login server: display texts in GBK, rule scripts of
 // nodes and guides URL-encoded; URL templates, hosts, room names and the
-// discount packs' texts stay as written.
+// discount packs' texts stay as written. The common document's prop table
+// ("prop_data") also tells the picture generators how each prop is drawn
+// ("picture"); the zip leaves that member out.
 //
 // Thread safety: no shared state; callable from any thread.
 #pragma once

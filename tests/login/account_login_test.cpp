@@ -76,8 +76,9 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
 
     EXPECT_EQ(g()->prop_map.count(77), 0u);
     // With the four growth-fund props, the user centre's samples (three
-    // props, four rights) and the two invitation props.
-    ASSERT_EQ(g()->prop_map.size(), 34u);
+    // props, four rights), the two invitation props and the luck wheel
+    // drawn today.
+    ASSERT_EQ(g()->prop_map.size(), 35u);
     EXPECT_EQ(g()->prop_map[1].value, 250000);
     // The invitations: three players brought in, one reward claimed.
     EXPECT_EQ(g()->prop_map[220002].value, 3);

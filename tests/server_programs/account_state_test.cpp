@@ -32,6 +32,9 @@ using servertest::PacketClient;
 constexpr int kWaitMs = 10000;
 constexpr uint32_t kDemo1 = 10001;
 constexpr int64_t kDemo1Gold = 250000;
+// demo4 has not verified its real name yet.
+constexpr uint32_t kDemo4 = 10004;
+constexpr int64_t kDemo4Gold = 80000;
 constexpr int64_t kAwardGold = 2000;  // the login award's and the verification's
 constexpr int kLoginMain = 9000;
 constexpr int kSubAccount = 9011;
@@ -252,27 +255,27 @@ TEST(AccountState, ARealNameVerificationIsSeenByTheNextLogin) {
         auto state = sample_state();
         Servers servers(state);
         ASSERT_TRUE(servers.start()) << servers.error();
-        const Login first = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        const Login first = log_in(servers.login_port(), "demo4", "hall-demo-4");
         ASSERT_TRUE(first.ok);
         EXPECT_EQ(first.rights & AccountState::kRightRealName, 0u);
 
         // A session that is not the user's login changes nothing.
-        EXPECT_EQ(servers.get(verify_path(r.number, "not-the-session"))["rescode"].asInt(), 0);
-        EXPECT_EQ(servers.get(verify_path(r.number, first.token))["rescode"].asInt(), 1);
+        EXPECT_EQ(servers.get(verify_path(r.number, "not-the-session", kDemo4))["rescode"].asInt(), 0);
+        EXPECT_EQ(servers.get(verify_path(r.number, first.token, kDemo4))["rescode"].asInt(), 1);
 
-        const Login next = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        const Login next = log_in(servers.login_port(), "demo4", "hall-demo-4");
         ASSERT_TRUE(next.ok);
         EXPECT_NE(next.rights & AccountState::kRightRealName, 0u);
         EXPECT_EQ((next.rights & AccountState::kRightAdult) != 0, r.adult);
         // Two login awards and the verification's award.
-        EXPECT_EQ(next.props.at(AccountState::kPropGold), kDemo1Gold + 3 * kAwardGold);
+        EXPECT_EQ(next.props.at(AccountState::kPropGold), kDemo4Gold + 3 * kAwardGold);
 
         const Json::Value query =
-            servers.get("/mobile/queryrealname.php?userid=10001&session=" + next.token)["resdata"];
+            servers.get("/mobile/queryrealname.php?userid=10004&session=" + next.token)["resdata"];
         EXPECT_EQ(query["realname"].asString(), "张三");
         EXPECT_EQ(query["realnum"].asString(), r.number);
-        const Json::Value props = servers.get("/mobile/userprops.php?userid=10001&session=" + next.token);
-        EXPECT_EQ(props["resdata"]["lists"][0]["value"].asInt64(), kDemo1Gold + 3 * kAwardGold);
+        const Json::Value props = servers.get("/mobile/userprops.php?userid=10004&session=" + next.token);
+        EXPECT_EQ(props["resdata"]["lists"][0]["value"].asInt64(), kDemo4Gold + 3 * kAwardGold);
     }
 }
 
@@ -286,10 +289,10 @@ TEST(AccountState, AStateKeptInAFolderIsWhatTheNextServersStartFrom) {
         ASSERT_TRUE(state->keep_in(file, note)) << note;
         Servers servers(state);
         ASSERT_TRUE(servers.start()) << servers.error();
-        const Login first = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        const Login first = log_in(servers.login_port(), "demo4", "hall-demo-4");
         ASSERT_TRUE(first.ok);
-        ASSERT_EQ(servers.get(verify_path("110101199001011234", first.token))["rescode"].asInt(), 1);
-        ASSERT_TRUE(servers.get("/mobile/changepwd.php?newpwd=abcd1234&userid=10001&session=" + first.token)
+        ASSERT_EQ(servers.get(verify_path("110101199001011234", first.token, kDemo4))["rescode"].asInt(), 1);
+        ASSERT_TRUE(servers.get("/mobile/changepwd.php?newpwd=abcd1234&userid=10004&session=" + first.token)
                         .isObject());
     }
     EXPECT_FALSE(std::filesystem::exists(file + AccountState::kTempSuffix));
@@ -300,11 +303,11 @@ TEST(AccountState, AStateKeptInAFolderIsWhatTheNextServersStartFrom) {
     EXPECT_NE(note.find("read"), std::string::npos) << note;
     Servers servers(state);
     ASSERT_TRUE(servers.start()) << servers.error();
-    EXPECT_FALSE(log_in(servers.login_port(), "demo1", "hall-demo-1").ok);
-    const Login again = log_in(servers.login_port(), "demo1", "abcd1234");
+    EXPECT_FALSE(log_in(servers.login_port(), "demo4", "hall-demo-4").ok);
+    const Login again = log_in(servers.login_port(), "demo4", "abcd1234");
     ASSERT_TRUE(again.ok);
     EXPECT_NE(again.rights & AccountState::kRightRealName, 0u);
-    EXPECT_EQ(again.props.at(AccountState::kPropGold), kDemo1Gold + 3 * kAwardGold);
+    EXPECT_EQ(again.props.at(AccountState::kPropGold), kDemo4Gold + 3 * kAwardGold);
     // demo2, untouched, is as the samples have it.
     EXPECT_EQ(log_in(servers.login_port(), "demo2", "hall-demo-2").props.at(AccountState::kPropGold), 5000 + kAwardGold);
 }

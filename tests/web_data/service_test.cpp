@@ -172,7 +172,7 @@ TEST_F(Service, ASampleLoginFillsEveryKind) {
     g()->set_server_time(1767225600 + 3600);  // 2026-01-01 01:00 UTC
     strings posted = run([] { w()->request_web_data(); });
     EXPECT_TRUE(w()->task_loaded);
-    EXPECT_EQ(w()->task_list.size(), 22u);  // with the growth-fund, newbie and special-ticket tasks
+    EXPECT_EQ(w()->task_list.size(), 14u);  // with the growth-fund and special-ticket tasks
     EXPECT_EQ(w()->mail_list.size(), 2u);
     EXPECT_EQ(w()->mail_list[0].title, "欢迎来到大厅");
     EXPECT_EQ(w()->notice_list.size(), 2u);
