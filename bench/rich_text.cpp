@@ -2,7 +2,8 @@
 // countdown (the label pools warm after the first call), next to one plain
 // text set on the engine's label in the same run (the natural limit: one
 // layout). The "labels" counter is the number of labels the widget made,
-// "layouts" the texts one call set on its labels. After the run, each time
+// "layouts" the layouts one call made (texts set on its labels, and one
+// layout of each run it breaks). After the run, each time
 // is printed as a ratio to the plain label (goal for the three lines:
 // within 2x).
 #include <benchmark/benchmark.h>

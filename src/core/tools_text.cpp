@@ -201,8 +201,8 @@ std::string class_tools::utf2gbk(std::string text) {
 
 // GBK comes from the servers with every player name: it is decoded by a
 // table built from iconv's own conversion (core/gbk_decoder.h), which gives
-// the same result as converting the text with iconv in about half the time
-// of an iconv call (a nickname: 62 ns against 138).
+// the same result as converting the text with iconv: a nickname in 62 ns
+// against 138 through iconv.
 std::string class_tools::gbk2utf(std::string text, bool convert) {
     if (!convert) return text;
     if (gbk_decoder::available()) return gbk_decoder::to_utf8(text);
