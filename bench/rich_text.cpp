@@ -2,13 +2,15 @@
 // countdown (the label pools warm after the first call), next to one plain
 // text set on the engine's label in the same run (the natural limit: one
 // layout). The "labels" counter is the number of labels the widget made,
-// "layouts" the texts one call set on its labels. After the run, each time
+// "layouts" the layouts one call made (texts set on its labels, and one
+// layout of each run it breaks). After the run, each time
 // is printed as a ratio to the plain label (goal for the three lines:
-// within 3x).
+// within 2x).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/testing.h"
 #include "ratio_reporter.h"
@@ -60,6 +62,32 @@ void BM_RichTextThreeLines(benchmark::State& state) {
     rich->release();
 }
 
+// The three lines with other characters each time (four texts in turn, no
+// run the same as in the text before), so that no pooled label already shows
+// a run: every run is laid out.
+void BM_RichTextThreeLinesChanging(benchmark::State& state) {
+    engine::testing::reset();
+    UIRichText* rich = UIRichText::create("Arial", kFontSize, engine::Color3B(255, 255, 255), kMaxWidth, kLineHeight);
+    rich->retain();
+    const char* const digits[] = {"一", "二", "三", "四"};
+    std::vector<std::string> texts;
+    for (int v = 0; v < 4; ++v) {
+        const std::string d = digits[v];
+        texts.push_back("今日" + d + "抢<color value=0xfffd7201>1" + std::to_string(v) + "<color value=0xff9d4c36>次" + d +
+                        "<color value=0xff80e0ff>>>查看" + d + "记录>><color value=0xfeffffff>，还" + d +
+                        "<color value=0xffffd700>" + std::to_string(v + 3) + "<color value=0xffffffff>次机会" + d +
+                        "奖励以实际到账为准，请及时领取。");
+    }
+    int i = 0;
+    for (auto _ : state) {
+        rich->setText(texts[i++ % 4].c_str());
+        benchmark::DoNotOptimize(rich->getContentSize());
+    }
+    state.counters["labels"] = rich->created_labels();
+    state.counters["layouts"] = rich->last_layout_count();
+    rich->release();
+}
+
 void BM_RichTextCountdown(benchmark::State& state) {
     engine::testing::reset();
     UIRichText* rich = UIRichText::create("Arial", kFontSize, engine::Color3B(255, 255, 255), kMaxWidth, kLineHeight);
@@ -79,11 +107,13 @@ void BM_RichTextCountdown(benchmark::State& state) {
 
 BENCHMARK(BM_PlainLabel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RichTextThreeLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RichTextThreeLinesChanging)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RichTextCountdown)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter("BM_RichTextThreeLines", "BM_PlainLabel");
+    reporter.add("BM_RichTextThreeLinesChanging", "BM_PlainLabel");
     reporter.add("BM_RichTextCountdown", "BM_PlainLabel");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

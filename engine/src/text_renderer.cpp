@@ -186,6 +186,56 @@ Size TextRenderer::measure(const std::string& text, const TextStyle& style) {
     return Size(box.width > 0 ? box.width : w, box.height > 0 ? box.height : h);
 }
 
+std::vector<float> TextRenderer::prefixWidths(const std::string& text, const TextStyle& style) {
+    std::vector<float> widths;
+    if (text.empty() || style.dimensions.width > 0 || style.dimensions.height > 0) return widths;
+    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return widths;
+    LayoutPtr layout;
+    impl_->makeLayout(layout, text, familyFor(style.fontName), style);
+    if (pango_layout_get_line_count(layout.layout) != 1) return widths;
+    const size_t chars = size_t(g_utf8_strlen(text.data(), gssize(text.size())));
+    // By character: the advances of the glyphs of the cluster starting there,
+    // and the same with the cluster's last glyph at its own advance.
+    std::vector<int64_t> kerned(chars, 0);
+    std::vector<int64_t> alone(chars, 0);
+    std::vector<bool> starts(chars + 1, false);
+    starts[chars] = true;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.layout, 0);
+    for (GSList* l = line->runs; l != nullptr; l = l->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(l->data);
+        const PangoItem* item = run->item;
+        if (item->analysis.level % 2 != 0) return {};
+        const PangoGlyphString* glyphs = run->glyphs;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const int byte = item->offset + glyphs->log_clusters[i];
+            const size_t at = size_t(g_utf8_pointer_to_offset(text.data(), text.data() + byte));
+            if (at >= chars) return {};
+            starts[at] = true;
+            const PangoGlyphInfo& glyph = glyphs->glyphs[i];
+            const bool last_of_cluster =
+                i + 1 == glyphs->num_glyphs || glyphs->log_clusters[i + 1] != glyphs->log_clusters[i];
+            int own = glyph.geometry.width;
+            if (last_of_cluster && (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0) {
+                PangoRectangle logical;
+                pango_font_get_glyph_extents(item->analysis.font, glyph.glyph, nullptr, &logical);
+                own = logical.width;
+            }
+            kerned[at] += glyph.geometry.width;
+            alone[at] += last_of_cluster ? own : glyph.geometry.width;
+        }
+    }
+    widths.assign(chars, -1.0f);
+    int64_t before = 0;  // the kerned advances of the clusters before
+    for (size_t at = 0; at < chars; ++at) {
+        if (!starts[at]) continue;
+        size_t end = at + 1;
+        while (!starts[end]) ++end;
+        widths[end - 1] = std::ceil(float(before + alone[at]) / PANGO_SCALE);
+        before += kerned[at];
+    }
+    return widths;
+}
+
 int TextRenderer::lineCount(const std::string& text, const TextStyle& style) {
     if (text.empty()) return 0;
     LayoutPtr layout;

@@ -1,11 +1,14 @@
 // Text and encoding utilities of class_tools.
 #include "core/class_tools.h"
+#include "core/gbk_decoder.h"
 #include "core/tools_hex.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <thread>
 
 namespace {
@@ -138,6 +141,75 @@ TEST(GbkConversion, StopsAtTheFirstBrokenSequence) {
         EXPECT_EQ(class_tools::gbk2utf(kGbkHall, true), kUtfHall) << testing::PrintToString(c.input);
         EXPECT_EQ(class_tools::utf2gbk(kUtfHall), kGbkHall) << testing::PrintToString(c.input);
     }
+}
+
+// GBK to UTF-8 as one iconv call on the whole text: the conversion stops at
+// the first invalid or incomplete sequence, and the result ends at its first
+// NUL byte.
+class iconv_reference {
+public:
+    iconv_reference() : cd_(iconv_open("UTF-8", "GBK")) {}
+    ~iconv_reference() {
+        if (ok()) iconv_close(cd_);
+    }
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    std::string operator()(const std::string& text) {
+        std::vector<char> buffer(4 * text.size() + 4, '\0');
+        char* in = const_cast<char*>(text.data());
+        size_t in_left = text.size();
+        char* out = buffer.data();
+        size_t out_left = buffer.size() - 1;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        iconv(cd_, &in, &in_left, &out, &out_left);
+        return std::string(buffer.data());
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// The table decoder against iconv on every single byte, every two bytes, every
+// two bytes behind ASCII and in front of a third byte, and on random texts of
+// valid and broken characters.
+TEST(GbkConversion, TableDecodingMatchesIconvOnEveryByteAndPair) {
+    iconv_reference iconv_gbk;
+    ASSERT_TRUE(iconv_gbk.ok());
+    ASSERT_TRUE(gbk_decoder::available()) << "the table must stand in for iconv here";
+    int wrong = 0;
+    auto check = [&](const std::string& text) {
+        const std::string expected = iconv_gbk(text);
+        const std::string got = class_tools::gbk2utf(text, true);
+        if (got != expected && ++wrong <= 10) {
+            ADD_FAILURE() << testing::PrintToString(text) << " gives " << testing::PrintToString(got)
+                          << ", iconv " << testing::PrintToString(expected);
+        }
+    };
+    std::vector<std::string> valid;  // every byte pair that is one character
+    for (int a = 0; a < 256; ++a) {
+        check(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) {
+            const std::string pair = {static_cast<char>(a), static_cast<char>(b)};
+            check(pair);
+            check("x" + pair);
+            check(pair + "\xB0");
+            if (a >= 0x81 && iconv_gbk(pair).size() >= 2) valid.push_back(pair);
+        }
+    }
+    EXPECT_GT(valid.size(), 20000u);  // GBK has about 21,000 two-byte characters
+
+    std::mt19937 rng(66);
+    for (int t = 0; t < 20000; ++t) {
+        std::string text;
+        const int length = 1 + static_cast<int>(rng() % 12);
+        for (int k = 0; k < length; ++k) {
+            const unsigned int pick = rng() % 16;
+            if (pick < 10) text += valid[rng() % valid.size()];
+            else if (pick < 14) text += static_cast<char>(0x20 + rng() % 0x5F);
+            else text += static_cast<char>(rng());  // any byte, often breaking what follows
+        }
+        check(text);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(ReplaceKey, ReplacesLeftToRightWithoutRescanning) {

@@ -124,5 +124,37 @@ TEST_F(PicturesTest, BrokenUtf8IsMeasuredNotRefused) {
     EXPECT_GT(size.width, TextRenderer::getInstance().measure("abcd", style(20)).width);
 }
 
+// The prefix widths of one layout are the widths of the prefixes measured
+// alone, also where the font kerns the last character of a prefix against
+// the next one (Latin pairs such as "AV", "To").
+TEST_F(PicturesTest, PrefixWidthsOfOneLayoutAreThePrefixesMeasuredAlone) {
+    TextRenderer& text = TextRenderer::getInstance();
+    const char* const samples[] = {
+        "AVAWATa To. Yo, LT fi office",  // kerning pairs
+        "今日已抢12次，>>查看记录>>，还剩3次机会",
+        "Hello 世界! 游戏大厅 Player007 “引号” (括号)",
+        "   spaces  at both ends   ",
+        "x😀y",
+    };
+    for (const char* sample : samples) {
+        for (float size : {24.0f, 17.0f}) {
+            SCOPED_TRACE(std::string(sample) + " at " + std::to_string(size));
+            const std::string s = sample;
+            const std::vector<float> widths = text.prefixWidths(s, style(size));
+            std::vector<size_t> ends;  // byte length of each prefix of whole characters
+            for (size_t i = 1; i <= s.size(); ++i) {
+                if (i == s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ends.push_back(i);
+            }
+            ASSERT_EQ(widths.size(), ends.size());
+            for (size_t k = 0; k < ends.size(); ++k) {
+                EXPECT_EQ(widths[k], text.measure(s.substr(0, ends[k]), style(size)).width) << s.substr(0, ends[k]);
+            }
+        }
+    }
+    EXPECT_TRUE(text.prefixWidths("a\nb", style(24)).empty());
+    EXPECT_TRUE(text.prefixWidths(std::string("a\xff", 2), style(24)).empty());
+    EXPECT_TRUE(text.prefixWidths("", style(24)).empty());
+}
+
 }  // namespace
 }  // namespace pictures_test

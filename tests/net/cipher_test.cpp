@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/packet_cipher.h"
+#include "net/packet_cipher_values.h"
 #include "net/packet_format.h"
 
 using net::cipher_role;
@@ -263,5 +264,154 @@ TEST(PacketCipher, KnownAnswersOfOneConnection) {
         EXPECT_EQ(main, c.main);
         EXPECT_EQ(sub, c.sub);
         EXPECT_EQ(std::vector<uint8_t>(packet.begin() + 8, packet.begin() + plain), c.body);
+    }
+}
+
+namespace {
+
+// The cipher written out plainly, one byte and one word at a time, as the
+// packet layer describes it, with the built-in fixed values. It shares no
+// code with packet_cipher.
+namespace cv = net::cipher_values;
+
+struct reference_cipher {
+    bool client = true;
+    int sent = 0;
+    int received = 0;
+    uint8_t send_offset = 0;
+    uint8_t recv_offset = 0;
+    uint32_t send_key = cv::kDefaultKey;
+    uint32_t recv_key = cv::kDefaultKey;
+
+    static uint32_t map_rand(uint32_t half) { return ((half * cv::kMultiplier + cv::kAddend) & 0xFFFFFFFFu) >> 16; }
+    static uint32_t step(uint32_t x) { return ((map_rand(x >> 16) << 16) | map_rand(x & 0xFFFF)) ^ cv::kKeyMask; }
+
+    // Returns the wire bytes of the plain packet (header bytes 0..3 ignored).
+    std::vector<uint8_t> encrypt(std::vector<uint8_t> packet) {
+        const size_t len = packet.size();
+        unsigned int sum = 0;
+        for (size_t k = 4; k < len; ++k) {
+            sum += packet[k];
+            packet[k] = cv::kSendTable[(packet[k] + send_offset) & 0xFF];
+            send_offset = static_cast<uint8_t>(send_offset + cv::kOffsetStep);
+        }
+        const bool first = client && sent == 0;
+        if (first) send_key = recv_key = cv::kInitialKey;
+        for (size_t k = 4; k < len; k += 4) {
+            uint32_t w = 0;
+            for (size_t j = 0; j < 4; ++j) w |= (k + j < len ? static_cast<uint32_t>(packet[k + j]) : 0u) << (8 * j);
+            const uint32_t c = send_key ^ w;
+            for (size_t j = 0; j < 4 && k + j < len; ++j) packet[k + j] = static_cast<uint8_t>(c >> (8 * j));
+            send_key = step(c);
+        }
+        if (first) {
+            const uint8_t key[4] = {static_cast<uint8_t>(cv::kInitialKey), static_cast<uint8_t>(cv::kInitialKey >> 8),
+                                    static_cast<uint8_t>(cv::kInitialKey >> 16),
+                                    static_cast<uint8_t>(cv::kInitialKey >> 24)};
+            packet.insert(packet.begin() + 8, key, key + 4);
+        }
+        packet[0] = static_cast<uint8_t>(packet.size());
+        packet[1] = static_cast<uint8_t>(packet.size() >> 8);
+        packet[2] = static_cast<uint8_t>(0u - sum);
+        packet[3] = net::kPacketKind;
+        ++sent;
+        return packet;
+    }
+
+    // Deciphers a wire packet (no key in it: a server-role reference is not
+    // needed here); false when the check fails.
+    bool decrypt(std::vector<uint8_t>& packet) {
+        const size_t len = packet.size();
+        for (size_t k = 4; k < len; k += 4) {
+            uint32_t c = 0;
+            for (size_t j = 0; j < 4; ++j) {
+                const uint8_t b = k + j < len ? packet[k + j] : static_cast<uint8_t>(recv_key >> (8 * j));
+                c |= static_cast<uint32_t>(b) << (8 * j);
+            }
+            const uint32_t plain = recv_key ^ c;
+            for (size_t j = 0; j < 4 && k + j < len; ++j) packet[k + j] = static_cast<uint8_t>(plain >> (8 * j));
+            recv_key = step(c);
+        }
+        unsigned int sum = 0;
+        for (size_t k = 4; k < len; ++k) {
+            packet[k] = static_cast<uint8_t>(cv::kRecvTable[packet[k]] - recv_offset);
+            recv_offset = static_cast<uint8_t>(recv_offset + cv::kOffsetStep);
+            sum += packet[k];
+        }
+        ++received;
+        return static_cast<uint8_t>(packet[2] + sum) == 0;
+    }
+};
+
+}  // namespace
+
+// The cipher against the plain reference over one long connection, in both
+// directions, for enciphered runs of every length from 4 to 100 bytes (every
+// remainder of every block size the fast paths use), the largest packets and
+// a first packet at the most, with packet buffers starting at odd addresses.
+// The state runs on from packet to packet, so each case also starts from the
+// offsets and keys the ones before left.
+TEST(PacketCipher, MatchesAPlainReferenceAtEveryLength) {
+    if (packet_cipher::key_step(0) != reference_cipher::step(0)) GTEST_SKIP() << "built with other cipher values";
+    struct length_case {
+        size_t body;
+        size_t misalign;  // bytes before the packet in its buffer
+    };
+    std::vector<length_case> cases = {{net::kPacketMaxFirstBody, 1}};
+    for (size_t body = 0; body <= 96; ++body) cases.push_back({body, body % 5});
+    for (size_t body : {0, 1, 3, 4, 7, 15, 16, 17, 31, 64, 2040, 2039, 2037, 1023, 2040}) {
+        cases.push_back({body, 3});
+        cases.push_back({body, 0});
+    }
+
+    packet_cipher client(cipher_role::client);
+    packet_cipher server(cipher_role::server);
+    reference_cipher ref_client;
+    reference_cipher ref_server;
+    ref_server.client = false;
+    uint32_t seed = 100;
+    bool first = true;
+    for (const length_case& c : cases) {
+        SCOPED_TRACE("body " + std::to_string(c.body) + " at +" + std::to_string(c.misalign));
+        const std::vector<uint8_t> body = pattern(c.body, seed++);
+        std::vector<uint8_t> plain = plain_packet(0x4321, 0x8765, body);
+        plain.resize(8 + c.body);
+
+        for (int direction = 0; direction < 2; ++direction) {
+            SCOPED_TRACE(direction == 0 ? "client to server" : "server to client");
+            packet_cipher& sender = direction == 0 ? client : server;
+            packet_cipher& receiver = direction == 0 ? server : client;
+            reference_cipher& ref_sender = direction == 0 ? ref_client : ref_server;
+            reference_cipher& ref_receiver = direction == 0 ? ref_server : ref_client;
+            const bool with_key = direction == 0 && first;
+
+            // The fast cipher works on a buffer that starts misaligned.
+            std::vector<uint8_t> buffer(c.misalign + plain.size() + net::kPacketKeySize, 0xEE);
+            std::copy(plain.begin(), plain.end(), buffer.begin() + static_cast<long>(c.misalign));
+            uint8_t* at = buffer.data() + c.misalign;
+            const unsigned int len = sender.encrypt(at, static_cast<unsigned int>(plain.size()),
+                                                    static_cast<unsigned int>(buffer.size() - c.misalign));
+            const std::vector<uint8_t> expected = ref_sender.encrypt(plain);
+            ASSERT_EQ(len, expected.size());
+            ASSERT_EQ(std::vector<uint8_t>(at, at + len), expected);
+
+            // Deciphered in place, at the same odd address.
+            const int back = receiver.decrypt(at, static_cast<int>(len));
+            ASSERT_EQ(back, static_cast<int>(plain.size()));
+            EXPECT_EQ(std::vector<uint8_t>(at + 4, at + back), std::vector<uint8_t>(plain.begin() + 4, plain.end()));
+            for (size_t k = 0; k < c.misalign; ++k) ASSERT_EQ(buffer[k], 0xEE) << "wrote before the packet";
+            for (size_t k = c.misalign + len; k < buffer.size(); ++k) ASSERT_EQ(buffer[k], 0xEE) << "wrote after it";
+
+            // The reference receiver follows the same wire bytes.
+            std::vector<uint8_t> wire = expected;
+            if (with_key) {
+                ref_receiver.send_key = ref_receiver.recv_key = cv::kInitialKey;
+                wire.erase(wire.begin() + 8, wire.begin() + 12);
+            }
+            ASSERT_TRUE(ref_receiver.decrypt(wire));
+            EXPECT_EQ(std::vector<uint8_t>(wire.begin() + 4, wire.end()),
+                      std::vector<uint8_t>(plain.begin() + 4, plain.end()));
+        }
+        first = false;
     }
 }

@@ -112,6 +112,48 @@ TEST_F(RichTextTest, WrapsByCharacters) {
     EXPECT_NEAR(r->getContentSize().width, w("ab") + w("cd"), 0.01);
 }
 
+// Breaks taken from one layout of each run against the prefixes measured on
+// the label one by one (the search), on a table of texts at many widths: the
+// same labels with the same texts in the same places, the same size.
+TEST_F(RichTextTest, BreaksFromOneLayoutAreTheBreaksOfMeasuringPrefixes) {
+    const std::string red = "<color value=0xffff0000>";
+    const std::string blue = "<color value=0xff0000ff>";
+    const std::string bitmap = "<color value=0xF3000000>";
+    const std::string texts[] = {
+        "次机会，奖励以实际到账为准，请及时领取。今日已抢十二次",                   // Chinese
+        "AVAWATa To. Yo, LT fi office Wave Type yesterday",                      // Latin words, kerning pairs
+        "Hello 世界! 游戏大厅 Player007 “引号” (括号) and more words here",     // mixed in one run
+        red + "今日已抢" + blue + "12" + red + "次，" + blue + ">>查看记录>>" + red + "，还剩" + blue + "3" + red +
+            "次机会，奖励以实际到账为准，请及时领取。",                             // colour runs
+        "第一行\n第二行\nAV To\n",                                               // line feeds (dropped)
+        red + "一个比一行还长很多很多很多很多很多很多很多很多很多很多的文字" + blue + "W",  // a run longer than a line
+        red + "WWWW" + blue + "中" + red + "AVAVAVAVAV" + blue + "To",             // short runs at line ends
+        red + "剩余" + bitmap + "12:30" + blue + "秒后开奖，奖励以实际到账为准",     // a bitmap run between
+    };
+    int compared = 0;
+    for (const std::string& text : texts) {
+        for (int width = 30; width <= 420; width += 13) {
+            SCOPED_TRACE(text + " in " + std::to_string(width));
+            UIRichText* one_layout = make(static_cast<float>(width), 30);
+            UIRichText* measured = make(static_cast<float>(width), 30);
+            measured->set_widths_from_one_layout(false);
+            one_layout->setText(text.c_str());
+            measured->setText(text.c_str());
+            ASSERT_EQ(runs(one_layout), runs(measured));
+            EXPECT_EQ(one_layout->getContentSize(), measured->getContentSize());
+            ASSERT_EQ(one_layout->bitmap_labels().size(), measured->bitmap_labels().size());
+            for (size_t b = 0; b < measured->bitmap_labels().size(); ++b) {
+                EXPECT_EQ(one_layout->bitmap_labels()[b]->getPosition(), measured->bitmap_labels()[b]->getPosition());
+            }
+            // Set again on warm pools: the labels keep what they show.
+            one_layout->setText(text.c_str());
+            EXPECT_EQ(runs(one_layout), runs(measured));
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 8 * 31);
+}
+
 TEST_F(RichTextTest, PoolsReuseLabelsAndAnEmptyTextHidesThem) {
     UIRichText* r = make(400, 30);
     const char* text = "<color value=0xffff0000>剩余<color value=0xF0000000>12:30<color value=0xff00ff00>秒";

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 
@@ -54,6 +55,15 @@ public:
     // The size of the laid-out text box; an empty text without dimensions
     // is 0 x 0. Whole pixels (rounded up).
     Size measure(const std::string& text, const TextStyle& style);
+    // The widths measure() gives the prefixes of a one-line text, from one
+    // layout of the whole text: entry i is the width of its first i + 1
+    // UTF-8 characters laid out alone. A prefix is laid out alone with its
+    // last glyph not kerned against the character after the cut, which the
+    // whole text's layout does; the width takes that glyph's own advance.
+    // An entry is -1 where a cut would split what the layout shapes as one
+    // (a ligature, a mark on its base). Empty when the text cannot be told
+    // this way: broken UTF-8, a line feed, right-to-left text, dimensions.
+    std::vector<float> prefixWidths(const std::string& text, const TextStyle& style);
     // Number of lines after wrapping (0 for an empty text).
     int lineCount(const std::string& text, const TextStyle& style);
     // Draws the text box with its bottom-left corner at (0, 0) of the

@@ -6,6 +6,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "engine/text_renderer.h"
 #include "ui/kit/UILabelEx.h"
 
 namespace {
@@ -35,6 +36,29 @@ uint8_t hex_pair(const std::string& s, size_t at) {
 
 bool is_bitmap(const struct_rich_text_item& item) {
     return item.alpha >= kFirstBitmap && item.alpha <= kLastBitmap;
+}
+
+// The style a text label measures its text in.
+engine::TextStyle label_style(UILabelEx* label) {
+    const engine::ui::TextNode* node = label->getTextRenderer();
+    engine::TextStyle style;
+    style.fontName = node->getFontName();
+    style.fontSize = node->getFontSize();
+    style.dimensions = node->getDimensions();
+    style.hAlignment = node->getHorizontalAlignment();
+    style.vAlignment = node->getVerticalAlignment();
+    return style;
+}
+
+// The widths of a text run's prefixes of 1..n characters, as the label
+// measures each prefix alone, from one layout of the run; empty when one
+// layout cannot tell them all.
+std::vector<float> prefix_widths(UILabelEx* label, const std::string& text, size_t chars) {
+    std::vector<float> widths = engine::TextRenderer::getInstance().prefixWidths(text, label_style(label));
+    if (widths.size() != chars || std::any_of(widths.begin(), widths.end(), [](float w) { return w < 0; })) {
+        widths.clear();
+    }
+    return widths;
 }
 }  // namespace
 
@@ -122,10 +146,17 @@ void UIRichText::setText(const char* raw) {
 
     const float max_width = static_cast<float>(max_width_);
     const float line = static_cast<float>(line_height_);
+    // A label from the pool that already shows a run's text keeps its
+    // layout, unless the font set changed since this widget laid it out.
+    const uint64_t generation = engine::TextRenderer::getInstance().getFontGeneration();
+    const bool layouts_current = generation == font_generation_;
+    font_generation_ = generation;
     float x = 0;
     float y = 0;
     float h = 0;
     bool stopped = false;
+    // A text label whose run moves whole to the next line goes with it.
+    UILabelEx* carried = nullptr;
     for (size_t i = 0; i < items.size() && !stopped;) {
         struct_rich_text_item& item = items[i];
         engine::ui::Widget* label = nullptr;
@@ -133,7 +164,11 @@ void UIRichText::setText(const char* raw) {
         engine::ui::TextBMFont* bitmap_label = nullptr;
         float k = 1;
         if (!is_bitmap(item)) {
-            if (!free_texts_.empty()) {
+            const bool keeps_text = carried != nullptr;
+            if (carried != nullptr) {
+                text_label = carried;
+                carried = nullptr;
+            } else if (!free_texts_.empty()) {
                 text_label = free_texts_.front();
                 free_texts_.pop_front();
             } else {
@@ -156,8 +191,10 @@ void UIRichText::setText(const char* raw) {
             text_label->setTouchEnabled(false);
             text_label->setAnchorPoint(engine::Vec2(0, 0.5f));
             text_label->setPosition(engine::Vec2(x, y));
-            text_label->setText(item.text);
-            ++layouts_;
+            if (!keeps_text && !(layouts_current && text_label->getText() == item.text)) {
+                text_label->setText(item.text);
+                ++layouts_;
+            }
             text_label->setUnderline(item.underline);
             label = text_label;
         } else {
@@ -217,12 +254,44 @@ void UIRichText::setText(const char* raw) {
             continue;
         }
         // The longest prefix that fits the rest of the line: the growing
-        // prefix stops before the first character that overflows it. Text
-        // runs are searched, with the run's whole width giving the first
-        // guess; bitmap runs, short numbers in fonts of their own, are grown
-        // one character at a time.
+        // prefix stops before the first character that overflows it. A text
+        // run takes the widths of all its prefixes from one more layout of
+        // the run; where that cannot tell them, and for bitmap runs (short
+        // numbers in fonts of their own), prefixes are measured on the label:
+        // text runs searched with the run's whole width giving the first
+        // guess, bitmap runs grown one character at a time.
         const float whole_width = width();
         const std::vector<std::string> chars = UILabelEx::split_characters(item.text);
+        // The shortest prefix that overflows, as measuring the prefixes one
+        // by one finds it; 0 while unknown.
+        size_t overflow = 0;
+        std::vector<float> widths;
+        if (text_label != nullptr && widths_from_one_layout_) {
+            widths = prefix_widths(text_label, item.text, chars.size());
+            ++layouts_;
+        }
+        if (!widths.empty()) {
+            overflow = chars.size() + 1;
+            for (size_t length = 1; length <= chars.size(); ++length) {
+                if (x + widths[length - 1] > max_width) {
+                    overflow = length;
+                    break;
+                }
+            }
+        }
+        if (overflow == 1) {
+            // Not even the first character fits the rest of the line; the
+            // label keeps the whole run for the next line.
+            if (widths.front() > max_width) {
+                drop();
+                stopped = true;  // nor a whole line
+                break;
+            }
+            carried = text_label;
+            y -= line;
+            x = 0;
+            continue;  // the same item on a new line
+        }
         auto prefix = [&](size_t length) {
             std::string out;
             for (size_t c = 0; c < length && c < chars.size(); ++c) out += chars[c];
@@ -232,11 +301,14 @@ void UIRichText::setText(const char* raw) {
             set_label_text(prefix(length));
             return x + width() <= max_width;
         };
-        const bool widens = text_label != nullptr && UILabelEx::widens_with_length(chars);
-        const double fill = static_cast<double>(max_width - x) * static_cast<double>(chars.size()) /
-                            std::max(1.0, static_cast<double>(whole_width));
-        const size_t guess = static_cast<size_t>(std::min(std::max(1.0, fill), static_cast<double>(chars.size())));
-        const size_t overflow = UILabelEx::shortest_overflowing(1, chars.size(), guess, widens, prefix_fits);
+        if (overflow == 0) {
+            const bool widens = text_label != nullptr && UILabelEx::widens_with_length(chars);
+            const double fill = static_cast<double>(max_width - x) * static_cast<double>(chars.size()) /
+                                std::max(1.0, static_cast<double>(whole_width));
+            const size_t guess =
+                static_cast<size_t>(std::min(std::max(1.0, fill), static_cast<double>(chars.size())));
+            overflow = UILabelEx::shortest_overflowing(1, chars.size(), guess, widens, prefix_fits);
+        }
         if (overflow <= 1) {
             // Not even the first character fits the rest of the line.
             set_label_text(prefix(1));

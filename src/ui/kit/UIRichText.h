@@ -66,6 +66,10 @@ public:
     const engine::Color3B& get_colour() const { return colour_; }
     void set_colour(const engine::Color3B& colour) { colour_ = colour; }
     const std::deque<UILabelEx*>& free_text_labels() const { return free_texts_; }
+    // Where a text run breaks, its prefix widths come from one layout of the
+    // run; off, the prefixes are measured on the label one by one as a
+    // search (tests compare the two).
+    void set_widths_from_one_layout(bool on) { widths_from_one_layout_ = on; }
     void set_text_labels(const std::deque<UILabelEx*>& labels) { texts_ = own_labels(labels); }
     void set_free_text_labels(const std::deque<UILabelEx*>& labels) { free_texts_ = own_labels(labels); }
 
@@ -89,4 +93,7 @@ private:
     std::deque<engine::ui::TextBMFont*> free_bitmaps_;
     int created_ = 0;
     int layouts_ = 0;
+    // The engine's font generation at the last setText (see setText).
+    uint64_t font_generation_ = 0;
+    bool widths_from_one_layout_ = true;
 };
