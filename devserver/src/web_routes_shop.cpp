@@ -43,6 +43,8 @@
 #include <algorithm>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "round_tally.h"
 #include "web_api_routes.h"
@@ -184,6 +186,65 @@ void add_award(Json::Value& award, const Json::Value& entry) {
     award["prop_award"].append(entry);
 }
 
+// A running month card is the prop kCardRunningBase + its right (1007 to
+// 1010), its end time when it stops; the card's claim of the day is the
+// prop kCardClaimedBase + the right.
+constexpr int64_t kCardRunningBase = 100000;
+constexpr int64_t kCardClaimedBase = 110000;
+constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+// Most days one month-card purchase runs, and most of one prop a pack gives.
+constexpr int64_t kMaxCardDays = 3660;
+constexpr int64_t kMaxPackCount = 1000000;
+
+// What a product gives beyond gold and ingots, once paid: a month card
+// ("card": its right, "days" it runs, added to what is left of a running
+// card), a pack's props ("props": [{"id", "cnt"}], each in award's list) and
+// its timed rights ("status": [{"id", "cnt": seconds}], added to what is
+// left of a running one). False, changing nothing, when the record cannot
+// be given.
+bool deliver_goods(WebUserEdit& edit, const Json::Value& product, int64_t now, Json::Value& award) {
+    const int64_t card = member_number(product, "card");
+    const int64_t days = member_number(product, "days");
+    const Json::Value& props = product["props"];
+    const Json::Value& status = product["status"];
+    if (card < 0 || days < 0 || days > kMaxCardDays || (!props.isNull() && !props.isArray()) ||
+        (!status.isNull() && !status.isArray())) {
+        return false;
+    }
+    std::vector<std::pair<int64_t, int64_t>> rights;
+    if (card > 0 && days > 0) rights.emplace_back(kCardRunningBase + card, days * kSecondsPerDay);
+    if (status.isArray()) {
+        for (const Json::Value& entry : status) {
+            const int64_t id = member_number(entry, "id");
+            const int64_t seconds = member_number(entry, "cnt");
+            if (id <= kIngotPropId || seconds <= 0 || seconds > kMaxCardDays * kSecondsPerDay) return false;
+            rights.emplace_back(id, seconds);
+        }
+    }
+    std::vector<std::pair<int64_t, int64_t>> deltas;
+    if (props.isArray()) {
+        for (const Json::Value& entry : props) {
+            const int64_t id = member_number(entry, "id");
+            const int64_t count = member_number(entry, "cnt");
+            if (id <= kIngotPropId || count <= 0 || count > kMaxPackCount) return false;
+            deltas.emplace_back(id, count);
+        }
+    }
+    if (!edit.add_props(deltas)) return false;
+    for (const auto& [id, count] : deltas) {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = Json::Int64(id);
+        entry["cnt"] = Json::Int64(count);
+        add_award(award, entry);
+    }
+    for (const auto& [id, seconds] : rights) {
+        const int64_t end = edit.prop(id) == 1 ? edit.prop_end(id) : 0;
+        edit.set_prop(id, 1);
+        edit.set_prop_end(id, std::max(end, now) + seconds);
+    }
+    return true;
+}
+
 // The highest price of the sample products; kDefaultMaxOrderMoney without any.
 int64_t highest_price(const WebUserEdit& edit) {
     const Json::Value products = edit.document(kPayProductsKind)["products"];
@@ -279,6 +340,7 @@ void query_pay_order(WebServer& server, const httplib::Request& request, httplib
                                              refused)) {
                     for (const Json::Value& entry : more["prop_award"]) add_award(award, entry);
                 }
+                deliver_goods(edit, product, static_cast<int64_t>(std::time(nullptr)), award);
                 order["award"] = award;
             } else if (order["award"].isObject()) {
                 award = order["award"];
@@ -332,6 +394,7 @@ void buy_with_ingots(WebServer& server, const httplib::Request& request, httplib
         if (deliver_activity_product(edit, products, product, true, more, refused)) {
             for (const Json::Value& entry : more["prop_award"]) add_award(award, entry);
         }
+        for (int64_t i = 0; i < count; ++i) deliver_goods(edit, product, static_cast<int64_t>(std::time(nullptr)), award);
         Json::Value data(Json::objectValue);
         data["geted_award"] = award;
         return success(data);
@@ -410,10 +473,22 @@ void access_bank(WebServer& server, const httplib::Request& request, httplib::Re
 
 constexpr int64_t kFirstCard = 1007;
 constexpr int64_t kLastCard = 1010;
-constexpr int64_t kCardRunningBase = 100000;
-constexpr int64_t kCardClaimedBase = 110000;
-constexpr int64_t kCardDailyGold = 20000;
+// A card's gold of the day when no sample product names it.
+constexpr int64_t kCardDailyGold = 2000;
 constexpr int kRescodeClaimed = 2;
+
+// The gold of the day of a card: the "daily_gold" of the product that runs
+// it, as its texts promise.
+int64_t card_daily_gold(const WebUserEdit& edit, int64_t card) {
+    const Json::Value products = edit.document(kPayProductsKind)["products"];
+    if (products.isArray()) {
+        for (const Json::Value& p : products) {
+            const int64_t daily = member_number(p, "daily_gold");
+            if (member_number(p, "card") == card && daily > 0) return daily;
+        }
+    }
+    return kCardDailyGold;
+}
 
 // URL 126: the day's award of a running card ("foundid" 1007 to 1010).
 void claim_month_card(WebServer& server, const httplib::Request& request, httplib::Response& response) {
@@ -431,11 +506,15 @@ void claim_month_card(WebServer& server, const httplib::Request& request, httpli
         if (edit.prop(kCardClaimedBase + card) == 1 && (claim_end == 0 || now < claim_end)) {
             return refusal_with(kRescodeClaimed, "今日已领取");
         }
-        if (!edit.add_prop(kGoldPropId, kCardDailyGold)) return refusal_with(kRescodeClaimed, "今日已领取");
+        // A card whose end time has passed runs no more.
+        const int64_t card_end = edit.prop_end(kCardRunningBase + card);
+        if (card_end != 0 && card_end <= now) return refusal("月卡未开通");
+        const int64_t gold = card_daily_gold(edit, card);
+        if (!edit.add_prop(kGoldPropId, gold)) return refusal_with(kRescodeClaimed, "今日已领取");
         edit.set_prop(kCardClaimedBase + card, 1);
         edit.set_prop_end(kCardClaimedBase + card, next_local_midnight(now));
         Json::Value data(Json::objectValue);
-        data["geted_award"] = award_of(kCardDailyGold, 0);
+        data["geted_award"] = award_of(gold, 0);
         Json::Value out = success(data);
         out["resmsg"] = "领取成功";
         return out;
@@ -486,7 +565,6 @@ void buy_relief(WebServer& server, const httplib::Request& request, httplib::Res
 constexpr const char kLuckBagKind[] = "luckbag";
 constexpr const char kDiscountKind[] = "discount";
 constexpr const char kDiscountDrawKind[] = "discountdraw";
-constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kLuckBagGold = 8888;
 constexpr int kRescodeBagTaken = 2;
 

@@ -149,16 +149,21 @@ TEST_F(SamplePages, RightsOfDemo1EndingIn1And23And49Hours) {
     }
     save_shot("UIUserRightRenew_sample");
 
-    // The month-card rights renew with the month card of the shop: one row
+    // Each month-card right renews with its own card of the shop: one row
     // with its name and the buy picture, no empty row.
-    for (int right : {101007, 101009}) {
-        SCOPED_TRACE(right);
-        UIUserRightRenew::ShowUserRightRenew(right);
+    struct card {
+        int right;
+        int product;
+        const char* name;
+    };
+    for (const card& c : {card{101007, 3042, "月卡"}, card{101009, 3043, "季卡"}}) {
+        SCOPED_TRACE(c.right);
+        UIUserRightRenew::ShowUserRightRenew(c.right);
         advance(0.5);
         ASSERT_EQ(renew->get_rows().size(), 1u);
         UIRenewItem* row = renew->get_rows()[0];
-        EXPECT_EQ(row->get_item_id(), 3042);
-        EXPECT_EQ(row->get_name()->getString(), "月卡");
+        EXPECT_EQ(row->get_item_id(), c.product);
+        EXPECT_EQ(row->get_name()->getString(), c.name);
         EXPECT_FALSE(row->get_badge()->isVisible());
         EXPECT_TRUE(ends_with(normal_file(row->get_button()), "btn_buy.png")) << normal_file(row->get_button());
     }

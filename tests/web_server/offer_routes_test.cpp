@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "round_tally.h"
 #include "web_server_fixture.h"
@@ -232,19 +233,170 @@ TEST_F(OfferRoutes, TheGrowthFundsClaimGrantsTheLevelsAwards) {
     }
 }
 
-// The month card's award of the day is claimed until the next midnight:
-// refused again until then, claimable again once that end time has passed.
-TEST_F(OfferRoutes, TheMonthCardsAwardIsTheDays) {
-    const std::string claim = "/mobile/monthcardaward.php?foundid=1007&userid=10001";
-    const int64_t gold = prop(kDemo1, kGold);
-    ASSERT_EQ(get(claim)["rescode"].asInt(), 1);
-    EXPECT_EQ(prop(kDemo1, 111007), 1);
-    EXPECT_EQ(prop_end(kDemo1, 111007), devserver::next_local_midnight(now()));
-    EXPECT_EQ(get(claim)["rescode"].asInt(), 2);
-    // The next day: the claim's end time has passed.
-    set_prop(kDemo1, 111007, 1, now() - 1);
-    EXPECT_EQ(get(claim)["rescode"].asInt(), 1);
-    EXPECT_EQ(prop(kDemo1, kGold), gold + 2 * 20000);
+// A month card bought runs its days from now (a running card's days are
+// added to what is left of it), pays its gold at once and, once a day, the
+// gold of the day its texts promise; a card whose days have passed pays
+// nothing. Week card 3041 runs right 1008, the month card 3042 right 1007.
+TEST_F(OfferRoutes, AMonthCardBoughtRunsItsDaysAndPaysItsGoldOfTheDay) {
+    struct row {
+        const char* alias;
+        int money;
+        int64_t right;
+        int64_t days;
+        int64_t at_once;
+        int64_t daily;
+    };
+    const row rows[] = {{"month_1", 6, 1008, 7, 6000, 2000},
+                        {"month_2", 30, 1007, 30, 100000, 5000},
+                        {"month_3", 68, 1009, 90, 200000, 8000},
+                        {"month_4", 198, 1010, 365, 500000, 10000}};
+    constexpr int64_t kDay = 24 * 60 * 60;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.alias);
+        server_->reset_state();
+        const int64_t running = 100000 + r.right;
+        const int64_t claimed = 110000 + r.right;
+        const std::string claim = "/mobile/monthcardaward.php?foundid=" + std::to_string(r.right) + "&userid=10001";
+        set_prop(kDemo1, running, 0, 0);  // no card of this kind before
+        set_prop(kDemo1, claimed, 0, 0);
+        EXPECT_EQ(get(claim)["rescode"].asInt(), 0);
+
+        int64_t gold = prop(kDemo1, kGold);
+        const int64_t before = now();
+        const Json::Value paid = pay(r.alias, r.money);
+        ASSERT_EQ(paid["rescode"].asInt(), 1) << paid["resmsg"].asString();
+        EXPECT_EQ(awarded(paid, kGold), r.at_once);
+        EXPECT_EQ(prop(kDemo1, kGold), gold + r.at_once);
+        EXPECT_EQ(prop(kDemo1, running), 1);
+        const int64_t end = prop_end(kDemo1, running);
+        EXPECT_GE(end, before + r.days * kDay);
+        EXPECT_LE(end, now() + r.days * kDay);
+
+        gold = prop(kDemo1, kGold);
+        const Json::Value day = get(claim);
+        ASSERT_EQ(day["rescode"].asInt(), 1) << day["resmsg"].asString();
+        EXPECT_EQ(awarded(day, kGold), r.daily);
+        EXPECT_EQ(prop(kDemo1, kGold), gold + r.daily);
+        EXPECT_EQ(prop_end(kDemo1, claimed), devserver::next_local_midnight(now()));
+        EXPECT_EQ(get(claim)["rescode"].asInt(), 2);
+        // The next day: the claim's end time has passed.
+        set_prop(kDemo1, claimed, 1, now() - 1);
+        EXPECT_EQ(get(claim)["rescode"].asInt(), 1);
+
+        // Bought again while it runs: its days are added to the card's end.
+        ASSERT_EQ(pay(r.alias, r.money)["rescode"].asInt(), 1);
+        EXPECT_EQ(prop_end(kDemo1, running), end + r.days * kDay);
+
+        // Its days over: the claim of a new day pays nothing.
+        set_prop(kDemo1, running, 1, now() - 1);
+        set_prop(kDemo1, claimed, 1, now() - 1);
+        gold = prop(kDemo1, kGold);
+        EXPECT_EQ(get(claim)["rescode"].asInt(), 0);
+        EXPECT_EQ(prop(kDemo1, kGold), gold);
+    }
+}
+
+// A pack pays its gold, its props and its timed rights (a running right's
+// time is added to what is left of it).
+TEST_F(OfferRoutes, APackPaysItsGoldPropsAndRights) {
+    constexpr int64_t kCounter = 1020;
+    constexpr int64_t kCounterRight = 101020;
+    constexpr int64_t kWeek = 604800;
+    auto held = [&](int64_t id) { return std::max<int64_t>(0, prop(kDemo1, id)); };
+    const int64_t gold = held(kGold);
+    const int64_t counters = held(kCounter);
+    const Json::Value paid = pay("pack_30", 30);
+    ASSERT_EQ(paid["rescode"].asInt(), 1) << paid["resmsg"].asString();
+    EXPECT_EQ(awarded(paid, kGold), 300000);
+    EXPECT_EQ(awarded(paid, kCounter), 10);
+    EXPECT_EQ(held(kGold), gold + 300000);
+    EXPECT_EQ(held(kCounter), counters + 10);
+
+    set_prop(kDemo1, kCounterRight, 0, 0);
+    const int64_t before = now();
+    ASSERT_EQ(pay("discount_3039", 30)["rescode"].asInt(), 1);
+    EXPECT_EQ(held(kCounter), counters + 17);
+    EXPECT_EQ(prop(kDemo1, kCounterRight), 1);
+    const int64_t end = prop_end(kDemo1, kCounterRight);
+    EXPECT_GE(end, before + kWeek);
+    EXPECT_LE(end, now() + kWeek);
+    ASSERT_EQ(pay("discount_3039", 30)["rescode"].asInt(), 1);
+    EXPECT_EQ(prop_end(kDemo1, kCounterRight), end + kWeek);
+}
+
+// Every product that the sample package configuration offers (its shop
+// pages, month cards, first-purchase and packs) is one the web server sells,
+// at the same price, and what it sells gives something.
+TEST_F(OfferRoutes, EveryOfferedProductIsSoldAtItsPrice) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(std::string(HALL_SOURCE_DIR) + path);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        builder["allowComments"] = true;
+        std::string errors;
+        std::istringstream stream(text.str());
+        EXPECT_TRUE(Json::parseFromStream(builder, stream, &root, &errors)) << path << ": " << errors;
+        return root;
+    };
+    const Json::Value config = read("/devserver/data/config/1/107.json");
+    const Json::Value sold = read("/devserver/data/web/payproducts.json")["products"];
+    std::map<std::string, Json::Value> by_alias;
+    for (const Json::Value& p : sold) by_alias[p["iid"].asString()] = p;
+    int offered = 0;
+    for (const std::string& section : config["gamehall"].getMemberNames()) {
+        for (const char* list : {"products", "products_ingot", "monthly_card", "first_produces", "products_package"}) {
+            for (const Json::Value& p : config["gamehall"][section][list]) {
+                const std::string alias = p["id"].asString();
+                SCOPED_TRACE(section + " " + list + " " + alias);
+                ++offered;
+                ASSERT_EQ(by_alias.count(alias), 1u);
+                const Json::Value& product = by_alias[alias];
+                EXPECT_EQ(product["price"].asInt64(), p["price"].asInt64());
+                if (p.isMember("iid")) {
+                    EXPECT_EQ(product["id"].asString(), p["iid"].asString());
+                }
+                const bool gives = product["gold"].asInt64() > 0 || product["ingot"].asInt64() > 0 ||
+                                   product.isMember("delivers") || product.isMember("props") ||
+                                   product.isMember("card") || product["unpaid"].asBool();
+                EXPECT_TRUE(gives);
+            }
+        }
+    }
+    EXPECT_GT(offered, 30);
+
+    // A product that the configuration's product table describes gives what
+    // the table says it gives (gold, ingots, props, rights), unless an
+    // activity decides what it gives.
+    const Json::Value table = read("/devserver/data/config/0/1.json")["product"];
+    int described = 0;
+    for (const Json::Value& pack : table) {
+        const std::string id = std::to_string(pack["id"].asInt64());
+        for (const Json::Value& product : sold) {
+            if (product["id"].asString() != id || product.isMember("delivers")) continue;
+            SCOPED_TRACE(id);
+            ++described;
+            Json::Value props(Json::arrayValue);
+            int64_t gold = 0, ingots = 0;
+            for (const Json::Value& entry : pack["props"]) {
+                const int64_t prop_id = entry["id"].asInt64();
+                if (prop_id == kGold) {
+                    gold += entry["cnt"].asInt64();
+                } else if (prop_id == kIngots) {
+                    ingots += entry["cnt"].asInt64();
+                } else {
+                    props.append(entry);
+                }
+            }
+            EXPECT_EQ(product["gold"].asInt64(), gold);
+            EXPECT_EQ(product["ingot"].asInt64(), ingots);
+            EXPECT_EQ(product.isMember("props") ? product["props"] : Json::Value(Json::arrayValue), props);
+            const Json::Value rights = pack["status"].isArray() ? pack["status"] : Json::Value(Json::arrayValue);
+            EXPECT_EQ(product.isMember("status") ? product["status"] : Json::Value(Json::arrayValue), rights);
+        }
+    }
+    EXPECT_GT(described, 5);
 }
 
 // Each voucher (the exchange props 1201 to 1499) that a sample document
