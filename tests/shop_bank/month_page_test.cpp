@@ -219,14 +219,15 @@ TEST_F(MonthPageTest, TheTablesRouteGivesTheAwardOncePerCard) {
     UIShopMonthItem* item = page->get_items()[0];
     ASSERT_TRUE(engine::testing::tapWidget(item->get_award_button()));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(server_prop(1), 21000);
+    // The month card (right 1007) pays its 5000 gold of the day.
+    EXPECT_EQ(server_prop(1), 6000);
     EXPECT_EQ(server_prop(111007), 1);
     // A second claim is refused and changes nothing.
     UIHinting::clear_shown();
     item->get_award_button()->setTouchEnabled(true);
     ASSERT_TRUE(engine::testing::tapWidget(item->get_award_button()));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(server_prop(1), 21000);
+    EXPECT_EQ(server_prop(1), 6000);
     EXPECT_EQ(toasts(), std::vector<std::string>{"今日已领取(2)"});
 }
 
