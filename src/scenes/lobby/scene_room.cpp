@@ -92,15 +92,3 @@ std::string scene_room::describe_game_list() const {
     }
     return text + "(" + std::to_string(drawn) + " of " + std::to_string(items.size()) + " icons drawn)";
 }
-
-namespace {
-
-// The road goes on to this scene through core/scene_road.h.
-struct road_stop_installer {
-    road_stop_installer() {
-        scene_road::set_scene_maker(scene_road::stop::lobby,
-                                    []() -> engine::Scene* { return engine::createAutoreleased<scene_room>(); });
-    }
-} const installed_road_stop;
-
-}  // namespace

@@ -68,15 +68,3 @@ bool scene_logon::init() {
 int scene_logon::get_run_count() {
     return g_run_count;
 }
-
-namespace {
-
-// The road goes on to this scene through core/scene_road.h.
-struct road_stop_installer {
-    road_stop_installer() {
-        scene_road::set_scene_maker(scene_road::stop::logon,
-                                    []() -> engine::Scene* { return engine::createAutoreleased<scene_logon>(); });
-    }
-} const installed_road_stop;
-
-}  // namespace
