@@ -10,7 +10,9 @@
 // Implementation files: class_global_data.cpp (object, build parameters,
 // identity), class_global_data_settings.cpp (settings store, accounts),
 // class_global_data_driver.cpp (driver, scenes, operation stack),
-// class_global_data_masks.cpp (versions, rights, feature words).
+// class_global_data_masks.cpp (versions, rights, feature words); the script
+// host's start and stop in script_host_port.cpp; the device id and the data
+// for the host in platform/global_data_host.cpp, beside the bridge they call.
 // Its state lives in components with their own headers: the settings store
 // (settings_store.h), the game scripts' database (script_database.h), the
 // feature words (feature_words.h), the own values and props (own_props.h) and

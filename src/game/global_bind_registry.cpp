@@ -6,12 +6,6 @@ extern "C" {
 #include <lua.h>
 }
 
-#include <utility>
-
-#include "core/script_engine_hooks.h"
-#include "game/class_bind_assistant.h"
-#include "game/widget_bindings.h"
-
 namespace hall_bind {
 
 const api_global kApiGlobals[] = {

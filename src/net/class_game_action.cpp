@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "core/class_action_manager.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"

@@ -4,7 +4,6 @@
 #include "core/class_tools.h"
 #include "core/script_host_port.h"
 #include "engine/director.h"
-#include "features/user/user_rule_console.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/popup_support.h"

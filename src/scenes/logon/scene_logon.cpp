@@ -4,7 +4,6 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/scene_road.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
 #include "net/class_game_auxi.h"

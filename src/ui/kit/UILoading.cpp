@@ -2,7 +2,6 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/screen_notices.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "ui/kit/UIArmature.h"
