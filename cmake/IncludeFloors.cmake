@@ -5,7 +5,10 @@
 # the root stands above them all, and a file in a folder of no floor is
 # refused (a new folder is given its floor first).
 # Includes of other trees (engine/..., system headers) are not floors and are
-# not checked.
+# not checked. An include is read the way the compiler finds it: "./" and
+# "../" from the includer's folder, "a/../b" collapsed, and <floor/x.h> as a
+# file below the root when there is one (so <net/if.h> of the system stays
+# out); a path that leaves the root is of another tree.
 #
 #   hall_check_include_floors(<root> <floor>...)
 #       stops the configure step, naming every include line that goes up
@@ -14,12 +17,15 @@
 # The same check runs as a script, for the tests that prove it on small trees
 # and for the test that checks src/ between two configure steps:
 #
-#   cmake -DHALL_FLOORS_ROOT=<root> [-DHALL_FLOORS=<floor;...>] -P IncludeFloors.cmake
+#   cmake -DHALL_FLOORS_ROOT=<root> [-DHALL_FLOORS=<floor;...>] [-DHALL_FLOORS_STAMP=<file>]
+#         -P IncludeFloors.cmake
 #
-# (without HALL_FLOORS the floors of src/ below are used).
+# (without HALL_FLOORS the floors of src/ below are used; the stamp file is
+# written when the check passes, for the build step that runs it again
+# whenever a file of src/ changed, src/CMakeLists.txt).
 
 # The floors of src/, lowest first.
-set(HALL_SOURCE_FLOORS core net platform ui web features scenes/logon scenes/lobby game app_root)
+set(HALL_SOURCE_FLOORS core platform net ui web features scenes/logon scenes/lobby game app_root)
 
 # Sets <out> to the floor number of a path below the root: the index of its
 # longest matching floor, or the number of floors for a file of no floor;
@@ -58,18 +64,38 @@ function(hall_find_upward_includes root floors out)
       continue()
     endif()
     file(STRINGS "${root}/${file}" lines)
+    get_filename_component(folder "${file}" DIRECTORY)
     set(number 0)
     foreach(line IN LISTS lines)
       math(EXPR number "${number} + 1")
-      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(included "${CMAKE_MATCH_1}")
+        set(quoted TRUE)
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+        set(included "${CMAKE_MATCH_1}")
+        set(quoted FALSE)
+      else()
         continue()
       endif()
-      set(included "${CMAKE_MATCH_1}")
-      _hall_floor_of("${included}" "${floors}" target)
-      # A bare name is a file beside the includer, not the top of the tree.
+      # A bare name is a file beside the includer (or a system header), not
+      # the top of the tree.
       if(NOT included MATCHES "/")
         continue()
       endif()
+      if(quoted AND included MATCHES "^\\.\\.?/")
+        set(absolute "${root}/${folder}/${included}")
+      else()
+        set(absolute "${root}/${included}")
+      endif()
+      get_filename_component(absolute "${absolute}" ABSOLUTE)
+      file(RELATIVE_PATH resolved "${root}" "${absolute}")
+      if(resolved MATCHES "^\\.\\./" OR IS_ABSOLUTE "${resolved}")
+        continue()
+      endif()
+      if(NOT quoted AND NOT EXISTS "${absolute}")
+        continue()
+      endif()
+      _hall_floor_of("${resolved}" "${floors}" target)
       if(target GREATER own)
         list(APPEND found "${file}:${number} -> ${included}")
       endif()
@@ -96,4 +122,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND HALL_FLOORS_ROOT)
   endif()
   hall_check_include_floors("${HALL_FLOORS_ROOT}" ${HALL_FLOORS})
   message(STATUS "no include goes up the floors of ${HALL_FLOORS_ROOT}")
+  if(HALL_FLOORS_STAMP)
+    file(WRITE "${HALL_FLOORS_STAMP}" "")
+  endif()
 endif()

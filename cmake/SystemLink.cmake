@@ -1,6 +1,7 @@
 # The one way a program (or a library of programs) takes in the system: the
 # shared library hall_shared (libhall.so), which holds the engine and the hall
-# whole. The static archives `engine` and `hall` exist only to build it.
+# whole. The static archives `engine` and the floors' `hall_<floor>` exist only
+# to build it (and to link each floor alone, cmake/FloorLinks.cmake).
 # Linking an archive as well, or compiling the system's own sources into
 # another target, would give the process a second copy of every singleton
 # (two directors, two settings stores), which shows only at run time; so
@@ -31,8 +32,10 @@ endfunction()
 function(hall_check_system_links)
   _hall_collect_targets(${PROJECT_SOURCE_DIR} targets)
   set(system_dirs "${PROJECT_SOURCE_DIR}/src/" "${PROJECT_SOURCE_DIR}/engine/src/")
+  get_property(floors GLOBAL PROPERTY HALL_FLOOR_LIBRARIES)
+  set(archives engine ${floors})
   foreach(target ${targets})
-    if(target STREQUAL "engine" OR target STREQUAL "hall" OR target STREQUAL "hall_shared")
+    if(target IN_LIST archives OR target STREQUAL "hall_shared" OR target MATCHES "^hall_.*_alone$")
       continue()
     endif()
     get_target_property(type ${target} TYPE)
@@ -48,7 +51,7 @@ function(hall_check_system_links)
     endforeach()
     foreach(lib ${libs})
       string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
-      if(lib STREQUAL "engine" OR lib STREQUAL "hall")
+      if(lib IN_LIST archives)
         message(FATAL_ERROR "${target} links the archive `${lib}`: "
                 "take the system in with hall_link_system(${target}) (cmake/SystemLink.cmake)")
       endif()

@@ -3,15 +3,46 @@
 
 #include <curl/curl.h>
 
+#include "core/class_action_manager.h"
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/periodic_driver.h"
+#include "core/scene_road.h"
+#include "core/screen_notices.h"
+#include "core/script_engine_hooks.h"
+#include "core/script_host_port.h"
 #include "engine/audio_engine.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "features/social/UIGameBugle.h"
+#include "features/tester/UIServer.h"
+#include "features/tester/tester_support.h"
+#include "features/user/user_account_popups.h"
+#include "features/user/user_rule_console.h"
+#include "game/bind_to_functions.h"
+#include "game/class_bind_assistant.h"
+#include "game/layer_game.h"
+#include "game/scene_game.h"
+#include "game/script_host.h"
+#include "game/widget_bindings.h"
 #include "net/class_game_action.h"
+#include "net/class_game_room.h"
 #include "platform/class_payment.h"
+#include "scenes/lobby/lobby_noble_banner.h"
+#include "scenes/lobby/scene_room.h"
+#include "scenes/logon/UIChangePassword.h"
+#include "scenes/logon/UILogon.h"
+#include "scenes/logon/UIPhoneBind.h"
+#include "scenes/logon/UIRealName.h"
+#include "scenes/logon/scene_logon.h"
+#include "ui/kit/UIAward.h"
+#include "ui/kit/UIBaseView.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UILoading.h"
+#include "web/class_game_download.h"
+#include "web/class_global_web_data.h"
 #include "web/scene_update.h"
 
 namespace {
@@ -40,6 +71,125 @@ scene_update* make_launch_scene() {
     if (scene == nullptr) return nullptr;
     return scene;
 }
+
+}  // namespace
+
+const std::vector<floor_wiring>& AppDelegate::floor_wirings() {
+    static const std::vector<floor_wiring> wirings = {
+        {"platform", "driver ticker: the payment verdicts", [] {
+             periodic_driver::set_ticker(periodic_driver::ticker::payment, [](float) { class_payment::on_update(); });
+         }},
+        {"platform", "driver ticker: the host bridge's answers", [] {
+             periodic_driver::set_ticker(periodic_driver::ticker::host, [](float) { class_tools::on_update(); });
+         }},
+        {"net", "page tracker: the reports go to the user-action client", [] {
+             // The client is made on the first report.
+             class_action_manager::set_report_sink(
+                 [](std::string page_name, int context_id, std::string context_text, std::string guid,
+                    std::string parent_guid, std::string path_guid, std::string action_name, int action_value,
+                    std::string action_text) {
+                     get_share_game_action()->send_action(std::move(page_name), context_id, std::move(context_text),
+                                                          std::move(guid), std::move(parent_guid),
+                                                          std::move(path_guid), std::move(action_name), action_value,
+                                                          std::move(action_text));
+                 });
+         }},
+        {"ui", "driver ticker: the next waiting view", [] {
+             periodic_driver::set_ticker(periodic_driver::ticker::views, [](float) { UIBaseView::on_update(); });
+         }},
+        {"ui", "screen notices: the toast", [] {
+             screen_notices::set_hint_shower(
+                 [](std::string text, bool swallow) { UIHinting::ShowHinting(std::move(text), swallow); });
+         }},
+        {"ui", "screen notices: the busy overlay", [] {
+             screen_notices::set_loading_shower([](bool show, std::string text, bool swallow) {
+                 UILoading::ShowLoading(show, std::move(text), swallow);
+             });
+         }},
+        {"web", "driver ticker: the download service", [] {
+             periodic_driver::set_ticker(periodic_driver::ticker::downloads,
+                                         [](float dt) { get_share_game_download()->update(dt); });
+         }},
+        {"web", "reward popup: an exchange ticket asks for the catalogue again", [] {
+             UIAward::set_exchange_refresh([] { get_share_global_web_data()->request_exchange_data(); });
+         }},
+        {"web", "room client: the installed package version of its logon", [] {
+             class_game_room::set_package_version_reader(
+                 [](int game_id) { return get_share_global_data()->get_local_game_version(game_id); });
+         }},
+        {"features", "user centre: the props page's group props reach a console a tester started", [] {
+             user_rule_console::install([](engine::Ref* target, user_rule_console::rule_answer handler, int prop,
+                                           int type, int param3, int param4) {
+                 UIServer* console = UIServer::Running();
+                 if (console == nullptr) return false;
+                 console->run_rule(target, handler, prop, type, param3, param4);
+                 return true;
+             });
+         }},
+        {"scenes", "scene road: the login scene", [] {
+             scene_road::set_scene_maker(scene_road::stop::logon,
+                                         []() -> engine::Scene* { return engine::createAutoreleased<scene_logon>(); });
+         }},
+        {"scenes", "scene road: the lobby", [] {
+             scene_road::set_scene_maker(scene_road::stop::lobby,
+                                         []() -> engine::Scene* { return engine::createAutoreleased<scene_room>(); });
+         }},
+        {"scenes", "user centre: the real-name, password and phone popups", [] {
+             user_account_popups::openers openers;
+             openers.show_real_name = [] { UIShowRealName::ShowRealName(); };
+             openers.fill_real_name = [] { UIRealName::ShowRealName(false); };
+             openers.change_password = UIChangePassword::ShowChangePassword;
+             openers.bind_phone = UIPhoneBind::ShowPhoneBind;
+             openers.change_phone = UIPhoneChange::ShowPhoneChange;
+             user_account_popups::install(openers);
+         }},
+        {"scenes", "tester tools: the account form", [] {
+             tester_support::install_logon_opener(
+                 [](class_uilogon_callback* listener) { UILogon::ShowLogon(listener); });
+         }},
+        {"scenes", "game bugle strip: the lobby's noble banner panel", [] {
+             UIGameBugle::banner_maker maker;
+             maker.make = []() -> engine::ui::Widget* { return UINobleEnterPanel::create(); };
+             maker.show = [](engine::ui::Widget* panel, int level, const std::string& name) {
+                 if (auto* banner = dynamic_cast<UINobleEnterPanel*>(panel)) banner->show(level, name);
+             };
+             UIGameBugle::set_banner_maker(std::move(maker));
+         }},
+        {"game", "script engine: the widget bindings and the script API of a fresh state", [] {
+             script_engine_hooks hooks;
+             hooks.engine_reset = [] { global_bind_assistant->on_engine_reset(); };
+             hooks.open_widgets = hall_bind::open_widget_bindings;
+             hooks.register_api = hall_bind::register_api_globals;
+             set_script_engine_hooks(std::move(hooks));
+         }},
+        {"game", "script host: start, stop and calls of the running script", [] {
+             script_host_port::host host;
+             host.start = hall_script_host::start;
+             host.stop = hall_script_host::stop;
+             host.call_function = hall_script_host::call_function;
+             host.call_numbers = hall_script_host::call_numbers;
+             script_host_port::install(std::move(host));
+         }},
+        {"game", "room client: the game scene of a seated table", [] {
+             class_game_room::set_game_scene_maker([](int game_id, class_frame_callback*& frame) -> engine::Scene* {
+                 scene_game* scene = scene_game::create(game_id);
+                 frame = scene != nullptr ? scene->get_game_layer() : nullptr;
+                 return scene;
+             });
+         }},
+    };
+    return wirings;
+}
+
+namespace {
+
+// The ports are filled when the library loads, before anything can call
+// through them.
+struct floor_wiring_at_load {
+    floor_wiring_at_load() {
+        for (const floor_wiring& wiring : AppDelegate::floor_wirings()) wiring.install();
+    }
+} const wired_at_load;
 
 }  // namespace
 

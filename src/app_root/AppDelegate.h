@@ -14,10 +14,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
+
+// One port of a lower floor filled by a higher one: the floor whose code
+// fills it, what the port carries, and the step that fills it.
+struct floor_wiring {
+    const char* floor;
+    const char* port;
+    void (*install)();
+};
 
 // Background and foreground handling.
 class class_application : public engine::Ref {
@@ -59,6 +68,13 @@ public:
     // Starts the user-action client at step 10 of the start-up; installed by
     // that client (nothing runs while none is installed).
     static void set_action_client_starter(std::function<void()> starter);
+
+    // Every port through which a lower floor reaches a higher one (the
+    // periodic driver's tickers, the screen notices, the scene road, the
+    // script host, ...), in the order the library fills them when it loads:
+    // lowest filling floor first, then as listed. A lower floor calls only
+    // through these, so that no floor links against one above it.
+    static const std::vector<floor_wiring>& floor_wirings();
 
 private:
     class_application application_;

@@ -1,7 +1,8 @@
 # The launch assets (assets/launch/files/, drawn by
 # assets/launch/make_launch_assets.py) compiled into the hall as byte arrays:
 # the launch layer writes each into the common resource package when it is
-# missing there. The order of the list is the order they are written in.
+# missing there; they belong to the web floor with it. The order of the list
+# is the order they are written in.
 set(HALL_LAUNCH_ASSET_NAMES
   scene_update/back.png
   scene_update/logo.png
@@ -34,4 +35,4 @@ add_custom_command(OUTPUT ${_launch_source}
   DEPENDS ${_launch_files} ${PROJECT_SOURCE_DIR}/assets/launch/embed_launch_assets.cmake
   COMMENT "Compiling the launch assets in"
   VERBATIM)
-target_sources(hall PRIVATE ${_launch_source})
+target_sources(hall_web PRIVATE ${_launch_source})

@@ -2,7 +2,6 @@
 #include "core/class_global_data.h"
 #include "core/tools_number.h"
 
-#include <json/json.h>
 #include <rapidxml/rapidxml.hpp>
 #include <sqlite3.h>
 
@@ -12,8 +11,11 @@
 #include <cstring>
 #include <limits>
 
-#include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/config_records.h"
+#include "core/feature_words.h"
+#include "core/own_props.h"
+#include "core/script_database.h"
+#include "core/settings_store.h"
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr const char kConfigFile[] = "config.xml";
 constexpr uint32_t kClientKind = 2;
 constexpr size_t kKeywordField = 32;
-constexpr const char kRoomInit[] = "room_init";
 
 // Leading decimal digits with an optional sign (blanks before them skipped),
 // as atoi reads them, clamped to 32 bits; 0 when there are none.
@@ -49,13 +50,52 @@ constexpr app_name_entry kAppNames[] = {
 
 }  // namespace
 
-class_global_data::class_global_data() = default;
+class_global_data::class_global_data()
+    : props_(std::make_unique<own_props>()),
+      records_(std::make_unique<config_records>()),
+      prop_map(props_->entries()),
+      game_versions(records_->common.game_versions),
+      settings_(std::make_unique<settings_store>()),
+      script_sql_(std::make_unique<script_database>()),
+      words_(std::make_unique<feature_words>()),
+      common_messages(records_->common.common_messages),
+      local_messages(records_->package.local_messages),
+      manualpay_address(records_->common.manualpay_address),
+      feedback_address(records_->common.feedback_address),
+      share_private_address(records_->common.share_private_address),
+      recharge_address(records_->common.recharge_address),
+      push_services(records_->common.push_services),
+      share_list(records_->common.share_list),
+      prop_describes(records_->common.prop_describes),
+      product_configs(records_->common.product_configs),
+      prop_products(records_->common.prop_products),
+      url_map(records_->common.url_map),
+      broken_guides(records_->common.broken_guides),
+      status_describes(records_->common.status_describes),
+      noble_table(records_->common.noble_table),
+      game_items(records_->package.game_items),
+      update_address(records_->package.update_address),
+      update_address_v60(records_->package.update_address_v60),
+      share_address(records_->package.share_address),
+      update_hint(records_->package.update_hint),
+      products(records_->package.products),
+      game_list(records_->gamelist.game_list),
+      room_list(records_->gamelist.room_list),
+      route_list(records_->gamelist.route_list),
+      friendsite_list(records_->gamelist.friendsite_list),
+      node_list(records_->gamelist.node_list),
+      guide_list(records_->gamelist.guide_list) {}
+
+config_records& class_global_data::records() { return *records_; }
+const config_records& class_global_data::records() const { return *records_; }
+own_props& class_global_data::props() { return *props_; }
+const own_props& class_global_data::props() const { return *props_; }
 
 // The instance lives as long as the process; when it does go, it takes the
 // database and the engine's script engine (whose scripts read it) with it.
 class_global_data::~class_global_data() {
-    settings_.close();
-    script_sql_.close();
+    settings_->close();
+    script_sql_->close();
     engine::ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 
@@ -192,23 +232,6 @@ struct_base_info2 class_global_data::get_base_info2() const {
     const size_t n = std::min(keyword_.size(), kKeywordField - 1);
     std::memcpy(&r[24], keyword_.data(), n);
     return r;
-}
-
-std::string class_global_data::get_mac() {
-    if (device_id_.empty()) {
-        device_id_ = class_tools::get_mac();
-    }
-    return device_id_;
-}
-
-void class_global_data::send_data_to_android(const std::string& kind, const std::string& data) {
-    (void)data;
-    if (kind != kRoomInit) {
-        return;
-    }
-    Json::Value root(Json::objectValue);
-    root["userid"] = Json::UInt(self_user_data.user_id);
-    class_tools::send_data_to_android(kind, hall_json::write_compact(root));
 }
 
 void class_global_data::backup_search_path() {

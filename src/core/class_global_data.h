@@ -5,16 +5,20 @@
 // packaged "config.xml", the settings store on the local database
 // "database.db" with its in-memory cache and the temporary values, the own
 // user, the feature words, rights and versions, the scene bookkeeping and the
-// periodic driver (update). Later services add their own members here.
+// periodic driver (update).
 //
 // Implementation files: class_global_data.cpp (object, build parameters,
 // identity), class_global_data_settings.cpp (settings store, accounts),
 // class_global_data_driver.cpp (driver, scenes, operation stack),
-// class_global_data_masks.cpp (versions, rights, feature words).
+// class_global_data_masks.cpp (versions, rights, feature words); the script
+// host's start and stop in script_host_port.cpp; the device id and the data
+// for the host in platform/global_data_host.cpp, beside the bridge they call.
 // Its state lives in components with their own headers: the settings store
-// (settings_store.h), the feature words (feature_words.h), the own values and
-// props (own_props.h) and the configuration record sets (config_records.h);
-// the members that keep their old names are references into them.
+// (settings_store.h), the game scripts' database (script_database.h), the
+// feature words (feature_words.h), the own values and props (own_props.h) and
+// the configuration record sets (config_records.h); the hub holds each behind
+// a pointer, and the members that keep their old names are references into
+// them. A user of a component's own interface includes its header.
 //
 // Thread safety: main thread only; no member is locked.
 #pragma once
@@ -23,20 +27,22 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/config_records.h"
-#include "core/feature_words.h"
-#include "core/own_props.h"
-#include "core/script_database.h"
-#include "core/settings_store.h"
 #include "core/struct_award_data.h"
 #include "core/struct_config_records.h"
 #include "core/struct_own_values.h"
 #include "engine/node.h"
 
-struct sqlite3;
+// The components that hold the hub's state, each behind a pointer, so that
+// a change of one recompiles its own users only.
+struct config_records;
+struct feature_words;
+class own_props;
+class script_database;
+class settings_store;
 
 namespace Json {
 class Value;
@@ -139,8 +145,8 @@ using struct_base_info2 = std::array<unsigned char, 56>;
 class class_global_data : public engine::Node {
     // Components that hold the hub's state (declared first: the members
     // below that keep their old names are references into them).
-    own_props props_;            // own values and props
-    config_records records_;     // configuration record sets
+    std::unique_ptr<own_props> props_;         // own values and props
+    std::unique_ptr<config_records> records_;  // configuration record sets
 
 public:
     class_global_data();
@@ -271,17 +277,8 @@ public:
     using driver_hook = std::function<void(float)>;
     // Installs (or, with an empty function, removes) the service of a step.
     static void set_driver_hook(driver_step step, driver_hook hook);
-    // Services of later floors that every tick serves whether or not anyone
-    // used them yet, each in its fixed place: the payment verdicts and the
-    // view base's waiting popups before the steps, the download service right
-    // after the download step. Each installs itself when the library loads.
-    enum class driver_ticker {
-        payment,    // one payment verdict to its receiver
-        views,      // the view base: show the next waiting view
-        downloads,  // download service (gets dt)
-        count
-    };
-    static void set_driver_ticker(driver_ticker ticker, driver_hook hook);
+    // The services that every tick serves whether or not anyone used them
+    // yet have their tickers in core/periodic_driver.h.
 
     void set_curr_scene(int id);
     int get_curr_scene() const { return curr_scene_; }
@@ -304,17 +301,12 @@ public:
     void set_resource_status(bool status) { resource_status_ = status; }
     bool get_resource_status() const { return resource_status_; }
 
-    // The script host (game/script_host.cpp): starts the script of an
-    // installed package on a host layout and returns its handle (1001, 1002,
-    // ...); the stop acts for the running handle, or for any script with 0.
+    // The script host (core/script_host_port.h, filled by the game floor):
+    // starts the script of an installed package on a host layout and returns
+    // its handle (1001, 1002, ...); the stop acts for the running handle, or
+    // for any script with 0.
     int start_script_engine(int game_id, engine::ui::Layout* host, std::string text);
     void stop_script_engine(int handle);
-    // Calls a global function of the running script with one text argument
-    // (none when text is null) when `handle` names the running script and
-    // the script defines the function; false when nothing was called.
-    bool call_script_function(int handle, const std::string& name, const std::string* text);
-    // The same with integer arguments, pushed in order.
-    bool call_script_numbers(int handle, const std::string& name, const std::vector<int>& numbers);
 
     void push_operation(int local, int param1, int param2);
     bool pop_operation(int& local, int& param1, int& param2);
@@ -344,30 +336,30 @@ public:
     bool have_local_module2(uint32_t mask) const;
     bool have_local_module_auth(uint32_t mask) const;
     bool have_local_module_payment(uint32_t mask) const;
-    uint32_t get_module() const { return words_.effective(feature_words::module); }
-    uint32_t get_module2() const { return words_.effective(feature_words::module2); }
-    uint32_t get_module_auth() const { return words_.effective(feature_words::auth); }
-    uint32_t get_module_payment() const { return words_.effective(feature_words::payment); }
+    uint32_t get_module() const;
+    uint32_t get_module2() const;
+    uint32_t get_module_auth() const;
+    uint32_t get_module_payment() const;
     // The words of the login server (its messages set them at each login).
     void set_server_words(uint32_t auth, uint32_t module, uint32_t module2, uint32_t payment);
-    void set_server_module_auth(uint32_t word) { words_.server[feature_words::auth] = word; }
-    void set_server_module(uint32_t word) { words_.server[feature_words::module] = word; }
-    void set_server_module2(uint32_t word) { words_.server[feature_words::module2] = word; }
-    void set_server_module_payment(uint32_t word) { words_.server[feature_words::payment] = word; }
+    void set_server_module_auth(uint32_t word);
+    void set_server_module(uint32_t word);
+    void set_server_module2(uint32_t word);
+    void set_server_module_payment(uint32_t word);
     // Sets the four local words from the area, the channel and the app id.
     void set_local_module();
 
     uint32_t get_min_version() const { return min_version_; }
     uint32_t get_newest_version() const { return newest_version_; }
     int32_t get_review_version() const { return review_version_; }
-    uint32_t get_local_module_auth_word() const { return words_.local[feature_words::auth]; }
-    uint32_t get_local_module_word() const { return words_.local[feature_words::module]; }
-    uint32_t get_local_module2_word() const { return words_.local[feature_words::module2]; }
-    uint32_t get_local_module_payment_word() const { return words_.local[feature_words::payment]; }
-    uint32_t get_server_module_auth_word() const { return words_.server[feature_words::auth]; }
-    uint32_t get_server_module_word() const { return words_.server[feature_words::module]; }
-    uint32_t get_server_module2_word() const { return words_.server[feature_words::module2]; }
-    uint32_t get_server_module_payment_word() const { return words_.server[feature_words::payment]; }
+    uint32_t get_local_module_auth_word() const;
+    uint32_t get_local_module_word() const;
+    uint32_t get_local_module2_word() const;
+    uint32_t get_local_module_payment_word() const;
+    uint32_t get_server_module_auth_word() const;
+    uint32_t get_server_module_word() const;
+    uint32_t get_server_module2_word() const;
+    uint32_t get_server_module_payment_word() const;
 
     // ---- Records that later services fill ------------------------------------------
     // The newest package version of a game from the configuration; 0 unknown.
@@ -399,20 +391,15 @@ public:
     // Seconds, kept for the lobby's silent downloads.
     float silence_download_time = 0.0f;
     // The own value and prop map, ascending id.
-    std::map<uint32_t, struct_prop_info>& prop_map = props_.entries();
+    std::map<uint32_t, struct_prop_info>& prop_map;
     // Newest package versions by game id (configuration "game_version").
-    std::map<int32_t, struct_version_data>& game_versions = records_.common.game_versions;
+    std::map<int32_t, struct_version_data>& game_versions;
     // Discount configuration of the shop, written after login by the lobby:
     // the luck-bag id (0 for none), weekday (1 Monday .. 7 Sunday) -> product
     // ids in file order, and the flash-sale product ids in file order.
     int32_t discount_config_lottery_id = 0;
     std::map<int32_t, std::vector<int32_t>> discount_config_week;
     std::vector<int32_t> discount_config_limited;
-    // Script host state, written only by the game host's start and stop.
-    int32_t script_game_id = 0;
-    int32_t script_handle = 0;
-    engine::Node* script_layout = nullptr;
-    std::string script_module_path;
 
 private:
     bool any_beta_override() const;
@@ -431,9 +418,9 @@ private:
     std::string device_id_;
 
     // The database connection, the settings cache and the transactions.
-    settings_store settings_;
+    std::unique_ptr<settings_store> settings_;
     // The game scripts' own database, beside the hall's.
-    script_database script_sql_;
+    std::unique_ptr<script_database> script_sql_;
 
     int32_t server_time_at_login_ = 0;
     int32_t device_time_at_login_ = 0;
@@ -449,7 +436,7 @@ private:
     uint32_t newest_version_ = 0;
     int32_t review_version_ = 0;
     // The build's and the login server's feature words.
-    feature_words words_;
+    std::unique_ptr<feature_words> words_;
 
     std::map<std::string, std::string> temp_text_values_;
     std::map<std::string, int> temp_int_values_;
@@ -505,10 +492,10 @@ public:
 
     // ---- Own values, props, timed rights and group props ----
     // Group-prop states, computed from the two times and the server time.
-    static constexpr int kPropNone = own_props::kPropNone;
-    static constexpr int kPropActive = own_props::kPropActive;
-    static constexpr int kPropNotStarted = own_props::kPropNotStarted;
-    static constexpr int kPropEnded = own_props::kPropEnded;
+    static constexpr int kPropNone = 0;
+    static constexpr int kPropActive = 1;
+    static constexpr int kPropNotStarted = 2;
+    static constexpr int kPropEnded = 3;
     // User values (ids up to 999): 0 for a larger id or no entry. The setter
     // changes an existing entry only.
     int64_t get_user_data_value(int id) const;
@@ -632,37 +619,37 @@ public:
     // ---- Configuration record sets: filled by the configuration parsers
     // ---- (the route list also by the login client), read by the look-ups.
     // ---- The names are references into records(), one part per document.
-    config_records& records() { return records_; }
-    const config_records& records() const { return records_; }
-    own_props& props() { return props_; }
-    const own_props& props() const { return props_; }
-    std::map<int32_t, std::string>& common_messages = records_.common.common_messages;  // "message_v40", "message_v50"
-    std::map<int32_t, std::string>& local_messages = records_.package.local_messages;  // package "message"
-    std::string& manualpay_address = records_.common.manualpay_address;  // "manualpayurl"
-    std::string& feedback_address = records_.common.feedback_address;  // "feedbackurl", set_feedback_address
-    std::string& share_private_address = records_.common.share_private_address;  // "private_shareurl"
-    std::string& recharge_address = records_.common.recharge_address;  // "recharge"
-    std::vector<struct_pushservices_data>& push_services = records_.common.push_services;
-    std::vector<struct_share_data>& share_list = records_.common.share_list;
-    std::map<int32_t, struct_prop_describe>& prop_describes = records_.common.prop_describes;
-    std::vector<struct_product_config>& product_configs = records_.common.product_configs;
-    std::vector<struct_prop_product>& prop_products = records_.common.prop_products;
-    std::map<int32_t, std::string>& url_map = records_.common.url_map;  // "http_address": URL id -> template
-    std::map<int32_t, struct_broken_guide>& broken_guides = records_.common.broken_guides;
-    std::vector<struct_status_describe>& status_describes = records_.common.status_describes;
-    std::vector<struct_noble_data>& noble_table = records_.common.noble_table;
-    std::vector<struct_game_item>& game_items = records_.package.game_items;
-    std::string& update_address = records_.package.update_address;  // "updateurl"
-    std::string& update_address_v60 = records_.package.update_address_v60;  // "updateurl_v60"
-    std::string& share_address = records_.package.share_address;  // "shareurl"
-    std::string& update_hint = records_.package.update_hint;  // "updatehint"
-    std::vector<struct_product_data>& products = records_.package.products;
-    std::vector<struct_game_data>& game_list = records_.gamelist.game_list;
-    std::vector<struct_room_data>& room_list = records_.gamelist.room_list;
-    std::vector<std::string>& route_list = records_.gamelist.route_list;
-    std::vector<struct_friendsite>& friendsite_list = records_.gamelist.friendsite_list;
-    std::vector<struct_node_data>& node_list = records_.gamelist.node_list;
-    std::vector<struct_guide_data>& guide_list = records_.gamelist.guide_list;
+    config_records& records();
+    const config_records& records() const;
+    own_props& props();
+    const own_props& props() const;
+    std::map<int32_t, std::string>& common_messages;  // "message_v40", "message_v50"
+    std::map<int32_t, std::string>& local_messages;  // package "message"
+    std::string& manualpay_address;  // "manualpayurl"
+    std::string& feedback_address;  // "feedbackurl", set_feedback_address
+    std::string& share_private_address;  // "private_shareurl"
+    std::string& recharge_address;  // "recharge"
+    std::vector<struct_pushservices_data>& push_services;
+    std::vector<struct_share_data>& share_list;
+    std::map<int32_t, struct_prop_describe>& prop_describes;
+    std::vector<struct_product_config>& product_configs;
+    std::vector<struct_prop_product>& prop_products;
+    std::map<int32_t, std::string>& url_map;  // "http_address": URL id -> template
+    std::map<int32_t, struct_broken_guide>& broken_guides;
+    std::vector<struct_status_describe>& status_describes;
+    std::vector<struct_noble_data>& noble_table;
+    std::vector<struct_game_item>& game_items;
+    std::string& update_address;  // "updateurl"
+    std::string& update_address_v60;  // "updateurl_v60"
+    std::string& share_address;  // "shareurl"
+    std::string& update_hint;  // "updatehint"
+    std::vector<struct_product_data>& products;
+    std::vector<struct_game_data>& game_list;
+    std::vector<struct_room_data>& room_list;
+    std::vector<std::string>& route_list;
+    std::vector<struct_friendsite>& friendsite_list;
+    std::vector<struct_node_data>& node_list;
+    std::vector<struct_guide_data>& guide_list;
 
 private:
     // Server time as the group-prop states compare it (zero-extended 32 bits).

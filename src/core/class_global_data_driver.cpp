@@ -5,7 +5,7 @@
 // 0.02 s tick that calls update(dt), and each tick serves every service in one
 // fixed order. Services that live in later floors of the system (popups,
 // server clients, downloads, web data) plug into their step with
-// set_driver_hook, or into their ticker with set_driver_ticker; a step or a
+// set_driver_hook, or into their ticker (core/periodic_driver.h); a step or a
 // ticker without a service does nothing.
 #include <json/json.h>
 
@@ -13,7 +13,7 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
-#include "core/class_tools.h"
+#include "core/periodic_driver.h"
 #include "core/tools_json.h"
 #include "engine/director.h"
 
@@ -24,21 +24,6 @@ using hooks_t = std::array<class_global_data::driver_hook, static_cast<size_t>(c
 hooks_t& hooks() {
     static hooks_t table;
     return table;
-}
-
-using tickers_t =
-    std::array<class_global_data::driver_hook, static_cast<size_t>(class_global_data::driver_ticker::count)>;
-
-tickers_t& tickers() {
-    static tickers_t table;
-    return table;
-}
-
-void tick(class_global_data::driver_ticker ticker, float dt) {
-    const class_global_data::driver_hook& hook = tickers()[static_cast<size_t>(ticker)];
-    if (hook) {
-        hook(dt);
-    }
 }
 
 void run(class_global_data::driver_step step, float dt) {
@@ -87,24 +72,19 @@ void class_global_data::set_driver_hook(driver_step step, driver_hook hook) {
     hooks()[static_cast<size_t>(step)] = std::move(hook);
 }
 
-void class_global_data::set_driver_ticker(driver_ticker ticker, driver_hook hook) {
-    if (ticker == driver_ticker::count) {
-        return;
-    }
-    tickers()[static_cast<size_t>(ticker)] = std::move(hook);
-}
-
 void class_global_data::update(float dt) {
-    tick(driver_ticker::payment, dt);
-    class_tools::on_update();
-    tick(driver_ticker::views, dt);
+    using periodic_driver::tick;
+    using periodic_driver::ticker;
+    tick(ticker::payment, dt);
+    tick(ticker::host, dt);
+    tick(ticker::views, dt);
     run(driver_step::popups, dt);
     run(driver_step::push, dt);
     run(driver_step::room, dt);
     run(driver_step::lobby, dt);
     run(driver_step::auxi, dt);
     run(driver_step::download, dt);
-    tick(driver_ticker::downloads, dt);
+    tick(ticker::downloads, dt);
     get_share_game_observer()->update();
     run(driver_step::web_data, dt);
     run(driver_step::action, dt);

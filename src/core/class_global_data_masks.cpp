@@ -59,7 +59,7 @@ void feature_words::set_local_from_build(int32_t area_id, int32_t channel_id, in
 }
 
 void class_global_data::set_local_module() {
-    words_.set_local_from_build(area_id_, channel_id_, app_id_);
+    words_->set_local_from_build(area_id_, channel_id_, app_id_);
 }
 
 bool class_global_data::is_old_version() const {
@@ -110,26 +110,43 @@ bool class_global_data::select_master_right(uint32_t bits) const {
     return (self_user_data.master_right & bits) != 0;
 }
 
-bool class_global_data::have_module(uint32_t mask) const { return words_.have(feature_words::module, mask); }
-bool class_global_data::have_module2(uint32_t mask) const { return words_.have(feature_words::module2, mask); }
-bool class_global_data::have_module_auth(uint32_t mask) const { return words_.have(feature_words::auth, mask); }
+bool class_global_data::have_module(uint32_t mask) const { return words_->have(feature_words::module, mask); }
+bool class_global_data::have_module2(uint32_t mask) const { return words_->have(feature_words::module2, mask); }
+bool class_global_data::have_module_auth(uint32_t mask) const { return words_->have(feature_words::auth, mask); }
 bool class_global_data::have_module_payment(uint32_t mask) const {
-    return words_.have(feature_words::payment, mask);
+    return words_->have(feature_words::payment, mask);
 }
-bool class_global_data::have_local_module(uint32_t mask) const { return words_.have_local(feature_words::module, mask); }
+bool class_global_data::have_local_module(uint32_t mask) const { return words_->have_local(feature_words::module, mask); }
 bool class_global_data::have_local_module2(uint32_t mask) const {
-    return words_.have_local(feature_words::module2, mask);
+    return words_->have_local(feature_words::module2, mask);
 }
 bool class_global_data::have_local_module_auth(uint32_t mask) const {
-    return words_.have_local(feature_words::auth, mask);
+    return words_->have_local(feature_words::auth, mask);
 }
 bool class_global_data::have_local_module_payment(uint32_t mask) const {
-    return words_.have_local(feature_words::payment, mask);
+    return words_->have_local(feature_words::payment, mask);
 }
 
 void class_global_data::set_server_words(uint32_t auth, uint32_t module, uint32_t module2, uint32_t payment) {
-    words_.server[feature_words::auth] = auth;
-    words_.server[feature_words::module] = module;
-    words_.server[feature_words::module2] = module2;
-    words_.server[feature_words::payment] = payment;
+    words_->server[feature_words::auth] = auth;
+    words_->server[feature_words::module] = module;
+    words_->server[feature_words::module2] = module2;
+    words_->server[feature_words::payment] = payment;
 }
+
+uint32_t class_global_data::get_module() const { return words_->effective(feature_words::module); }
+uint32_t class_global_data::get_module2() const { return words_->effective(feature_words::module2); }
+uint32_t class_global_data::get_module_auth() const { return words_->effective(feature_words::auth); }
+uint32_t class_global_data::get_module_payment() const { return words_->effective(feature_words::payment); }
+void class_global_data::set_server_module_auth(uint32_t word) { words_->server[feature_words::auth] = word; }
+void class_global_data::set_server_module(uint32_t word) { words_->server[feature_words::module] = word; }
+void class_global_data::set_server_module2(uint32_t word) { words_->server[feature_words::module2] = word; }
+void class_global_data::set_server_module_payment(uint32_t word) { words_->server[feature_words::payment] = word; }
+uint32_t class_global_data::get_local_module_auth_word() const { return words_->local[feature_words::auth]; }
+uint32_t class_global_data::get_local_module_word() const { return words_->local[feature_words::module]; }
+uint32_t class_global_data::get_local_module2_word() const { return words_->local[feature_words::module2]; }
+uint32_t class_global_data::get_local_module_payment_word() const { return words_->local[feature_words::payment]; }
+uint32_t class_global_data::get_server_module_auth_word() const { return words_->server[feature_words::auth]; }
+uint32_t class_global_data::get_server_module_word() const { return words_->server[feature_words::module]; }
+uint32_t class_global_data::get_server_module2_word() const { return words_->server[feature_words::module2]; }
+uint32_t class_global_data::get_server_module_payment_word() const { return words_->server[feature_words::payment]; }

@@ -4,6 +4,13 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/own_props.h"
+
+// The hub names the entry states without the component's header.
+static_assert(class_global_data::kPropNone == own_props::kPropNone, "prop state none");
+static_assert(class_global_data::kPropActive == own_props::kPropActive, "prop state active");
+static_assert(class_global_data::kPropNotStarted == own_props::kPropNotStarted, "prop state not started");
+static_assert(class_global_data::kPropEnded == own_props::kPropEnded, "prop state ended");
 
 namespace {
 
@@ -20,48 +27,48 @@ int64_t class_global_data::prop_now() const {
     return static_cast<int64_t>(static_cast<uint32_t>(get_server_time()));
 }
 
-int64_t class_global_data::get_user_data_value(int id) const { return props_.user_value(id); }
+int64_t class_global_data::get_user_data_value(int id) const { return props_->user_value(id); }
 
-void class_global_data::set_user_data_value(int id, int64_t value) { props_.set_user_value(id, value); }
+void class_global_data::set_user_data_value(int id, int64_t value) { props_->set_user_value(id, value); }
 
 void class_global_data::update_user_data() {
     get_share_game_observer()->post("MSG_UPDATE_SELF_DATA", nullptr);
 }
 
-int class_global_data::get_group_prop_state_by_id(uint32_t id) const { return props_.state(id, prop_now()); }
+int class_global_data::get_group_prop_state_by_id(uint32_t id) const { return props_->state(id, prop_now()); }
 
 int class_global_data::get_group_prop_data_by_id(uint32_t id, struct_prop_info& out) const {
-    return props_.data(id, prop_now(), out);
+    return props_->data(id, prop_now(), out);
 }
 
-int64_t class_global_data::get_group_prop_value_by_id(uint32_t id) const { return props_.value(id); }
+int64_t class_global_data::get_group_prop_value_by_id(uint32_t id) const { return props_->value(id); }
 
-int64_t class_global_data::get_group_prop_starttime_by_id(uint32_t id) const { return props_.start_time(id); }
+int64_t class_global_data::get_group_prop_starttime_by_id(uint32_t id) const { return props_->start_time(id); }
 
-int64_t class_global_data::get_group_prop_endtime_by_id(uint32_t id) const { return props_.end_time(id); }
+int64_t class_global_data::get_group_prop_endtime_by_id(uint32_t id) const { return props_->end_time(id); }
 
-int32_t class_global_data::get_prop_count_by_id(uint32_t id) const { return props_.count(id, prop_now()); }
+int32_t class_global_data::get_prop_count_by_id(uint32_t id) const { return props_->count(id, prop_now()); }
 
-uint32_t class_global_data::get_prop_status_left_time(uint32_t id) const { return props_.left_hours(id, prop_now()); }
+uint32_t class_global_data::get_prop_status_left_time(uint32_t id) const { return props_->left_hours(id, prop_now()); }
 
-int class_global_data::set_prop_value_by_id(uint32_t id, int64_t value) { return props_.set_value(id, value); }
+int class_global_data::set_prop_value_by_id(uint32_t id, int64_t value) { return props_->set_value(id, value); }
 
 int class_global_data::set_group_prop_data(uint32_t id, int64_t value, int64_t start_time, int64_t end_time) {
-    return props_.set_group(id, value, start_time, end_time);
+    return props_->set_group(id, value, start_time, end_time);
 }
 
-int class_global_data::change_group_prop_data(const struct_prop_change& change) { return props_.change(change); }
+int class_global_data::change_group_prop_data(const struct_prop_change& change) { return props_->change(change); }
 
-int class_global_data::change_group_prop_data_by_list(const Json::Value& list) { return props_.change_list(list); }
+int class_global_data::change_group_prop_data_by_list(const Json::Value& list) { return props_->change_list(list); }
 
 int class_global_data::change_group_prop_data_by_list(const std::vector<struct_prop_change>& list) {
-    return props_.change_list(list);
+    return props_->change_list(list);
 }
 
-int class_global_data::get_self_vip() const { return props_.vip_level(prop_now()); }
+int class_global_data::get_self_vip() const { return props_->vip_level(prop_now()); }
 
 bool class_global_data::set_status_time_by_id(uint32_t id, int64_t end_time) {
-    return props_.set_status_time(id, end_time);
+    return props_->set_status_time(id, end_time);
 }
 
 int class_global_data::get_self_noble() const {

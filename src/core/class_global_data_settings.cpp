@@ -15,6 +15,8 @@
 #include "core/class_global_data.h"
 #include "core/class_global_data_cipher.h"
 #include "core/class_tools.h"
+#include "core/script_database.h"
+#include "core/settings_store.h"
 #include "core/tools_json.h"
 #include "core/tools_number.h"
 #include "engine/audio_engine.h"
@@ -62,17 +64,17 @@ void class_global_data::init_sql() {
 }
 
 void class_global_data::open_database(const std::string& path) {
-    settings_.open(path);
+    settings_->open(path);
     const size_t slash = path.rfind('/');
-    script_sql_.place_in(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+    script_sql_->place_in(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
 }
 
 bool class_global_data::has_database() const {
-    return settings_.has_database();
+    return settings_->has_database();
 }
 
 std::string class_global_data::get_config_value(const std::string& key, const std::string& default_value) {
-    return settings_.get(key, default_value);
+    return settings_->get(key, default_value);
 }
 
 long long class_global_data::get_config_value(const std::string& key, long long default_value) {
@@ -80,7 +82,7 @@ long long class_global_data::get_config_value(const std::string& key, long long 
 }
 
 void class_global_data::set_config_value(const std::string& key, const std::string& value) {
-    settings_.set(key, value);
+    settings_->set(key, value);
 }
 
 void class_global_data::set_config_value(const std::string& key, long long value) {
@@ -89,7 +91,7 @@ void class_global_data::set_config_value(const std::string& key, long long value
 
 void class_global_data::get_local_accout(std::string& account, std::string& password) {
     std::optional<std::string> stored_account, sealed;
-    if (settings_.read_pair("select username, password from accouts order by rowid limit 1;", stored_account,
+    if (settings_->read_pair("select username, password from accouts order by rowid limit 1;", stored_account,
                             sealed)) {
         if (stored_account) {
             account = *stored_account;
@@ -115,7 +117,7 @@ void class_global_data::get_local_accout(std::string& account, std::string& pass
 }
 
 void class_global_data::set_local_accout(const std::string& account, const std::string& password) {
-    if (!settings_.has_database()) {
+    if (!settings_->has_database()) {
         return;
     }
     const std::string sealed = hall_cipher::seal_password(password);
@@ -123,7 +125,7 @@ void class_global_data::set_local_accout(const std::string& account, const std::
         engine::logWithPrefix("no application key: the account is stored without its password");
     }
     std::string error;
-    if (!settings_.replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
+    if (!settings_->replace_rows("delete from accouts;", "insert into accouts(username, password) values(?, ?);", account,
                       sealed, error)) {
         engine::logWithPrefix("stored account not written: %s", error.c_str());
     }
@@ -210,7 +212,7 @@ int class_global_data::delete_account_list(const std::string& account) {
 
 void class_global_data::get_lobby_address(std::string& host, int& port) {
     std::optional<std::string> stored_host, stored_port;
-    if (settings_.read_pair("select address, port from lobby order by rowid limit 1;", stored_host, stored_port)) {
+    if (settings_->read_pair("select address, port from lobby order by rowid limit 1;", stored_host, stored_port)) {
         if (stored_host) {
             host = *stored_host;
         }
@@ -227,11 +229,11 @@ void class_global_data::get_lobby_address(std::string& host, int& port) {
 }
 
 void class_global_data::set_lobby_address(const std::string& host, int port) {
-    if (!settings_.has_database()) {
+    if (!settings_->has_database()) {
         return;
     }
     std::string error;
-    if (!settings_.replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
+    if (!settings_->replace_rows("delete from lobby;", "insert into lobby(address, port) values(?, ?);", host,
                       std::to_string(port), error)) {
         engine::logWithPrefix("login address not stored: %s", error.c_str());
     }
@@ -291,9 +293,9 @@ void class_global_data::set_setting_data(const struct_setting_data& data) {
 
 void class_global_data::execute_sql(const std::string& statement) {
     // A game script's statement; its result is not returned.
-    settings_.execute(statement);
+    settings_->execute(statement);
 }
 
 void class_global_data::execute_script_sql(const std::string& statement, long long owner) {
-    script_sql_.execute(statement, owner);
+    script_sql_->execute(statement, owner);
 }

@@ -13,6 +13,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
+#include "core/own_props.h"
 #include "core/tools_json.h"
 #include "core/web_reply.h"
 #include "engine/http_client.h"
@@ -125,7 +126,7 @@ void class_global_data::request_user_data() {
 
 void class_global_data::forget_self_user() {
     self_user_data = struct_global_user_data();
-    props_.entries().clear();
+    props_->entries().clear();
     logon_award = struct_award_data();
     // Every request sent so far counts as older than the last applied one.
     user_data_applied_ = user_data_sent_ + 1;

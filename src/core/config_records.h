@@ -18,16 +18,6 @@
 
 #include "core/struct_config_records.h"
 
-// Newest package of a game (configuration entry "game_version").
-struct struct_version_data {
-    int32_t id = 0;
-    int32_t version = 0;
-    std::string desc;
-    bool script = false;
-    bool remove = false;
-    std::string name;
-};
-
 // "1.json" of "0.zip": the common configuration.
 struct struct_common_records {
     // "message_v40", "message_v50"; the package document adds its own

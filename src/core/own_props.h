@@ -20,16 +20,6 @@ namespace Json {
 class Value;
 }
 
-// One entry of the own value and prop map: ids below 1000 are user values,
-// 1001 to 99999 props, 100001 to 199999 timed rights, 200000 and above group
-// props. Times are server seconds; an end time of 0 never ends.
-struct struct_prop_info {
-    uint32_t id = 0;
-    int64_t value = 0;
-    int64_t start_time = 0;
-    int64_t end_time = 0;
-};
-
 class own_props {
 public:
     // States of an entry at a time.

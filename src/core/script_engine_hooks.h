@@ -1,5 +1,5 @@
 // What a fresh script state takes from the floors above the core: the game
-// floor fills these hooks when the library loads (game/global_bind_registry.cpp),
+// floor fills these hooks when the library loads (app_root/AppDelegate.cpp),
 // and class_tools::reset_script_engine runs them in their fixed places. A hook
 // left empty does nothing.
 //

@@ -18,6 +18,16 @@
 #include <string>
 #include <vector>
 
+// Newest package of a game (configuration entry "game_version").
+struct struct_version_data {
+    int32_t id = 0;
+    int32_t version = 0;
+    std::string desc;
+    bool script = false;
+    bool remove = false;
+    std::string name;
+};
+
 // A push server ("pushservices").
 struct struct_pushservices_data {
     std::string address;  // host

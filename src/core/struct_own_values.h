@@ -1,11 +1,21 @@
-// Records of the own value and prop map: one change of a server change list
-// and the level title derived from the gold amount.
+// Records of the own value and prop map: an entry, one change of a server
+// change list and the level title derived from the gold amount.
 //
 // Thread safety: plain values.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// One entry of the own value and prop map: ids below 1000 are user values,
+// 1001 to 99999 props, 100001 to 199999 timed rights, 200000 and above group
+// props. Times are server seconds; an end time of 0 never ends.
+struct struct_prop_info {
+    uint32_t id = 0;
+    int64_t value = 0;
+    int64_t start_time = 0;
+    int64_t end_time = 0;
+};
 
 // One change of a change list {"propid","type","startvalue","endvalue"}.
 struct struct_prop_change {

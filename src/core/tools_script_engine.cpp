@@ -5,8 +5,8 @@
 // Order in every fresh state: the engine's own binding openers (run by the
 // engine when it makes the state), the widget openers, the function
 // reference helpers, then the API globals in their fixed order
-// (game/global_bind_registry.cpp, which installs the hooks of the game floor:
-// core/script_engine_hooks.h).
+// (game/global_bind_registry.cpp; the game floor's hooks,
+// core/script_engine_hooks.h, are filled from app_root/AppDelegate.cpp).
 #include "core/class_tools.h"
 
 #include "core/script_engine_hooks.h"

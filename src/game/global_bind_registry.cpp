@@ -6,12 +6,6 @@ extern "C" {
 #include <lua.h>
 }
 
-#include <utility>
-
-#include "core/script_engine_hooks.h"
-#include "game/class_bind_assistant.h"
-#include "game/widget_bindings.h"
-
 namespace hall_bind {
 
 const api_global kApiGlobals[] = {
@@ -178,18 +172,3 @@ void register_api_globals(lua_State* L) {
 }
 
 }  // namespace hall_bind
-
-namespace {
-
-// A fresh script state gets the hall's widget bindings and API globals.
-struct script_hooks_installer {
-    script_hooks_installer() {
-        script_engine_hooks hooks;
-        hooks.engine_reset = [] { global_bind_assistant->on_engine_reset(); };
-        hooks.open_widgets = hall_bind::open_widget_bindings;
-        hooks.register_api = hall_bind::register_api_globals;
-        set_script_engine_hooks(std::move(hooks));
-    }
-} const installed_script_hooks;
-
-}  // namespace

@@ -121,18 +121,3 @@ bool scene_game::init(int game_id) {
 }
 
 int scene_game::get_run_count() { return g_run_count; }
-
-namespace {
-
-// The room client starts this scene when the own player's table begins.
-struct game_scene_installer {
-    game_scene_installer() {
-        class_game_room::set_game_scene_maker([](int game_id, class_frame_callback*& frame) -> engine::Scene* {
-            scene_game* scene = scene_game::create(game_id);
-            frame = scene != nullptr ? scene->get_game_layer() : nullptr;
-            return scene;
-        });
-    }
-} const installed_game_scene;
-
-}  // namespace

@@ -1,5 +1,5 @@
-// class_global_data::start_script_engine / stop_script_engine and the
-// script host's state.
+// The script host: its start, stop and calls (installed behind
+// core/script_host_port.h) and its state.
 #include "game/script_host.h"
 
 #include <deque>
@@ -180,7 +180,7 @@ std::string clean_game_path(const std::string& install_path) {
 
 }  // namespace hall_script_host
 
-int class_global_data::start_script_engine(int game_id, engine::ui::Layout* host, std::string text) {
+int hall_script_host::start(int game_id, engine::ui::Layout* host, std::string text) {
     host_state& s = state();
     const int handle = s.next_handle++;
     if (lua_call_running()) {
@@ -201,7 +201,7 @@ int class_global_data::start_script_engine(int game_id, engine::ui::Layout* host
     return handle;
 }
 
-void class_global_data::stop_script_engine(int handle) {
+void hall_script_host::stop(int handle) {
     if (lua_call_running()) {
         state().deferred.push_back([handle] { do_stop(handle); });
         schedule_flush();
@@ -231,7 +231,7 @@ engine::LuaStack* stack_with_function(int handle, const std::string& name) {
 
 }  // namespace
 
-bool class_global_data::call_script_numbers(int handle, const std::string& name, const std::vector<int>& numbers) {
+bool hall_script_host::call_numbers(int handle, const std::string& name, const std::vector<int>& numbers) {
     engine::LuaStack* stack = stack_with_function(handle, name);
     if (stack == nullptr) return false;
     hall_script_host::call_guard guard;
@@ -240,7 +240,7 @@ bool class_global_data::call_script_numbers(int handle, const std::string& name,
     return true;
 }
 
-bool class_global_data::call_script_function(int handle, const std::string& name, const std::string* text) {
+bool hall_script_host::call_function(int handle, const std::string& name, const std::string* text) {
     engine::LuaStack* stack = stack_with_function(handle, name);
     if (stack == nullptr) return false;
     hall_script_host::call_guard guard;

@@ -1,14 +1,17 @@
 // The script host: the one running script of the hall (a game, an activity,
 // the luck wheel or the test-server console), started from its installed
 // package on a host layout and stopped again with the handle its start gave.
-// class_global_data::start_script_engine / stop_script_engine are the
-// entry points; this header gives the host's state to the API functions and
-// the guard that keeps a Lua state from being replaced under a running call.
+// The floors below reach start, stop and the calls through
+// core/script_host_port.h (class_global_data::start_script_engine /
+// stop_script_engine); this header also gives the host's state to the API
+// functions and the guard that keeps a Lua state from being replaced under a
+// running call.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace ui {
@@ -17,6 +20,19 @@ class Layout;
 }  // namespace engine
 
 namespace hall_script_host {
+
+// Starts the script of an installed package on a host layout and returns its
+// handle (1001, 1002, ...); the stop acts for the running handle, or for any
+// script with 0. Asked for while a Lua call runs, either is carried out once
+// the outermost call has returned (the start's handle is given at once).
+int start(int game_id, engine::ui::Layout* host, std::string text);
+void stop(int handle);
+// Calls a global function of the running script with one text argument
+// (none when text is null) when `handle` names the running script and the
+// script defines the function; false when nothing was called.
+bool call_function(int handle, const std::string& name, const std::string* text);
+// The same with integer arguments, pushed in order.
+bool call_numbers(int handle, const std::string& name, const std::vector<int>& numbers);
 
 // Game (package) id and handle of the running script; 0 when none.
 int running_game_id();

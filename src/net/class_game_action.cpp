@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "core/class_action_manager.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
@@ -56,24 +55,6 @@ class_game_action* get_share_game_action() {
         net::new_driven_client<class_game_action, get_share_game_action>(class_global_data::driver_step::action);
     return instance;
 }
-
-namespace {
-
-// The page tracker's reports go to this client, made on the first report.
-struct page_report_installer {
-    page_report_installer() {
-        class_action_manager::set_report_sink(
-            [](std::string page_name, int context_id, std::string context_text, std::string guid,
-               std::string parent_guid, std::string path_guid, std::string action_name, int action_value,
-               std::string action_text) {
-                get_share_game_action()->send_action(std::move(page_name), context_id, std::move(context_text),
-                                                     std::move(guid), std::move(parent_guid), std::move(path_guid),
-                                                     std::move(action_name), action_value, std::move(action_text));
-            });
-    }
-} const installed_page_reports;
-
-}  // namespace
 
 class_game_action::class_game_action() { socket_.set_socket_callback(this); }
 

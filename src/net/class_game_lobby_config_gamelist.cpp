@@ -16,6 +16,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/config_records.h"
 #include "core/feature_bits.h"
 #include "core/tools_json.h"
 #include "net/lobby_config_archive.h"

@@ -153,6 +153,11 @@ class_game_room::push_action_sink& push_sink() {
     return sink;
 }
 
+class_game_room::package_version_reader& package_version_reader_of() {
+    static class_game_room::package_version_reader* reader = new class_game_room::package_version_reader;  // never freed
+    return *reader;
+}
+
 }  // namespace
 
 class_game_room* get_share_game_room() {
@@ -177,6 +182,10 @@ void class_game_room::report_push_action(unsigned action, int a, int b, int c, i
         return;
     }
     get_share_game_push()->send_action(action, a, b, c, d);
+}
+
+void class_game_room::set_package_version_reader(package_version_reader reader) {
+    package_version_reader_of() = std::move(reader);
 }
 
 bool class_game_room::start_server(int game_id, int room_id, std::string room_code) {
@@ -343,7 +352,8 @@ void class_game_room::send_logon() {
     class_global_data* g = get_share_global_data();
     unsigned char body[kLogonSize] = {};
     put_i32(body, 0, room_code_number(room_code_));
-    put_i32(body, 4, g->get_local_game_version(room_.gameid));
+    const package_version_reader& installed_version = package_version_reader_of();
+    put_i32(body, 4, installed_version ? installed_version(room_.gameid) : 0);
     put_i32(body, 8, self_user_id_);
     copy_field(reinterpret_cast<char*>(body + 12), 33, g->self_user_data.password_md5);
     copy_field(reinterpret_cast<char*>(body + 45), 33, g->self_user_data.session);

@@ -123,6 +123,12 @@ public:
     // scene starts.
     using game_scene_maker = std::function<engine::Scene*(int game_id, class_frame_callback*& frame)>;
     static void set_game_scene_maker(game_scene_maker maker);
+    // The installed version of a game's package, which the logon request
+    // carries. The packages live on a floor above this client, which fills
+    // the reader when the library loads; without one the logon says 0 (not
+    // installed).
+    using package_version_reader = std::function<int(int game_id)>;
+    static void set_package_version_reader(package_version_reader reader);
 
     // The push client's action reports of the room (action 32) and of the
     // game scene (2 and 64) go through here to class_game_push::send_action;

@@ -189,15 +189,3 @@ void nativechannelpayrepaircallback(const std::string& result, const std::string
 }
 
 }  // namespace java_natives
-
-namespace {
-
-// The periodic driver serves the payment verdicts every tick.
-struct driver_ticker_installer {
-    driver_ticker_installer() {
-        class_global_data::set_driver_ticker(class_global_data::driver_ticker::payment,
-                                             [](float) { class_payment::on_update(); });
-    }
-} const installed_driver_ticker;
-
-}  // namespace

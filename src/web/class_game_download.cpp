@@ -962,15 +962,3 @@ void class_game_download_impl::run_upload(transfer_job* job) {
     }
     if (curl != nullptr) curl_easy_cleanup(curl);
 }
-
-namespace {
-
-// The periodic driver serves the download service every tick.
-struct driver_ticker_installer {
-    driver_ticker_installer() {
-        class_global_data::set_driver_ticker(class_global_data::driver_ticker::downloads,
-                                             [](float dt) { get_share_game_download()->update(dt); });
-    }
-} const installed_driver_ticker;
-
-}  // namespace

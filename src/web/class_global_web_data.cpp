@@ -174,14 +174,3 @@ void class_global_web_data::handle_reply(reply_kind kind, bool transfer_ok, cons
     case reply_kind::redpoint: on_redpoint(root, code, msg); break;
     }
 }
-
-namespace {
-
-// A reward that holds an exchange ticket asks for the catalogue again.
-struct exchange_refresh_installer {
-    exchange_refresh_installer() {
-        UIAward::set_exchange_refresh([] { get_share_global_web_data()->request_exchange_data(); });
-    }
-} const installed_exchange_refresh;
-
-}  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "contest_fixture.h"
+#include "core/own_props.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestHelp.h"
 #include "features/contest/UIContestReward.h"

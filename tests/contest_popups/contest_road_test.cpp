@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "contest_fixture.h"
+#include "core/own_props.h"
 #include "core/tools_json.h"
 #include "features/contest/UIContest.h"
 #include "features/contest/UIContestDetails.h"

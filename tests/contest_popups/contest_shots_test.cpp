@@ -3,6 +3,7 @@
 // the prize table and the rule picture. Each also checks that the drawn
 // pictures were found (their sizes).
 #include "contest_fixture.h"
+#include "core/own_props.h"
 #include "features/contest/UIContest.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestHelp.h"

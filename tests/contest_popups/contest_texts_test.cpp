@@ -2,6 +2,7 @@
 // prize lines (two at most), the info rows and the sign-up cost; and the
 // text helpers' tables (amounts, podium fonts, day labels).
 #include "contest_fixture.h"
+#include "core/own_props.h"
 #include "engine/ui/text.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/contest_texts.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "contest_fixture.h"
+#include "core/own_props.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "features/activity/UIGuidePanel.h"

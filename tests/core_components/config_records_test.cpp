@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "core/class_global_data.h"
+#include "core/config_records.h"
+#include "core/own_props.h"
 #include "kit/state_object.h"
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/own_props.h"
 #include "core/tools_json.h"
 #include "engine/http_client.h"
 #include "engine/render_texture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/class_global_data.h"
+#include "core/script_host_port.h"
 #include "engine/director.h"
 #include "engine/main_queue.h"
 #include "engine/render_texture.h"
@@ -127,7 +128,7 @@ TEST_F(Console, CloseEndsConsoleAndScriptAndShowMakesANewOne) {
     EXPECT_EQ(layout->getChildrenCount(), 0u);  // the stopped script's widgets went
     layout->release();
     // The script no longer runs: nothing answers it.
-    EXPECT_FALSE(g()->call_script_function(handle, "answer_later", nullptr));
+    EXPECT_FALSE(script_host_port::call_function(handle, "answer_later", nullptr));
 
     UIServer::ShowServer();
     UIServer* again = UIServer::Running();
@@ -153,7 +154,7 @@ TEST_F(Console, RuleRequestsAreAnsweredOnceToTheLatestAsker) {
     // Prop 2 answered later; a second request before the answer replaces it.
     console->run_rule(first, kAnswer, 2, 1, 1, 0);
     console->run_rule(second, kAnswer, 2, 1, 2, 0);
-    ASSERT_TRUE(g()->call_script_function(console->get_handle(), "answer_later", nullptr));
+    ASSERT_TRUE(script_host_port::call_function(console->get_handle(), "answer_later", nullptr));
     EXPECT_EQ(first->answers.size(), 1u);
     EXPECT_EQ(second->answers,
               std::vector<std::string>{R"(0:{"rescode":1,"resmsg":"","resdata":{"code":16,"changes":[]}})"});
@@ -184,7 +185,7 @@ TEST_F(Console, AnAskerLetGoWhileWaitingIsStillAnsweredSafely) {
     EXPECT_EQ(asker::alive, before + 1);
     dropped->release();   // the console still holds it
     EXPECT_EQ(asker::alive, before + 1);
-    ASSERT_TRUE(g()->call_script_function(console->get_handle(), "answer_later", nullptr));
+    ASSERT_TRUE(script_host_port::call_function(console->get_handle(), "answer_later", nullptr));
     EXPECT_EQ(asker::alive, before);
 }
 
@@ -206,7 +207,7 @@ TEST_F(Console, OnlyTheConsolesOwnRunningScriptIsAsked) {
     // The foreign script's answers make no console and reach none.
     ASSERT_TRUE(tap(made->get_close_button()));
     engine::testing::advance(0.05);
-    ASSERT_TRUE(g()->call_script_numbers(foreign, "on_url_rule", {1, 0, 0, 0}));
+    ASSERT_TRUE(script_host_port::call_numbers(foreign, "on_url_rule", {1, 0, 0, 0}));
     EXPECT_EQ(rules(), "1,0,0,0;");
     EXPECT_EQ(UIServer::Running(), nullptr);
     for (engine::Node* child : UIBaseView::main_root()->getChildren()) {

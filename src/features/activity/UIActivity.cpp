@@ -3,6 +3,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/script_host_port.h"
 #include "features/activity/script_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/popup_support.h"
@@ -88,7 +89,7 @@ void UIActivity::show(std::string name) {
     }
     // Keeps the popup alive while the script runs: it may close it.
     retain();
-    get_share_global_data()->call_script_function(run_.engine_id, kMessageFunction, &name_);
+    script_host_port::call_function(run_.engine_id, kMessageFunction, &name_);
     release();
 }
 

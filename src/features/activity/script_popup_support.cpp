@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/class_global_data.h"
+#include "core/script_host_port.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIPopups.h"
 #include "web/class_game_update.h"
@@ -47,7 +48,7 @@ void package_run::stop() {
 
 void pass_back_key(UIPopups* popup, const package_run& run) {
     popup->retain();
-    const bool called = get_share_global_data()->call_script_function(run.engine_id, kBackFunction, nullptr);
+    const bool called = script_host_port::call_function(run.engine_id, kBackFunction, nullptr);
     if (!called && popup->isTouchEnabled()) popup->setVisible(false);
     popup->release();
 }

@@ -2,8 +2,8 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/script_host_port.h"
 #include "engine/director.h"
-#include "features/user/user_rule_console.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/popup_support.h"
@@ -25,20 +25,6 @@ bool in_lobby() { return get_share_global_data()->get_curr_scene() == UIServer::
 UIServer* console_under_main() {
     return g_console != nullptr && UIBaseView::is_under_main(g_console) ? g_console : nullptr;
 }
-
-// The props page's group props reach a console a tester started, only.
-struct installer {
-    installer() {
-        user_rule_console::install([](engine::Ref* target, user_rule_console::rule_answer handler, int prop, int type,
-                                      int param3, int param4) {
-            UIServer* console = UIServer::Running();
-            if (console == nullptr) return false;
-            console->run_rule(target, handler, prop, type, param3, param4);
-            return true;
-        });
-    }
-};
-const installer kInstaller;
 
 }  // namespace
 
@@ -151,7 +137,7 @@ int UIServer::run_rule(engine::Ref* target, rule_answer handler, int a, int b, i
     if (target != nullptr) target->retain();
     pending_target_ = target;
     pending_handler_ = handler;
-    const bool sent = get_share_global_data()->call_script_numbers(handle_, kRuleFunction, {a, b, c, d});
+    const bool sent = script_host_port::call_numbers(handle_, kRuleFunction, {a, b, c, d});
     if (!sent) {
         if (pending_target_ == target) {
             pending_target_ = earlier_target;
@@ -229,6 +215,6 @@ void UIServer::on_leave_finish() {
 }
 
 int UIServer::on_key_back_clicked() {
-    get_share_global_data()->call_script_function(handle_, kBackFunction, nullptr);
+    script_host_port::call_function(handle_, kBackFunction, nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
+#include "core/own_props.h"
 #include "features/activity/UIInvite.h"
 #include "features/activity/UILuckWheel.h"
 #include "features/activity/UIOracle.h"

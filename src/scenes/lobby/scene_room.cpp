@@ -3,7 +3,6 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/scene_road.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
 #include "net/class_game_auxi.h"
@@ -92,15 +91,3 @@ std::string scene_room::describe_game_list() const {
     }
     return text + "(" + std::to_string(drawn) + " of " + std::to_string(items.size()) + " icons drawn)";
 }
-
-namespace {
-
-// The road goes on to this scene through core/scene_road.h.
-struct road_stop_installer {
-    road_stop_installer() {
-        scene_road::set_scene_maker(scene_road::stop::lobby,
-                                    []() -> engine::Scene* { return engine::createAutoreleased<scene_room>(); });
-    }
-} const installed_road_stop;
-
-}  // namespace

@@ -4,7 +4,6 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/scene_road.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
 #include "net/class_game_auxi.h"
@@ -68,15 +67,3 @@ bool scene_logon::init() {
 int scene_logon::get_run_count() {
     return g_run_count;
 }
-
-namespace {
-
-// The road goes on to this scene through core/scene_road.h.
-struct road_stop_installer {
-    road_stop_installer() {
-        scene_road::set_scene_maker(scene_road::stop::logon,
-                                    []() -> engine::Scene* { return engine::createAutoreleased<scene_logon>(); });
-    }
-} const installed_road_stop;
-
-}  // namespace

@@ -141,15 +141,3 @@ void UIBaseView::attach_to_main(engine::ui::Widget* object) {
         group->addWidget(object);
     }
 }
-
-namespace {
-
-// The periodic driver serves the waiting views every tick.
-struct driver_ticker_installer {
-    driver_ticker_installer() {
-        class_global_data::set_driver_ticker(class_global_data::driver_ticker::views,
-                                             [](float) { UIBaseView::on_update(); });
-    }
-} const installed_driver_ticker;
-
-}  // namespace

@@ -2,7 +2,6 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/screen_notices.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "ui/kit/UIBaseView.h"
@@ -132,15 +131,3 @@ const std::vector<UIHinting::shown_call>& UIHinting::shown() {
 void UIHinting::clear_shown() {
     calls().clear();
 }
-
-namespace {
-
-// Floors below the kit show the toast through core/screen_notices.h.
-struct screen_notice_installer {
-    screen_notice_installer() {
-        screen_notices::set_hint_shower(
-            [](std::string text, bool swallow) { UIHinting::ShowHinting(std::move(text), swallow); });
-    }
-} const installed_screen_notice;
-
-}  // namespace

@@ -2,7 +2,6 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/screen_notices.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "ui/kit/UIArmature.h"
@@ -188,16 +187,3 @@ void UILoading::on_leave_finish() {
         class_action_manager::page_restart(kPausedPage);
     }
 }
-
-namespace {
-
-// Floors below the kit show the busy overlay through core/screen_notices.h.
-struct screen_notice_installer {
-    screen_notice_installer() {
-        screen_notices::set_loading_shower([](bool show, std::string text, bool swallow) {
-            UILoading::ShowLoading(show, std::move(text), swallow);
-        });
-    }
-} const installed_screen_notice;
-
-}  // namespace
