@@ -782,4 +782,8 @@ bool LoginServer::zip_folder(const std::string& folder, std::vector<uint8_t>& ou
     return zip_entries(entries, out, error);
 }
 
+bool read_account_json(const Json::Value& object, LoginAccount& out, std::string& error) {
+    return read_account(object, out, error);
+}
+
 }  // namespace devserver

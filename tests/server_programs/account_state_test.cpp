@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <json/json.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -292,7 +293,6 @@ TEST(AccountState, AStateKeptInAFolderIsWhatTheNextServersStartFrom) {
         ASSERT_TRUE(servers.get("/mobile/changepwd.php?newpwd=abcd1234&userid=10001&session=" + first.token)
                         .isObject());
     }
-    EXPECT_FALSE(std::filesystem::exists(file + AccountState::kTempSuffix));
 
     // A second launch: a state from the samples, kept in the same file.
     auto state = sample_state();
@@ -309,16 +309,34 @@ TEST(AccountState, AStateKeptInAFolderIsWhatTheNextServersStartFrom) {
     EXPECT_EQ(log_in(servers.login_port(), "demo2", "hall-demo-2").props.at(AccountState::kPropGold), 5000 + kAwardGold);
 }
 
+// Writes a database of SQL into file; false when SQLite refuses it.
+bool write_database(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+std::string bytes_of(const std::string& file) {
+    std::string out;
+    std::getline(std::ifstream(file, std::ios::binary), out, '\0');
+    return out;
+}
+
 TEST(AccountState, AMissingOrUnreadableFileStartsFromTheSamples) {
     struct row {
         const char* name;
-        const char* text;  // nullptr: no file
+        const char* text;  // written as it is; nullptr: see sql
+        const char* sql;   // a database made of it; both nullptr: no file
         const char* said;
     };
-    const row rows[] = {{"missing", nullptr, "sample accounts"},
-                        {"not JSON", "{\"accounts\": [", "cannot be read"},
-                        {"wrong member", "{\"accounts\": 7}", "cannot be read"},
-                        {"bad player", "{\"accounts\": [], \"players\": [{\"gold\": \"x\"}]}", "cannot be read"}};
+    const row rows[] = {
+        {"missing", nullptr, nullptr, "sample accounts"},
+        {"not a database", "{\"accounts\": [", nullptr, "cannot be read"},
+        {"another schema version", nullptr, "PRAGMA user_version=7; CREATE TABLE accounts(user_id, body);",
+         "cannot be read"},
+        {"a table of other columns", nullptr, "CREATE TABLE sessions(name TEXT);", "cannot be read"},
+    };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         testkit::temp_folder folder("hall-account-state");
@@ -327,6 +345,10 @@ TEST(AccountState, AMissingOrUnreadableFileStartsFromTheSamples) {
         const std::string neighbour = folder.path() + "ca.pem";
         std::ofstream(neighbour) << "certificate";
         if (r.text != nullptr) std::ofstream(file) << r.text;
+        if (r.sql != nullptr) {
+            ASSERT_TRUE(write_database(file, r.sql));
+        }
+        const std::string before = bytes_of(file);
 
         auto state = sample_state();
         const std::vector<LoginAccount> samples = state->accounts();
@@ -339,18 +361,16 @@ TEST(AccountState, AMissingOrUnreadableFileStartsFromTheSamples) {
         EXPECT_EQ(gold_of(*state, kDemo1), kDemo1Gold);
 
         // What the unreadable file held is kept aside; nothing else moves.
-        std::string aside;
-        std::getline(std::ifstream(file + AccountState::kCorruptSuffix), aside, '\0');
-        EXPECT_EQ(aside, r.text != nullptr ? r.text : "");
-        std::string kept;
-        std::getline(std::ifstream(neighbour), kept, '\0');
-        EXPECT_EQ(kept, "certificate");
+        EXPECT_EQ(bytes_of(file + AccountState::kBrokenSuffix), before);
+        EXPECT_EQ(bytes_of(neighbour), "certificate");
 
         // The samples are written in its place and read back as they are.
+        state->add_gold(kDemo1, 5, 0);
         auto again = std::make_shared<AccountState>();
         ASSERT_TRUE(again->keep_in(file, note)) << note;
+        EXPECT_NE(note.find("read"), std::string::npos) << note;
         EXPECT_EQ(again->accounts().size(), samples.size());
-        EXPECT_EQ(gold_of(*again, kDemo1), kDemo1Gold);
+        EXPECT_EQ(gold_of(*again, kDemo1), kDemo1Gold + 5);
     }
 }
 
