@@ -225,9 +225,17 @@ SampleStore::RequestScope::RequestScope(SampleStore& store) : store_(store), out
 
 SampleStore::RequestScope::~RequestScope() {
     t_scope = outer_;
-    if (!begun_) return;
+    commit();
+}
+
+bool SampleStore::RequestScope::commit() {
+    if (!begun_ || ended_) return !failed_;
+    ended_ = true;
     if (failed_) store_.failed_ = true;
     if (--store_.depth_ == 0) store_.end_locked(!failed_);
+    const bool ok = !store_.failed_;
+    if (lock_.owns_lock()) lock_.unlock();
+    return ok;
 }
 
 bool SampleStore::step_locked(const char* sql, const std::vector<Value>& params,

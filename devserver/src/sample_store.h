@@ -100,6 +100,9 @@ public:
         RequestScope& operator=(const RequestScope&) = delete;
         // The request failed: what it changed is rolled back.
         void fail() { failed_ = true; }
+        // Ends the request's transaction: true when what it changed landed
+        // (or it changed nothing), false when it was rolled back.
+        bool commit();
 
     private:
         friend class SampleStore;
@@ -107,6 +110,7 @@ public:
         RequestScope* outer_;
         std::unique_lock<std::recursive_mutex> lock_;  // held once begun
         bool begun_ = false;
+        bool ended_ = false;
         bool failed_ = false;
     };
 

@@ -155,6 +155,14 @@ WebServer::Handler guarded(WebServer* server, const WebRoute& route, WebServer::
             std::fprintf(stderr, "web server: %s refused: %s\n", request.path.c_str(), e.what());
             response = httplib::Response();
             answer_json(response, refusal(kTextUnusableRequest));
+            return;
+        }
+        // What the answer says happened must have landed: a request whose
+        // changes could not be stored is refused instead.
+        if (!scope.commit()) {
+            std::fprintf(stderr, "web server: %s refused: its changes cannot be stored\n", request.path.c_str());
+            response = httplib::Response();
+            answer_json(response, refusal(kTextUnusableRequest));
         }
     };
 }

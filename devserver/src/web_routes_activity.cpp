@@ -20,6 +20,7 @@
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
+#include "sample_store.h"
 #include "web_server_state.h"
 
 namespace devserver {
@@ -224,19 +225,19 @@ void answer_oracle(WebServer& server, const httplib::Request& request, httplib::
 
 // ---- Newer fortune draw (rule 220030, type 2) ---------------------------------
 // A draw sets the day's draw prop 220031 to the next level of 1, 2, 3 and
-// lets it run for a day.
+// lets it run to the next local midnight.
 constexpr int64_t kOracleRule = 220030;
 constexpr int64_t kOracleDraw = 2;
 constexpr int64_t kOracleDrawProp = 220031;
 constexpr int64_t kChangeEndTime = 3;
-constexpr int64_t kOracleDaySeconds = 86400;
 
 Json::Value draw_oracle_rule(WebUserEdit& user) {
     Json::Value reply = cornucopia_reply(0);
     const int64_t level = user.prop(kOracleDrawProp) % kOracleLevels + 1;
     reply["resdata"]["changes"].append(prop_change(kOracleDrawProp, user.prop(kOracleDrawProp), level));
     user.set_prop(kOracleDrawProp, level);
-    Json::Value end = prop_change(kOracleDrawProp, 0, static_cast<int64_t>(std::time(nullptr)) + kOracleDaySeconds);
+    // The day's draw lasts until the sample clock's next local midnight.
+    Json::Value end = prop_change(kOracleDrawProp, 0, SampleStore::next_midnight(user.now()));
     end["type"] = Json::Int64(kChangeEndTime);
     reply["resdata"]["changes"].append(end);
     return reply;

@@ -46,6 +46,7 @@
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
+#include "sample_store.h"
 #include "web_server_state.h"
 
 namespace devserver {
@@ -372,9 +373,15 @@ void claim_month_card(WebServer& server, const httplib::Request& request, httpli
     }
     answer_json(response, server.state().edit_user(request_user(request), [card](WebUserEdit& edit) {
         if (edit.prop(kCardRunningBase + card) != 1) return refusal("月卡未开通");
-        if (edit.prop(kCardClaimedBase + card) == 1) return refusal_with(kRescodeClaimed, "今日已领取");
+        // The day's claim lasts until the sample clock's next midnight (a
+        // claim without an end time lasts).
+        const int64_t claimed_until = edit.prop_end(kCardClaimedBase + card);
+        if (edit.prop(kCardClaimedBase + card) == 1 && (claimed_until == 0 || edit.now() < claimed_until)) {
+            return refusal_with(kRescodeClaimed, "今日已领取");
+        }
         if (!edit.add_prop(kGoldPropId, kCardDailyGold)) return refusal_with(kRescodeClaimed, "今日已领取");
         edit.set_prop(kCardClaimedBase + card, 1);
+        edit.set_prop_end(kCardClaimedBase + card, SampleStore::next_midnight(edit.now()));
         Json::Value data(Json::objectValue);
         data["geted_award"] = award_of(kCardDailyGold, 0);
         Json::Value out = success(data);
@@ -427,15 +434,14 @@ void buy_relief(WebServer& server, const httplib::Request& request, httplib::Res
 constexpr const char kLuckBagKind[] = "luckbag";
 constexpr const char kDiscountKind[] = "discount";
 constexpr const char kDiscountDrawKind[] = "discountdraw";
-constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kLuckBagGold = 8888;
 constexpr int kRescodeBagTaken = 2;
 
 // URL 124: the day's luck bag ("id", any), one claim per user and day of
-// the server's clock.
+// the sample clock.
 void claim_luck_bag(WebServer& server, const httplib::Request& request, httplib::Response& response) {
-    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / kSecondsPerDay;
-    answer_json(response, server.state().edit_user(request_user(request), [today](WebUserEdit& edit) {
+    answer_json(response, server.state().edit_user(request_user(request), [](WebUserEdit& edit) {
+        const int64_t today = edit.today();
         Json::Value& bag = edit.edit(kLuckBagKind);
         if (!bag.isObject()) bag = Json::Value(Json::objectValue);
         if (member_number(bag, "day") == today || !edit.add_prop(kGoldPropId, kLuckBagGold)) {
