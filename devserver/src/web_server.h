@@ -60,7 +60,10 @@ class LoginServer;
 
 struct WebServerOptions {
     std::string data_folder;   // sample packages in data_folder/packages/<id>/
-    std::string state_folder;  // TLS files, uploads; empty: a new temporary folder, removed at stop
+    // TLS files, uploads and (without an account state of the caller's) the
+    // sample store; empty: a new temporary folder, removed at stop, and the
+    // users' state in memory.
+    std::string state_folder;
     int api_port = 8080;
     int package_port = 8081;
     int https_port = 8443;
