@@ -113,8 +113,10 @@ public:
     bool check_session(uint32_t user_id, const std::string& token) const;
     // The user whose last login token token is; 0 when none (or empty).
     uint32_t session_owner(const std::string& token) const;
-    // The lock over the state, held until the returned lock goes: find()
-    // and update() may be called while it is held, by the same thread.
+    // The lock over the state in this process, held until the returned
+    // lock goes: find() and update() may be called while it is held, by the
+    // same thread. (A SampleStore::Transaction is the step that servers of
+    // other processes wait for too.)
     std::unique_lock<std::recursive_mutex> hold() const;
 
     // The gold of a user: an account's prop 1 (start_gold when it has none),
@@ -142,7 +144,8 @@ private:
 };
 
 // An account as the account files write it (see LoginServer::load_accounts)
-// and back; false with a reason for a member of the wrong type.
+// and back; false with a reason for a member of the wrong type (the
+// credentials may be missing, as for an account a server was given).
 Json::Value account_json(const LoginAccount& account);
 bool read_account_json(const Json::Value& object, LoginAccount& out, std::string& error);
 

@@ -176,7 +176,9 @@ bool read_int64(const Json::Value& o, const char* key, int64_t& out, std::string
     return true;
 }
 
-bool read_account(const Json::Value& o, LoginAccount& a, std::string& error) {
+// An account of an account file must carry its credentials; one the
+// servers stored (an account given to a server as it is) need not.
+bool read_account(const Json::Value& o, LoginAccount& a, std::string& error, bool require_credentials = true) {
     if (!o.isObject()) {
         error = "an account is not an object";
         return false;
@@ -203,7 +205,8 @@ bool read_account(const Json::Value& o, LoginAccount& a, std::string& error) {
     a.face_id = static_cast<uint16_t>(face);
     a.head_frame = static_cast<uint16_t>(frame);
     a.grade = static_cast<uint8_t>(grade);
-    if (a.account.empty() || a.salt.empty() || a.password_hash.empty() || a.iterations <= 0) {
+    if (require_credentials &&
+        (a.account.empty() || a.salt.empty() || a.password_hash.empty() || a.iterations <= 0)) {
         error = "an account lacks \"account\", \"salt\", \"hash\" or \"iterations\"";
         return false;
     }
@@ -783,7 +786,7 @@ bool LoginServer::zip_folder(const std::string& folder, std::vector<uint8_t>& ou
 }
 
 bool read_account_json(const Json::Value& object, LoginAccount& out, std::string& error) {
-    return read_account(object, out, error);
+    return read_account(object, out, error, false);
 }
 
 }  // namespace devserver

@@ -163,9 +163,10 @@ public:
     // Back to the sample files for every user.
     void reset();
 
-    // Runs change on the user's state under the lock and gives back its
-    // answer (the reply of the route that asked). change must not call
-    // back into this state.
+    // Runs change on the user's state as one transaction of the store (a
+    // part of the request's, within a route) and gives back its answer (the
+    // reply of the route that asked); when change throws, nothing it changed
+    // lands. change must not call back into this state.
     Json::Value edit_user(uint32_t user, const std::function<Json::Value(WebUserEdit&)>& change);
 
     // Claims a task's reward for the user: the reply of the claim route.
