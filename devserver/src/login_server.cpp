@@ -588,7 +588,9 @@ void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::str
     put_u32(rec, 154, a.unfinished_site);
     put_u32(rec, 162, a.rights);
     put_u32(rec, 166, a.master_rights);
-    put_u32(rec, 196, static_cast<uint32_t>(engine::Clock::instance().epochSeconds()));
+    // The server's time is the sample clock's, so that the hall reads the
+    // day-bound end times on the sample day.
+    put_u32(rec, 196, static_cast<uint32_t>(engine::Clock::instance().epochSeconds() + state_->store()->ahead_seconds()));
     put_u32(rec, 200, a.logon_count);
     put_u16(rec, 236, a.head_frame);
     rec[238] = a.grade;

@@ -297,11 +297,12 @@ std::optional<SampleStore::Value> SampleStore::one(const char* sql, const std::v
     return out;
 }
 
-int64_t SampleStore::now() {
+int64_t SampleStore::ahead_seconds() {
     const std::optional<Value> offset = one("SELECT day_offset FROM clock WHERE id = 0");
-    const int64_t days = offset && offset->type == Value::Type::integer ? offset->integer : 0;
-    return static_cast<int64_t>(std::time(nullptr)) + days * kSecondsPerDay;
+    return offset && offset->type == Value::Type::integer ? offset->integer * kSecondsPerDay : 0;
 }
+
+int64_t SampleStore::now() { return static_cast<int64_t>(std::time(nullptr)) + ahead_seconds(); }
 
 int64_t SampleStore::today() { return local_day(now()); }
 

@@ -136,8 +136,10 @@ public:
     // The first column of the first row; nullopt when there is none.
     std::optional<Value> one(const char* sql, const std::vector<Value>& params = {});
 
-    // The sample clock (see above).
+    // The sample clock (see above), and how far it runs ahead of the real
+    // time (whole days, in seconds).
     int64_t now();
+    int64_t ahead_seconds();
     int64_t today();
     // Moves the sample clock a day ahead; the new day.
     int64_t next_day();

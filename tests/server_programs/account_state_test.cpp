@@ -66,6 +66,7 @@ struct Login {
     uint32_t rights = 0;
     std::string token;
     std::string nickname;  // as sent (GBK; the tests' names are ASCII)
+    int64_t server_time = 0;
     std::map<uint32_t, int64_t> props;
 };
 
@@ -84,6 +85,7 @@ Login log_in(uint16_t port, const std::string& account, const std::string& passw
     } while (p.main != kLoginMain || p.sub != kSubRecord);
     out.rights = servertest::u32_at(p.body, 162);
     out.nickname = text_at(p.body, 73, 32);
+    out.server_time = servertest::u32_at(p.body, 196);
     out.token = text_at(p.body, 105, 33);
     if (!client.send(kLoginMain, kSubPropAnswer)) return out;
     while (client.next(p, kWaitMs)) {
@@ -534,6 +536,10 @@ TEST(SampleStore, TheNextDayTurnsOverTheDayBoundState) {
         EXPECT_EQ(rescode(moved), 1);
         EXPECT_GE(moved["resdata"]["now"].asInt64(), static_cast<int64_t>(std::time(nullptr)) + 86400 - 5);
         EXPECT_EQ(r.figure(servers.get(r.request)), r.next_day);
+        // The next login record's server time is the sample clock's.
+        const Login next = log_in(servers.servers.login_port(), "demo1", "hall-demo-1");
+        ASSERT_TRUE(next.ok);
+        EXPECT_GE(next.server_time, moved["resdata"]["now"].asInt64() - 5);
     }
 }
 
