@@ -17,10 +17,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "sample_store.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
-#include "sample_store.h"
 #include "web_server_state.h"
 
 namespace devserver {

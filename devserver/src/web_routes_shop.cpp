@@ -43,10 +43,10 @@
 #include <ctime>
 #include <string>
 
+#include "sample_store.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
-#include "sample_store.h"
 #include "web_server_state.h"
 
 namespace devserver {
