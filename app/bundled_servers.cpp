@@ -13,6 +13,7 @@
 #include "login_server.h"
 #include "push_server.h"
 #include "room_server.h"
+#include "sample_store.h"
 #include "web_server.h"
 #include "web_server_state.h"
 
@@ -136,6 +137,13 @@ void BundledServers::serve_init_reply() {
                             response.status = 200;
                             response.set_content(Json::writeString(writer, root), "application/json");
                         });
+}
+
+std::string BundledServers::next_day() {
+    if (!account_state_) return std::string();
+    devserver::SampleStore& store = *account_state_->store();
+    store.next_day();
+    return devserver::WebState::time_text(store.now());
 }
 
 uint16_t BundledServers::login_port() const { return login_ ? login_->port() : 0; }

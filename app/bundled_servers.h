@@ -60,6 +60,10 @@ public:
     // The login and action servers' ports; 0 when not running.
     uint16_t login_port() const;
     uint16_t action_port() const { return connection_servers_.action_port(); }
+    // Moves the sample clock of the servers' store a day ahead (the
+    // day-bound sample state turns over); the clock's new time as
+    // "YYYY-MM-DD HH:MM:SS".
+    std::string next_day();
     // The first server left out and why ("login server: port 9002 cannot
     // be bound"); empty while every server started.
     const std::string& failure() const { return failure_; }

@@ -22,7 +22,8 @@
 //
 //   hall_runner [--frame 1280x720] [--seconds N] [--background-at S] [--foreground-at S]
 //               [--writable DIR] [--screenshot FILE.png] [--shots DIR] [--shot-at S]...
-//               [--no-java] [--no-servers] [--free-ports] [--servers-at HOST:PORT] [--trust-ca FILE]
+//               [--no-java] [--no-servers] [--free-ports] [--next-day] [--servers-at HOST:PORT]
+//               [--trust-ca FILE]
 //               [--gallery] [--kit NAME] [--player ACCOUNT[:PASSWORD] | --player none]
 //               [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]
 #include <atomic>
@@ -112,6 +113,7 @@ struct RunnerOptions {
     std::string kit;            // show one view of the widget kit instead of the hall
     bool servers = true;        // start the bundled local servers
     bool freePorts = false;     // on free ports, the hall pointed at them (else their built-in ones)
+    bool nextDay = false;       // the bundled servers' sample clock moves a day ahead at the start
     bool verbose = false;       // every line: the servers', the hall's log, the Java host's
     std::string serversAt;      // the init host of bundled servers left running; empty: the built-in one
     std::string trustCa;        // a CA file the hall trusts (that of a web server left running)
@@ -128,7 +130,7 @@ void printUsage() {
     std::printf(
         "usage: hall_runner [--frame WxH] [--seconds N] [--background-at S] [--foreground-at S]\n"
         "                   [--writable DIR] [--screenshot FILE] [--shots DIR] [--no-java] [--no-servers]\n"
-        "                   [--free-ports] [--servers-at HOST:PORT] [--trust-ca FILE]\n"
+        "                   [--free-ports] [--next-day] [--servers-at HOST:PORT] [--trust-ca FILE]\n"
         "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT[:PASSWORD] | --player none]\n"
         "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
@@ -146,6 +148,9 @@ void printUsage() {
         "  --no-servers         do not start the bundled local servers\n"
         "  --free-ports         start them on free ports and point the hall at them (default: their\n"
         "                       built-in ports, as the hall's embedded addresses name them)\n"
+        "  --next-day           move the bundled servers' sample clock a day ahead before the hall\n"
+        "                       starts: the day's sign-ins, flop, tasks, luck bag and awards turn over\n"
+        "                       (the clock stays ahead in the writable folder's sample store)\n"
         "  --servers-at HOST:P  use bundled servers left running: their HTTPS init host\n"
         "                       (as 127.0.0.1:8443); implies --no-servers\n"
         "  --trust-ca FILE      the hall trusts this CA (the ca.pem in a running web server's\n"
@@ -298,6 +303,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
             options->freePorts = true;
             continue;
         }
+        if (arg == "--next-day") {
+            options->nextDay = true;
+            continue;
+        }
         if (arg == "--verbose") {
             options->verbose = true;
             continue;
@@ -369,6 +378,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
     }
     if (options->freePorts && !options->servers) {
         std::fprintf(stderr, "hall_runner: --free-ports starts the bundled servers; not with --no-servers or --servers-at\n");
+        return false;
+    }
+    if (options->nextDay && !options->servers) {
+        std::fprintf(stderr, "hall_runner: --next-day moves the bundled servers' clock; not with --no-servers or --servers-at\n");
         return false;
     }
     // The scripted player's road, not a fixed time, sets a default run's
@@ -805,6 +818,9 @@ int main(int argc, char** argv) {
                 get_share_global_data()->set_action_address("127.0.0.1", actionPort);
                 get_share_game_action()->start_server();
             });
+        }
+        if (options.nextDay) {
+            std::printf("hall_runner: the sample clock is a day ahead: %s\n", servers.next_day().c_str());
         }
         std::printf("hall_runner: bundled servers started%s: init host %s, login server 127.0.0.1:%u\n",
                     options.freePorts ? " on free ports" : "", servers.init_host().c_str(),

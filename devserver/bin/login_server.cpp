@@ -7,9 +7,10 @@
 // The data folder holds accounts.json and, optionally, config/0, config/1
 // and config/2 whose files become "0.zip", "1.zip" and "2.zip" (default:
 // devserver/data below the current folder, for a run from the source tree's
-// root). With --state the accounts are kept in <state>/account_state.json
-// (see account_state.h), sessions and all, so that a web server given the
-// same --state folder answers the users this server logged in. The port
+// root). With --state the accounts are kept in the sample store of that
+// folder (<state>/sample_state.sqlite, see sample_store.h), sessions and
+// all, so that a web and a room server given the same --state folder answer
+// the users this server logged in and share their changes. The port
 // defaults to 9002, the port of the client's built-in login
 // hosts. It serves until interrupted, or for n seconds. A connection that
 // sends nothing (keep-alive answers included) for 30 s is closed; beyond

@@ -9,14 +9,22 @@
 // Ports default to 8080 (API), 8081 (packages) and 8443 (HTTPS); 0 takes a
 // free port, -1 leaves that listener out. The HTTPS certificate's CA is
 // written to <state>/ca.pem (default: a temporary folder, named at start);
-// the users' routes take the login sessions of <state>/account_state.json
-// and refuse every request while there is none.
+// with --state the users' state (the sample accounts of <data>/accounts.json,
+// their documents and the login sessions) is kept in the sample store of
+// that folder (<state>/sample_state.sqlite), which a login and a room server
+// given the same folder share; the users' routes refuse every request
+// without a login session there.
 // It serves until interrupted, or for n seconds.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "account_state.h"
+#include "login_server.h"
 #include "server_program.h"
 #include "web_server.h"
+#include "web_server_state.h"
 
 namespace {
 
@@ -25,7 +33,8 @@ constexpr const char kUsage[] =
     "                  [--package-port <p>] [--https-port <p>] [--seconds <n>]\n"
     "  --data DIR          sample data; packages in DIR/packages/<id>/ (default devserver/data)\n"
     "  --state DIR         where the HTTPS CA and certificate are made (default: a temporary folder);\n"
-    "                      its account_state.json (a runner's) gives the users' login sessions\n"
+    "                      and the sample store of the users' state, shared with a login and a\n"
+    "                      room server given the same folder (their login sessions and all)\n"
     "  --api-port P        web API over HTTP (default 8080)\n"
     "  --package-port P    package trees /games/<id>/ and uploads /upload/ (default 8081)\n"
     "  --https-port P      all of the above over HTTPS (default 8443)\n"
@@ -54,6 +63,17 @@ int main(int argc, char** argv) {
     options.https_port = static_cast<int>(https_port);
 
     devserver::WebServer server(options);
+    if (!options.state_folder.empty()) {
+        // The props of the sample accounts are theirs, as the login and
+        // room servers see them; start() keeps them in the folder's store.
+        std::vector<devserver::LoginAccount> accounts;
+        std::string error;
+        if (!devserver::LoginServer::load_accounts(options.data_folder + "/accounts.json", accounts, error)) {
+            std::fprintf(stderr, "web_server: %s\n", error.c_str());
+            return 1;
+        }
+        server.state().set_account_state(std::make_shared<devserver::AccountState>(accounts));
+    }
     if (!server.start()) {
         std::fprintf(stderr, "web_server: %s\n", server.error().c_str());
         return 1;

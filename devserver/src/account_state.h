@@ -1,34 +1,30 @@
 // AccountState: the one state of the sample accounts that the bundled login,
 // room and web servers share: each account's login data, its props (prop 1
 // is the gold, 2 the ingots, 8 the bank), its rights, its real name and its
-// password digest, and the gold of the users who are no accounts (the room's
-// table mates). An award, a round's result or a verification changes it
-// here, and every server reads it from here.
+// password digest, the gold of the users who are no accounts (the room's
+// table mates) and the last login token of each user. An award, a round's
+// result or a verification changes it here, and every server reads it from
+// here.
 //
-// It starts from the sample accounts. keep_in() ties it to a file of the
-// runner's writable folder: the file is read when it is there (its accounts
-// replace the samples of the same user id; samples it lacks are added), and
-// every change is written to it again, whole, under a temporary name that
-// is then renamed over it, so that a second launch sees the first one's
-// changes and a write cut short never leaves half a file. A file that cannot
-// be read is moved aside (kCorruptSuffix) and the samples are used.
-//
-// The file is an account file of the login server (see
-// LoginServer::load_accounts), with two more members per account,
-// "real_name" and "real_number", {"players": [{"user_id", "gold"}]} and
-// {"sessions": [{"user_id", "token"}]}: the last login token the login
-// server gave each user, which the web and room servers check a request's
-// session against (a web server in another process reads them from the
-// file, read_sessions()).
+// It lives in a SampleStore (sample_store.h), in memory until keep_in()
+// ties it to the store's database file in a state folder: the file's
+// accounts are kept, samples it lacks (added to the sample data since) are
+// added, and every change is committed there at once, so that a second
+// launch, or a server of another process given the same folder, sees it.
+// An unreadable file is kept aside (kBrokenSuffix) and the samples start
+// again. The web server keeps its users' documents in the same store.
 //
 // Gold never goes below zero or past the largest 64-bit value: add_gold
 // stops at either end.
 //
-// Thread safety: every member may be called from any thread. The lock is
-// taken last: nothing is called back while it is held, but update()'s
-// change. hold() keeps the lock over a caller's read and the change it
-// decides, so that another server's change on the same account waits.
+// Thread safety: every member may be called from any thread. The store's
+// lock is taken last: nothing is called back while it is held, but
+// update()'s change. hold() keeps the lock over a caller's read and the
+// change it decides, so that another server's change on the same account
+// waits.
 #pragma once
+
+#include <json/json.h>
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +33,8 @@
 #include <utility>
 #include <string>
 #include <vector>
+
+#include "sample_store.h"
 
 namespace devserver {
 
@@ -73,11 +71,8 @@ struct LoginAccount {
 
 class AccountState {
 public:
-    static constexpr const char* kFileName = "account_state.json";
-    static constexpr const char* kTempSuffix = ".tmp";
-    static constexpr const char* kCorruptSuffix = ".corrupt";
-    // A state file larger than this is not read.
-    static constexpr uintmax_t kMaxFileBytes = 16u << 20;
+    static constexpr const char* kFileName = SampleStore::kFileName;
+    static constexpr const char* kBrokenSuffix = SampleStore::kBrokenSuffix;
     static constexpr uint32_t kPropGold = 1;
     static constexpr uint32_t kRightRealName = 0x80000;
     static constexpr uint32_t kRightAdult = 0x100000;
@@ -88,14 +83,17 @@ public:
     AccountState(const AccountState&) = delete;
     AccountState& operator=(const AccountState&) = delete;
 
-    // Ties the state to file (see above); note says in one line what was
-    // read, or why the samples are used. False when the file cannot be
-    // written (the state then lasts only while the process runs).
+    // Ties the state to the store's database file (see above); note says
+    // in one line what was read, or why the samples are used. False when
+    // no database can be made there (the state then lasts only while the
+    // process runs).
     bool keep_in(const std::string& file, std::string& note);
     // The file the state is kept in; empty for a state in memory.
     std::string file() const;
     // Why the last write failed; empty after a good one.
     std::string write_error() const;
+    // The store the state lives in, which the web server's documents share.
+    std::shared_ptr<SampleStore> store() const { return store_; }
 
     std::vector<LoginAccount> accounts() const;
     // The account of user_id; false when there is none.
@@ -115,13 +113,10 @@ public:
     bool check_session(uint32_t user_id, const std::string& token) const;
     // The user whose last login token token is; 0 when none (or empty).
     uint32_t session_owner(const std::string& token) const;
-    // The sessions of a state file, read only (a server in another process
-    // than the one that keeps the file); false with a reason when the file
-    // cannot be read.
-    static bool read_sessions(const std::string& file, std::map<uint32_t, std::string>& out, std::string& error);
-
-    // The lock over the state, held until the returned lock goes: find()
-    // and update() may be called while it is held, by the same thread.
+    // The lock over the state in this process, held until the returned
+    // lock goes: find() and update() may be called while it is held, by the
+    // same thread. (A SampleStore::Transaction is the step that servers of
+    // other processes wait for too.)
     std::unique_lock<std::recursive_mutex> hold() const;
 
     // The gold of a user: an account's prop 1 (start_gold when it has none),
@@ -140,16 +135,18 @@ public:
     static bool adult_number(const std::string& number, int64_t now);
 
 private:
-    // Writes the whole state to file_ (temporary name, then rename).
-    bool save_locked();
-    bool read_file(const std::string& path, std::string& error);
+    // Adds the samples the store lacks.
+    void add_samples();
+    void write(const LoginAccount& account);
 
-    mutable std::recursive_mutex mu_;
-    std::vector<LoginAccount> accounts_;
-    std::map<uint32_t, int64_t> player_gold_;
-    std::map<uint32_t, std::string> sessions_;  // user id -> last login token
-    std::string file_;
-    std::string write_error_;
+    const std::vector<LoginAccount> samples_;
+    const std::shared_ptr<SampleStore> store_;
 };
+
+// An account as the account files write it (see LoginServer::load_accounts)
+// and back; false with a reason for a member of the wrong type (the
+// credentials may be missing, as for an account a server was given).
+Json::Value account_json(const LoginAccount& account);
+bool read_account_json(const Json::Value& object, LoginAccount& out, std::string& error);
 
 }  // namespace devserver

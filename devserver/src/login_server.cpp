@@ -176,7 +176,9 @@ bool read_int64(const Json::Value& o, const char* key, int64_t& out, std::string
     return true;
 }
 
-bool read_account(const Json::Value& o, LoginAccount& a, std::string& error) {
+// An account of an account file must carry its credentials; one the
+// servers stored (an account given to a server as it is) need not.
+bool read_account(const Json::Value& o, LoginAccount& a, std::string& error, bool require_credentials = true) {
     if (!o.isObject()) {
         error = "an account is not an object";
         return false;
@@ -203,7 +205,8 @@ bool read_account(const Json::Value& o, LoginAccount& a, std::string& error) {
     a.face_id = static_cast<uint16_t>(face);
     a.head_frame = static_cast<uint16_t>(frame);
     a.grade = static_cast<uint8_t>(grade);
-    if (a.account.empty() || a.salt.empty() || a.password_hash.empty() || a.iterations <= 0) {
+    if (require_credentials &&
+        (a.account.empty() || a.salt.empty() || a.password_hash.empty() || a.iterations <= 0)) {
         error = "an account lacks \"account\", \"salt\", \"hash\" or \"iterations\"";
         return false;
     }
@@ -585,7 +588,9 @@ void LoginServer::send_record(ConnId conn, const LoginAccount& a, const std::str
     put_u32(rec, 154, a.unfinished_site);
     put_u32(rec, 162, a.rights);
     put_u32(rec, 166, a.master_rights);
-    put_u32(rec, 196, static_cast<uint32_t>(engine::Clock::instance().epochSeconds()));
+    // The server's time is the sample clock's, so that the hall reads the
+    // day-bound end times on the sample day.
+    put_u32(rec, 196, static_cast<uint32_t>(engine::Clock::instance().epochSeconds() + state_->store()->ahead_seconds()));
     put_u32(rec, 200, a.logon_count);
     put_u16(rec, 236, a.head_frame);
     rec[238] = a.grade;
@@ -780,6 +785,10 @@ bool LoginServer::zip_folder(const std::string& folder, std::vector<uint8_t>& ou
         entries.emplace_back(file.filename().string(), std::move(text));
     }
     return zip_entries(entries, out, error);
+}
+
+bool read_account_json(const Json::Value& object, LoginAccount& out, std::string& error) {
+    return read_account(object, out, error, false);
 }
 
 }  // namespace devserver

@@ -373,7 +373,7 @@ void RoomServer::play_round(PacketServer& peer, ConnId conn, const Session& s,
     RoomPlayer self = s.self;
     self.gold = state_->add_gold(self.user_id, -kRoundStake, self.gold);
     self.lose_count += 1;
-    count_round(*state_, self.user_id, false, static_cast<int64_t>(std::time(nullptr)));
+    count_round(*state_, self.user_id, false, sample_now(*state_));
     peer.send(conn, kMainUsers, kSubUserScore, user_score_body(self));
     if (!mates.empty()) {
         RoomPlayer& winner = mates.front().first;

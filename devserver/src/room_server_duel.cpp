@@ -187,7 +187,7 @@ void RoomServer::duel_game(size_t listener, ConnId conn, int sub, const std::vec
     s.self.gold = state_->add_gold(s.self.user_id, change, s.self.gold);
     s.robot.gold = state_->add_gold(s.robot.user_id, -change, s.robot.gold);
     // The round counts for the sample tasks that count rounds (and won ones).
-    count_round(*state_, s.self.user_id, change > 0, static_cast<int64_t>(std::time(nullptr)));
+    count_round(*state_, s.self.user_id, change > 0, sample_now(*state_));
     s.playing = false;
     const std::string result =
         std::to_string(s.own_card) + "," + std::to_string(s.robot_card) + "," + std::to_string(change);

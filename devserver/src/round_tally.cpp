@@ -3,8 +3,10 @@
 
 #include <ctime>
 #include <limits>
+#include <memory>
 
 #include "account_state.h"
+#include "sample_store.h"
 #include "web_server_state.h"
 
 namespace devserver {
@@ -17,6 +19,11 @@ constexpr int64_t kSecondsPerDay = 86400;
 int64_t day_count(int64_t value, int64_t end_time, int64_t now) { return now < end_time && value > 0 ? value : 0; }
 
 }  // namespace
+
+int64_t sample_now(const AccountState& state) {
+    const std::shared_ptr<SampleStore> store = state.store();
+    return store != nullptr ? store->now() : static_cast<int64_t>(std::time(nullptr));
+}
 
 int64_t next_local_midnight(int64_t now) {
     const time_t t = static_cast<time_t>(now);

@@ -26,6 +26,10 @@ constexpr uint32_t kPropWinsOfDay = 220102;
 // The first second of the next local day after now (seconds since 1970).
 int64_t next_local_midnight(int64_t now);
 
+// Now on the sample clock of the account state's store (the real time
+// without a store), as rounds are counted by it.
+int64_t sample_now(const AccountState& state);
+
 // Counts a scored round of an account (won: the account won it) at now;
 // nothing for a user who is no account (a table mate).
 void count_round(AccountState& state, uint32_t user_id, bool won, int64_t now);

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "account_state.h"
+#include "sample_store.h"
 #include "engine/clock.h"
 #include "web_server.h"
 #include "web_route_support.h"
@@ -32,6 +33,21 @@ constexpr const char* kTextUnusableRequest = "参数错误";
 
 using L = WebListener;
 using A = WebAnswer;
+
+// A development route, in no configuration: moves the sample clock a day
+// ahead, so that the day-bound sample state (sign-ins, the daily flop and
+// tasks, the luck bag, the day's awards and draws) turns over now rather
+// than at the local midnight; answers the sample clock's new time.
+void next_sample_day(WebServer& server, const httplib::Request&, httplib::Response& response) {
+    server.state().next_day();
+    const int64_t now = server.state().now();
+    Json::Value out(Json::objectValue);
+    out["rescode"] = 1;
+    out["resmsg"] = "";
+    out["resdata"]["now"] = Json::Int64(now);
+    out["resdata"]["time"] = WebState::time_text(now);
+    answer_json(response, out);
+}
 
 const std::vector<WebRoute> kRoutes = {
     {137, L::api, "/mobile/redpoint.php", "userid={USERID}&session={SESSION}", A::sample, "redpoint", nullptr},
@@ -59,6 +75,7 @@ const std::vector<WebRoute> kRoutes = {
     {199, L::api, "/mobile/event.php", "data={&quot;kindid&quot;:{KINDID}}", A::none, "", nullptr},
     {0, L::api, "/mobile/init.php", "", A::init, "", nullptr},
     {0, L::api, "/mobile/custom.php", "", A::page, "", nullptr},
+    {0, L::api, kNextDayPath, "", A::handler, "", next_sample_day},
 };
 
 // The new password goes back as the stored one: only a plain one of 4 to
@@ -124,6 +141,9 @@ bool needs_session(const WebRoute& route) { return std::strstr(route.query, "{SE
 WebServer::Handler guarded(WebServer* server, const WebRoute& route, WebServer::Handler handler) {
     const bool check = needs_session(route);
     return [server, check, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+        // The request is one transaction of the store: what it changes
+        // lands when it is answered, or not at all when it fails halfway.
+        SampleStore::RequestScope scope(server->state().store());
         if (check && !server->session_valid(request_user(request), request.get_param_value("session"))) {
             answer_json(response, refusal(kTextSessionRefused));
             return;
@@ -131,7 +151,16 @@ WebServer::Handler guarded(WebServer* server, const WebRoute& route, WebServer::
         try {
             handler(request, response);
         } catch (const std::exception& e) {
+            scope.fail();
             std::fprintf(stderr, "web server: %s refused: %s\n", request.path.c_str(), e.what());
+            response = httplib::Response();
+            answer_json(response, refusal(kTextUnusableRequest));
+            return;
+        }
+        // What the answer says happened must have landed: a request whose
+        // changes could not be stored is refused instead.
+        if (!scope.commit()) {
+            std::fprintf(stderr, "web server: %s refused: its changes cannot be stored\n", request.path.c_str());
             response = httplib::Response();
             answer_json(response, refusal(kTextUnusableRequest));
         }

@@ -53,6 +53,7 @@
 //   199 /mobile/event.php           none
 //   0   /mobile/init.php            init
 //   0   /mobile/custom.php          page
+//   0   /dev/nextday.php            handler     (the sample clock a day ahead)
 //
 // Every route whose query carries "{SESSION}" reads or changes the state of
 // the request's "userid": it answers only a request whose "session" is that
@@ -107,6 +108,9 @@ struct WebRoute {
     const char* kind;     // the sample documents' name (answer sample); "" otherwise
     WebHandler handler;   // answer handler: the function; nullptr otherwise
 };
+
+// The development route that moves the sample clock a day ahead.
+constexpr const char* kNextDayPath = "/dev/nextday.php";
 
 // Every route: web_api_routes.cpp's own, then each feature area's.
 const std::vector<WebRoute>& web_routes();

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "round_tally.h"
+#include "sample_store.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -226,21 +227,21 @@ void answer_oracle(WebServer& server, const httplib::Request& request, httplib::
 
 // ---- Newer fortune draw (rule 220030, type 2) ---------------------------------
 // A draw sets the day's draw prop 220031 to the next level of 1, 2, 3 and
-// lets it run for a day.
+// lets it run to the next local midnight.
 constexpr int64_t kOracleRule = 220030;
 constexpr int64_t kOracleDraw = 2;
 constexpr int64_t kOracleDrawProp = 220031;
 constexpr int64_t kChangeEndTime = 3;
-constexpr int64_t kOracleDaySeconds = 86400;
 
 Json::Value draw_oracle_rule(WebUserEdit& user) {
     Json::Value reply = cornucopia_reply(0);
     const int64_t level = user.prop(kOracleDrawProp) % kOracleLevels + 1;
     reply["resdata"]["changes"].append(prop_change(kOracleDrawProp, user.prop(kOracleDrawProp), level));
     user.set_prop(kOracleDrawProp, level);
-    // The end time is kept too, so that the props the hall reads next and
-    // the day's purchase see the draw running.
-    const int64_t end_time = static_cast<int64_t>(std::time(nullptr)) + kOracleDaySeconds;
+    // The day's draw lasts until the sample clock's next local midnight; its
+    // end time is kept too, so that the props the hall reads next and the
+    // day's purchase see the draw running.
+    const int64_t end_time = SampleStore::next_midnight(user.now());
     Json::Value end = prop_change(kOracleDrawProp, user.prop_end(kOracleDrawProp), end_time);
     end["type"] = Json::Int64(kChangeEndTime);
     reply["resdata"]["changes"].append(end);
@@ -473,7 +474,7 @@ bool answer_activity_rule(WebServer& server, const httplib::Request& request, in
 bool deliver_activity_product(WebUserEdit& user, const Json::Value& products, const Json::Value& product, bool apply,
                               Json::Value& award, std::string& refused) {
     const std::string delivers = product["delivers"].isString() ? product["delivers"].asString() : "";
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = user.now();
     if (delivers == kDeliversFortune) return deliver_fortune(user, apply, award, refused, now);
     if (delivers == kDeliversMoneyBox) {
         return deliver_money_box(user, products, product["id"].asString(), apply, award, refused, now);

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "round_tally.h"
+#include "sample_store.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -340,7 +341,7 @@ void query_pay_order(WebServer& server, const httplib::Request& request, httplib
                                              refused)) {
                     for (const Json::Value& entry : more["prop_award"]) add_award(award, entry);
                 }
-                deliver_goods(edit, product, static_cast<int64_t>(std::time(nullptr)), award);
+                deliver_goods(edit, product, edit.now(), award);
                 order["award"] = award;
             } else if (order["award"].isObject()) {
                 award = order["award"];
@@ -394,7 +395,7 @@ void buy_with_ingots(WebServer& server, const httplib::Request& request, httplib
         if (deliver_activity_product(edit, products, product, true, more, refused)) {
             for (const Json::Value& entry : more["prop_award"]) add_award(award, entry);
         }
-        for (int64_t i = 0; i < count; ++i) deliver_goods(edit, product, static_cast<int64_t>(std::time(nullptr)), award);
+        for (int64_t i = 0; i < count; ++i) deliver_goods(edit, product, edit.now(), award);
         Json::Value data(Json::objectValue);
         data["geted_award"] = award;
         return success(data);
@@ -497,13 +498,13 @@ void claim_month_card(WebServer& server, const httplib::Request& request, httpli
         answer_json(response, refusal("没有这张月卡"));
         return;
     }
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    answer_json(response, server.state().edit_user(request_user(request), [card, now](WebUserEdit& edit) {
+    answer_json(response, server.state().edit_user(request_user(request), [card](WebUserEdit& edit) {
         if (edit.prop(kCardRunningBase + card) != 1) return refusal("月卡未开通");
-        // The claim of an earlier day has ended: its end time has passed (an
-        // end time of 0 never ends, as the hall reads it).
-        const int64_t claim_end = edit.prop_end(kCardClaimedBase + card);
-        if (edit.prop(kCardClaimedBase + card) == 1 && (claim_end == 0 || now < claim_end)) {
+        // The day's claim lasts until the sample clock's next midnight (a
+        // claim without an end time lasts).
+        const int64_t now = edit.now();
+        const int64_t claimed_until = edit.prop_end(kCardClaimedBase + card);
+        if (edit.prop(kCardClaimedBase + card) == 1 && (claimed_until == 0 || now < claimed_until)) {
             return refusal_with(kRescodeClaimed, "今日已领取");
         }
         // A card whose end time has passed runs no more.
@@ -512,7 +513,7 @@ void claim_month_card(WebServer& server, const httplib::Request& request, httpli
         const int64_t gold = card_daily_gold(edit, card);
         if (!edit.add_prop(kGoldPropId, gold)) return refusal_with(kRescodeClaimed, "今日已领取");
         edit.set_prop(kCardClaimedBase + card, 1);
-        edit.set_prop_end(kCardClaimedBase + card, next_local_midnight(now));
+        edit.set_prop_end(kCardClaimedBase + card, SampleStore::next_midnight(now));
         Json::Value data(Json::objectValue);
         data["geted_award"] = award_of(gold, 0);
         Json::Value out = success(data);
@@ -569,10 +570,10 @@ constexpr int64_t kLuckBagGold = 8888;
 constexpr int kRescodeBagTaken = 2;
 
 // URL 124: the day's luck bag ("id", any), one claim per user and day of
-// the server's clock.
+// the sample clock.
 void claim_luck_bag(WebServer& server, const httplib::Request& request, httplib::Response& response) {
-    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / kSecondsPerDay;
-    answer_json(response, server.state().edit_user(request_user(request), [today](WebUserEdit& edit) {
+    answer_json(response, server.state().edit_user(request_user(request), [](WebUserEdit& edit) {
+        const int64_t today = edit.today();
         Json::Value& bag = edit.edit(kLuckBagKind);
         if (!bag.isObject()) bag = Json::Value(Json::objectValue);
         if (member_number(bag, "day") == today || !edit.add_prop(kGoldPropId, kLuckBagGold)) {

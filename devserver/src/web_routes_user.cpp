@@ -11,8 +11,10 @@
 //
 // bindwechat: a non-empty "code" binds the user's WeChat; the first binding
 // of a user answers the reward "geted_award" (kWechatAward gold), a later one
-// none. changenickname: checks the decoded nickname as the client does and
-// refuses the reserved ones (kReservedNicknames) with a "resmsg". useprop:
+// none. changenickname: checks the decoded nickname as the client does,
+// refuses the reserved ones (kReservedNicknames) with a "resmsg" and gives
+// the user's account the new nickname and sex, so the next login record
+// carries them. useprop:
 // a prop the user holds (count above 0) is used up by one, so the own-props
 // reply shows one fewer; a prop not held is refused. changeframe: a head
 // frame (3000-3299) the user holds is worn, any other refused. changeface:
@@ -78,7 +80,7 @@ bool plain_nickname(const std::string& text) {
     return true;
 }
 
-void change_nickname(WebServer&, const httplib::Request& request, httplib::Response& response) {
+void change_nickname(WebServer& server, const httplib::Request& request, httplib::Response& response) {
     const std::string nickname = request.get_param_value("nickname");
     int64_t sex = 0;
     if (nickname.empty() || nickname.size() > kMaxNicknameBytes || !plain_nickname(nickname) ||
@@ -94,6 +96,11 @@ void change_nickname(WebServer&, const httplib::Request& request, httplib::Respo
             return;
         }
     }
+    // The account's record takes the name: the next login carries it.
+    server.state().edit_user(request_user(request), [&](WebUserEdit& user) {
+        user.rename(nickname, sex);
+        return Json::Value();
+    });
     Json::Value out;
     out["rescode"] = 1;
     out["resmsg"] = "修改成功";

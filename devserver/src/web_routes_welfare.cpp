@@ -103,9 +103,9 @@ void answer_month_token_claim(WebServer& server, const httplib::Request& request
 // The daily flop: the sample "flop" per user. Its "digits" are the number
 // the sign-ins open (the open ones are copied into "numbers"), and
 // "next_numbers" the numbers refreshes move to in turn; the client sees
-// neither. The sample keeps no calendar: every state request starts a new
-// day, so each opening allows one sign-in; the first and the fifth bring an
-// award.
+// neither. One sign-in a day of the sample clock (the state turns over at
+// its local midnight, see web_server_state.h); the first and the fifth
+// bring an award.
 constexpr const char* kFlopKind = "flop";
 constexpr int kFlopReels = 5;
 constexpr int64_t kGoldProp = 1;
@@ -143,7 +143,6 @@ Json::Value* flop_data(WebUserEdit& user) {
 Json::Value flop_state(WebUserEdit& user) {
     Json::Value* data = flop_data(user);
     if (data == nullptr) return refusal("没有翻翻乐");
-    (*data)["current_status"] = 0;
     Json::Value out = *data;
     out.removeMember("digits");
     out.removeMember("next_numbers");
@@ -235,7 +234,7 @@ constexpr int kTaskClaimable = 2;
 Json::Value tasks_after_play(WebUserEdit& user) {
     Json::Value tasks = user.document(kTaskKind);
     if (!tasks.isObject()) return tasks;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = user.now();
     const int64_t rounds = rounds_of_day(user, false, now);
     const int64_t wins = rounds_of_day(user, true, now);
     bool completed = false;

@@ -332,48 +332,25 @@ WebAccounts WebServer::accounts() const {
     return accounts_;
 }
 
-std::map<uint32_t, std::string> WebServer::folder_sessions() const {
-    namespace fs = std::filesystem;
-    if (own_state_folder_ || options_.state_folder.empty()) return {};
-    const std::string file = (fs::path(options_.state_folder) / AccountState::kFileName).string();
+void WebServer::keep_state_in_folder() {
+    const std::shared_ptr<AccountState> accounts = state_->account_state();
+    if (own_state_folder_ || options_.state_folder.empty() || !accounts->file().empty()) return;
     std::error_code ec;
-    const auto time = fs::last_write_time(file, ec);
-    const uintmax_t size = ec ? 0 : fs::file_size(file, ec);
-    std::lock_guard<std::mutex> lock(sessions_mutex_);
-    if (ec) {
-        folder_sessions_.clear();
-        folder_sessions_stamp_.clear();
-        return {};
-    }
-    const std::string stamp = std::to_string(time.time_since_epoch().count()) + "/" + std::to_string(size);
-    if (stamp != folder_sessions_stamp_) {
-        std::map<uint32_t, std::string> read;
-        std::string error;
-        // A file caught half-renamed or unreadable holds no session.
-        if (!AccountState::read_sessions(file, read, error)) read.clear();
-        folder_sessions_ = std::move(read);
-        folder_sessions_stamp_ = stamp;
-    }
-    return folder_sessions_;
+    std::filesystem::create_directories(options_.state_folder, ec);
+    std::string note;
+    const bool kept =
+        accounts->keep_in((std::filesystem::path(options_.state_folder) / AccountState::kFileName).string(), note);
+    if (!kept) std::fprintf(stderr, "web server: %s\n", note.c_str());
 }
 
 bool WebServer::session_valid(uint32_t user, const std::string& session) const {
     if (user == 0 || session.empty()) return false;
-    if (const std::shared_ptr<AccountState> accounts = state_->account_state()) {
-        return accounts->check_session(user, session);
-    }
-    const std::map<uint32_t, std::string> sessions = folder_sessions();
-    const auto it = sessions.find(user);
-    return it != sessions.end() && it->second == session;
+    return state_->account_state()->check_session(user, session);
 }
 
 uint32_t WebServer::session_owner(const std::string& session) const {
     if (session.empty()) return 0;
-    if (const std::shared_ptr<AccountState> accounts = state_->account_state()) return accounts->session_owner(session);
-    for (const auto& [user, mine] : folder_sessions()) {
-        if (mine == session) return user;
-    }
-    return 0;
+    return state_->account_state()->session_owner(session);
 }
 
 size_t WebServer::hits(const std::string& path) const {
@@ -753,6 +730,7 @@ bool WebServer::start() {
         }
     }
     if ((options_.https_port >= 0 || options_.package_port >= 0) && !make_state_folder()) return false;
+    keep_state_in_folder();
     if (options_.https_port >= 0) {
         WebTlsFiles tls;
         if (!make_web_tls_files(options_.state_folder, tls, error_)) return false;

@@ -60,7 +60,10 @@ class LoginServer;
 
 struct WebServerOptions {
     std::string data_folder;   // sample packages in data_folder/packages/<id>/
-    std::string state_folder;  // TLS files, uploads; empty: a new temporary folder, removed at stop
+    // TLS files, uploads and (without an account state of the caller's) the
+    // sample store; empty: a new temporary folder, removed at stop, and the
+    // users' state in memory.
+    std::string state_folder;
     int api_port = 8080;
     int package_port = 8081;
     int https_port = 8443;
@@ -186,11 +189,10 @@ public:
 
     // Whether session is the user's login session, as the login server
     // gave it: the sessions of the account state (state().account_state(),
-    // shared with a login server in this process), else, for a server
-    // without one, those of the account state file in the state folder
-    // (kept there by a login server of another process; read again when
-    // the file changes). No session passes without either, nor an empty
-    // one, nor one for user 0.
+    // shared with a login server in this process, or, for a server given a
+    // state folder and no account state, the sample store of that folder,
+    // which a login server of another process keeps there). No session
+    // passes without one, nor an empty one, nor one for user 0.
     bool session_valid(uint32_t user, const std::string& session) const;
     // The user whose login session session is; 0 when none.
     uint32_t session_owner(const std::string& session) const;
@@ -232,9 +234,9 @@ private:
     bool wait_stop(int ms);
     void rebuild_manifest(int id);  // mutex_ held
     bool start_listener(httplib::Server& server, const std::string& name, int wanted, int& port);
-    // The sessions of the state folder's account state file, read again
-    // when the file's time or size changed; empty without the file.
-    std::map<uint32_t, std::string> folder_sessions() const;
+    // A server given a state folder and no account state keeps its users'
+    // state in the sample store of that folder (see session_valid).
+    void keep_state_in_folder();
     // Removes the oldest uploads until the kept ones are within the caps.
     void trim_uploads_locked();  // mutex_ held
 
@@ -273,9 +275,6 @@ private:
     std::unique_ptr<WebState> state_;
     std::unique_ptr<WebConnectionWatch> watch_;
     WebAccounts accounts_;
-    mutable std::mutex sessions_mutex_;
-    mutable std::map<uint32_t, std::string> folder_sessions_;
-    mutable std::string folder_sessions_stamp_;  // the file's time and size when read
 };
 
 // Wires a login server's accounts to the web server in the same process: a

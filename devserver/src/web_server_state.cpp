@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "account_state.h"
+#include "sample_store.h"
 
 namespace devserver {
 
@@ -20,6 +22,8 @@ constexpr const char* kRealNameKind = "realname";
 constexpr const char* kRealNameQueryKind = "queryrealname";
 // Marks a user whose real name was verified in this run (the award is given once).
 constexpr const char* kRealNameDoneKind = "realnamedone";
+// The new nickname of a user who has no account.
+constexpr const char* kNicknameKind = "nickname";
 // The task lists of a task reply: "resdata" and the two beside it.
 constexpr const char* kTaskLists[] = {"resdata", "week_tasks", "forever_tasks"};
 constexpr int kTaskClaimable = 2;
@@ -82,22 +86,6 @@ bool read_pairs(const Json::Value& rule, const char* key, std::vector<std::pair<
     return true;
 }
 
-constexpr int64_t kSecondsPerDay = 86400;
-
-// The first second of the next local day after now.
-int64_t next_midnight(int64_t now) {
-    const time_t t = static_cast<time_t>(now);
-    tm local{};
-    if (localtime_r(&t, &local) == nullptr) return now + kSecondsPerDay;
-    local.tm_hour = 0;
-    local.tm_min = 0;
-    local.tm_sec = 0;
-    local.tm_mday += 1;
-    local.tm_isdst = -1;
-    const time_t midnight = std::mktime(&local);
-    return midnight == static_cast<time_t>(-1) ? now + kSecondsPerDay : static_cast<int64_t>(midnight);
-}
-
 // The group-prop fields a change names.
 constexpr int kChangeValue = 1;
 constexpr int kChangeEndTime = 3;
@@ -114,7 +102,7 @@ Json::Value change(int64_t propid, int64_t from, int64_t to, int type = kChangeV
 }  // namespace
 
 WebState::WebState(std::string web_folder, int64_t start_time)
-    : web_folder_(std::move(web_folder)), start_time_(start_time) {}
+    : web_folder_(std::move(web_folder)), start_time_(start_time), accounts_(std::make_shared<AccountState>()) {}
 
 std::string WebState::fill_times(const std::string& text, int64_t start_time) {
     std::string out;
@@ -230,11 +218,52 @@ Json::Value props_document(const LoginAccount& account) {
     return out;
 }
 
+std::string compact(const Json::Value& value) {
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    return Json::writeString(writer, value);
+}
+
+// A day-bound kind and how its stored document starts a new day, given the
+// sample document of the user.
+struct DayTurn {
+    const char* kind;
+    void (*turn)(Json::Value& stored, const Json::Value& sample);
+};
+
+void back_to_sample(Json::Value& stored, const Json::Value& sample) { stored = sample; }
+
+const DayTurn kDayTurns[] = {
+    // The returning-player sign-in: the days signed stay, today's is open.
+    {"regression",
+     [](Json::Value& stored, const Json::Value&) {
+         if (stored.isObject() && stored["resdata"].isObject()) stored["resdata"]["signed"] = false;
+     }},
+    // The daily flop: the digits opened stay, the day's sign-in is open.
+    {"flop",
+     [](Json::Value& stored, const Json::Value&) {
+         if (stored.isObject() && stored["resdata"].isObject()) stored["resdata"]["current_status"] = 0;
+     }},
+    // The daily tasks start again; the week's and the lasting ones stay.
+    {kTaskKind,
+     [](Json::Value& stored, const Json::Value& sample) {
+         if (stored.isObject() && sample.isObject()) stored["resdata"] = sample["resdata"];
+     }},
+    {"luckbag", back_to_sample},
+    {"discount", back_to_sample},
+    {"discountdraw", back_to_sample},
+    {"oracle", back_to_sample},
+};
+
+using Row = SampleStore::Row;
+using Value = SampleStore::Value;
+
 }  // namespace
 
 void WebState::set_account_state(std::shared_ptr<AccountState> state) {
     std::lock_guard<std::mutex> lock(mutex_);
-    accounts_ = std::move(state);
+    accounts_ = state ? std::move(state) : std::make_shared<AccountState>();
 }
 
 std::shared_ptr<AccountState> WebState::account_state() const {
@@ -242,11 +271,18 @@ std::shared_ptr<AccountState> WebState::account_state() const {
     return accounts_;
 }
 
-Json::Value WebState::document_locked(uint32_t user, const std::string& kind) const {
-    LoginAccount account;
-    if (kind == kPropsKind && accounts_ && accounts_->find(user, account)) return props_document(account);
-    const auto it = changed_.find({user, kind});
-    if (it != changed_.end()) return it->second;
+SampleStore& WebState::store() const { return *account_state()->store(); }
+
+int64_t WebState::now() const { return store().now(); }
+int64_t WebState::today() const { return store().today(); }
+int64_t WebState::next_day() { return store().next_day(); }
+
+std::vector<WebRule> WebState::rules() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return rules_;
+}
+
+Json::Value WebState::sample_document(uint32_t user, const std::string& kind) const {
     Json::Value out;
     if (web_folder_.empty()) return out;
     const std::filesystem::path folder(web_folder_);
@@ -258,98 +294,105 @@ Json::Value WebState::document_locked(uint32_t user, const std::string& kind) co
     return out;
 }
 
+Json::Value WebState::stored_document(SampleStore& store, uint32_t user, const std::string& kind) const {
+    std::optional<int64_t> day;
+    std::string body;
+    store.run("SELECT day, body FROM documents WHERE user_id = ? AND kind = ?", {user, kind}, [&](const Row& row) {
+        day = row[0].integer;
+        body = row[1].text;
+    });
+    Json::Value out;
+    std::string error;
+    if (!day || !parse(body, out, error)) return sample_document(user, kind);
+    if (*day < store.today()) {
+        for (const DayTurn& turn : kDayTurns) {
+            if (kind == turn.kind) turn.turn(out, sample_document(user, kind));
+        }
+    }
+    return out;
+}
+
 Json::Value WebState::document(uint32_t user, const std::string& kind) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return document_locked(user, kind);
+    const std::shared_ptr<AccountState> accounts = account_state();
+    LoginAccount account;
+    if (kind == kPropsKind && accounts->find(user, account)) return props_document(account);
+    return stored_document(*accounts->store(), user, kind);
 }
 
 void WebState::set_document(uint32_t user, const std::string& kind, Json::Value document) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    changed_[{user, kind}] = std::move(document);
+    SampleStore& store = this->store();
+    store.run("INSERT OR REPLACE INTO documents(user_id, kind, day, body) VALUES(?, ?, ?, ?)",
+              {user, kind, store.today(), compact(document)});
 }
 
 void WebState::reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    changed_.clear();
-    rules_done_.clear();
-}
-
-std::unique_lock<std::recursive_mutex> WebState::hold_accounts_locked() const {
-    return accounts_ ? accounts_->hold() : std::unique_lock<std::recursive_mutex>();
+    SampleStore& store = this->store();
+    SampleStore::Transaction transaction(store);
+    store.run("DELETE FROM documents");
+    store.run("DELETE FROM rules_done");
+    transaction.commit();
 }
 
 Json::Value WebState::edit_user(uint32_t user, const std::function<Json::Value(WebUserEdit&)>& change) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto held = hold_accounts_locked();
-    WebUserEdit edit(*this, user);
-    return change(edit);
+    const std::shared_ptr<AccountState> accounts = account_state();
+    // A step that throws leaves the transaction without its commit: what it
+    // changed is rolled back.
+    SampleStore::Transaction transaction(*accounts->store());
+    WebUserEdit edit(*this, accounts, user);
+    Json::Value out = change(edit);
+    edit.flush();
+    transaction.commit();
+    return out;
 }
 
-Json::Value WebUserEdit::document(const std::string& kind) const { return state_.document_locked(user_, kind); }
-Json::Value& WebUserEdit::edit(const std::string& kind) { return state_.edit_locked(user_, kind); }
-int64_t WebUserEdit::prop(int64_t propid) const { return state_.prop_locked(user_, propid); }
-void WebUserEdit::set_prop(int64_t propid, int64_t value) { state_.set_prop_locked(user_, propid, value); }
-bool WebUserEdit::add_prop(int64_t propid, int64_t delta) { return state_.add_prop_locked(user_, propid, delta); }
-bool WebUserEdit::add_props(const std::vector<std::pair<int64_t, int64_t>>& deltas) {
-    for (size_t i = 0; i < deltas.size(); ++i) {
-        if (add_prop(deltas[i].first, deltas[i].second)) continue;
-        // Undo the ones that landed, newest first: each undo lands, since
-        // it restores a value the prop held a moment ago.
-        while (i-- > 0) add_prop(deltas[i].first, -deltas[i].second);
-        return false;
-    }
-    return true;
-}
-int64_t WebUserEdit::prop_end(int64_t propid) const { return state_.prop_end_locked(user_, propid); }
-void WebUserEdit::set_prop_end(int64_t propid, int64_t end_time) { state_.set_prop_end_locked(user_, propid, end_time); }
-int64_t WebUserEdit::start_time() const { return state_.start_time_; }
+bool WebUserEdit::account(LoginAccount& out) const { return accounts_->find(user_, out); }
 
-Json::Value& WebState::edit_locked(uint32_t user, const std::string& kind) {
-    auto it = changed_.find({user, kind});
-    if (it == changed_.end()) it = changed_.emplace(Key{user, kind}, document_locked(user, kind)).first;
+Json::Value WebUserEdit::document(const std::string& kind) const {
+    LoginAccount a;
+    if (kind == WebState::kPropsKind && account(a)) return props_document(a);
+    const auto it = edited_.find(kind);
+    if (it != edited_.end()) return it->second;
+    return state_.stored_document(*accounts_->store(), user_, kind);
+}
+
+Json::Value& WebUserEdit::edit(const std::string& kind) {
+    auto it = edited_.find(kind);
+    if (it == edited_.end()) it = edited_.emplace(kind, document(kind)).first;
     return it->second;
 }
 
-int64_t WebState::prop_locked(uint32_t user, int64_t propid) {
-    const Json::Value props = document_locked(user, kPropsKind);
+void WebUserEdit::flush() {
+    SampleStore& store = *accounts_->store();
+    const int64_t day = store.today();
+    for (const auto& [kind, document] : edited_) {
+        store.run("INSERT OR REPLACE INTO documents(user_id, kind, day, body) VALUES(?, ?, ?, ?)",
+                  {user_, kind, day, compact(document)});
+    }
+    edited_.clear();
+}
+
+int64_t WebUserEdit::prop(int64_t propid) const {
+    const Json::Value props = document(WebState::kPropsKind);
     for (const Json::Value& p : props["resdata"]["lists"]) {
         if (p["propid"].asInt64() == propid) return p["value"].asInt64();
     }
     return 0;
 }
 
-int64_t WebState::prop_end_locked(uint32_t user, int64_t propid) {
-    const Json::Value props = document_locked(user, kPropsKind);
+int64_t WebUserEdit::prop_end(int64_t propid) const {
+    const Json::Value props = document(WebState::kPropsKind);
     for (const Json::Value& p : props["resdata"]["lists"]) {
         if (p["propid"].asInt64() == propid) return p["endtime"].asInt64();
     }
     return 0;
 }
 
-void WebState::set_prop_end_locked(uint32_t user, int64_t propid, int64_t end_time) {
-    if (accounts_ && propid >= 0 && propid <= std::numeric_limits<uint32_t>::max() &&
-        accounts_->update(user, [&](LoginAccount& a) {
-            for (LoginProp& p : a.props) {
-                if (p.id != static_cast<uint32_t>(propid)) continue;
-                p.end_time = end_time;
-                return;
-            }
-            a.props.push_back(LoginProp{static_cast<uint32_t>(propid), 0, 0, end_time});
-        })) {
+void WebUserEdit::set_prop(int64_t propid, int64_t value) {
+    if (propid >= 0 && propid <= std::numeric_limits<uint32_t>::max() &&
+        accounts_->update(user_, [&](LoginAccount& a) { AccountState::set_prop(a, static_cast<uint32_t>(propid), value); })) {
         return;
     }
-    set_prop_locked(user, propid, prop_locked(user, propid));
-    for (Json::Value& p : edit_locked(user, kPropsKind)["resdata"]["lists"]) {
-        if (p["propid"].asInt64() == propid) p["endtime"] = Json::Int64(end_time);
-    }
-}
-
-void WebState::set_prop_locked(uint32_t user, int64_t propid, int64_t value) {
-    if (accounts_ && propid >= 0 && propid <= std::numeric_limits<uint32_t>::max() &&
-        accounts_->update(user, [&](LoginAccount& a) { AccountState::set_prop(a, static_cast<uint32_t>(propid), value); })) {
-        return;
-    }
-    Json::Value& props = edit_locked(user, kPropsKind);
+    Json::Value& props = edit(WebState::kPropsKind);
     if (!props.isObject()) props = reply(1, "");
     Json::Value& lists = props["resdata"]["lists"];
     if (!lists.isArray()) lists = Json::Value(Json::arrayValue);
@@ -367,143 +410,198 @@ void WebState::set_prop_locked(uint32_t user, int64_t propid, int64_t value) {
     lists.append(entry);
 }
 
-bool WebState::add_prop_locked(uint32_t user, int64_t propid, int64_t delta) {
+void WebUserEdit::set_prop_end(int64_t propid, int64_t end_time) {
+    if (propid >= 0 && propid <= std::numeric_limits<uint32_t>::max() &&
+        accounts_->update(user_, [&](LoginAccount& a) {
+            for (LoginProp& p : a.props) {
+                if (p.id != static_cast<uint32_t>(propid)) continue;
+                p.end_time = end_time;
+                return;
+            }
+            a.props.push_back(LoginProp{static_cast<uint32_t>(propid), 0, 0, end_time});
+        })) {
+        return;
+    }
+    set_prop(propid, prop(propid));
+    for (Json::Value& p : edit(WebState::kPropsKind)["resdata"]["lists"]) {
+        if (p["propid"].asInt64() == propid) p["endtime"] = Json::Int64(end_time);
+    }
+}
+
+bool WebUserEdit::add_prop(int64_t propid, int64_t delta) {
     int64_t value = 0;
-    if (delta == std::numeric_limits<int64_t>::min() ||
-        __builtin_add_overflow(prop_locked(user, propid), delta, &value) || value < 0) {
+    if (delta == std::numeric_limits<int64_t>::min() || __builtin_add_overflow(prop(propid), delta, &value) ||
+        value < 0) {
         return false;
     }
-    set_prop_locked(user, propid, value);
+    set_prop(propid, value);
     return true;
 }
 
-Json::Value WebState::claim_task(uint32_t user, int64_t task_id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto held = hold_accounts_locked();
-    Json::Value tasks = document_locked(user, kTaskKind);
-    for (const char* list : kTaskLists) {
-        for (Json::Value& task : tasks[list]) {
-            if (!task.isObject() || task["task_id"].asInt64() != task_id) continue;
-            const int status = task["status"].asInt();
-            if (status == kTaskClaimed) return reply(0, "奖励已经领取");
-            if (status != kTaskClaimable) return reply(0, "任务还没有完成");
-            // The rewards are checked before any lands: all of them, or none.
-            for (const Json::Value& award : task["reward"]) {
-                int64_t sum = 0;
-                const int64_t count = award["cnt"].asInt64();
-                if (count < 0 || __builtin_add_overflow(prop_locked(user, award["id"].asInt64()), count, &sum)) {
-                    return reply(0, "没有这个任务");
-                }
-            }
-            task["status"] = kTaskClaimed;
-            Json::Value out = reply(1, "");
-            Json::Value& data = out["resdata"];
-            data["status"] = kTaskClaimed;
-            data["fundchange"] = Json::Value(Json::arrayValue);
-            data["geted_award"]["prop_award"] = Json::Value(Json::arrayValue);
-            for (const Json::Value& award : task["reward"]) {
-                const int64_t id = award["id"].asInt64();
-                const int64_t count = award["cnt"].asInt64();
-                Json::Value fund(Json::objectValue);
-                fund["fund_id"] = Json::Int64(id);
-                fund["fund_count"] = Json::Int64(count);
-                data["fundchange"].append(fund);
-                data["geted_award"]["prop_award"].append(award);
-                add_prop_locked(user, id, count);
-            }
-            changed_[{user, kTaskKind}] = tasks;
-            return out;
-        }
+bool WebUserEdit::add_props(const std::vector<std::pair<int64_t, int64_t>>& deltas) {
+    for (size_t i = 0; i < deltas.size(); ++i) {
+        if (add_prop(deltas[i].first, deltas[i].second)) continue;
+        // Undo the ones that landed, newest first: each undo lands, since
+        // it restores a value the prop held a moment ago.
+        while (i-- > 0) add_prop(deltas[i].first, -deltas[i].second);
+        return false;
     }
-    return reply(0, "没有这个任务");
+    return true;
+}
+
+int64_t WebUserEdit::start_time() const { return state_.start_time_; }
+int64_t WebUserEdit::now() const { return accounts_->store()->now(); }
+int64_t WebUserEdit::today() const { return accounts_->store()->today(); }
+
+void WebUserEdit::rename(const std::string& nickname, int64_t sex) {
+    const uint8_t face_sex = static_cast<uint8_t>(sex == 1 ? 1 : 0);
+    if (accounts_->update(user_, [&](LoginAccount& a) {
+            a.nickname = nickname;
+            a.face_sex = face_sex;
+        })) {
+        return;
+    }
+    Json::Value& record = edit(kNicknameKind);
+    record = Json::Value(Json::objectValue);
+    record["nickname"] = nickname;
+    record["sex"] = Json::Int64(face_sex);
+}
+
+Json::Value WebState::claim_task(uint32_t user, int64_t task_id) {
+    return edit_user(user, [task_id](WebUserEdit& edit) {
+        Json::Value tasks = edit.document(kTaskKind);
+        for (const char* list : kTaskLists) {
+            for (Json::Value& task : tasks[list]) {
+                if (!task.isObject() || task["task_id"].asInt64() != task_id) continue;
+                const int status = task["status"].asInt();
+                if (status == kTaskClaimed) return reply(0, "奖励已经领取");
+                if (status != kTaskClaimable) return reply(0, "任务还没有完成");
+                // The rewards are checked before any lands: all of them, or none.
+                for (const Json::Value& award : task["reward"]) {
+                    int64_t sum = 0;
+                    const int64_t count = award["cnt"].asInt64();
+                    if (count < 0 || __builtin_add_overflow(edit.prop(award["id"].asInt64()), count, &sum)) {
+                        return reply(0, "没有这个任务");
+                    }
+                }
+                task["status"] = kTaskClaimed;
+                Json::Value out = reply(1, "");
+                Json::Value& data = out["resdata"];
+                data["status"] = kTaskClaimed;
+                data["fundchange"] = Json::Value(Json::arrayValue);
+                data["geted_award"]["prop_award"] = Json::Value(Json::arrayValue);
+                for (const Json::Value& award : task["reward"]) {
+                    const int64_t id = award["id"].asInt64();
+                    const int64_t count = award["cnt"].asInt64();
+                    Json::Value fund(Json::objectValue);
+                    fund["fund_id"] = Json::Int64(id);
+                    fund["fund_count"] = Json::Int64(count);
+                    data["fundchange"].append(fund);
+                    data["geted_award"]["prop_award"].append(award);
+                    edit.add_prop(id, count);
+                }
+                edit.edit(kTaskKind) = tasks;
+                return out;
+            }
+        }
+        return reply(0, "没有这个任务");
+    });
 }
 
 Json::Value WebState::run_rule(uint32_t user, int64_t propid, int64_t type) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto held = hold_accounts_locked();
+    const std::vector<WebRule> table = rules();
     const WebRule* rule = nullptr;
-    for (const WebRule& r : rules_) {
+    for (const WebRule& r : table) {
         if (r.propid == propid && r.type == type) rule = &r;
     }
     if (rule == nullptr) return reply(0, "没有这个规则");
-    Json::Value out = reply(1, "");
-    Json::Value& data = out["resdata"];
-    data["changes"] = Json::Value(Json::arrayValue);
-    int code = 0;
-    if (rule->once && rules_done_.count({user, {propid, type}}) != 0) code |= rule->done_code;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    if (rule->daily && now < prop_end_locked(user, propid)) code |= rule->done_code;
-    for (const auto& [id, value] : rule->cost) {
-        if (prop_locked(user, id) < value) code |= rule->short_code;
-    }
-    // The rule table's numbers are checked before they are added: a rule
-    // whose cost or gift would take a prop below zero or past the largest
-    // value does not run.
-    for (const auto& [id, value] : rule->cost) {
-        int64_t left = 0;
-        if (value < 0 || __builtin_sub_overflow(prop_locked(user, id), value, &left)) code |= rule->short_code;
-    }
-    for (const auto& [id, value] : rule->gives) {
-        int64_t sum = 0;
-        if (value < 0 || __builtin_add_overflow(prop_locked(user, id), value, &sum)) code |= rule->done_code;
-    }
-    data["code"] = code;
-    if (code != 0) return out;
-    auto apply = [&](int64_t id, int64_t to) {
-        data["changes"].append(change(id, prop_locked(user, id), to));
-        set_prop_locked(user, id, to);
-    };
-    for (const auto& [id, value] : rule->cost) apply(id, prop_locked(user, id) - value);
-    for (const auto& [id, value] : rule->gives) apply(id, prop_locked(user, id) + value);
-    for (const auto& [id, value] : rule->sets) apply(id, value);
-    if (rule->once) rules_done_.insert({user, {propid, type}});
-    if (rule->daily) {
-        const int64_t end = next_midnight(now);
-        data["changes"].append(change(propid, prop_end_locked(user, propid), end, kChangeEndTime));
-        set_prop_end_locked(user, propid, end);
-    }
-    return out;
+    SampleStore& store = this->store();
+    return edit_user(user, [&](WebUserEdit& edit) {
+        Json::Value out = reply(1, "");
+        Json::Value& data = out["resdata"];
+        data["changes"] = Json::Value(Json::arrayValue);
+        int code = 0;
+        if (rule->once && store.one("SELECT 1 FROM rules_done WHERE user_id = ? AND propid = ? AND type = ?",
+                                    {user, propid, type})) {
+            code |= rule->done_code;
+        }
+        const int64_t now = edit.now();
+        if (rule->daily && now < edit.prop_end(propid)) code |= rule->done_code;
+        for (const auto& [id, value] : rule->cost) {
+            if (edit.prop(id) < value) code |= rule->short_code;
+        }
+        // The rule table's numbers are checked before they are added: a rule
+        // whose cost or gift would take a prop below zero or past the largest
+        // value does not run.
+        for (const auto& [id, value] : rule->cost) {
+            int64_t left = 0;
+            if (value < 0 || __builtin_sub_overflow(edit.prop(id), value, &left)) code |= rule->short_code;
+        }
+        for (const auto& [id, value] : rule->gives) {
+            int64_t sum = 0;
+            if (value < 0 || __builtin_add_overflow(edit.prop(id), value, &sum)) code |= rule->done_code;
+        }
+        data["code"] = code;
+        if (code != 0) return out;
+        auto apply = [&](int64_t id, int64_t to) {
+            data["changes"].append(change(id, edit.prop(id), to));
+            edit.set_prop(id, to);
+        };
+        for (const auto& [id, value] : rule->cost) apply(id, edit.prop(id) - value);
+        for (const auto& [id, value] : rule->gives) apply(id, edit.prop(id) + value);
+        for (const auto& [id, value] : rule->sets) apply(id, value);
+        if (rule->once) {
+            store.run("INSERT OR IGNORE INTO rules_done(user_id, propid, type) VALUES(?, ?, ?)", {user, propid, type});
+        }
+        if (rule->daily) {
+            const int64_t end = SampleStore::next_midnight(now);
+            data["changes"].append(change(propid, edit.prop_end(propid), end, kChangeEndTime));
+            edit.set_prop_end(propid, end);
+        }
+        return out;
+    });
 }
 
 Json::Value WebState::verify_real_name(uint32_t user, const std::string& name, const std::string& number,
                                        int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto held = hold_accounts_locked();
-    const Json::Value out = document_locked(user, kRealNameKind);
-    if (!out.isObject() || out["rescode"].asInt() != 1) return out;
-    // The award comes with the first verification only.
-    LoginAccount account;
-    const bool verified = (accounts_ && accounts_->find(user, account) && !account.real_name.empty()) ||
-                          changed_.count({user, kRealNameDoneKind}) != 0;
-    if (verified) return reply(0, "您已完成实名认证");
-    changed_[{user, kRealNameDoneKind}] = Json::Value(true);
-    for (const Json::Value& award : out["resdata"]["geted_award"]["prop_award"]) {
-        if (!award.isObject() || !award["id"].isInt64() || !award["cnt"].isInt64()) continue;
-        add_prop_locked(user, award["id"].asInt64(), award["cnt"].asInt64());
-    }
-    if (accounts_) {
-        const bool adult = AccountState::adult_number(number, now);
-        accounts_->update(user, [&](LoginAccount& a) {
-            a.rights &= ~AccountState::kRightAdult;
-            a.rights |= AccountState::kRightRealName | (adult ? AccountState::kRightAdult : 0u);
-            a.real_name = name;
-            a.real_number = number;
-        });
-    }
-    return out;
+    return edit_user(user, [&](WebUserEdit& edit) {
+        const Json::Value out = edit.document(kRealNameKind);
+        if (!out.isObject() || out["rescode"].asInt() != 1) return out;
+        // The award comes with the first verification only.
+        LoginAccount account;
+        const bool has_account = edit.account(account);
+        const bool verified = (has_account && !account.real_name.empty()) ||
+                              !edit.document(kRealNameDoneKind).isNull();
+        if (verified) return reply(0, "您已完成实名认证");
+        edit.edit(kRealNameDoneKind) = Json::Value(true);
+        for (const Json::Value& award : out["resdata"]["geted_award"]["prop_award"]) {
+            if (!award.isObject() || !award["id"].isInt64() || !award["cnt"].isInt64()) continue;
+            edit.add_prop(award["id"].asInt64(), award["cnt"].asInt64());
+        }
+        if (has_account) {
+            const bool adult = AccountState::adult_number(number, now);
+            edit.accounts_->update(user, [&](LoginAccount& a) {
+                a.rights &= ~AccountState::kRightAdult;
+                a.rights |= AccountState::kRightRealName | (adult ? AccountState::kRightAdult : 0u);
+                a.real_name = name;
+                a.real_number = number;
+            });
+        }
+        return out;
+    });
 }
 
 Json::Value WebState::real_name_of(uint32_t user) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const std::shared_ptr<AccountState> accounts = account_state();
     LoginAccount account;
-    if (accounts_ && accounts_->find(user, account) && !account.real_name.empty()) {
+    if (accounts->find(user, account) && !account.real_name.empty()) {
         Json::Value out = reply(1, "");
         out["resdata"]["isThird"] = false;
         out["resdata"]["realname"] = account.real_name;
         out["resdata"]["realnum"] = account.real_number;
         return out;
     }
-    return document_locked(user, kRealNameQueryKind);
+    return document(user, kRealNameQueryKind);
 }
 
 }  // namespace devserver

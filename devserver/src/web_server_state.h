@@ -1,11 +1,23 @@
-// What the bundled web server keeps per sample user while it runs, so that
-// a claim, a purchase or a rule changes what the user's next request reads.
+// What the bundled web server keeps per sample user, so that a claim, a
+// purchase or a rule changes what the user's next requests read, across
+// restarts of the servers.
 //
 // A user's document of a kind ("task", "userprops", ...) starts as the
 // sample file of <web folder>: "<kind>_<userid>.json" when it exists, else
 // "<kind>.json". Until a request changes it, the file is read at every
-// request (edits show at once); once changed, the changed document is
-// served until reset() (or the server's restart) goes back to the files.
+// request (edits show at once); once changed, the changed document is kept
+// in the store (sample_store.h, the account state's) and served until
+// reset() goes back to the files. Each step of edit_user is one
+// transaction: the documents it changed and the props it moved land
+// together, or, when the step throws, none of them.
+//
+// The sample day: a changed document of a day-bound kind written on an
+// earlier day of the sample clock (SampleStore::today) turns over when it
+// is read: the returning-player sign-in ("regression") may be signed
+// again, the daily flop ("flop") opens its next digit, the daily tasks
+// (the task document's "resdata") start again from the sample, and the
+// luck bag, the discount draws and the older fortune draw ("luckbag",
+// "discount", "discountdraw", "oracle") are the samples again.
 //
 // Times in the sample files are written relative to the server's start,
 // so that a sale that ends in two hours does so on any day: a JSON text
@@ -23,17 +35,20 @@
 //     "sets":  [{"propid", "value"}],   props set
 //     "once": true,                     a second run is refused
 //     "daily": true,                    a run sets the rule prop's end time
-//                                       to the next local midnight; a run
-//                                       before that end time is refused
+//                                       to the sample clock's next local
+//                                       midnight; a run before that end
+//                                       time is refused
 //     "short_code", "done_code"}]}      refusal bits (default 1 and 2)
 // A rule that runs answers the group-prop changes it made.
 //
 // With an account state (account_state.h, shared with the login and room
 // servers beside this one), the props of a user who has an account there
-// are that account's, and every request's reads and changes of them hold the
-// account state's lock, so that a round's gold the room server adds between
-// a read and its change is not lost: the props document shows them, and a claim, a rule
-// or a verification's award changes them there. A real-name verification
+// are that account's, and every request's reads and changes of them are one
+// transaction of the account state's store, so that a round's gold the room
+// server adds between a read and its change is not lost: the props document
+// shows them, and a claim, a rule or a verification's award changes them
+// there. Without one, the state keeps an account state of no accounts of
+// its own, in memory, for its documents and the sessions tests open. A real-name verification
 // then sets the account's real-name right (and its adult right when the
 // ID-card number names an adult) and keeps the name, which the query
 // answers.
@@ -56,6 +71,8 @@
 namespace devserver {
 
 class AccountState;
+struct LoginAccount;
+class SampleStore;
 
 struct WebRule {
     int64_t propid = 0;
@@ -99,12 +116,26 @@ public:
     void set_prop_end(int64_t propid, int64_t end_time);
     // Seconds since 1970 that the sample times' "{START}" stands for.
     int64_t start_time() const;
+    // The sample clock (SampleStore::now) and its local day number.
+    int64_t now() const;
+    int64_t today() const;
+    // Gives the user a new nickname and sex: an account's record (the next
+    // login carries them), else the user's "nickname" document.
+    void rename(const std::string& nickname, int64_t sex);
 
 private:
     friend class WebState;
-    WebUserEdit(WebState& state, uint32_t user) : state_(state), user_(user) {}
+    WebUserEdit(WebState& state, std::shared_ptr<AccountState> accounts, uint32_t user)
+        : state_(state), accounts_(std::move(accounts)), user_(user) {}
+    // Whether the user has an account (copied into account).
+    bool account(LoginAccount& out) const;
+    // Writes the documents this step changed to the store.
+    void flush();
     WebState& state_;
+    const std::shared_ptr<AccountState> accounts_;
     const uint32_t user_;
+    // The documents this step read to change, by kind: what its reads see.
+    std::map<std::string, Json::Value> edited_;
 };
 
 class WebState {
@@ -132,9 +163,10 @@ public:
     // Back to the sample files for every user.
     void reset();
 
-    // Runs change on the user's state under the lock and gives back its
-    // answer (the reply of the route that asked). change must not call
-    // back into this state.
+    // Runs change on the user's state as one transaction of the store (a
+    // part of the request's, within a route) and gives back its answer (the
+    // reply of the route that asked); when change throws, nothing it changed
+    // lands. change must not call back into this state.
     Json::Value edit_user(uint32_t user, const std::function<Json::Value(WebUserEdit&)>& change);
 
     // Claims a task's reward for the user: the reply of the claim route.
@@ -149,9 +181,17 @@ public:
     // account, else the sample document.
     Json::Value real_name_of(uint32_t user) const;
 
-    // The accounts the props and verifications reach; none by default.
+    // The accounts the props and verifications reach, in whose store the
+    // documents are kept; by default one of no accounts, in memory.
     void set_account_state(std::shared_ptr<AccountState> state);
     std::shared_ptr<AccountState> account_state() const;
+    // The store of the documents (the account state's).
+    SampleStore& store() const;
+    // The sample clock (SampleStore::now), its local day and its move a
+    // day ahead (the new day).
+    int64_t now() const;
+    int64_t today() const;
+    int64_t next_day();
 
     // The sample text with its relative times filled in.
     static std::string fill_times(const std::string& text, int64_t start_time);
@@ -161,28 +201,16 @@ public:
 
 private:
     friend class WebUserEdit;
-    using Key = std::pair<uint32_t, std::string>;
 
-    Json::Value document_locked(uint32_t user, const std::string& kind) const;
-    Json::Value& edit_locked(uint32_t user, const std::string& kind);
-    // The value of a prop in the user's props; 0 when it has none.
-    int64_t prop_locked(uint32_t user, int64_t propid);
-    void set_prop_locked(uint32_t user, int64_t propid, int64_t value);
-    // Adds delta to a prop within 0 and the largest value (see WebUserEdit::add_prop).
-    bool add_prop_locked(uint32_t user, int64_t propid, int64_t delta);
-    // The account state's lock, held over a request's reads and changes of
-    // the user's account (none without an account state).
-    std::unique_lock<std::recursive_mutex> hold_accounts_locked() const;
-    // The end time of a prop in the user's props (0 when it has none), and
-    // its new end time (the prop is made when missing).
-    int64_t prop_end_locked(uint32_t user, int64_t propid);
-    void set_prop_end_locked(uint32_t user, int64_t propid, int64_t end_time);
+    // The user's stored document of a kind (turned over when written on an
+    // earlier sample day), else the sample file's; null when neither.
+    Json::Value stored_document(SampleStore& store, uint32_t user, const std::string& kind) const;
+    Json::Value sample_document(uint32_t user, const std::string& kind) const;
+    std::vector<WebRule> rules() const;
 
     const std::string web_folder_;
     const int64_t start_time_;
-    mutable std::mutex mutex_;
-    std::map<Key, Json::Value> changed_;
-    std::set<std::pair<uint32_t, std::pair<int64_t, int64_t>>> rules_done_;  // user, (propid, type)
+    mutable std::mutex mutex_;  // over accounts_ and rules_
     std::vector<WebRule> rules_;
     std::shared_ptr<AccountState> accounts_;
 };

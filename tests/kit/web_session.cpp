@@ -10,12 +10,7 @@
 namespace testkit {
 
 void open_web_session(devserver::WebServer& server, uint32_t user, const std::string& session) {
-    std::shared_ptr<devserver::AccountState> accounts = server.state().account_state();
-    if (!accounts) {
-        accounts = std::make_shared<devserver::AccountState>();
-        server.state().set_account_state(accounts);
-    }
-    accounts->open_session(user, session);
+    server.state().account_state()->open_session(user, session);
 }
 
 void log_in_client(devserver::WebServer& server) {

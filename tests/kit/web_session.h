@@ -14,8 +14,8 @@
 namespace testkit {
 
 // Gives the user that login session on server: the server's account state
-// records it (a state without accounts is made for a server that has none,
-// so that the props stay the sample documents').
+// records it (for a server without accounts beside it, its own state of no
+// accounts, so that the props stay the sample documents').
 void open_web_session(devserver::WebServer& server, uint32_t user, const std::string& session);
 
 // Gives the hall's own user (self_user_data of the client's global data) a

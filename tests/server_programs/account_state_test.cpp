@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <json/json.h>
+#include <sqlite3.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "login_server.h"
 #include "packet_test_client.h"
 #include "room_server.h"
+#include "web_api_routes.h"
 #include "web_server.h"
 #include "web_server_state.h"
 
@@ -64,6 +68,8 @@ struct Login {
     bool ok = false;
     uint32_t rights = 0;
     std::string token;
+    std::string nickname;  // as sent (GBK; the tests' names are ASCII)
+    int64_t server_time = 0;
     std::map<uint32_t, int64_t> props;
 };
 
@@ -81,6 +87,8 @@ Login log_in(uint16_t port, const std::string& account, const std::string& passw
         if (!client.next(p, kWaitMs) || (p.main == kLoginMain && p.sub == kSubRefusal)) return out;
     } while (p.main != kLoginMain || p.sub != kSubRecord);
     out.rights = servertest::u32_at(p.body, 162);
+    out.nickname = text_at(p.body, 73, 32);
+    out.server_time = servertest::u32_at(p.body, 196);
     out.token = text_at(p.body, 105, 33);
     if (!client.send(kLoginMain, kSubPropAnswer)) return out;
     while (client.next(p, kWaitMs)) {
@@ -159,6 +167,7 @@ public:
         return out;
     }
     const std::string& error() const { return error_; }
+    devserver::WebState& web_state() const { return web_->state(); }
 
 private:
     bool fail(const std::string& error) {
@@ -295,7 +304,6 @@ TEST(AccountState, AStateKeptInAFolderIsWhatTheNextServersStartFrom) {
         ASSERT_TRUE(servers.get("/mobile/changepwd.php?newpwd=abcd1234&userid=10004&session=" + first.token)
                         .isObject());
     }
-    EXPECT_FALSE(std::filesystem::exists(file + AccountState::kTempSuffix));
 
     // A second launch: a state from the samples, kept in the same file.
     auto state = sample_state();
@@ -312,16 +320,34 @@ TEST(AccountState, AStateKeptInAFolderIsWhatTheNextServersStartFrom) {
     EXPECT_EQ(log_in(servers.login_port(), "demo2", "hall-demo-2").props.at(AccountState::kPropGold), 5000 + kAwardGold);
 }
 
+// Writes a database of SQL into file; false when SQLite refuses it.
+bool write_database(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+std::string bytes_of(const std::string& file) {
+    std::string out;
+    std::getline(std::ifstream(file, std::ios::binary), out, '\0');
+    return out;
+}
+
 TEST(AccountState, AMissingOrUnreadableFileStartsFromTheSamples) {
     struct row {
         const char* name;
-        const char* text;  // nullptr: no file
+        const char* text;  // written as it is; nullptr: see sql
+        const char* sql;   // a database made of it; both nullptr: no file
         const char* said;
     };
-    const row rows[] = {{"missing", nullptr, "sample accounts"},
-                        {"not JSON", "{\"accounts\": [", "cannot be read"},
-                        {"wrong member", "{\"accounts\": 7}", "cannot be read"},
-                        {"bad player", "{\"accounts\": [], \"players\": [{\"gold\": \"x\"}]}", "cannot be read"}};
+    const row rows[] = {
+        {"missing", nullptr, nullptr, "sample accounts"},
+        {"not a database", "{\"accounts\": [", nullptr, "cannot be read"},
+        {"another schema version", nullptr, "PRAGMA user_version=7; CREATE TABLE accounts(user_id, body);",
+         "cannot be read"},
+        {"a table of other columns", nullptr, "CREATE TABLE sessions(name TEXT);", "cannot be read"},
+    };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         testkit::temp_folder folder("hall-account-state");
@@ -330,6 +356,10 @@ TEST(AccountState, AMissingOrUnreadableFileStartsFromTheSamples) {
         const std::string neighbour = folder.path() + "ca.pem";
         std::ofstream(neighbour) << "certificate";
         if (r.text != nullptr) std::ofstream(file) << r.text;
+        if (r.sql != nullptr) {
+            ASSERT_TRUE(write_database(file, r.sql));
+        }
+        const std::string before = bytes_of(file);
 
         auto state = sample_state();
         const std::vector<LoginAccount> samples = state->accounts();
@@ -342,18 +372,177 @@ TEST(AccountState, AMissingOrUnreadableFileStartsFromTheSamples) {
         EXPECT_EQ(gold_of(*state, kDemo1), kDemo1Gold);
 
         // What the unreadable file held is kept aside; nothing else moves.
-        std::string aside;
-        std::getline(std::ifstream(file + AccountState::kCorruptSuffix), aside, '\0');
-        EXPECT_EQ(aside, r.text != nullptr ? r.text : "");
-        std::string kept;
-        std::getline(std::ifstream(neighbour), kept, '\0');
-        EXPECT_EQ(kept, "certificate");
+        EXPECT_EQ(bytes_of(file + AccountState::kBrokenSuffix), before);
+        EXPECT_EQ(bytes_of(neighbour), "certificate");
 
         // The samples are written in its place and read back as they are.
+        state->add_gold(kDemo1, 5, 0);
         auto again = std::make_shared<AccountState>();
         ASSERT_TRUE(again->keep_in(file, note)) << note;
+        EXPECT_NE(note.find("read"), std::string::npos) << note;
         EXPECT_EQ(again->accounts().size(), samples.size());
-        EXPECT_EQ(gold_of(*again, kDemo1), kDemo1Gold);
+        EXPECT_EQ(gold_of(*again, kDemo1), kDemo1Gold + 5);
+    }
+}
+
+// The servers of a state folder: the sample accounts kept in its store.
+struct FolderServers {
+    explicit FolderServers(const std::string& folder) : state(sample_state()), servers(state) {
+        ok = state->keep_in(folder + AccountState::kFileName, note) && servers.start();
+        if (ok) login = log_in(servers.login_port(), "demo1", "hall-demo-1");
+        ok = ok && login.ok;
+    }
+    // A GET of demo1 under its login session; target ends with "session=".
+    Json::Value get(const std::string& target) const { return servers.get(target + login.token); }
+    std::shared_ptr<AccountState> state;
+    Servers servers;
+    std::string note;
+    Login login;
+    bool ok = false;
+};
+
+int rescode(const Json::Value& reply) { return reply["rescode"].isInt() ? reply["rescode"].asInt() : -1; }
+
+TEST(SampleStore, EveryKindOfChangeSurvivesARestartOfTheServers) {
+    struct row {
+        const char* name;
+        const char* change;  // demo1's request; its session follows
+        // What the next servers show of it, to be true; a reply of the
+        // first servers (before) for rows that compare.
+        std::function<bool(const FolderServers&, const Json::Value& before)> kept;
+        const char* before = nullptr;  // request read on the first servers after the change
+    };
+    const std::string praised = "/mobile/rankpraise.php?type=1&nodeid=1&touserid=20001&userid=10001&session=";
+    const row rows[] = {
+        {"rename", "/mobile/changenickname.php?nickname=newname7&sex=1&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value&) { return s.login.nickname == "newname7"; }},
+        {"address", "/mobile/changeaddress.php?nickname=Li&phone=13800000009&address=Road1&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value&) {
+             return s.get("/mobile/selectaddress.php?userid=10001&session=")["resdata"]["phone"].asString() ==
+                    "13800000009";
+         }},
+        {"order", "/mobile/exchangeredeem.php?exchangeid=702&showtype=1&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value& before) {
+             const Json::Value now =
+                 s.get("/mobile/exchangerecord.php?pageno=1&pagesize=10&userid=10001&session=")["resdata"]["list"][0];
+             return now["fund_name"].asString() == "记牌器" && now["order_no"] == before["resdata"]["list"][0]["order_no"];
+         },
+         "/mobile/exchangerecord.php?pageno=1&pagesize=10&userid=10001&session="},
+        {"sign-in", "/mobile/regressionsign.php?activityid=1&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value&) {
+             const Json::Value record = s.get("/mobile/regression.php?activityid=1&userid=10001&session=")["resdata"];
+             return record["signed"].asBool() && record["signin_times"].asInt() == 3;
+         }},
+        {"month-card award", "/mobile/monthcardaward.php?foundid=1007&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value&) {
+             return s.get("/mobile/monthcardaward.php?foundid=1007&userid=10001&session=")["resmsg"].asString() ==
+                    "今日已领取";
+         }},
+        {"luck bag", "/mobile/luckbag.php?id=1&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value&) {
+             return s.get("/mobile/luckbag.php?id=1&userid=10001&session=")["resmsg"].asString() == "今日福袋已领取";
+         }},
+        {"relief", "/mobile/fightfail.php?awardkey=duel106_relief&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value&) {
+             return rescode(s.get("/mobile/fightfail.php?awardkey=duel106_relief&userid=10001&session=")) == 3;
+         }},
+        {"praise", praised.c_str(),
+         [praised](const FolderServers& s, const Json::Value&) {
+             return s.get(praised)["resmsg"].asString() == "今天已经给他点过赞了";
+         }},
+        {"worn frame", "/mobile/changeframe.php?frameid=3003&userid=10001&session=",
+         [](const FolderServers& s, const Json::Value&) {
+             return s.servers.web_state().document(kDemo1, "dress")["head_frame"].asInt() == 3;
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testkit::temp_folder folder("hall-sample-store");
+        ASSERT_FALSE(folder.path().empty());
+        Json::Value before;
+        int64_t gold = 0;
+        {
+            FolderServers first(folder.path());
+            ASSERT_TRUE(first.ok) << first.note << first.servers.error();
+            EXPECT_EQ(rescode(first.get(r.change)), 1);
+            if (r.before != nullptr) before = first.get(r.before);
+            // Still on the first servers: the change is not yet "kept".
+            gold = gold_of(*first.state, kDemo1);
+        }
+        FolderServers next(folder.path());
+        ASSERT_TRUE(next.ok) << next.note << next.servers.error();
+        EXPECT_NE(next.note.find("read"), std::string::npos) << next.note;
+        EXPECT_TRUE(r.kept(next, before));
+        // The gold the change moved is kept with it (and the next login's award).
+        EXPECT_EQ(gold_of(*next.state, kDemo1) - kAwardGold, gold);
+    }
+}
+
+TEST(SampleStore, ARequestWhoseChangesCannotAllBeStoredLandsNothing) {
+    testkit::temp_folder folder("hall-sample-store");
+    ASSERT_FALSE(folder.path().empty());
+    FolderServers servers(folder.path());
+    ASSERT_TRUE(servers.ok) << servers.note << servers.servers.error();
+    const std::string claim = "/mobile/luckbag.php?id=1&userid=10001&session=";
+    const int64_t gold = gold_of(*servers.state, kDemo1);
+
+    // The luck bag adds its gold to the account and then writes the day's
+    // bag, which the store refuses: neither lands, and the answer says so.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() + AccountState::kFileName).c_str(), &db), SQLITE_OK);
+    auto sql = [db](const char* text) { return sqlite3_exec(db, text, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    ASSERT_TRUE(sql("CREATE TRIGGER full BEFORE INSERT ON documents BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_EQ(rescode(servers.get(claim)), 0);
+    EXPECT_EQ(gold_of(*servers.state, kDemo1), gold);
+    EXPECT_EQ(servers.get("/mobile/userprops.php?userid=10001&session=")["resdata"]["lists"][0]["value"].asInt64(),
+              gold);
+
+    // With room again the same request lands whole: the gold and the bag.
+    ASSERT_TRUE(sql("DROP TRIGGER full"));
+    sqlite3_close(db);
+    EXPECT_EQ(rescode(servers.get(claim)), 1);
+    EXPECT_GT(gold_of(*servers.state, kDemo1), gold);
+    EXPECT_EQ(rescode(servers.get(claim)), 2);
+}
+
+TEST(SampleStore, TheNextDayTurnsOverTheDayBoundState) {
+    struct row {
+        const char* name;
+        const char* request;  // demo1's, session to follow
+        // The figure of the reply compared: its "rescode" unless named.
+        std::function<int(const Json::Value&)> figure;
+        int first, again, next_day;
+    };
+    const auto code = [](const Json::Value& reply) { return rescode(reply); };
+    const row rows[] = {
+        {"returning-player sign-in", "/mobile/regressionsign.php?activityid=1&userid=10001&session=", code, 1, 0, 1},
+        {"daily flop", "/mobile/flopsign.php?userid=10001&session=", code, 1, 0, 1},
+        {"daily task", "/mobile/taskaward.php?taskid=3002&userid=10001&session=", code, 1, 0, 1},
+        {"luck bag", "/mobile/luckbag.php?id=1&userid=10001&session=", code, 1, 2, 1},
+        {"month-card award", "/mobile/monthcardaward.php?foundid=1007&userid=10001&session=", code, 1, 2, 1},
+        {"daily rule award",
+         "/mobile/rule.php?propid=220008&type=1&param3=0&param4=0&target=0&userid=10001&session=",
+         [](const Json::Value& reply) { return reply["resdata"]["code"].asInt(); }, 0, 2, 0},
+        {"fortune draw", "/mobile/oracle.php?userid=10001&session=",
+         [](const Json::Value& reply) { return reply["resdata"]["level"].asInt(); }, 1, 2, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testkit::temp_folder folder("hall-sample-store");
+        ASSERT_FALSE(folder.path().empty());
+        FolderServers servers(folder.path());
+        ASSERT_TRUE(servers.ok) << servers.note << servers.servers.error();
+        EXPECT_EQ(r.figure(servers.get(r.request)), r.first);
+        EXPECT_EQ(r.figure(servers.get(r.request)), r.again);
+        // The development route moves the sample clock to tomorrow.
+        const Json::Value moved = servers.servers.get(devserver::kNextDayPath);
+        EXPECT_EQ(rescode(moved), 1);
+        EXPECT_GE(moved["resdata"]["now"].asInt64(), static_cast<int64_t>(std::time(nullptr)) + 86400 - 5);
+        EXPECT_EQ(r.figure(servers.get(r.request)), r.next_day);
+        // The next login record's server time is the sample clock's.
+        const Login next = log_in(servers.servers.login_port(), "demo1", "hall-demo-1");
+        ASSERT_TRUE(next.ok);
+        EXPECT_GE(next.server_time, moved["resdata"]["now"].asInt64() - 5);
     }
 }
 

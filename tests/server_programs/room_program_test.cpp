@@ -1,6 +1,7 @@
 // The room server program run on its own, apart from the login server that
 // issues the tokens: it seats the users of its accounts and refuses any
-// other logon, whatever token it carries, as a user it does not know.
+// other logon, whatever token it carries, as a user it does not know; given
+// a state folder, it checks the tokens a login server keeps there.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "account_state.h"
+#include "kit/temp_folder.h"
+#include "login_server.h"
 #include "packet_test_client.h"
 
 extern char** environ;
@@ -30,8 +34,9 @@ class RoomProgram {
 public:
     ~RoomProgram() { stop(); }
 
-    // Starts it and reads the port from its first line; 0 when that fails.
-    uint16_t start() {
+    // Starts it (with --state folder when one is named) and reads the port
+    // from its output; 0 when that fails.
+    uint16_t start(const std::string& state_folder = std::string()) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return 0;
         posix_spawn_file_actions_t actions;
@@ -39,6 +44,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         const std::string data = std::string(HALL_SOURCE_DIR) + "/devserver/data";
         std::vector<std::string> words = {HALL_ROOM_SERVER_PROGRAM, "--data", data, "--port", "0", "--seconds", "120"};
+        if (!state_folder.empty()) words.insert(words.end(), {"--state", state_folder});
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
@@ -134,6 +140,43 @@ TEST(RoomProgram, RefusesAUserItDoesNotKnowWhateverTheToken) {
     ASSERT_TRUE(known.next(accepted, kWaitMs));
     EXPECT_EQ(accepted.main, 1);
     EXPECT_EQ(accepted.sub, 100);
+    program.stop();
+}
+
+// Given the state folder of a login server of another process (here, this
+// test's own account state kept there), the program checks the logons
+// against the sessions that server keeps in the folder's sample store.
+TEST(RoomProgram, WithAStateFolderItChecksTheSessionsKeptThere) {
+    testkit::temp_folder folder("hall-room-state");
+    ASSERT_FALSE(folder.path().empty());
+    std::vector<devserver::LoginAccount> accounts;
+    std::string error;
+    ASSERT_TRUE(devserver::LoginServer::load_accounts(std::string(HALL_SOURCE_DIR) + "/devserver/data/accounts.json",
+                                                      accounts, error))
+        << error;
+    devserver::AccountState login_state(accounts);
+    std::string note;
+    ASSERT_TRUE(login_state.keep_in(folder.path() + devserver::AccountState::kFileName, note)) << note;
+    login_state.open_session(10001, "token-of-the-login");
+
+    RoomProgram program;
+    const uint16_t port = program.start(folder.path());
+    ASSERT_NE(port, 0) << "the program did not start";
+    struct Case {
+        const char* name;
+        std::string token;
+        int sub;  // 100 seated, 101 refused
+    };
+    for (const Case& c : {Case{"another token", "forged", 101}, Case{"the login's token", "token-of-the-login", 100}}) {
+        SCOPED_TRACE(c.name);
+        PacketClient client;
+        ASSERT_TRUE(client.connect(port));
+        ASSERT_TRUE(client.send(1, 4, logon(10001, c.token)));
+        Packet reply;
+        ASSERT_TRUE(client.next(reply, kWaitMs));
+        EXPECT_EQ(reply.main, 1);
+        EXPECT_EQ(reply.sub, c.sub);
+    }
     program.stop();
 }
 

@@ -309,7 +309,7 @@ TEST_F(HostileClient, UploadsNeedASessionAndTheFolderIsCapped) {
 }
 
 // Without a login server or an account state beside it, the web server reads
-// the sessions from the account state file of its state folder, and refuses
+// the sessions from the sample store of its state folder, and refuses
 // every user's route while there is none.
 TEST_F(HostileClient, StandaloneServerReadsTheSessionsOfItsStateFolder) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /

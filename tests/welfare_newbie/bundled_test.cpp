@@ -1,6 +1,6 @@
 // The daily flop against the bundled web server's sample user: the first
 // sign-in with its award and the move to the task page, the days up to the
-// fifth, a claim through the choice popup and refreshes with and without
+// fifth (each a day of the sample clock later), a claim through the choice popup and refreshes with and without
 // cards.
 #include <memory>
 #include <string>
@@ -85,6 +85,8 @@ TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
 
     for (int day = 2; day <= 5; ++day) {
         SCOPED_TRACE(day);
+        // One sign-in a day: the next comes with the sample clock's next day.
+        web_->state().next_day();
         UINewbieTaskEx::ShowNewbieTask(0);
         ASSERT_TRUE(settle());
         EXPECT_EQ(flop()->get_flop_data().current_day, day - 1);
