@@ -17,7 +17,8 @@
 //
 // Each opening frame is its update (actions, schedules) and its drawing.
 // Every opening frame is compared with a full redraw of the same frame
-// (untimed); a difference fails the benchmark. Goals: the popup frame under
+// (untimed); a difference fails the benchmark. BENCH_OPENING_FRAMES=1
+// prints the time of every opening frame. Goals: the popup frame under
 // 2 ms, no opening frame over 16.7 ms.
 #include <chrono>
 #include <cstdio>
@@ -189,6 +190,10 @@ void opening(benchmark::State& state, const Popup& popup) {
                     }
                 }
                 first = false;
+            }
+            if (std::getenv("BENCH_OPENING_FRAMES") != nullptr) {
+                std::printf("opening %s frame %d: %.2f ms%s\n", popup.name, i, ms,
+                            frame.getLastFrameStats().whole ? " (whole)" : "");
             }
             longest = std::max(longest, ms);
             ++frames;

@@ -452,6 +452,12 @@ void DisplayList::popClip() {
     }
 }
 
+DeviceBox DisplayList::paintedBox() const {
+    DeviceBox box;
+    for (uint32_t item : items_) box = box.unite(commands_[item].bounds);
+    return box;
+}
+
 bool DisplayList::startsWithClear() const {
     return !commands_.empty() && commands_.front().op == Op::Clear;
 }

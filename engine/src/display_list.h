@@ -132,6 +132,9 @@ public:
     size_t size() const { return commands_.size(); }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The box around every item's bounds: all the pixels the list can
+    // change.
+    DeviceBox paintedBox() const;
     // Draws the list into `renderer` (not recording): every item, or with
     // `damage` only the items that reach it. Of those, the items that draw
     // the same pixels on a canvas cut to pixel-aligned boxes (pictures at

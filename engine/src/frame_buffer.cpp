@@ -12,6 +12,16 @@ FrameBuffer::FrameBuffer(int width, int height)
 
 FrameBuffer::~FrameBuffer() = default;
 
+bool FrameBuffer::getDrawnBox(int* x0, int* y0, int* x1, int* y1) const {
+    const DeviceBox box = last_->paintedBox();
+    if (box.empty()) return false;
+    *x0 = box.x0;
+    *y0 = box.y0;
+    *x1 = box.x1;
+    *y1 = box.y1;
+    return true;
+}
+
 void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
     stats_ = FrameStats{};
     if (!canvas_.isValid()) return;

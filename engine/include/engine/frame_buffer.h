@@ -72,6 +72,11 @@ public:
     };
     const FrameStats& getLastFrameStats() const { return stats_; }
 
+    // The pixels the last frame's drawing calls can have changed on a
+    // transparent canvas: the box [x0, x1) x [y0, y1) (rows from the top)
+    // around all of them. False when they draw nothing.
+    bool getDrawnBox(int* x0, int* y0, int* x1, int* y1) const;
+
     // A frame whose damage covers more than this share of the canvas is drawn
     // whole: cutting the calls to the boxes would save almost nothing.
     static constexpr double kWholeFrameShare = 0.6;
