@@ -192,8 +192,9 @@ void opening(benchmark::State& state, const Popup& popup) {
                 first = false;
             }
             if (std::getenv("BENCH_OPENING_FRAMES") != nullptr) {
-                std::printf("opening %s frame %d: %.2f ms%s\n", popup.name, i, ms,
-                            frame.getLastFrameStats().whole ? " (whole)" : "");
+                const engine::FrameBuffer::FrameStats& stats = frame.getLastFrameStats();
+                std::printf("opening %s frame %d: %.2f ms%s, %zu items from the picture below\n", popup.name, i, ms,
+                            stats.whole ? " (whole)" : "", stats.itemsBelow);
             }
             longest = std::max(longest, ms);
             ++frames;

@@ -370,7 +370,9 @@ TEST_F(FrameBufferTest, APanelScaledThroughALayerIsOnePictureAndKeepsThePictureO
                 EXPECT_NEAR(got.b, expected[i].b, 24) << "point " << i;
             }
         }
-        if (step.change != nullptr) EXPECT_NE(now, before) << "the change inside the panel shows";
+        if (step.change != nullptr) {
+            EXPECT_NE(now, before) << "the change inside the panel shows";
+        }
     }
     // At scale 1 through the layer and without it: the same picture, and
     // turning the layer off frees it.
@@ -383,6 +385,72 @@ TEST_F(FrameBufferTest, APanelScaledThroughALayerIsOnePictureAndKeepsThePictureO
     ASSERT_EQ(director->renderFrame(), frame);
     EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), direct), "");
     EXPECT_FALSE(board->isLayerPictureDrawn());
+}
+
+// A mask over the whole screen fading in (a popup opening over the lobby)
+// changes every pixel each frame: the items below it are kept as a picture
+// of their own, redrawn where they change, and each frame is that picture
+// with the mask and what is over it drawn on top, the picture of a full
+// redraw byte for byte.
+TEST_F(FrameBufferTest, AFadingFullScreenMaskIsDrawnOverThePictureOfWhatIsBelowIt) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    director->runWithScene(scene);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    engine::ui::Scale9Sprite* mask = engine::ui::Scale9Sprite::create(path("frame.png"));
+    mask->setCapInsets(Rect(8, 8, 14, 14));
+    mask->setPreferredSize(Size(kW, kH));
+    mask->setAnchorPoint(Vec2::ZERO);
+    Sprite* over = Sprite::create(path("ball.png"));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool below;  // drawn over the kept picture below the mask
+    };
+    const std::vector<Step> steps = {
+        {"the mask appears, faint, with a picture over it",
+         [&] {
+             mask->setOpacity(20);
+             scene->addChild(mask, 50);
+             over->setPosition(Vec2(160, 120));
+             scene->addChild(over, 60);
+         },
+         true},
+        {"the mask darkens", [&] { mask->setOpacity(90); }, true},
+        {"it darkens while a picture below it moves",
+         [&] {
+             mask->setOpacity(150);
+             ball->setPosition(Vec2(70, 170));
+         },
+         true},
+        {"it darkens while a text below it changes",
+         [&] {
+             mask->setOpacity(200);
+             label->setString("得分 7");
+         },
+         true},
+        {"it darkens while the picture over it moves",
+         [&] {
+             mask->setOpacity(230);
+             over->setPosition(Vec2(150, 110));
+         },
+         true},
+        {"only the picture over it moves", [&] { over->setPosition(Vec2(140, 100)); }, false},
+        {"the mask fades out", [&] { mask->setOpacity(100); }, true},
+        {"everything moves", [&] { scene->setPosition(Vec2(2, 1)); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::vector<unsigned char> before = bytesOf(frame->getCanvas());
+        step.change();
+        ASSERT_EQ(director->renderFrame(), frame);
+        const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
+        EXPECT_NE(now, before) << "the change shows";
+        EXPECT_EQ(firstDifference(now, fullRedraw()), "");
+        EXPECT_EQ(frame->getLastFrameStats().itemsBelow > 0, step.below);
+    }
 }
 
 TEST_F(FrameBufferTest, RandomChangesKeepThePictureOfAFullRedraw) {
