@@ -47,6 +47,8 @@ constexpr int kSettleFrames = 30;
 constexpr int kSettleRounds = 20;
 constexpr int kQuietMs = 30000;
 constexpr int kOpeningIterations = 10;
+// Lobby frames drawn (untimed) before each opening.
+constexpr int kLobbyFrames = 10;
 
 void open_mail() {
     UISystemNotice::ShowSystemNotice();
@@ -165,7 +167,12 @@ void opening(benchmark::State& state, const Popup& popup) {
     for (auto _ : state) {
         state.PauseTiming();
         if (g_opened.popup != nullptr) close_open_popup();
-        frame.draw(paint);  // the lobby as it is before the opening
+        // The lobby as the screen draws it before the opening: frame after
+        // frame while its own animations run.
+        for (int i = 0; i < kLobbyFrames; ++i) {
+            engine::testing::advanceFrames(1);
+            frame.draw(paint);
+        }
         state.ResumeTiming();
         const std::set<UIBaseView*> before = shown_views();
         auto start = std::chrono::steady_clock::now();

@@ -34,6 +34,11 @@ void FrameBuffer::drawOverPictureBelow(size_t split) {
         // all below the large one (a popup appearing over the lobby), or
         // they are redrawn there where they changed.
         if (below_->isValid()) below_->adopt(*last_, canvas_);
+        // The work canvas keeps the scaled and nine-slice copies of the
+        // pictures below (a stretched background costs several
+        // milliseconds to scale again): the picture below redraws its
+        // changes on it while this buffer draws whole.
+        below_->work_ = std::move(work_);
     }
     cairo_t* cr = canvas_.canvas_;
     if (below_->isValid()) {
@@ -95,7 +100,11 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
         std::swap(last_, next_);
         return;
     }
-    below_.reset();
+    if (below_) {
+        // The work canvas goes back, with the copies it keeps.
+        if (below_->work_) work_ = std::move(below_->work_);
+        below_.reset();
+    }
     if (!whole && !damage.empty() && (!work_ || work_->getWidth() != w || work_->getHeight() != h)) {
         work_ = std::make_unique<Renderer>(w, h);
     }
