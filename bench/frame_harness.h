@@ -1,5 +1,6 @@
 // The harness of the frame benchmarks: 1280 x 720 frames of the running
-// scene drawn with the software renderer into a frame buffer (which redraws
+// scene as the screen shows it (Director::drawFrame: the design area scaled
+// onto the frame) drawn with the software renderer into a frame buffer (which redraws
 // only what changed since its last frame), next to a plain Cairo fill of a
 // surface of the same size in the same run (the natural floor); the ratio of
 // each to the fill is printed at the end. Four kinds of frame:
@@ -64,10 +65,7 @@ inline void draw_frames(benchmark::State& state, const std::function<void()>& pr
         return;
     }
     engine::FrameBuffer frame(kFrameWidth, kFrameHeight);
-    const auto paint = [director](engine::Renderer& renderer) {
-        renderer.clear(engine::Color4B(0, 0, 0, 255));
-        director->drawScene(renderer);
-    };
+    const auto paint = [director](engine::Renderer& renderer) { director->drawFrame(renderer); };
     frame.draw(paint);  // the first frame is drawn whole
     const engine::Vec2 place = scene->getPosition();
     bool shifted = false;

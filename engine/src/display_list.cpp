@@ -240,6 +240,7 @@ void DisplayList::closeItem(uint32_t index, const DeviceBox& bounds) {
     c.end = uint32_t(commands_.size());
     c.bounds = bounds;
     c.key = mix(reinterpret_cast<uintptr_t>(node_) ^ mix(nodeCalls_++));
+    c.node = node_;
     items_.push_back(index);
 }
 
@@ -452,6 +453,12 @@ void DisplayList::popClip() {
     }
 }
 
+DeviceBox DisplayList::paintedBox() const {
+    DeviceBox box;
+    for (uint32_t item : items_) box = box.unite(commands_[item].bounds);
+    return box;
+}
+
 bool DisplayList::startsWithClear() const {
     return !commands_.empty() && commands_.front().op == Op::Clear;
 }
@@ -548,6 +555,70 @@ void DisplayList::run(Renderer& r, const Command& c) const {
     }
 }
 
+// ---- Drawing in two parts ---------------------------------------------------------------
+
+size_t DisplayList::splitPoint(const std::vector<bool>& changed, double share) const {
+    if (!regular_ || changed.size() != items_.size()) return 0;
+    const double canvas = double(width_) * double(height_);
+    double changedBelow = 0;
+    for (size_t j = 0; j < items_.size(); ++j) {
+        if (!changed[j]) continue;
+        const double area = double(commands_[items_[j]].bounds.area());
+        if (area > share * canvas) {
+            // Worth it when something is drawn below besides the first item
+            // (the clear) and most of what is below stayed as it was.
+            return j >= 2 && changedBelow <= share * canvas ? j : 0;
+        }
+        changedBelow += area;
+    }
+    return 0;
+}
+
+void DisplayList::replayBelow(Renderer& renderer, size_t item) const {
+    const size_t end = item < items_.size() ? items_[item] : commands_.size();
+    const void* node = nullptr;
+    for (size_t i = 0; i < end; ++i) {
+        const Command& c = commands_[i];
+        if (c.end > i && c.node != node) {
+            node = c.node;
+            renderer.setDrawingNode(node);
+        }
+        run(renderer, c);
+    }
+    // Only plain clips are open at an item's start (a stencil is one item).
+    while (renderer.getClipDepth() > 0) renderer.popClip();
+}
+
+void DisplayList::replayFrom(Renderer& renderer, size_t item) const {
+    if (item >= items_.size()) return;
+    const size_t start = items_[item];
+    std::vector<uint32_t> open;
+    for (int clip = commands_[start].clip; clip >= 0; clip = clips_[size_t(clip)].parent) {
+        open.push_back(clips_[size_t(clip)].command);
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it) run(renderer, commands_[*it]);
+    for (size_t i = start; i < commands_.size(); ++i) run(renderer, commands_[i]);
+}
+
+void DisplayList::copyForComparing(const DisplayList& other) {
+    releaseTextures();
+    width_ = other.width_;
+    height_ = other.height_;
+    regular_ = other.regular_;
+    commands_ = other.commands_;
+    for (Command& c : commands_) c.texture = nullptr;
+    items_ = other.items_;
+    points_ = other.points_;
+    texts_.assign(other.texts_.begin(), other.texts_.begin() + std::ptrdiff_t(other.textCount_));
+    textCount_ = other.textCount_;
+    clips_ = other.clips_;
+    entries_.clear();
+    blocks_.clear();
+    maskDepth_ = 0;
+    node_ = nullptr;
+    nodeCalls_ = 0;
+}
+
 // ---- Comparing two frames -------------------------------------------------------------------
 
 bool DisplayList::sameCommand(const DisplayList& a, const Command& x, const DisplayList& b, const Command& y) {
@@ -592,7 +663,9 @@ bool DisplayList::sameItem(const DisplayList& a, uint32_t ia, const DisplayList&
     return true;
 }
 
-void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, Damage& damage) {
+void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, Damage& damage,
+                             std::vector<bool>* changed) {
+    if (changed != nullptr) changed->assign(now.items_.size(), true);
     if (!before.regular_ || !now.regular_ || before.width_ != now.width_ || before.height_ != now.height_) {
         damage.add(now.canvasBox());
         return;
@@ -607,6 +680,10 @@ void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, 
     while (oldEnd > head && curEnd > head && sameItem(before, old[oldEnd - 1], now, cur[curEnd - 1])) {
         --oldEnd;
         --curEnd;
+    }
+    if (changed != nullptr) {
+        for (size_t j = 0; j < head; ++j) (*changed)[j] = false;
+        for (size_t j = curEnd; j < cur.size(); ++j) (*changed)[j] = false;
     }
     // In between, each new item is matched with an old item of the same node
     // and place (the first one not yet taken); the longest run of matches in
@@ -645,6 +722,8 @@ void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, 
         if (!sameItem(before, old[match[j]], now, cur[head + j])) {
             damage.add(boundsOf(before, old[match[j]]));
             damage.add(boundsOf(now, cur[head + j]));
+        } else if (changed != nullptr) {
+            (*changed)[head + j] = false;
         }
     }
     for (size_t j = 0; j < newPaired.size(); ++j) {

@@ -132,6 +132,9 @@ public:
     size_t size() const { return commands_.size(); }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The box around every item's bounds: all the pixels the list can
+    // change.
+    DeviceBox paintedBox() const;
     // Draws the list into `renderer` (not recording): every item, or with
     // `damage` only the items that reach it. Of those, the items that draw
     // the same pixels on a canvas cut to pixel-aligned boxes (pictures at
@@ -149,7 +152,34 @@ public:
 
     // Adds to `damage` the pixels where a frame drawing `now` can differ from
     // one drawing `before` (both regular, on canvases of the same size).
-    static void findDamage(const DisplayList& before, const DisplayList& now, Damage& damage);
+    // With `changed`, also says for each item of `now`, in order, whether it
+    // has no equal partner in `before` (every item when the lists cannot be
+    // compared).
+    static void findDamage(const DisplayList& before, const DisplayList& now, Damage& damage,
+                           std::vector<bool>* changed = nullptr);
+
+    // ---- Drawing in two parts -------------------------------------------------
+    // A frame whose items below a point are (mostly) as they were, under a
+    // large item that changed (a full-screen mask fading in), is drawn as
+    // the picture of the items below, kept in a frame buffer of its own,
+    // with the rest drawn over it: that is the picture of the whole list,
+    // because the items are drawn in order and no clip opened below is
+    // left open at an item's start but the ones it is drawn in.
+    //
+    // The first item that changed (`changed` as findDamage gives it) and
+    // covers more than `share` of the canvas, when there are at least two
+    // items below it and those of them that changed cover at most `share`
+    // together; else 0.
+    size_t splitPoint(const std::vector<bool>& changed, double share) const;
+    // Makes the calls of the items before `item` on a recording renderer,
+    // then closes the clips left open: the list of the picture below.
+    void replayBelow(Renderer& renderer, size_t item) const;
+    // Draws the items from `item` on, in the clips they are drawn in, onto
+    // the picture below them.
+    void replayFrom(Renderer& renderer, size_t item) const;
+    size_t itemCount() const { return items_.size(); }
+    // This list's calls, for comparing only (no texture is held).
+    void copyForComparing(const DisplayList& other);
 
 private:
     enum class Op : uint8_t {
@@ -195,6 +225,7 @@ private:
         uint32_t end = 0;  // an item's start: one past its last call; 0 otherwise
         DeviceBox bounds;  // an item's start: its bounds
         uint64_t key = 0;  // an item's start: its drawing node and place
+        const void* node = nullptr;  // an item's start: its drawing node
         bool cuts = false; // an item's start: cutting the canvas leaves its pixels as they are
     };
     struct ClipNode {

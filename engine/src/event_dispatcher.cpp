@@ -328,4 +328,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     dispatchEvent(&event);
 }
 
+size_t EventDispatcher::getListenerCount() const {
+    return size_t(std::count_if(listeners_.begin(), listeners_.end(), [](const EventListener* l) { return l != nullptr; }));
+}
+
 }  // namespace engine

@@ -7,14 +7,28 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/frame_buffer.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/texture.h"
 
 namespace engine {
 
 namespace {
 uint64_t g_orderOfArrival = 0;
 }
+
+// The picture a node drawn through a layer is drawn into (see
+// setDrawnThroughLayer): a frame buffer of the canvas's size and a texture
+// over its pixels, whose stamp changes whenever a frame changed them.
+struct Node::Layer {
+    ~Layer() {
+        if (picture != nullptr) picture->release();
+    }
+    std::unique_ptr<FrameBuffer> frame;
+    Texture2D* picture = nullptr;
+    bool drawn = false;  // the last visit drew the picture
+};
 
 Node::Node() = default;
 
@@ -522,8 +536,17 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, flo
     if (!visible_) {
         return;
     }
-    AffineTransform transform = getNodeToParentTransform().concat(parentTransform);
     float opacity = parentOpacity * (opacity_ / 255.0f);
+    if (layer_ != nullptr) {
+        layer_->drawn = false;
+        if ((scaleX_ != 1.0f || scaleY_ != 1.0f) && visitThroughLayer(renderer, parentTransform, opacity)) {
+            return;
+        }
+    }
+    visitContent(renderer, getNodeToParentTransform().concat(parentTransform), opacity);
+}
+
+void Node::visitContent(Renderer& renderer, const AffineTransform& transform, float opacity) {
     float childOpacity = cascadeOpacity_ ? opacity : 1.0f;
     // Children may be removed while drawing; hold them for the walk.
     std::vector<Node*> children = children_;
@@ -542,6 +565,68 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, flo
     for (Node* child : children) {
         child->release();
     }
+}
+
+void Node::setDrawnThroughLayer(bool on) {
+    if (!on) {
+        layer_.reset();
+    } else if (layer_ == nullptr) {
+        layer_ = std::make_unique<Layer>();
+    }
+}
+
+bool Node::isLayerPictureDrawn() const { return layer_ != nullptr && layer_->drawn; }
+
+bool Node::visitThroughLayer(Renderer& renderer, const AffineTransform& parentTransform, float opacity) {
+    if (renderer.isDrawingStencil()) {
+        return false;  // a stencil's pixels count by their own alpha: drawn directly
+    }
+    const AffineTransform scaled = getNodeToParentTransform().concat(parentTransform);
+    if (!Renderer::isDrawableTransform(scaled)) {
+        return true;  // a zero scale: nothing shows, directly or not
+    }
+    // The transform at scale 1, computed as a visit at scale 1 computes it,
+    // so that the picture's drawing calls stay the same bits from frame to
+    // frame while the scale changes (and the picture is not redrawn).
+    const float sx = scaleX_;
+    const float sy = scaleY_;
+    scaleX_ = 1.0f;
+    scaleY_ = 1.0f;
+    const AffineTransform upright = getNodeToParentTransform().concat(parentTransform);
+    scaleX_ = sx;
+    scaleY_ = sy;
+    const int width = renderer.getWidth();
+    const int height = renderer.getHeight();
+    Layer& layer = *layer_;
+    if (layer.frame == nullptr || layer.frame->getWidth() != width || layer.frame->getHeight() != height) {
+        layer.frame = std::make_unique<FrameBuffer>(width, height);
+        if (layer.picture == nullptr) {
+            layer.picture = new Texture2D();
+            layer.picture->setQuickScaling(true);
+        }
+        if (!layer.frame->isValid() || !layer.picture->initWithSurface(layer.frame->getCanvas().getSurface())) {
+            layer.frame.reset();
+            return false;
+        }
+    }
+    layer.frame->draw([&](Renderer& canvas) { visitContent(canvas, upright, opacity); });
+    const FrameBuffer::FrameStats& stats = layer.frame->getLastFrameStats();
+    if (stats.whole || stats.pixels > 0) {
+        layer.picture->markContentChanged();
+    }
+    int x0, y0, x1, y1;
+    if (!layer.frame->getDrawnBox(&x0, &y0, &x1, &y1)) {
+        layer.drawn = true;
+        return true;  // the content draws nothing
+    }
+    // The picture's pixels (rows from the top) at scale 1 are the canvas's
+    // points (y up) at scale 1; from there to the canvas at the node's scale.
+    const Rect source(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
+    const Rect dest(float(x0), float(height - y1), float(x1 - x0), float(y1 - y0));
+    renderer.setDrawingNode(this);
+    renderer.drawTexture(layer.picture, source, false, dest, upright.invert().concat(scaled), 1.0f);
+    layer.drawn = true;
+    return true;
 }
 
 void Node::draw(Renderer&, const AffineTransform&, float) {}

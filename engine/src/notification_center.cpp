@@ -114,6 +114,11 @@ int NotificationCenter::observerCount(const std::string& name) const {
                                           }));
 }
 
+int NotificationCenter::observerCount() const {
+    return static_cast<int>(std::count_if(observers_.begin(), observers_.end(),
+                                          [](const std::shared_ptr<Observer>& o) { return !o->removed; }));
+}
+
 void NotificationCenter::clear() {
     for (auto& o : observers_) {
         o->removed = true;

@@ -229,6 +229,7 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
     }
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    if (texture->isQuickScaling()) cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     bool tinted = !(color == Color3B::WHITE) && !isDrawingStencil();
     if (!tinted) {
         cairo_set_source(cr, pattern);

@@ -298,6 +298,161 @@ TEST_F(FrameBufferTest, APictureMovingOverANineSliceRedrawsAPartOfItFromItsKeptC
     EXPECT_GE(frame->getLastFrameStats().nineSliceCopies, 1u);
 }
 
+// A panel drawn through a layer while it is scaled (a popup's opening):
+// each frame is one scaled picture of the panel drawn at its own size, the
+// kept picture is that of a full redraw at every step, a change inside the
+// panel shows while it is scaled, and at scale 1 the panel draws exactly as
+// without the layer.
+TEST_F(FrameBufferTest, APanelScaledThroughALayerIsOnePictureAndKeepsThePictureOfAFullRedraw) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    director->runWithScene(scene);
+    engine::ui::Scale9Sprite* board = engine::ui::Scale9Sprite::create(path("frame.png"));
+    board->setCapInsets(Rect(8, 8, 14, 14));
+    board->setPreferredSize(Size(181, 97));
+    board->setAnchorPoint(Vec2(0.5f, 0.5f));
+    board->setPosition(Vec2(160.5f, 120.5f));
+    scene->addChild(board, 4);
+    engine::Label* title = engine::Label::createWithSystemFont("商城", "", 16);
+    title->setPosition(Vec2(90, 70));
+    board->addChild(title);
+    Sprite* icon = Sprite::create(path("ball.png"));
+    icon->setPosition(Vec2(40, 40));
+    board->addChild(icon);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<unsigned char> direct = bytesOf(frame->getCanvas());
+    const size_t directCalls = frame->getLastFrameStats().calls;
+
+    // Points that tell where the panel stands at a scale: its centre, a
+    // point just inside its right edge and one just outside it.
+    const auto probes = [](float scale) {
+        const float edge = 160.5f + 90.5f * scale;
+        return std::vector<Vec2>{Vec2(160, 120), Vec2(edge - 3, 120), Vec2(edge + 6, 120)};
+    };
+    // Their pixels with the panel drawn directly at a scale.
+    const auto pixelsAt = [&](float scale) {
+        board->setScale(scale);
+        board->setDrawnThroughLayer(false);
+        engine::Renderer canvas(kW, kH);
+        director->drawFrame(canvas);
+        board->setDrawnThroughLayer(true);
+        std::vector<Color4B> out;
+        for (const Vec2& p : probes(scale)) out.push_back(canvas.getPixel(int(p.x), int(p.y)));
+        return out;
+    };
+    struct Step {
+        float scale;
+        const char* change;  // inside the panel, before the frame; null: none
+    };
+    const Step steps[] = {{0.0f, nullptr}, {0.17f, nullptr}, {0.5f, "得分 120"}, {0.5f, nullptr},
+                          {0.83f, nullptr}, {1.1f, "商城 9"}, {1.0f, nullptr}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.scale);
+        const std::vector<Color4B> expected = pixelsAt(step.scale);
+        const std::vector<unsigned char> before = bytesOf(frame->getCanvas());
+        if (step.change != nullptr) title->setString(step.change);
+        ASSERT_EQ(director->renderFrame(), frame);
+        const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
+        EXPECT_EQ(firstDifference(now, fullRedraw()), "");
+        const bool scaled = step.scale != 0.0f && step.scale != 1.0f;
+        EXPECT_EQ(board->isLayerPictureDrawn(), scaled);
+        if (scaled) {
+            // The panel's calls are one picture.
+            EXPECT_LT(frame->getLastFrameStats().calls, directCalls);
+            // The picture stands where the panel stands at that scale.
+            const std::vector<Vec2> points = probes(step.scale);
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const Color4B got = frame->getCanvas().getPixel(int(points[i].x), int(points[i].y));
+                EXPECT_NEAR(got.r, expected[i].r, 24) << "point " << i;
+                EXPECT_NEAR(got.g, expected[i].g, 24) << "point " << i;
+                EXPECT_NEAR(got.b, expected[i].b, 24) << "point " << i;
+            }
+        }
+        if (step.change != nullptr) {
+            EXPECT_NE(now, before) << "the change inside the panel shows";
+        }
+    }
+    // At scale 1 through the layer and without it: the same picture, and
+    // turning the layer off frees it.
+    title->setString("商城");
+    board->setDrawnThroughLayer(false);
+    EXPECT_FALSE(board->isDrawnThroughLayer());
+    ASSERT_EQ(director->renderFrame(), frame);
+    EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), direct), "");
+    board->setDrawnThroughLayer(true);
+    ASSERT_EQ(director->renderFrame(), frame);
+    EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), direct), "");
+    EXPECT_FALSE(board->isLayerPictureDrawn());
+}
+
+// A mask over the whole screen fading in (a popup opening over the lobby)
+// changes every pixel each frame: the items below it are kept as a picture
+// of their own, redrawn where they change, and each frame is that picture
+// with the mask and what is over it drawn on top, the picture of a full
+// redraw byte for byte.
+TEST_F(FrameBufferTest, AFadingFullScreenMaskIsDrawnOverThePictureOfWhatIsBelowIt) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    director->runWithScene(scene);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    engine::ui::Scale9Sprite* mask = engine::ui::Scale9Sprite::create(path("frame.png"));
+    mask->setCapInsets(Rect(8, 8, 14, 14));
+    mask->setPreferredSize(Size(kW, kH));
+    mask->setAnchorPoint(Vec2::ZERO);
+    Sprite* over = Sprite::create(path("ball.png"));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool below;  // drawn over the kept picture below the mask
+    };
+    const std::vector<Step> steps = {
+        {"the mask appears, faint, with a picture over it",
+         [&] {
+             mask->setOpacity(20);
+             scene->addChild(mask, 50);
+             over->setPosition(Vec2(160, 120));
+             scene->addChild(over, 60);
+         },
+         true},
+        {"the mask darkens", [&] { mask->setOpacity(90); }, true},
+        {"it darkens while a picture below it moves",
+         [&] {
+             mask->setOpacity(150);
+             ball->setPosition(Vec2(70, 170));
+         },
+         true},
+        {"it darkens while a text below it changes",
+         [&] {
+             mask->setOpacity(200);
+             label->setString("得分 7");
+         },
+         true},
+        {"it darkens while the picture over it moves",
+         [&] {
+             mask->setOpacity(230);
+             over->setPosition(Vec2(150, 110));
+         },
+         true},
+        {"only the picture over it moves", [&] { over->setPosition(Vec2(140, 100)); }, false},
+        {"the mask fades out", [&] { mask->setOpacity(100); }, true},
+        {"everything moves", [&] { scene->setPosition(Vec2(2, 1)); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::vector<unsigned char> before = bytesOf(frame->getCanvas());
+        step.change();
+        ASSERT_EQ(director->renderFrame(), frame);
+        const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
+        EXPECT_NE(now, before) << "the change shows";
+        EXPECT_EQ(firstDifference(now, fullRedraw()), "");
+        EXPECT_EQ(frame->getLastFrameStats().itemsBelow > 0, step.below);
+    }
+}
+
 TEST_F(FrameBufferTest, RandomChangesKeepThePictureOfAFullRedraw) {
     engine::Director* director = engine::Director::getInstance();
     director->runWithScene(buildScene());

@@ -19,6 +19,7 @@
 #include "engine/texture_cache.h"
 #include "kit/lobby_popups.h"
 #include "kit/polling.h"
+#include "kit/served_packages.h"
 #include "logon_scene/logon_fixture.h"
 #include "popup_table.h"
 #include "scenes/lobby/scene_room.h"
@@ -99,26 +100,6 @@ std::set<UIBaseView*> shown_views() {
     return out;
 }
 
-// The sample packages as the launch installs them: the drawn ones from
-// assets/packages, the others from the bundled server's package folders.
-void install_served_packages(const std::filesystem::path& writable) {
-    namespace fs = std::filesystem;
-    const fs::path served = fs::path(HALL_SOURCE_DIR) / "devserver/data/packages";
-    const fs::path drawn = fs::path(HALL_SOURCE_DIR) / "assets/packages";
-    for (const fs::directory_entry& entry : fs::directory_iterator(served)) {
-        const std::string id = entry.path().filename().string();
-        const fs::path target = writable / "games" / id;
-        fs::create_directories(target);
-        const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-        if (fs::is_directory(drawn / id)) fs::copy(drawn / id, target, options);
-        for (const fs::directory_entry& file : fs::directory_iterator(entry.path())) {
-            const std::string name = file.path().filename().string();
-            if (name == "SOURCE" || name == "VERSION") continue;
-            fs::copy(file.path(), target / name, options);
-        }
-    }
-}
-
 class Screens : public logon_test::LogonTest, public ::testing::WithParamInterface<screen_case> {
 protected:
     void SetUp() override {
@@ -131,7 +112,7 @@ protected:
         engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
         view->setFrameSize(kFrameWidth, kFrameHeight);
         testkit::set_design_size(1136, 640);
-        install_served_packages(folder_);
+        testkit::install_served_packages(folder_);
         g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
         // The package server too: a popup that installs its package (the
         // luck wheel's, an activity's) downloads it as on a first launch.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/class_tools.h"
+#include "engine/director.h"
 #include "kit_fixture.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIPopupItem.h"
@@ -66,6 +67,33 @@ TEST_F(PopupsTest, OpensInATenthAndClosesAfterThePause) {
     advance(0.06);
     EXPECT_FALSE(popup_->isVisible());
     EXPECT_EQ(page_entries(false), 1);
+}
+
+// While the opening and the closing scale the panel, a frame draws it as
+// one scaled picture of itself; once it stands at its size (or is hidden)
+// it draws directly and the picture is gone.
+TEST_F(PopupsTest, ThePanelIsDrawnThroughALayerOnlyWhileItScales) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::ui::ImageView* back = popup_->get_back();
+    popup_->setVisible(true);
+    advance(0.05);
+    ASSERT_GT(back->getScaleX(), 0.0f);
+    ASSERT_LT(back->getScaleX(), 1.0f);
+    EXPECT_TRUE(back->isDrawnThroughLayer());
+    ASSERT_NE(director->renderFrame(), nullptr);
+    EXPECT_TRUE(back->isLayerPictureDrawn());
+    advance(0.1);
+    EXPECT_FALSE(back->isDrawnThroughLayer());
+    ASSERT_NE(director->renderFrame(), nullptr);
+    EXPECT_FALSE(back->isLayerPictureDrawn());
+    popup_->setVisible(false);
+    advance(0.1);
+    EXPECT_TRUE(back->isDrawnThroughLayer());
+    ASSERT_NE(director->renderFrame(), nullptr);
+    EXPECT_TRUE(back->isLayerPictureDrawn());
+    advance(0.1);
+    EXPECT_FALSE(popup_->isVisible());
+    EXPECT_FALSE(back->isDrawnThroughLayer());
 }
 
 TEST_F(PopupsTest, OpenedAndClosedAtOnceEndsHiddenWithBothReports) {

@@ -61,6 +61,10 @@ public:
 
     bool hasEventListener(const EventListener::ListenerID& id) const;
 
+    // The listeners registered now (removed ones that a dispatch still
+    // holds are not counted).
+    size_t getListenerCount() const;
+
 private:
     void deliver(const std::vector<EventListener*>& listeners, Event* event);
     void compact();

@@ -19,7 +19,12 @@
 //
 // The whole picture is drawn again on the first frame, after a resize or
 // invalidate(), when the damage covers most of the canvas, and when the
-// frame's clips or stencils do not balance. Either way the canvas holds the
+// frame's clips or stencils do not balance. When most of the canvas changed
+// because of a large call that changed (a full-screen mask fading in over
+// the lobby), the calls below it are kept as a picture of their own in a
+// second frame buffer, redrawn only where they changed, and the frame is
+// that picture with the rest drawn over it; the second buffer goes with the
+// next frame that is not drawn whole. Either way the canvas holds the
 // frame as a full redraw of it onto a transparent canvas gives it, pixel for
 // pixel; read it (PNG, pixels) through getCanvas() between frames.
 //
@@ -69,18 +74,32 @@ public:
         size_t boxes = 0;          // boxes redrawn (1 when whole, 0 when none)
         size_t calls = 0;          // drawing calls recorded
         size_t nineSliceCopies = 0;  // nine-slices kept at their drawn size to redraw parts of
+        size_t itemsBelow = 0;     // items drawn from the kept picture below the rest (0: none)
     };
     const FrameStats& getLastFrameStats() const { return stats_; }
+
+    // The pixels the last frame's drawing calls can have changed on a
+    // transparent canvas: the box [x0, x1) x [y0, y1) (rows from the top)
+    // around all of them. False when they draw nothing.
+    bool getDrawnBox(int* x0, int* y0, int* x1, int* y1) const;
 
     // A frame whose damage covers more than this share of the canvas is drawn
     // whole: cutting the calls to the boxes would save almost nothing.
     static constexpr double kWholeFrameShare = 0.6;
 
 private:
+    // Draws the frame as the picture of its items before `split` (kept in
+    // below_) with the rest drawn over it.
+    void drawOverPictureBelow(size_t split);
+    // Takes this list, and a picture that is its full redraw, as the last
+    // frame.
+    void adopt(const DisplayList& list, Renderer& picture);
+
     Renderer canvas_;
     std::unique_ptr<Renderer> work_;  // where the damage is drawn before it is copied on
     std::unique_ptr<DisplayList> last_;
     std::unique_ptr<DisplayList> next_;
+    std::unique_ptr<FrameBuffer> below_;  // the picture below a large changed item
     bool whole_ = true;
     FrameStats stats_;
 };

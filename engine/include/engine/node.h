@@ -15,6 +15,10 @@
 // negative z-order, calls draw() for the node itself, then visits the rest.
 // Node::draw() draws nothing; drawable nodes override it.
 //
+// A node can be drawn through a layer (setDrawnThroughLayer): while it is
+// scaled, it and its children are drawn at scale 1 into a picture of their
+// own, and the picture is drawn at the node's scale (see below).
+//
 // Ownership: a parent holds one reference to each child. create() returns an
 // autoreleased node.
 //
@@ -23,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,6 +264,23 @@ public:
     // the node's displayed opacity.
     virtual void draw(Renderer& renderer, const AffineTransform& transform, float opacity);
 
+    // Drawing through a layer. While on and the node's scale is not 1 (on
+    // either axis), visit() draws the node and its children at scale 1 into
+    // a picture the size of the canvas, kept from frame to frame in a frame
+    // buffer of its own (so it is redrawn only where its content changed),
+    // and then draws that picture scaled about the node's anchor point, in
+    // one paint, at full opacity (the content carries the opacity passed
+    // down). An animation that scales a panel full of pictures and texts (a
+    // popup's opening) then costs one scaled picture a frame instead of
+    // every drawing call again at the new scale. Drawn at scale 1, or while
+    // the renderer draws a stencil, the node draws itself directly as
+    // without a layer. What lies outside the canvas at scale 1 is not in
+    // the picture. Turning it off frees the picture.
+    void setDrawnThroughLayer(bool on);
+    bool isDrawnThroughLayer() const { return layer_ != nullptr; }
+    // Whether the last visit() drew through the layer's picture (tests).
+    bool isLayerPictureDrawn() const;
+
     // ---- The engine services this node uses ----------------------------------------------
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
@@ -274,6 +296,12 @@ protected:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, size_t index, bool cleanup);
     const void* schedulerTarget() const { return static_cast<const Ref*>(this); }
+    // visit() once the node is visible and its transform and opacity are
+    // known: the children below, draw(), the children above.
+    void visitContent(Renderer& renderer, const AffineTransform& transform, float opacity);
+    // Draws through the layer; false when it cannot (the caller draws
+    // directly).
+    bool visitThroughLayer(Renderer& renderer, const AffineTransform& parentTransform, float opacity);
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
@@ -299,6 +327,10 @@ protected:
     bool cascadeColor_ = false;
 
     bool running_ = false;
+
+private:
+    struct Layer;
+    std::unique_ptr<Layer> layer_;  // while drawn through a layer
 };
 
 }  // namespace engine

@@ -56,6 +56,8 @@ public:
 
     bool hasObserver(const void* target, const std::string& name) const;
     int observerCount(const std::string& name) const;
+    // Every observer added and not removed, whatever its name.
+    int observerCount() const;
     // Drops every registration (tests, shutdown).
     void clear();
 

@@ -58,6 +58,15 @@ public:
     // For a texture whose surface is drawn into after its init (a render
     // texture's): its pixels changed.
     void markContentChanged();
+    // Drawn scaled, a picture is smoothed over every source pixel a canvas
+    // pixel covers when it shrinks (which costs more the more it shrinks:
+    // 4 to 10 ms for a 1024 x 661 picture shrunk to a third or two thirds),
+    // and blended from its four nearest pixels when it grows. A quickly
+    // scaled picture is blended from its four nearest pixels at every
+    // scale: for a picture that is only seen scaled while it moves (a
+    // layer of a popup's opening animation).
+    void setQuickScaling(bool quick) { quickScaling_ = quick; }
+    bool isQuickScaling() const { return quickScaling_; }
     // One pixel, not premultiplied, (0, 0) being the top-left; transparent
     // black outside the picture.
     Color4B getPixel(int x, int y) const;
@@ -76,6 +85,7 @@ private:
     int height_ = 0;
     std::string path_;
     uint64_t stamp_ = 0;
+    bool quickScaling_ = false;
 };
 
 }  // namespace engine

@@ -88,8 +88,10 @@ void UIPopups::setVisible(bool visible) {
         if (back_ != nullptr) {
             back_->stopAllActions();
             back_->setScale(0.0f);
+            back_->setDrawnThroughLayer(true);
             back_->runAction(engine::Sequence::create(engine::CallFunc::create([this] { on_enter_start(); }),
                                                       engine::ScaleTo::create(kOpenSeconds, 1.0f),
+                                                      engine::CallFunc::create([this] { end_scaling(); }),
                                                       engine::CallFunc::create([this] { on_enter_finish(); })));
         }
         return;
@@ -103,10 +105,18 @@ void UIPopups::setVisible(bool visible) {
     if (back_ != nullptr) {
         back_->stopAllActions();
         back_->setScale(1.0f);
+        back_->setDrawnThroughLayer(true);
         back_->runAction(engine::Sequence::create(engine::CallFunc::create([this] { on_leave_start(); }),
                                                   engine::ScaleTo::create(kCloseGrowSeconds, kCloseGrowScale),
                                                   engine::ScaleTo::create(kCloseShrinkSeconds, 0.0f),
+                                                  engine::CallFunc::create([this] { end_scaling(); }),
                                                   engine::CallFunc::create([this] { on_leave_finish(); })));
+    }
+}
+
+void UIPopups::end_scaling() {
+    if (back_ != nullptr) {
+        back_->setDrawnThroughLayer(false);
     }
 }
 

@@ -13,6 +13,11 @@
 // A popup stays visible (blocking the wait-visible queue and taking the
 // back key) until its closing animation has ended.
 //
+// While the opening and closing animations scale the back panel, the panel
+// is drawn through a layer (engine::Node::setDrawnThroughLayer): drawn once
+// at its own size and scaled as one picture, so that no frame of the
+// animation draws every picture and text of the panel again at a new scale.
+//
 // Thread safety: main thread only.
 #pragma once
 
@@ -75,6 +80,9 @@ public:
     UIButtonEx* get_close() const { return close_; }
 
 protected:
+    // The end of an animation's scaling: the panel is drawn directly again.
+    void end_scaling();
+
     engine::ui::ImageView* mask_ = nullptr;
     engine::ui::ImageView* back_ = nullptr;
     UIButtonEx* close_ = nullptr;
