@@ -69,6 +69,10 @@ constexpr size_t kMaxFaceNumberDigits = 10;  // a 32-bit id
 // least this many files.
 constexpr size_t kMaxZipThreads = 8;
 constexpr size_t kFilesPerZipThread = 16;
+// Below a named state folder: the packages' archives, each named by the
+// digests of its entry's name and content, so that a later start reuses them
+// (zipping the sample packages costs about 0.5 s of CPU at every start).
+constexpr const char* kArchiveFolder = "archives";
 // The library listens with a backlog of 5: 64 clients connecting at once
 // would see dropped SYNs and a second's retransmission wait.
 constexpr int kListenBacklog = 256;
@@ -197,17 +201,29 @@ bool WebServer::load_sample_package(const std::string& folder, int& version,
 
 bool WebServer::add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
                             std::string& error) {
+    namespace fs = std::filesystem;
     // Each file becomes a one-entry zip with its digests; the files are
     // shared out among threads, since a package of hundreds of files would
-    // otherwise hold up the server's start.
+    // otherwise hold up the server's start. An archive kept in the archive
+    // folder for the same entry name and content is read instead of made.
     std::vector<std::string> zips(files.size());
     std::vector<std::pair<std::string, std::string>> digests(files.size());
+    std::vector<std::string> kept(files.size());  // file names in the archive folder
     std::atomic<size_t> next{0};
     std::mutex failure_mutex;
     std::string failure;
+    const std::string cache = archive_folder_;
     const auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++) {
             const std::string entry = files[i].first.substr(files[i].first.rfind('/') + 1);
+            const std::string src_md5 = md5_hex(files[i].second);
+            if (!cache.empty()) {
+                kept[i] = src_md5 + "-" + md5_hex(entry) + ".zip";
+                if (read_whole(fs::path(cache) / kept[i], zips[i]) && !zips[i].empty()) {
+                    digests[i] = {md5_hex(zips[i]), src_md5};
+                    continue;
+                }
+            }
             std::vector<uint8_t> zip;
             std::string why;
             if (!zip_in_memory({{entry, files[i].second}}, zip, why)) {
@@ -215,8 +231,22 @@ bool WebServer::add_package(int id, int version, const std::vector<std::pair<std
                 if (failure.empty()) failure = why;
                 return;
             }
+            archives_zipped_++;
             zips[i].assign(zip.begin(), zip.end());
-            digests[i] = {md5_hex(zips[i]), md5_hex(files[i].second)};
+            digests[i] = {md5_hex(zips[i]), src_md5};
+            // Written under a temporary name and renamed, so that a start
+            // never reads half an archive; one that cannot be kept is made
+            // again next time.
+            if (!cache.empty()) {
+                const fs::path path = fs::path(cache) / kept[i];
+                const fs::path part = path.string() + ".part";
+                std::ofstream out(part, std::ios::binary | std::ios::trunc);
+                out.write(zips[i].data(), static_cast<std::streamsize>(zips[i].size()));
+                out.close();
+                std::error_code ec;
+                if (out) fs::rename(part, path, ec);
+                if (!out || ec) fs::remove(part, ec);
+            }
         }
     };
     const size_t helpers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxZipThreads,
@@ -246,7 +276,23 @@ bool WebServer::add_package(int id, int version, const std::vector<std::pair<std
     for (const auto& a : package.archives) bodies_[prefix + a.first] = a.second;
     packages_by_id_[id] = std::move(package);
     rebuild_manifest(id);
+    for (std::string& name : kept) {
+        if (!name.empty()) archives_used_.insert(std::move(name));
+    }
     return true;
+}
+
+void WebServer::forget_unused_archives() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(archive_folder_, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (archives_used_.count(name) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 void WebServer::rebuild_manifest(int id) {
@@ -732,6 +778,12 @@ bool WebServer::start() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;
     }
+    archive_folder_.clear();
+    if (!options_.data_folder.empty() && !options_.state_folder.empty()) {
+        std::error_code ec;
+        const fs::path folder = fs::path(options_.state_folder) / kArchiveFolder;
+        if (fs::create_directories(folder, ec) || fs::is_directory(folder, ec)) archive_folder_ = folder.string();
+    }
     if (!options_.data_folder.empty()) {
         std::error_code ec;
         const fs::path folder = fs::path(options_.data_folder) / "packages";
@@ -751,6 +803,8 @@ bool WebServer::start() {
                 return false;
             }
         }
+        // Archives of sources that changed or went are not kept.
+        if (!archive_folder_.empty()) forget_unused_archives();
     }
     if ((options_.https_port >= 0 || options_.package_port >= 0) && !make_state_folder()) return false;
     if (options_.https_port >= 0) {

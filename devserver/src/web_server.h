@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -141,6 +142,9 @@ public:
     // the same id. False with a reason when a zip cannot be made.
     bool add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
                      std::string& error);
+    // Archives made (zipped) by add_package since construction; those read
+    // back from the state folder's archive folder do not count.
+    size_t archives_zipped() const { return archives_zipped_; }
     // Raises (or sets) a package's version: its manifest is written again.
     bool set_version(int id, int version);
     // Ids of the packages served, ascending.
@@ -231,6 +235,8 @@ private:
     void count(const std::string& path);
     bool wait_stop(int ms);
     void rebuild_manifest(int id);  // mutex_ held
+    // Removes the archive folder's files that no package added took.
+    void forget_unused_archives();
     bool start_listener(httplib::Server& server, const std::string& name, int wanted, int& port);
     // The sessions of the state folder's account state file, read again
     // when the file's time or size changed; empty without the file.
@@ -257,6 +263,11 @@ private:
     std::condition_variable stop_changed_;
     bool stopping_ = false;
     std::map<int, Package> packages_by_id_;
+    // The state folder's archive folder while the sample packages load
+    // (empty without a named state folder), and the names taken from it.
+    std::string archive_folder_;
+    std::set<std::string> archives_used_;
+    std::atomic<size_t> archives_zipped_{0};
     std::map<std::string, std::string> bodies_;  // path -> served bytes
     std::map<std::string, Fault> faults_;
     std::map<std::string, size_t> hits_;
