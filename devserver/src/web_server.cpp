@@ -17,6 +17,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,6 +77,9 @@ constexpr const char* kArchiveFolder = "archives";
 // The library listens with a backlog of 5: 64 clients connecting at once
 // would see dropped SYNs and a second's retransmission wait.
 constexpr int kListenBacklog = 256;
+// A request or call that needs the sample packages waits at most this long
+// for their archives (about 0.1 s for the 1.4 thousand files of 7000).
+constexpr int kSampleWaitMs = 30000;
 
 bool read_whole(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -201,6 +205,17 @@ bool WebServer::load_sample_package(const std::string& folder, int& version,
 
 bool WebServer::add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
                             std::string& error) {
+    // A package added now replaces a sample package of the same id, which
+    // must not arrive after it.
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wait_samples(lock);
+    }
+    return make_package(id, version, files, error);
+}
+
+bool WebServer::make_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
+                             std::string& error) {
     namespace fs = std::filesystem;
     // Each file becomes a one-entry zip with its digests; the files are
     // shared out among threads, since a package of hundreds of files would
@@ -282,6 +297,32 @@ bool WebServer::add_package(int id, int version, const std::vector<std::pair<std
     return true;
 }
 
+size_t WebServer::archives_zipped() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
+    return archives_zipped_;
+}
+
+void WebServer::wait_samples(std::unique_lock<std::mutex>& lock) const {
+    samples_made_.wait_for(lock, std::chrono::milliseconds(kSampleWaitMs), [this] { return !making_samples_; });
+}
+
+void WebServer::make_samples(std::vector<SamplePackage> samples) {
+    std::string error;
+    for (const SamplePackage& sample : samples) {
+        if (!make_package(sample.id, sample.version, sample.files, error)) {
+            std::fprintf(stderr, "web server: sample package %d is not served: %s\n", sample.id, error.c_str());
+        }
+    }
+    // Archives of sources that changed or went are not kept.
+    if (!archive_folder_.empty()) forget_unused_archives();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        making_samples_ = false;
+    }
+    samples_made_.notify_all();
+}
+
 void WebServer::forget_unused_archives() {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -319,7 +360,8 @@ void WebServer::rebuild_manifest(int id) {
 }
 
 bool WebServer::set_version(int id, int version) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     auto it = packages_by_id_.find(id);
     if (it == packages_by_id_.end()) return false;
     it->second.version = version;
@@ -328,14 +370,16 @@ bool WebServer::set_version(int id, int version) {
 }
 
 std::vector<int> WebServer::package_ids() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     std::vector<int> ids;
     for (const auto& p : packages_by_id_) ids.push_back(p.first);
     return ids;
 }
 
 bool WebServer::served(const std::string& path, std::string& body) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     auto it = bodies_.find(path);
     if (it == bodies_.end()) return false;
     body = it->second;
@@ -343,7 +387,8 @@ bool WebServer::served(const std::string& path, std::string& body) const {
 }
 
 void WebServer::set_body(const std::string& path, std::string body) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     bodies_[path] = std::move(body);
 }
 
@@ -460,7 +505,8 @@ void WebServer::serve_get(const httplib::Request& request, httplib::Response& re
     std::string body;
     bool found = false;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (request.path.compare(0, std::strlen(kGamesPrefix), kGamesPrefix) == 0) wait_samples(lock);
         auto f = faults_.find(request.path);
         if (f != faults_.end()) fault = f->second;
         auto b = bodies_.find(request.path);
@@ -795,16 +841,23 @@ bool WebServer::start() {
             }
             samples.emplace_back(std::stoi(name), it->path());
         }
+        std::vector<SamplePackage> loaded;
         for (const auto& sample : samples) {
-            int version = 0;
-            std::vector<std::pair<std::string, std::string>> files;
-            if (!load_sample_package(sample.second.string(), version, files, error_) ||
-                !add_package(sample.first, version, files, error_)) {
-                return false;
-            }
+            SamplePackage package;
+            package.id = sample.first;
+            if (!load_sample_package(sample.second.string(), package.version, package.files, error_)) return false;
+            loaded.push_back(std::move(package));
         }
-        // Archives of sources that changed or went are not kept.
-        if (!archive_folder_.empty()) forget_unused_archives();
+        // The archives are made (or read back) off the start path: the
+        // package routes and the package calls wait for them, so nothing
+        // sees a sample package half made.
+        if (sample_maker_.joinable()) sample_maker_.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            making_samples_ = true;
+            for (const SamplePackage& sample : loaded) packages_by_id_[sample.id].version = sample.version;
+        }
+        sample_maker_ = std::thread(&WebServer::make_samples, this, std::move(loaded));
     }
     if ((options_.https_port >= 0 || options_.package_port >= 0) && !make_state_folder()) return false;
     if (options_.https_port >= 0) {
@@ -845,6 +898,7 @@ bool WebServer::start() {
 }
 
 void WebServer::stop() {
+    if (sample_maker_.joinable()) sample_maker_.join();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -884,6 +938,8 @@ std::string read_whole(const std::string& path) {
 }  // namespace
 
 int WebServer::package_version(int id) const {
+    // A sample package's version is known before its archives are made
+    // (the init host's reply names it).
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = packages_by_id_.find(id);
     return it == packages_by_id_.end() ? 0 : it->second.version;

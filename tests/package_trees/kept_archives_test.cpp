@@ -2,8 +2,10 @@
 // state folder: a later start on the same folder reads them back instead of
 // zipping every file again, and an archive whose source changed or went is
 // made again or dropped. Whatever it reuses, it serves the bytes a server
-// without kept archives serves.
+// without kept archives serves. The archives are made after start() returns;
+// a package request that comes first waits for the whole package.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,32 @@ TEST(KeptArchives, ASecondStartReusesWhatDidNotChangeAndServesWhatAFreshServerSe
         second->stop();
         fresh->stop();
     }
+}
+
+TEST(KeptArchives, APackageRequestedRightAfterTheStartIsServedWhole) {
+    constexpr int kFiles = 400;
+    testkit::temp_folder tmp;
+    ASSERT_FALSE(tmp.path().empty());
+    const fs::path data = fs::path(tmp.path()) / "data";
+    write_file(data / "packages/9/VERSION", "3\n");
+    for (int i = 0; i < kFiles; ++i) {
+        write_file(data / "packages/9/pic" / (std::to_string(i) + ".png"), std::string(4000, static_cast<char>(i)));
+    }
+    auto server = start(data.string(), std::string());
+    httplib::Client client("127.0.0.1", server->package_port());
+    client.set_read_timeout(30, 0);
+    auto manifest = client.Get("/games/9/list.xml");
+    auto last = client.Get("/games/9/pic/399.png.zip");
+    ASSERT_TRUE(manifest);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(manifest->status, 200);
+    EXPECT_EQ(last->status, 200);
+    size_t listed = 0;
+    for (size_t at = manifest->body.find("<file "); at != std::string::npos; at = manifest->body.find("<file ", at + 1)) {
+        ++listed;
+    }
+    EXPECT_EQ(listed, static_cast<size_t>(kFiles));
+    server->stop();
 }
 
 }  // namespace
