@@ -14,6 +14,7 @@ using engine::TextureCache;
 
 TEST_F(PicturesTest, PreloadedPicturesAreTakenWithTheirPixelsAndPath) {
     TextureCache* cache = TextureCache::getInstance();
+    cache->clearLoadFailures();
     const Color4B colours[] = {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255), Color4B(0, 0, 255, 255)};
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
@@ -50,6 +51,7 @@ TEST_F(PicturesTest, APreloadOlderThanItsFileGoesWithTheCache) {
 
 TEST_F(PicturesTest, APictureThatCannotBeDecodedAheadFailsWhereItIsUsed) {
     TextureCache* cache = TextureCache::getInstance();
+    cache->clearLoadFailures();
     writeFile("broken_ahead.png", "not a picture");
     cache->preloadImages({"broken_ahead.png", "missing_ahead.png"});
     EXPECT_EQ(cache->getPreloadCount(), 1u);  // no file answers the second name
