@@ -149,7 +149,9 @@ def stamps(root):
     out = {}
     for folder in ["assets"] + WRITTEN_OUTSIDE:
         for name in files_under(os.path.join(root, folder)):
-            if name.endswith(RECORD_SUFFIX):
+            # The scripts and the build's list are never drawn (one edited
+            # while the run goes is not the generator's).
+            if name.endswith(RECORD_SUFFIX) or name.endswith(".py") or name == "CMakeLists.txt":
                 continue
             path = os.path.join(folder, name)
             st = os.stat(os.path.join(root, path))
