@@ -3,7 +3,9 @@
 # and the lobby's hints, and every popup of the table opened in turn over the
 # lobby. Each must have shown a view (the runner names one that showed
 # nothing, as a stand-in does) and its picture must differ from the plain
-# lobby's. Run with -DRUNNER=... -DOUT=... -P popup_screens.cmake.
+# lobby's. Run with -DRUNNER=... -DOUT=... -P popup_screens.cmake; with
+# -DSHARD=k -DSHARDS=n (1 <= k <= n) one run opens the table's k-th, (k+n)-th,
+# ... popup, so that n runs side by side open the whole table.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -20,8 +22,27 @@ list(LENGTH names count)
 if(count EQUAL 0)
   message(FATAL_ERROR "the popup table is empty")
 endif()
+if(DEFINED SHARDS)
+  set(mine "")
+  set(index 0)
+  foreach(name ${names})
+    math(EXPR turn "${index} % ${SHARDS} + 1")
+    if(turn EQUAL SHARD)
+      list(APPEND mine ${name})
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(names ${mine})
+  list(LENGTH names count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "no popup of the table falls to run ${SHARD} of ${SHARDS}")
+  endif()
+  string(REPLACE ";" "," wanted "${names}")
+else()
+  set(wanted all)
+endif()
 
-execute_process(COMMAND ${RUNNER} --free-ports --popup all --writable ${OUT}/writable/ --shots ${OUT}
+execute_process(COMMAND ${RUNNER} --free-ports --popup ${wanted} --writable ${OUT}/writable/ --shots ${OUT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(WRITE ${OUT}/runner.log "${out}\n${err}")
 set(problems "")

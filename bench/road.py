@@ -6,8 +6,8 @@ time of the road's steps that hold no designed wait (no splash, no pacing of
 the scripted player, no time a card stays shown), taken from the moments the
 runner's lines arrive:
 
-  start    the runner's first line (it holds the ports' lock then), its
-           servers and the hall boot: until the launch scene runs
+  start    the runner's first line, its servers and the hall boot: until
+           the launch scene runs
   update   the launch scene runs until the last package is in place
            (downloads on a first launch; checks on a second)
   login    the player has typed the account until the lobby runs
@@ -20,7 +20,8 @@ runner's lines arrive:
 
 Run from the project's root after a build:
   python3 bench/road.py [build folder, default build]
-It takes the machine-wide lock of the bundled servers' ports, as the tests do.
+The runner starts its bundled servers on free ports (--free-ports), so the
+road runs beside the tests and other runs.
 """
 import os
 import re
@@ -29,7 +30,6 @@ import sys
 import tempfile
 import time
 
-LOCK = "/tmp/hall-bundled-server-ports.lock"
 RUN_SECONDS = 120  # a road that takes longer than this has failed
 # The download service hands at most this many finished downloads to their
 # callbacks per tick of this length: an update of n files takes at least
@@ -48,7 +48,7 @@ STEPS = [
 
 def run_road(runner, writable):
     """(seconds since the start, line) of every line of one run."""
-    command = ["flock", LOCK, "stdbuf", "-oL", runner, "--writable", writable, "--seconds", str(RUN_SECONDS),
+    command = ["stdbuf", "-oL", runner, "--free-ports", "--writable", writable, "--seconds", str(RUN_SECONDS),
                "--no-java"]
     start = time.monotonic()
     lines = []
@@ -65,7 +65,6 @@ def step_times(lines):
     """Seconds of each step of STEPS; None for a step whose lines are not there."""
     out = {}
     for name, begin, end in STEPS:
-        # The run's first line comes once the runner has the ports' lock.
         begin_at = (lines[0][0] if lines else 0.0) if begin is None else None
         end_at = None
         for at, line in lines:

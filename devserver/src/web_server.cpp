@@ -17,6 +17,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,9 +70,16 @@ constexpr size_t kMaxFaceNumberDigits = 10;  // a 32-bit id
 // least this many files.
 constexpr size_t kMaxZipThreads = 8;
 constexpr size_t kFilesPerZipThread = 16;
+// Below a named state folder: the packages' archives, each named by the
+// digests of its entry's name and content, so that a later start reuses them
+// (zipping the sample packages costs about 0.5 s of CPU at every start).
+constexpr const char* kArchiveFolder = "archives";
 // The library listens with a backlog of 5: 64 clients connecting at once
 // would see dropped SYNs and a second's retransmission wait.
 constexpr int kListenBacklog = 256;
+// A request or call that needs the sample packages waits at most this long
+// for their archives (about 0.1 s for the 1.4 thousand files of 7000).
+constexpr int kSampleWaitMs = 30000;
 
 bool read_whole(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -197,17 +205,40 @@ bool WebServer::load_sample_package(const std::string& folder, int& version,
 
 bool WebServer::add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
                             std::string& error) {
+    // A package added now replaces a sample package of the same id, which
+    // must not arrive after it.
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wait_samples(lock);
+    }
+    return make_package(id, version, files, error);
+}
+
+bool WebServer::make_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
+                             std::string& error) {
+    namespace fs = std::filesystem;
     // Each file becomes a one-entry zip with its digests; the files are
     // shared out among threads, since a package of hundreds of files would
-    // otherwise hold up the server's start.
+    // otherwise hold up the server's start. An archive kept in the archive
+    // folder for the same entry name and content is read instead of made.
     std::vector<std::string> zips(files.size());
     std::vector<std::pair<std::string, std::string>> digests(files.size());
+    std::vector<std::string> kept(files.size());  // file names in the archive folder
     std::atomic<size_t> next{0};
     std::mutex failure_mutex;
     std::string failure;
+    const std::string cache = archive_folder_;
     const auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++) {
             const std::string entry = files[i].first.substr(files[i].first.rfind('/') + 1);
+            const std::string src_md5 = md5_hex(files[i].second);
+            if (!cache.empty()) {
+                kept[i] = src_md5 + "-" + md5_hex(entry) + ".zip";
+                if (read_whole(fs::path(cache) / kept[i], zips[i]) && !zips[i].empty()) {
+                    digests[i] = {md5_hex(zips[i]), src_md5};
+                    continue;
+                }
+            }
             std::vector<uint8_t> zip;
             std::string why;
             if (!zip_in_memory({{entry, files[i].second}}, zip, why)) {
@@ -215,8 +246,22 @@ bool WebServer::add_package(int id, int version, const std::vector<std::pair<std
                 if (failure.empty()) failure = why;
                 return;
             }
+            archives_zipped_++;
             zips[i].assign(zip.begin(), zip.end());
-            digests[i] = {md5_hex(zips[i]), md5_hex(files[i].second)};
+            digests[i] = {md5_hex(zips[i]), src_md5};
+            // Written under a temporary name and renamed, so that a start
+            // never reads half an archive; one that cannot be kept is made
+            // again next time.
+            if (!cache.empty()) {
+                const fs::path path = fs::path(cache) / kept[i];
+                const fs::path part = path.string() + ".part";
+                std::ofstream out(part, std::ios::binary | std::ios::trunc);
+                out.write(zips[i].data(), static_cast<std::streamsize>(zips[i].size()));
+                out.close();
+                std::error_code ec;
+                if (out) fs::rename(part, path, ec);
+                if (!out || ec) fs::remove(part, ec);
+            }
         }
     };
     const size_t helpers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxZipThreads,
@@ -246,7 +291,49 @@ bool WebServer::add_package(int id, int version, const std::vector<std::pair<std
     for (const auto& a : package.archives) bodies_[prefix + a.first] = a.second;
     packages_by_id_[id] = std::move(package);
     rebuild_manifest(id);
+    for (std::string& name : kept) {
+        if (!name.empty()) archives_used_.insert(std::move(name));
+    }
     return true;
+}
+
+size_t WebServer::archives_zipped() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
+    return archives_zipped_;
+}
+
+void WebServer::wait_samples(std::unique_lock<std::mutex>& lock) const {
+    samples_made_.wait_for(lock, std::chrono::milliseconds(kSampleWaitMs), [this] { return !making_samples_; });
+}
+
+void WebServer::make_samples(std::vector<SamplePackage> samples) {
+    std::string error;
+    for (const SamplePackage& sample : samples) {
+        if (!make_package(sample.id, sample.version, sample.files, error)) {
+            std::fprintf(stderr, "web server: sample package %d is not served: %s\n", sample.id, error.c_str());
+        }
+    }
+    // Archives of sources that changed or went are not kept.
+    if (!archive_folder_.empty()) forget_unused_archives();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        making_samples_ = false;
+    }
+    samples_made_.notify_all();
+}
+
+void WebServer::forget_unused_archives() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(archive_folder_, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (archives_used_.count(name) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 void WebServer::rebuild_manifest(int id) {
@@ -273,7 +360,8 @@ void WebServer::rebuild_manifest(int id) {
 }
 
 bool WebServer::set_version(int id, int version) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     auto it = packages_by_id_.find(id);
     if (it == packages_by_id_.end()) return false;
     it->second.version = version;
@@ -282,14 +370,16 @@ bool WebServer::set_version(int id, int version) {
 }
 
 std::vector<int> WebServer::package_ids() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     std::vector<int> ids;
     for (const auto& p : packages_by_id_) ids.push_back(p.first);
     return ids;
 }
 
 bool WebServer::served(const std::string& path, std::string& body) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     auto it = bodies_.find(path);
     if (it == bodies_.end()) return false;
     body = it->second;
@@ -297,7 +387,8 @@ bool WebServer::served(const std::string& path, std::string& body) const {
 }
 
 void WebServer::set_body(const std::string& path, std::string body) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_samples(lock);
     bodies_[path] = std::move(body);
 }
 
@@ -391,7 +482,8 @@ void WebServer::serve_get(const httplib::Request& request, httplib::Response& re
     std::string body;
     bool found = false;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (request.path.compare(0, std::strlen(kGamesPrefix), kGamesPrefix) == 0) wait_samples(lock);
         auto f = faults_.find(request.path);
         if (f != faults_.end()) fault = f->second;
         auto b = bodies_.find(request.path);
@@ -709,6 +801,12 @@ bool WebServer::start() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;
     }
+    archive_folder_.clear();
+    if (!options_.data_folder.empty() && !options_.state_folder.empty()) {
+        std::error_code ec;
+        const fs::path folder = fs::path(options_.state_folder) / kArchiveFolder;
+        if (fs::create_directories(folder, ec) || fs::is_directory(folder, ec)) archive_folder_ = folder.string();
+    }
     if (!options_.data_folder.empty()) {
         std::error_code ec;
         const fs::path folder = fs::path(options_.data_folder) / "packages";
@@ -720,14 +818,23 @@ bool WebServer::start() {
             }
             samples.emplace_back(std::stoi(name), it->path());
         }
+        std::vector<SamplePackage> loaded;
         for (const auto& sample : samples) {
-            int version = 0;
-            std::vector<std::pair<std::string, std::string>> files;
-            if (!load_sample_package(sample.second.string(), version, files, error_) ||
-                !add_package(sample.first, version, files, error_)) {
-                return false;
-            }
+            SamplePackage package;
+            package.id = sample.first;
+            if (!load_sample_package(sample.second.string(), package.version, package.files, error_)) return false;
+            loaded.push_back(std::move(package));
         }
+        // The archives are made (or read back) off the start path: the
+        // package routes and the package calls wait for them, so nothing
+        // sees a sample package half made.
+        if (sample_maker_.joinable()) sample_maker_.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            making_samples_ = true;
+            for (const SamplePackage& sample : loaded) packages_by_id_[sample.id].version = sample.version;
+        }
+        sample_maker_ = std::thread(&WebServer::make_samples, this, std::move(loaded));
     }
     if ((options_.https_port >= 0 || options_.package_port >= 0) && !make_state_folder()) return false;
     keep_state_in_folder();
@@ -769,6 +876,7 @@ bool WebServer::start() {
 }
 
 void WebServer::stop() {
+    if (sample_maker_.joinable()) sample_maker_.join();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -808,6 +916,8 @@ std::string read_whole(const std::string& path) {
 }  // namespace
 
 int WebServer::package_version(int id) const {
+    // A sample package's version is known before its archives are made
+    // (the init host's reply names it).
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = packages_by_id_.find(id);
     return it == packages_by_id_.end() ? 0 : it->second.version;

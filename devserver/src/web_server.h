@@ -19,6 +19,11 @@
 //   <file name="x.lua.zip" md5="<zip md5>" src_md5="<file md5>" size="<zip size>"/>
 // inside <dir name="..."> elements for sub-folders, below the root
 // <list version="<version>">. Tests may add packages from memory.
+// With a named state folder the zips are kept in "<state>/archives/" by the
+// digests of their entry's name and content and read back by a later start
+// while their sources are unchanged. The zips of the sample packages are
+// made on a thread of their own after start() has read the files; package
+// requests and package calls wait for them.
 //
 // For HTTPS the server makes a CA and a certificate for IP:127.0.0.1 and
 // DNS:localhost in its state folder; a client trusts ca_file().
@@ -41,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -123,8 +129,9 @@ public:
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
 
-    // Builds the trees of the sample packages, makes the TLS files and starts
-    // the listeners. False with error() when any of it fails (nothing runs).
+    // Reads the sample packages (their trees are then built off the start
+    // path), makes the TLS files and starts the listeners. False with
+    // error() when any of it fails (nothing runs).
     bool start();
     // Ends stalls, stops the listeners, joins their threads. Idempotent.
     void stop();
@@ -141,9 +148,14 @@ public:
     const std::string& ca_file() const { return ca_file_; }
 
     // A package from memory: relative path -> content. Replaces a package of
-    // the same id. False with a reason when a zip cannot be made.
+    // the same id (a sample package too: the call waits until start()'s
+    // sample packages are made). False with a reason when a zip cannot be made.
     bool add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
                      std::string& error);
+    // Archives made (zipped) since construction, once the sample packages
+    // are served; those read back from the state folder's archive folder do
+    // not count.
+    size_t archives_zipped() const;
     // Raises (or sets) a package's version: its manifest is written again.
     bool set_version(int id, int version);
     // Ids of the packages served, ascending.
@@ -233,6 +245,20 @@ private:
     void count(const std::string& path);
     bool wait_stop(int ms);
     void rebuild_manifest(int id);  // mutex_ held
+    // Removes the archive folder's files that no package added took.
+    void forget_unused_archives();
+    struct SamplePackage {
+        int id = 0;
+        int version = 0;
+        std::vector<std::pair<std::string, std::string>> files;
+    };
+    // add_package without waiting for the sample packages.
+    bool make_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
+                      std::string& error);
+    // The sample maker's work: the archives and manifests of the samples.
+    void make_samples(std::vector<SamplePackage> samples);
+    // Returns once the sample packages are served (bounded); mutex_ held.
+    void wait_samples(std::unique_lock<std::mutex>& lock) const;
     bool start_listener(httplib::Server& server, const std::string& name, int wanted, int& port);
     // A server given a state folder and no account state keeps its users'
     // state in the sample store of that folder (see session_valid).
@@ -259,6 +285,16 @@ private:
     std::condition_variable stop_changed_;
     bool stopping_ = false;
     std::map<int, Package> packages_by_id_;
+    // The state folder's archive folder while the sample packages load
+    // (empty without a named state folder), and the names taken from it.
+    std::string archive_folder_;
+    std::set<std::string> archives_used_;
+    std::atomic<size_t> archives_zipped_{0};
+    // Started by start(), it makes the sample packages' archives; joined by
+    // stop() and by the next start().
+    std::thread sample_maker_;
+    bool making_samples_ = false;  // mutex_
+    mutable std::condition_variable samples_made_;
     std::map<std::string, std::string> bodies_;  // path -> served bytes
     std::map<std::string, Fault> faults_;
     std::map<std::string, size_t> hits_;

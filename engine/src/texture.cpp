@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 
@@ -76,6 +78,20 @@ bool Texture2D::initWithImageFile(const std::string& path) {
     }
     bool ok = initWithImageData(bytes.data(), bytes.size(), full);
     path_ = full;
+    return ok;
+}
+
+bool Texture2D::initWithFullPath(const std::string& fullPath) {
+    clear();
+    std::ifstream in(fullPath, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        path_ = fullPath;
+        reportLoadFailure(fullPath, "file not readable");
+        return false;
+    }
+    bool ok = initWithImageData(bytes.data(), bytes.size(), fullPath);
+    path_ = fullPath;
     return ok;
 }
 

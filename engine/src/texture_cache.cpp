@@ -24,6 +24,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     std::string key = keyFor(path);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
+    if (Texture2D* preloaded = takePreload(key)) {
+        textures_[key] = preloaded;
+        return preloaded;
+    }
     auto* texture = new Texture2D();
     if (!texture->initWithImageFile(path)) {
         texture->release();
@@ -33,6 +37,91 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     textures_[key] = texture;
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& paths) {
+    FileUtils* files = FileUtils::getInstance();
+    std::lock_guard<std::mutex> lock(preloadMutex_);
+    for (const std::string& path : paths) {
+        const std::string full = path.empty() ? std::string() : files->fullPathForFilename(path);
+        if (full.empty() || textures_.count(full) != 0 || preloads_.count(full) != 0) continue;
+        preloads_[full] = Preload();
+        preloadQueue_.push_back(full);
+    }
+    if (preloadQueue_.empty()) return;
+    // One worker for the life of the process (the cache is never freed).
+    if (!preloadWorker_.joinable()) preloadWorker_ = std::thread(&TextureCache::preloadWork, this);
+    preloadChanged_.notify_all();
+}
+
+size_t TextureCache::getPreloadCount() const {
+    std::lock_guard<std::mutex> lock(preloadMutex_);
+    return preloads_.size();
+}
+
+void TextureCache::preloadWork() {
+    std::unique_lock<std::mutex> lock(preloadMutex_);
+    for (;;) {
+        preloadChanged_.wait(lock, [this] { return !preloadQueue_.empty(); });
+        const std::string full = preloadQueue_.front();
+        preloadQueue_.pop_front();
+        preloadInFlight_ = full;
+        lock.unlock();
+        auto* texture = new Texture2D();
+        if (!texture->initWithFullPath(full)) {
+            texture->release();
+            texture = nullptr;
+        }
+        lock.lock();
+        preloadInFlight_.clear();
+        auto it = preloads_.find(full);
+        if (it == preloads_.end() || it->second.dropped) {
+            if (texture != nullptr) texture->release();
+            if (it != preloads_.end()) preloads_.erase(it);
+            continue;
+        }
+        it->second.texture = texture;
+        it->second.done = true;
+        preloadChanged_.notify_all();
+    }
+}
+
+Texture2D* TextureCache::takePreload(const std::string& key) {
+    std::unique_lock<std::mutex> lock(preloadMutex_);
+    auto it = preloads_.find(key);
+    if (it == preloads_.end()) return nullptr;
+    // Still queued: taken off the queue and decoded here instead.
+    for (auto q = preloadQueue_.begin(); q != preloadQueue_.end(); ++q) {
+        if (*q == key) {
+            preloadQueue_.erase(q);
+            preloads_.erase(it);
+            return nullptr;
+        }
+    }
+    preloadChanged_.wait(lock, [this, &key] {
+        auto p = preloads_.find(key);
+        return p == preloads_.end() || p->second.done || p->second.dropped;
+    });
+    it = preloads_.find(key);
+    if (it == preloads_.end() || it->second.dropped) return nullptr;
+    Texture2D* texture = it->second.texture;
+    preloads_.erase(it);
+    return texture;
+}
+
+void TextureCache::dropPreloads() {
+    std::lock_guard<std::mutex> lock(preloadMutex_);
+    preloadQueue_.clear();
+    for (auto it = preloads_.begin(); it != preloads_.end();) {
+        if (it->first == preloadInFlight_) {
+            // Being decoded: the worker drops it when it is done.
+            it->second.dropped = true;
+            ++it;
+            continue;
+        }
+        if (it->second.texture != nullptr) it->second.texture->release();
+        it = preloads_.erase(it);
+    }
 }
 
 void TextureCache::clearLoadFailures() {
@@ -91,6 +180,8 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
+    // Pictures decoded ahead may be older than the files now (an update).
+    dropPreloads();
 }
 
 }  // namespace engine

@@ -37,6 +37,10 @@ public:
     // Decodes a PNG or JPEG file; false (and the texture empty) when the
     // file is missing, cut short or not a readable picture.
     bool initWithImageFile(const std::string& path);
+    // Decodes the PNG or JPEG file at a full path, read directly rather than
+    // through the file utilities: callable on any thread for a texture that
+    // thread alone holds.
+    bool initWithFullPath(const std::string& fullPath);
     // Decodes PNG or JPEG bytes held in memory; `nameForLog` names them in messages.
     bool initWithImageData(const uint8_t* data, size_t size, const std::string& nameForLog);
     // Shares an existing ARGB32 image surface (takes one reference of it).

@@ -14,11 +14,21 @@
 // picture shows as an empty plate), so that a screen check can tell that a
 // view lost a picture while it opened.
 //
-// Thread safety: main thread only.
+// preloadImages() decodes pictures on the cache's worker thread ahead of
+// their use (a scene's pictures while an earlier scene shows); addImage()
+// then takes the decoded picture, waiting for it when it is still being
+// decoded. Emptying the cache drops what was decoded and not yet taken.
+//
+// Thread safety: main thread only (the worker touches only its own
+// textures and the preload queue, under the queue's lock).
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/texture.h"
@@ -32,6 +42,12 @@ public:
     // The texture of a picture file, loaded on first use; null when the
     // picture cannot be loaded.
     Texture2D* addImage(const std::string& path);
+    // Decodes these picture files on the worker thread, for later
+    // addImage() calls with the same names; pictures already cached or
+    // already queued are left out, and so are names no file answers.
+    void preloadImages(const std::vector<std::string>& paths);
+    // Pictures queued by preloadImages() and not yet taken by addImage().
+    size_t getPreloadCount() const;
     // Caches an existing texture under `key` (for pictures made in memory).
     void addTexture(Texture2D* texture, const std::string& key);
     // The cached texture for a name or full path, without loading.
@@ -55,12 +71,33 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
 private:
+    // One picture queued for the worker: its texture once decoded.
+    struct Preload {
+        Texture2D* texture = nullptr;  // set with done
+        bool done = false;
+        bool dropped = false;  // the cache was emptied while it was decoded
+    };
+
     TextureCache() = default;
     std::string keyFor(const std::string& path) const;
+    // The preloaded texture of a key, waited for; null when none was queued
+    // or it could not be decoded (then addImage decodes it and counts it).
+    Texture2D* takePreload(const std::string& key);
+    void dropPreloads();
+    void preloadWork();
 
     std::map<std::string, Texture2D*> textures_;
     std::vector<std::string> failures_;
     size_t failureCount_ = 0;
+
+    // The worker's queue of full paths and the preloads by full path, both
+    // under preloadMutex_; the worker starts with the first preload.
+    mutable std::mutex preloadMutex_;
+    std::condition_variable preloadChanged_;
+    std::deque<std::string> preloadQueue_;
+    std::map<std::string, Preload> preloads_;
+    std::string preloadInFlight_;  // the full path the worker decodes
+    std::thread preloadWorker_;
 };
 
 }  // namespace engine

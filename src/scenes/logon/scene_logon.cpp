@@ -1,6 +1,9 @@
 // The login scene.
 #include "scenes/logon/scene_logon.h"
 
+#include <string>
+#include <vector>
+
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
@@ -17,7 +20,26 @@
 
 namespace {
 int g_run_count = 0;
+
+// Has the lobby's pictures (the resource package's "scene_room/" folder and
+// the app's lobby background) decoded on the texture cache's worker, so that
+// the lobby's first build, which follows the login, takes them instead of
+// decoding them on the main thread (about two thirds of that build).
+void preload_lobby_pictures() {
+    class_global_data* global = get_share_global_data();
+    std::vector<std::string> files;
+    class_tools::get_files(global->get_common_file(global->get_resource_id(), "scene_room/"), files);
+    std::vector<std::string> pictures;
+    for (const std::string& file : files) {
+        const size_t dot = file.rfind('.');
+        const std::string ending = dot == std::string::npos ? std::string() : file.substr(dot);
+        if (ending == ".png" || ending == ".jpg") pictures.push_back(file);
+    }
+    pictures.push_back(global->get_common_file(global->get_resource_id() + global->get_app_id(), "back1.jpg"));
+    engine::TextureCache::getInstance()->preloadImages(pictures);
 }
+
+}  // namespace
 
 scene_logon::scene_logon() {
     class_payment::reset();
@@ -36,6 +58,8 @@ scene_logon::scene_logon() {
         engine::TextureCache::getInstance()->removeAllTextures();
         global->set_resource_status(true);
     }
+    // While the player logs in, the lobby's pictures are decoded ahead.
+    preload_lobby_pictures();
     UIBaseView::clearWaitVisible();
     get_share_game_observer()->send("MSG_STOP_DOWNLOAD", nullptr);
 }
