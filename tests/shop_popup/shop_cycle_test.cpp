@@ -105,7 +105,9 @@ TEST_F(ShopCycle, OpeningAndClosingTheShopKeepsNothingPerCycle) {
         ASSERT_TRUE(replies_landed());
         ASSERT_TRUE(actions_sent());
         if (cycle == kWarmUpCycles) warm = count_now();
-        if (cycle > kWarmUpCycles) ASSERT_EQ(count_now(), warm);
+        if (cycle > kWarmUpCycles) {
+            ASSERT_EQ(count_now(), warm);
+        }
     }
 }
 
