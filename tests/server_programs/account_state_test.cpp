@@ -519,7 +519,9 @@ TEST(SampleStore, TheNextDayTurnsOverTheDayBoundState) {
         {"daily flop", "/mobile/flopsign.php?userid=10001&session=", code, 1, 0, 1},
         {"daily task", "/mobile/taskaward.php?taskid=3002&userid=10001&session=", code, 1, 0, 1},
         {"luck bag", "/mobile/luckbag.php?id=1&userid=10001&session=", code, 1, 2, 1},
-        {"month-card award", "/mobile/monthcardaward.php?foundid=1007&userid=10001&session=", code, 1, 2, 1},
+        // Card 1009 runs three days, its award of the sample's day taken
+        // (card 1007 ends within the day, so the next day it pays nothing).
+        {"month-card award", "/mobile/monthcardaward.php?foundid=1009&userid=10001&session=", code, 2, 2, 1},
         {"daily rule award",
          "/mobile/rule.php?propid=220008&type=1&param3=0&param4=0&target=0&userid=10001&session=",
          [](const Json::Value& reply) { return reply["resdata"]["code"].asInt(); }, 0, 2, 0},
