@@ -325,8 +325,11 @@ def add_rich_text_set():
 
 def main():
     write_png(os.path.join(OUT, "common/mask.png"), 16, 16, lambda x, y: (0, 0, 0, 160))
-    write_png(os.path.join(OUT, "common/popups/back.png"), 96, 96,
-              rounded_box(96, 96, 18, (250, 236, 200, 255), (160, 100, 50, 255), 4))
+    # Drawn at the popup frame's own size, 662 x 464, so that a panel shown
+    # at the picture's size (the test-server console's) holds the buttons
+    # placed on it; the frame's nine-slice keeps the middle thirds.
+    write_png(os.path.join(OUT, "common/popups/back.png"), 662, 464,
+              rounded_box(662, 464, 18, (250, 236, 200, 255), (160, 100, 50, 255), 4))
     write_png(os.path.join(OUT, "common/popups/btn_close.png"), 48, 48, close_button(48))
     write_png(os.path.join(OUT, "common/tips.png"), 20, 20, disc(20, (230, 30, 30, 255), (255, 255, 255, 255)))
     write_png(os.path.join(OUT, "common/img_bubble_down.png"), 160, 60, bubble(160, 60, True))

@@ -13,6 +13,7 @@
 #include "engine/main_queue.h"
 #include "engine/render_texture.h"
 #include "features/tester/UIServer.h"
+#include "kit/drawn_layout.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui_kit/kit_fixture.h"
 
@@ -113,6 +114,26 @@ TEST_F(Console, ShowingStartsTheScriptOnceAndFolds) {
     EXPECT_EQ(console->get_handle(), handle);
     EXPECT_GT(console->getLocalZOrder(), z);
     EXPECT_TRUE(folded(console));
+}
+
+// The panel is drawn at its picture's size; the return and close buttons
+// stand on it (drawn with the sample pictures), not beside it.
+TEST_F(Console, TheUnfoldedPanelHoldsItsButtons) {
+    UIServer::ShowServer();
+    UIServer* console = UIServer::Running();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(tap(console->get_circle()));
+    ASSERT_TRUE(unfolded(console));
+    const engine::Rect panel = drawn_layout::world_box(console->get_panel());
+    for (UIButtonEx* button : {console->get_return_button(), console->get_close_button()}) {
+        const engine::Rect box = drawn_layout::world_box(button);
+        SCOPED_TRACE(box);
+        EXPECT_GT(box.size.width, 0);
+        EXPECT_GE(box.getMinX(), panel.getMinX());
+        EXPECT_LE(box.getMaxX(), panel.getMaxX());
+        EXPECT_GE(box.getMinY(), panel.getMinY());
+        EXPECT_LE(box.getMaxY(), panel.getMaxY());
+    }
 }
 
 TEST_F(Console, CloseEndsConsoleAndScriptAndShowMakesANewOne) {
