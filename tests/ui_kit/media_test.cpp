@@ -80,8 +80,11 @@ class ScreenShot : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
+        // The popup frame's picture, stretched to a 96-point square.
         panel_ = engine::ui::ImageView::create(package_file("common/popups/back.png"));
         ASSERT_NE(panel_, nullptr);
+        panel_->setScale9Enabled(true);
+        panel_->setSize(Size(96, 96));
         ASSERT_EQ(panel_->getContentSize(), Size(96, 96));
         panel_->setPosition(Vec2(300, 200));
         root_->addWidget(panel_);
