@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/class_global_data.h"
+#include "core/web_api.h"
 #include "features/activity/UIActionGuide.h"
 #include "features/activity/UIActivity.h"
 #include "features/activity/UICornucopia.h"
@@ -23,7 +24,7 @@ namespace {
 // The web server's address of the configuration (from the piggy bank's
 // route, 143), as far as "/mobile/".
 std::string web_mobile_base() {
-    const std::string& address = get_share_global_data()->url_map[143];
+    const std::string& address = get_share_global_data()->url_map[web_api::kMoneyBox];
     const size_t at = address.find("/mobile/");
     return at == std::string::npos ? std::string() : address.substr(0, at + 8);
 }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/web_api.h"
 #include "round_tally.h"
 #include "sample_store.h"
 #include "web_api_routes.h"
@@ -484,14 +485,16 @@ bool deliver_activity_product(WebUserEdit& user, const Json::Value& products, co
 
 const std::vector<WebRoute>& activity_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {130, L::api, "/mobile/regression.php", "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}", A::sample,
-         "regression", nullptr},
-        {143, L::api, "/mobile/moneybox.php", "userid={USERID}&session={SESSION}", A::sample, "moneybox", nullptr},
+        {web_api::kRegression, L::api, "/mobile/regression.php",
+         "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}", A::sample, "regression", nullptr},
+        {web_api::kMoneyBox, L::api, "/mobile/moneybox.php", "userid={USERID}&session={SESSION}", A::sample, "moneybox",
+         nullptr},
         // Returning-player sign-in.
-        {131, L::api, "/mobile/regressionsign.php", "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}",
-         A::handler, "", answer_regression_sign},
+        {web_api::kRegressionSign, L::api, "/mobile/regressionsign.php",
+         "activityid={ACTIVITYID}&userid={USERID}&session={SESSION}", A::handler, "", answer_regression_sign},
         // Older fortune draw.
-        {142, L::api, "/mobile/oracle.php", "userid={USERID}&session={SESSION}", A::handler, "", answer_oracle},
+        {web_api::kOracleDraw, L::api, "/mobile/oracle.php", "userid={USERID}&session={SESSION}", A::handler, "",
+         answer_oracle},
         {0, L::api, "/mobile/picture.php", "name={NAME}", A::handler, "", answer_picture},
     };
     return routes;

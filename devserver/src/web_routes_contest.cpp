@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/web_api.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -350,27 +351,28 @@ void rank_praise(WebServer& server, const httplib::Request& request, httplib::Re
 
 const std::vector<WebRoute>& contest_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {135, L::api, "/mobile/dailymatch.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::sample,
-         "dailymatch", nullptr},
-        {136, L::api, "/mobile/matchrank.php", "matchid={MATCHID}&start={START}&size={SIZE}&userid={USERID}&session={SESSION}",
-         A::sample, "matchrank", nullptr},
-        {148, L::api, "/mobile/contestlist.php",
+        {web_api::kDailyMatch, L::api, "/mobile/dailymatch.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}",
+         A::sample, "dailymatch", nullptr},
+        {web_api::kMatchRanking, L::api, "/mobile/matchrank.php",
+         "matchid={MATCHID}&start={START}&size={SIZE}&userid={USERID}&session={SESSION}", A::sample, "matchrank",
+         nullptr},
+        {web_api::kContestList, L::api, "/mobile/contestlist.php",
          "gameids={GAMEIDS}&contestid={CONTESTID}&userid={USERID}&session={SESSION}", A::sample, kListKind, nullptr},
-        {149, L::api, "/mobile/conteststatus.php",
+        {web_api::kContestStatus, L::api, "/mobile/conteststatus.php",
          "gameids={GAMEIDS}&contestid={CONTESTID}&userid={USERID}&session={SESSION}", A::handler, "", contest_status},
-        {150, L::api, "/mobile/contestapply.php", "id={ID}&starttime={STARTTIME}&userid={USERID}&session={SESSION}",
-         A::handler, "", contest_apply},
-        {119, L::api, "/mobile/gamerecord.php", "nodeid={NODEID}&size={SIZE}&userid={USERID}&session={SESSION}",
-         A::sample, "gamerecord", nullptr},
-        {120, L::api, "/mobile/recorddetails.php", "nodeid={NODEID}&msec={MSEC}&userid={USERID}&session={SESSION}",
-         A::handler, "", record_details},
-        {121, L::api, "/mobile/reportplayer.php",
+        {web_api::kContestApply, L::api, "/mobile/contestapply.php",
+         "id={ID}&starttime={STARTTIME}&userid={USERID}&session={SESSION}", A::handler, "", contest_apply},
+        {web_api::kGameRecord, L::api, "/mobile/gamerecord.php",
+         "nodeid={NODEID}&size={SIZE}&userid={USERID}&session={SESSION}", A::sample, "gamerecord", nullptr},
+        {web_api::kRecordDetails, L::api, "/mobile/recorddetails.php",
+         "nodeid={NODEID}&msec={MSEC}&userid={USERID}&session={SESSION}", A::handler, "", record_details},
+        {web_api::kReportPlayer, L::api, "/mobile/reportplayer.php",
          "type={TYPE}&gameid={GAMEID}&msec={MSEC}&userids={USERIDS}&userid={USERID}&session={SESSION}", A::handler, "",
          report_player},
-        {117, L::api, "/mobile/noderank.php",
+        {web_api::kRank, L::api, "/mobile/noderank.php",
          "type={TYPE}&nodeid={NODEID}&size={SIZE}&cursor={CURSOR}&userid={USERID}&session={SESSION}", A::handler, "",
          node_rank},
-        {118, L::api, "/mobile/rankpraise.php",
+        {web_api::kRankPraise, L::api, "/mobile/rankpraise.php",
          "type={TYPE}&nodeid={NODEID}&touserid={TOUSERID}&userid={USERID}&session={SESSION}", A::handler, "",
          rank_praise},
     };

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_api.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -331,31 +332,34 @@ void treasure_loot_records(WebServer& server, const httplib::Request& request, h
 
 const std::vector<WebRoute>& exchange_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {107, L::api, "/mobile/exchange.php",
-         "withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&userid={USERID}&session={SESSION}", A::sample, "exchange", nullptr},
-        {104, L::api, "/mobile/duobao.php", "duobaoid={DUOBAOID}&ticketid={TICKETID}&userid={USERID}&session={SESSION}",
-         A::handler, "", treasure_periods},
-        {105, L::api, "/mobile/duobaobet.php", "duobaoid={DUOBAOID}&count={COUNT}&userid={USERID}&session={SESSION}",
-         A::handler, "", treasure_stake},
-        {132, L::api, "/mobile/duobaoorder.php", "duobaoid={DUOBAOID}&count={COUNT}&userid={USERID}&session={SESSION}",
-         A::handler, "", treasure_order},
-        {133, L::api, "/mobile/duobaocancel.php", "duobaoid={DUOBAOID}&userid={USERID}&session={SESSION}", A::handler,
-         "", treasure_cancel},
-        {114, L::api, "/mobile/exchangeprize.php", "exchangeid={EXCHANGEID}&userid={USERID}&session={SESSION}",
-         A::handler, "", prize_by_id},
-        {92, L::api, "/mobile/selectaddress.php", "userid={USERID}&session={SESSION}", A::sample, "address", nullptr},
-        {91, L::api, "/mobile/changeaddress.php",
+        {web_api::kExchange, L::api, "/mobile/exchange.php",
+         "withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&userid={USERID}&session={SESSION}", A::sample,
+         "exchange", nullptr},
+        {web_api::kTreasurePeriods, L::api, "/mobile/duobao.php",
+         "duobaoid={DUOBAOID}&ticketid={TICKETID}&userid={USERID}&session={SESSION}", A::handler, "", treasure_periods},
+        {web_api::kTreasureStake, L::api, "/mobile/duobaobet.php",
+         "duobaoid={DUOBAOID}&count={COUNT}&userid={USERID}&session={SESSION}", A::handler, "", treasure_stake},
+        {web_api::kTreasureOrder, L::api, "/mobile/duobaoorder.php",
+         "duobaoid={DUOBAOID}&count={COUNT}&userid={USERID}&session={SESSION}", A::handler, "", treasure_order},
+        {web_api::kTreasureCancelOrder, L::api, "/mobile/duobaocancel.php",
+         "duobaoid={DUOBAOID}&userid={USERID}&session={SESSION}", A::handler, "", treasure_cancel},
+        {web_api::kExchangePrize, L::api, "/mobile/exchangeprize.php",
+         "exchangeid={EXCHANGEID}&userid={USERID}&session={SESSION}", A::handler, "", prize_by_id},
+        {web_api::kAddressQuery, L::api, "/mobile/selectaddress.php", "userid={USERID}&session={SESSION}", A::sample,
+         "address", nullptr},
+        {web_api::kAddressChange, L::api, "/mobile/changeaddress.php",
          "nickname={NICKNAME}&phone={PHONE}&address={ADDRESS}&userid={USERID}&session={SESSION}", A::handler, "",
          change_address},
-        {25, L::api, "/mobile/exchangeredeem.php",
+        {web_api::kExchangeRedeem, L::api, "/mobile/exchangeredeem.php",
          "exchangeid={EXCHANGEID}&showtype={SHOWTYPE}&userid={USERID}&session={SESSION}", A::handler, "", redeem},
         // The order history: the user's orders, then sample orders of every processing state.
-        {26, L::api, "/mobile/exchangerecord.php", "pageno={PAGENO}&pagesize={PAGESIZE}&userid={USERID}&session={SESSION}",
-         A::handler, "", order_history},
-        {106, L::api, "/mobile/duobaorecord.php", "exchangeid={EXCHANGEID}&cursor={CURSOR}&size={SIZE}&userid={USERID}&session={SESSION}",
-         A::handler, "", treasure_draw_records},
-        {134, L::api, "/mobile/duobaoloot.php", "size={SIZE}&userid={USERID}&session={SESSION}", A::handler, "",
-         treasure_loot_records},
+        {web_api::kExchangeRecord, L::api, "/mobile/exchangerecord.php",
+         "pageno={PAGENO}&pagesize={PAGESIZE}&userid={USERID}&session={SESSION}", A::handler, "", order_history},
+        {web_api::kTreasureRecord, L::api, "/mobile/duobaorecord.php",
+         "exchangeid={EXCHANGEID}&cursor={CURSOR}&size={SIZE}&userid={USERID}&session={SESSION}", A::handler, "",
+         treasure_draw_records},
+        {web_api::kLootRecord, L::api, "/mobile/duobaoloot.php", "size={SIZE}&userid={USERID}&session={SESSION}",
+         A::handler, "", treasure_loot_records},
         // The centre's customer button opens the customer-service page.
         {0, L::api, "/mobile/feedback.php", "", A::page, "", nullptr},
     };

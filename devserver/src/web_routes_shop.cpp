@@ -46,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/web_api.h"
 #include "round_tally.h"
 #include "sample_store.h"
 #include "web_api_routes.h"
@@ -601,26 +602,38 @@ void claim_luck_bag(WebServer& server, const httplib::Request& request, httplib:
 
 const std::vector<WebRoute>& shop_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {123, L::api, "/mobile/discount.php", "userid={USERID}&session={SESSION}", A::sample, "discount", nullptr},
-        {153, L::api, "/mobile/discountinfo.php", "ids={IDS}&userid={USERID}&session={SESSION}", A::sample, "discountinfo", nullptr},
-        {154, L::api, "/mobile/discountdraw.php", "id={ID}&userid={USERID}&session={SESSION}", A::sample, "discountdraw", nullptr},
-        {46, L::api, "/mobile/propshop.php", "shopid={SHOPID}&userid={USERID}&session={SESSION}", A::handler, "", buy_prop},
+        {web_api::kDiscount, L::api, "/mobile/discount.php", "userid={USERID}&session={SESSION}", A::sample, "discount",
+         nullptr},
+        {web_api::kDiscountInfo, L::api, "/mobile/discountinfo.php", "ids={IDS}&userid={USERID}&session={SESSION}",
+         A::sample, "discountinfo", nullptr},
+        {web_api::kDiscountDraw, L::api, "/mobile/discountdraw.php", "id={ID}&userid={USERID}&session={SESSION}",
+         A::sample, "discountdraw", nullptr},
+        {web_api::kPropShop, L::api, "/mobile/propshop.php", "shopid={SHOPID}&userid={USERID}&session={SESSION}",
+         A::handler, "", buy_prop},
         // payment
-        {14, L::api, "/mobile/payorder.php",
+        {web_api::kPayOrder, L::api, "/mobile/payorder.php",
          "money={MONEY}&paytype={PAYTYPE}&fundtype={FUNDTYPE}&location={LOCATION}&product={PRODUCT}&paychannel={PAYCHANNEL}&userid={USERID}&session={SESSION}",
          A::handler, "", create_pay_order},
-        {94, L::api, "/mobile/payquery.php", "orderno={ORDERNO}&userid={USERID}&session={SESSION}", A::handler, "", query_pay_order},
-        {152, L::api, "/mobile/ingotbuy.php", "id={ID}&num={NUM}&userid={USERID}&session={SESSION}", A::handler, "", buy_with_ingots},
-        {93, L::api, "/mobile/productalias.php", "alias={ALIAS}&userid={USERID}&session={SESSION}", A::handler, "", product_by_alias},
+        {web_api::kPayQuery, L::api, "/mobile/payquery.php", "orderno={ORDERNO}&userid={USERID}&session={SESSION}",
+         A::handler, "", query_pay_order},
+        {web_api::kIngotBuy, L::api, "/mobile/ingotbuy.php", "id={ID}&num={NUM}&userid={USERID}&session={SESSION}",
+         A::handler, "", buy_with_ingots},
+        {web_api::kProductAlias, L::api, "/mobile/productalias.php", "alias={ALIAS}&userid={USERID}&session={SESSION}",
+         A::handler, "", product_by_alias},
         // bank
-        {12, L::api, "/mobile/bankquery.php", "userid={USERID}&session={SESSION}", A::handler, "", query_bank},
-        {47, L::api, "/mobile/bankaccess.php", "opgold={OPGOLD}&optype={OPTYPE}&userid={USERID}&session={SESSION}", A::handler, "", access_bank},
+        {web_api::kBankQuery, L::api, "/mobile/bankquery.php", "userid={USERID}&session={SESSION}", A::handler, "",
+         query_bank},
+        {web_api::kBankAccess, L::api, "/mobile/bankaccess.php",
+         "opgold={OPGOLD}&optype={OPTYPE}&userid={USERID}&session={SESSION}", A::handler, "", access_bank},
         // month cards
-        {126, L::api, "/mobile/monthcardaward.php", "foundid={FOUNDID}&userid={USERID}&session={SESSION}", A::handler, "", claim_month_card},
+        {web_api::kMonthCardAward, L::api, "/mobile/monthcardaward.php",
+         "foundid={FOUNDID}&userid={USERID}&session={SESSION}", A::handler, "", claim_month_card},
         // bankrupt relief
-        {144, L::api, "/mobile/fightfail.php", "awardkey={AWARDKEY}&userid={USERID}&session={SESSION}", A::handler, "", buy_relief},
+        {web_api::kReliefBuy, L::api, "/mobile/fightfail.php", "awardkey={AWARDKEY}&userid={USERID}&session={SESSION}",
+         A::handler, "", buy_relief},
         // discount luck bag
-        {124, L::api, "/mobile/luckbag.php", "id={ID}&userid={USERID}&session={SESSION}", A::handler, "", claim_luck_bag},
+        {web_api::kLuckBag, L::api, "/mobile/luckbag.php", "id={ID}&userid={USERID}&session={SESSION}", A::handler, "",
+         claim_luck_bag},
     };
     return routes;
 }

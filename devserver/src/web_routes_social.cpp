@@ -11,6 +11,7 @@
 // The mail list is the user's "mail" document: a claim marks the mail's
 // "status" 1 there and adds its prop attachments to the user's props, a
 // deletion takes the mail out, so the next mail list shows both.
+#include "core/web_api.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -98,12 +99,13 @@ void delete_mail(WebServer& server, const httplib::Request& request, httplib::Re
 
 const std::vector<WebRoute>& social_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {4, L::api, "/mobile/notice.php", "userid={USERID}&session={SESSION}", A::sample, "notice", nullptr},
-        {97, L::api, "/mobile/mail.php", "userid={USERID}&session={SESSION}", A::sample, "mail", nullptr},
-        {98, L::api, "/mobile/mailaward.php", "mailid={MAILID}&userid={USERID}&session={SESSION}", A::handler, "",
-         claim_mail},
-        {99, L::api, "/mobile/maildelete.php", "mailid={MAILID}&userid={USERID}&session={SESSION}", A::handler, "",
-         delete_mail},
+        {web_api::kNotice, L::api, "/mobile/notice.php", "userid={USERID}&session={SESSION}", A::sample, "notice",
+         nullptr},
+        {web_api::kMail, L::api, "/mobile/mail.php", "userid={USERID}&session={SESSION}", A::sample, "mail", nullptr},
+        {web_api::kMailClaim, L::api, "/mobile/mailaward.php", "mailid={MAILID}&userid={USERID}&session={SESSION}",
+         A::handler, "", claim_mail},
+        {web_api::kMailDelete, L::api, "/mobile/maildelete.php", "mailid={MAILID}&userid={USERID}&session={SESSION}",
+         A::handler, "", delete_mail},
     };
     return routes;
 }

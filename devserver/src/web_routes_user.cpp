@@ -23,6 +23,7 @@
 // what the user wears in the user's "dress" document.
 #include <cctype>
 
+#include "core/web_api.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
 #include "web_server.h"
@@ -189,16 +190,16 @@ void change_face(WebServer& server, const httplib::Request& request, httplib::Re
 
 const std::vector<WebRoute>& user_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {56, L::api, "/mobile/bindwechat.php", "appid={WECHATID}&code={WECHATCODE}&userid={USERID}&session={SESSION}",
-         A::handler, "", bind_wechat},
-        {57, L::api, "/mobile/changenickname.php", "nickname={NEWNICKNAME}&sex={NEWSEX}&userid={USERID}&session={SESSION}",
-         A::handler, "", change_nickname},
-        {31, L::api, "/mobile/useprop.php", "propid={PROPID}&param={PARAM}&userid={USERID}&session={SESSION}", A::handler,
-         "", use_prop},
-        {125, L::api, "/mobile/changeframe.php", "frameid={FRAMEID}&userid={USERID}&session={SESSION}", A::handler, "",
-         change_frame},
-        {6, L::api, "/mobile/changeface.php", "faceid={FACEID}&userid={USERID}&session={SESSION}", A::handler, "",
-         change_face},
+        {web_api::kBindWechat, L::api, "/mobile/bindwechat.php",
+         "appid={WECHATID}&code={WECHATCODE}&userid={USERID}&session={SESSION}", A::handler, "", bind_wechat},
+        {web_api::kChangeNickname, L::api, "/mobile/changenickname.php",
+         "nickname={NEWNICKNAME}&sex={NEWSEX}&userid={USERID}&session={SESSION}", A::handler, "", change_nickname},
+        {web_api::kUseProp, L::api, "/mobile/useprop.php",
+         "propid={PROPID}&param={PARAM}&userid={USERID}&session={SESSION}", A::handler, "", use_prop},
+        {web_api::kChangeFrame, L::api, "/mobile/changeframe.php",
+         "frameid={FRAMEID}&userid={USERID}&session={SESSION}", A::handler, "", change_frame},
+        {web_api::kChangeFace, L::api, "/mobile/changeface.php", "faceid={FACEID}&userid={USERID}&session={SESSION}",
+         A::handler, "", change_face},
     };
     return routes;
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_api.h"
 #include "round_tally.h"
 #include "web_api_routes.h"
 #include "web_route_support.h"
@@ -485,18 +486,21 @@ bool answer_welfare_rule(WebServer& server, const httplib::Request& request, int
 
 const std::vector<WebRoute>& welfare_web_routes() {
     static const std::vector<WebRoute> routes = {
-        {20, L::api, "/mobile/task.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::handler, "",
-         answer_tasks},
-        {21, L::api, "/mobile/taskaward.php", "taskid={TASKID}&userid={USERID}&session={SESSION}", A::handler, "",
-         answer_task_claim},
-        {115, L::api, "/mobile/monthtoken.php", "userid={USERID}&session={SESSION}", A::sample, "monthtoken", nullptr},
-        {116, L::api, "/mobile/monthtokenaward.php", "typeid={TYPEID}&userid={USERID}&session={SESSION}", A::handler, "",
-         answer_month_token_claim},
-        {138, L::api, "/mobile/flopinfo.php", "userid={USERID}&session={SESSION}", A::handler, "", answer_flop<flop_state>},
-        {139, L::api, "/mobile/flopsign.php", "userid={USERID}&session={SESSION}", A::handler, "", answer_flop<flop_sign>},
-        {140, L::api, "/mobile/floprefresh.php", "userid={USERID}&session={SESSION}", A::handler, "",
+        {web_api::kTask, L::api, "/mobile/task.php", "gameid={GAMEID}&userid={USERID}&session={SESSION}", A::handler,
+         "", answer_tasks},
+        {web_api::kTaskAward, L::api, "/mobile/taskaward.php", "taskid={TASKID}&userid={USERID}&session={SESSION}",
+         A::handler, "", answer_task_claim},
+        {web_api::kMonthToken, L::api, "/mobile/monthtoken.php", "userid={USERID}&session={SESSION}", A::sample,
+         "monthtoken", nullptr},
+        {web_api::kMonthTokenClaim, L::api, "/mobile/monthtokenaward.php",
+         "typeid={TYPEID}&userid={USERID}&session={SESSION}", A::handler, "", answer_month_token_claim},
+        {web_api::kFlopState, L::api, "/mobile/flopinfo.php", "userid={USERID}&session={SESSION}", A::handler, "",
+         answer_flop<flop_state>},
+        {web_api::kFlopSign, L::api, "/mobile/flopsign.php", "userid={USERID}&session={SESSION}", A::handler, "",
+         answer_flop<flop_sign>},
+        {web_api::kFlopRefresh, L::api, "/mobile/floprefresh.php", "userid={USERID}&session={SESSION}", A::handler, "",
          answer_flop<flop_refresh>},
-        {141, L::api, "/mobile/flopaward.php", "userid={USERID}&session={SESSION}", A::handler, "",
+        {web_api::kFlopClaim, L::api, "/mobile/flopaward.php", "userid={USERID}&session={SESSION}", A::handler, "",
          answer_flop<flop_claim>},
     };
     return routes;

@@ -8,10 +8,10 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 
 namespace {
 
-constexpr int kDownloadTemplateId = 38;
 
 // Percent-encodes a value that goes into a URL: letters, digits and "-_.~"
 // stay, every other byte becomes "%XX". An ordinary account or keyword comes
@@ -92,7 +92,7 @@ std::string class_global_data::make_url(int id) const {
 }
 
 std::string class_global_data::get_game_download_url(int game_id) const {
-    std::string base = get_url_data(kDownloadTemplateId);
+    std::string base = get_url_data(web_api::kPackageBase);
     if (base.empty()) {
         base = game_download_address_;
     }

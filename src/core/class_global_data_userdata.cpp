@@ -15,6 +15,7 @@
 #include "core/feature_bits.h"
 #include "core/own_props.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
@@ -25,10 +26,8 @@ using feature_bits::kModuleShop;
 
 namespace {
 
-constexpr int kUserDataUrlId = 146;
 constexpr int kMinPropId = 0;
 constexpr int kMaxPropId = 1000000;
-constexpr int kHeadUrlId = 54;
 constexpr int kHeadSmallBelow = 160;
 constexpr int kHeadMediumBelow = 240;
 constexpr uint32_t kMasterRightBank = 0x20;
@@ -112,7 +111,7 @@ std::vector<std::string> split_bar(const std::string& text) {
 }  // namespace
 
 void class_global_data::request_user_data() {
-    std::string url = make_url(kUserDataUrlId);
+    std::string url = make_url(web_api::kUserProps);
     url = class_tools::string_replace_key_with_integer(url, "{MINID}", kMinPropId);
     url = class_tools::string_replace_key_with_integer(url, "{MAXID}", kMaxPropId);
     auto* request = new engine::network::HttpRequest();
@@ -181,7 +180,7 @@ std::string class_global_data::get_head_url(int user_id, int face_id, int sex, i
     if (face_id != 0) {
         char name[64];
         std::snprintf(name, sizeof name, "%d-%d.png", user_id, face_id);
-        std::string url = class_tools::string_replace_key(get_url_data(kHeadUrlId), "{PNGNAME}", name);
+        std::string url = class_tools::string_replace_key(get_url_data(web_api::kHeadPicture), "{PNGNAME}", name);
         return class_tools::string_replace_key(url, "{STYLE}", size < kHeadSmallBelow ? "simplify" : "original");
     }
     const char* picture = nullptr;

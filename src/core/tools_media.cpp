@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "engine/audio_engine.h"
 #include "engine/file_utils.h"
 #include "engine/http_client.h"
@@ -13,7 +14,6 @@
 #include "engine/render_texture.h"
 
 namespace {
-constexpr int kOnlineLogUrl = 96;
 const char* const kShotFolder = "image/";
 const char* const kShotExtension = ".png";
 const char* const kPartSuffix = ".part";
@@ -92,7 +92,7 @@ std::string class_tools::save_screen_shot(engine::Node* node, float width, float
 }
 
 void class_tools::write_online_logs(int id, std::string message) {
-    std::string url = get_share_global_data()->make_url(kOnlineLogUrl);
+    std::string url = get_share_global_data()->make_url(web_api::kOnlineLog);
     if (url.empty()) {
         return;
     }

@@ -36,6 +36,7 @@
 #include "core/class_tools.h"
 #include "core/fixed_text.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -58,7 +59,6 @@ constexpr const char kTextAwardButton[] = "去查看";
 constexpr const char kRouteLoopback[] = "127.0.0.1";
 constexpr const char kLogFolder[] = "logs";
 constexpr const char kLogUploadFolder[] = "/logs/";
-constexpr int kLogUploadUrlId = 40;
 
 constexpr int kPercentZipsDone = 20;
 constexpr int kPercentVersionsPassed = 30;
@@ -375,7 +375,7 @@ void class_game_lobby::start_file_log() {
 // "/logs/" + the file's name; each is deleted once its upload succeeded. The
 // log of this login is open and still being written: it stays.
 void class_game_lobby::upload_old_logs() {
-    const std::string base = get_share_global_data()->get_url_data(kLogUploadUrlId);
+    const std::string base = get_share_global_data()->get_url_data(web_api::kUpload);
     const std::string folder = class_tools::get_document_path() + kLogFolder;
     const std::string current = engine::FileLog::currentPath();
     std::vector<std::string> files;

@@ -121,22 +121,6 @@ public:
     // The activity of the returning-player sign-in.
     static constexpr int kSignActivityId = 20;
 
-    // URL ids.
-    static constexpr int kUrlNotice = 4;
-    static constexpr int kUrlTask = 20;
-    static constexpr int kUrlTaskAward = 21;
-    static constexpr int kUrlMail = 97;
-    static constexpr int kUrlExchange = 107;
-    static constexpr int kUrlMonthToken = 115;
-    static constexpr int kUrlDiscount = 123;
-    static constexpr int kUrlSign = 130;
-    static constexpr int kUrlMatch = 135;
-    static constexpr int kUrlRedpoint = 137;
-    static constexpr int kUrlMoneyBox = 143;
-    static constexpr int kUrlRule = 147;
-    static constexpr int kUrlDiscountInfo2 = 153;
-    static constexpr int kUrlDiscountDraw = 154;
-
     // Reply handlers, one per request kind.
     enum class reply_kind {
         task,

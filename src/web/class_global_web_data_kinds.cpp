@@ -14,6 +14,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "engine/value.h"
 #include "web/class_global_web_data.h"
 
@@ -89,7 +90,7 @@ int clamp_int(int64_t v) { return static_cast<int>(std::min<int64_t>(INT_MAX, st
 // ---- Red points and the rule operation ----------------------------------
 
 void class_global_web_data::request_redpoint() {
-    send(kUrlRedpoint, g()->make_url(kUrlRedpoint), reply_kind::redpoint, 0);
+    send(web_api::kRedpoint, g()->make_url(web_api::kRedpoint), reply_kind::redpoint, 0);
 }
 
 void class_global_web_data::on_redpoint(const Json::Value& root, int code, const std::string& msg) {
@@ -105,13 +106,13 @@ void class_global_web_data::on_redpoint(const Json::Value& root, int code, const
 }
 
 void class_global_web_data::request_rule_award(int prop_id, int type, int param3, int param4, int target) {
-    std::string url = g()->make_url(kUrlRule);
+    std::string url = g()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", prop_id);
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", type);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", param3);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", param4);
     url = class_tools::string_replace_key_with_integer(url, "{TARGET}", target);
-    send(kUrlRule, url, reply_kind::rule_award, 0);
+    send(web_api::kRule, url, reply_kind::rule_award, 0);
 }
 
 void class_global_web_data::on_rule_award(const Json::Value& root, int code, const std::string& msg) {
@@ -141,8 +142,8 @@ void class_global_web_data::request_task_data() {
     // In a game the list is that of the room's current game.
     const int game_id = g()->get_curr_scene() == kGameScene ? get_share_game_room()->get_game_data().id : 0;
     const std::string url =
-        class_tools::string_replace_key_with_integer(g()->make_url(kUrlTask), "{GAMEID}", game_id);
-    send(kUrlTask, url, reply_kind::task, 0);
+        class_tools::string_replace_key_with_integer(g()->make_url(web_api::kTask), "{GAMEID}", game_id);
+    send(web_api::kTask, url, reply_kind::task, 0);
 }
 
 void class_global_web_data::on_task(const Json::Value& root, int code, const std::string&) {
@@ -219,8 +220,8 @@ void class_global_web_data::update_task_data(int task_id, int status) {
 
 void class_global_web_data::request_task_award(int task_id) {
     const std::string url =
-        class_tools::string_replace_key_with_integer(g()->make_url(kUrlTaskAward), "{TASKID}", task_id);
-    send(kUrlTaskAward, url, reply_kind::task_award, task_id);
+        class_tools::string_replace_key_with_integer(g()->make_url(web_api::kTaskAward), "{TASKID}", task_id);
+    send(web_api::kTaskAward, url, reply_kind::task_award, task_id);
 }
 
 void class_global_web_data::on_task_award(const Json::Value& root, int code, const std::string& msg, int task_id) {
@@ -251,10 +252,10 @@ void class_global_web_data::on_task_award(const Json::Value& root, int code, con
 
 void class_global_web_data::request_exchange_data() {
     ++exchange_requests_;
-    std::string url = g()->make_url(kUrlExchange);
+    std::string url = g()->make_url(web_api::kExchange);
     url = class_tools::string_replace_key_with_integer(url, "{WITHOUTTICKET}", 0);
     url = class_tools::string_replace_key_with_integer(url, "{ONLYTICKET}", 0);
-    send(kUrlExchange, url, reply_kind::exchange, 0);
+    send(web_api::kExchange, url, reply_kind::exchange, 0);
 }
 
 void class_global_web_data::on_exchange(const Json::Value& root, int code, const std::string& msg) {
@@ -295,7 +296,7 @@ int class_global_web_data::have_exhange_data_tips() {
 // ---- Notices --------------------------------------------------------------------
 
 void class_global_web_data::request_notice_data() {
-    send(kUrlNotice, g()->make_url(kUrlNotice), reply_kind::notice, 0);
+    send(web_api::kNotice, g()->make_url(web_api::kNotice), reply_kind::notice, 0);
 }
 
 void class_global_web_data::on_notice(const Json::Value& root, int code, const std::string& msg) {
@@ -341,7 +342,7 @@ int class_global_web_data::have_notice_data_tips() {
 // ---- Mails ------------------------------------------------------------------------
 
 void class_global_web_data::request_mail_data() {
-    send(kUrlMail, g()->make_url(kUrlMail), reply_kind::mail, 0);
+    send(web_api::kMail, g()->make_url(web_api::kMail), reply_kind::mail, 0);
 }
 
 void class_global_web_data::on_mail(const Json::Value& root, int code, const std::string& msg) {
@@ -439,7 +440,7 @@ void class_global_web_data::request_discount_info() {
     // Another user's caches go before this request marks its state.
     check_user(g()->self_user_data.user_id);
     discount_state = 1;
-    send(kUrlDiscount, g()->make_url(kUrlDiscount), reply_kind::discount, 0);
+    send(web_api::kDiscount, g()->make_url(web_api::kDiscount), reply_kind::discount, 0);
 }
 
 void class_global_web_data::on_discount(const Json::Value& root, int code, const std::string& msg) {
@@ -488,8 +489,8 @@ void class_global_web_data::request_discount_info2() {
     check_user(g()->self_user_data.user_id);
     discount_state = 1;
     const std::string url =
-        class_tools::string_replace_key(g()->make_url(kUrlDiscountInfo2), "{IDS}", get_discount_ids_text());
-    send(kUrlDiscountInfo2, url, reply_kind::discount_info2, 0);
+        class_tools::string_replace_key(g()->make_url(web_api::kDiscountInfo), "{IDS}", get_discount_ids_text());
+    send(web_api::kDiscountInfo, url, reply_kind::discount_info2, 0);
 }
 
 void class_global_web_data::on_discount_info2(const Json::Value& root, int code, const std::string& msg) {
@@ -536,9 +537,9 @@ void class_global_web_data::request_discount_draw_info() {
     // Another user's caches go before this request marks its state.
     check_user(g()->self_user_data.user_id);
     discount_state = 1;
-    const std::string url = class_tools::string_replace_key_with_integer(g()->make_url(kUrlDiscountDraw), "{ID}",
+    const std::string url = class_tools::string_replace_key_with_integer(g()->make_url(web_api::kDiscountDraw), "{ID}",
                                                                          g()->discount_config_lottery_id);
-    send(kUrlDiscountDraw, url, reply_kind::discount_draw, 0);
+    send(web_api::kDiscountDraw, url, reply_kind::discount_draw, 0);
 }
 
 void class_global_web_data::on_discount_draw(const Json::Value& root, int code, const std::string& msg) {
@@ -555,7 +556,7 @@ void class_global_web_data::on_discount_draw(const Json::Value& root, int code, 
 // ---- Month token ----------------------------------------------------------------------
 
 void class_global_web_data::request_monthtoken() {
-    send(kUrlMonthToken, g()->make_url(kUrlMonthToken), reply_kind::monthtoken, 0);
+    send(web_api::kMonthToken, g()->make_url(web_api::kMonthToken), reply_kind::monthtoken, 0);
 }
 
 void class_global_web_data::on_monthtoken(const Json::Value& root, int code, const std::string& msg) {
@@ -625,9 +626,9 @@ int class_global_web_data::have_monthtoken_data_award() {
 // ---- Sign-in ------------------------------------------------------------------------------
 
 void class_global_web_data::request_sign_info() {
-    const std::string url = class_tools::string_replace_key_with_integer(g()->make_url(kUrlSign), "{ACTIVITYID}",
-                                                                         kSignActivityId);
-    send(kUrlSign, url, reply_kind::sign, 0);
+    const std::string url = class_tools::string_replace_key_with_integer(g()->make_url(web_api::kRegression),
+                                                                         "{ACTIVITYID}", kSignActivityId);
+    send(web_api::kRegression, url, reply_kind::sign, 0);
 }
 
 void class_global_web_data::on_sign(const Json::Value& root, int code, const std::string& msg) {
@@ -661,7 +662,7 @@ void class_global_web_data::on_sign(const Json::Value& root, int code, const std
 // ---- Piggy banks --------------------------------------------------------------------------
 
 void class_global_web_data::request_money_box_info() {
-    send(kUrlMoneyBox, g()->make_url(kUrlMoneyBox), reply_kind::money_box, 0);
+    send(web_api::kMoneyBox, g()->make_url(web_api::kMoneyBox), reply_kind::money_box, 0);
 }
 
 void class_global_web_data::on_money_box(const Json::Value& root, int code, const std::string& msg) {
@@ -682,13 +683,13 @@ void class_global_web_data::on_money_box(const Json::Value& root, int code, cons
 }
 
 void class_global_web_data::request_money_reset_info() {
-    std::string url = g()->make_url(kUrlRule);
+    std::string url = g()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", kMoneyBoxPropId);
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", 1);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", 0);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", 0);
     url = class_tools::string_replace_key_with_integer(url, "{TARGET}", 0);
-    send(kUrlRule, url, reply_kind::money_reset, 0);
+    send(web_api::kRule, url, reply_kind::money_reset, 0);
 }
 
 void class_global_web_data::on_money_reset(const Json::Value& root, int code, const std::string& msg) {
@@ -705,8 +706,9 @@ void class_global_web_data::on_money_reset(const Json::Value& root, int code, co
 // ---- Daily matches --------------------------------------------------------------------------
 
 void class_global_web_data::request_match_lists() {
-    const std::string url = class_tools::string_replace_key_with_integer(g()->make_url(kUrlMatch), "{GAMEID}", 0);
-    send(kUrlMatch, url, reply_kind::match, 0);
+    const std::string url =
+        class_tools::string_replace_key_with_integer(g()->make_url(web_api::kDailyMatch), "{GAMEID}", 0);
+    send(web_api::kDailyMatch, url, reply_kind::match, 0);
 }
 
 void class_global_web_data::on_match(const Json::Value& root, int code, const std::string& msg) {

@@ -2,6 +2,7 @@
 // request, the reply texts, the logout to a new launch scene without
 // automatic login, the hours or days left, the revocation.
 #include "account_fixture.h"
+#include "core/web_api.h"
 #include "engine/director.h"
 #include "scenes/logon/UIAccountDestroy.h"
 #include "ui/kit/UIButtonEx.h"
@@ -15,8 +16,8 @@ class AccountDestroy : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        set_url(110, "/destroy");
-        set_url(111, "/revoke");
+        set_url(web_api::kAccountDestroy, "/destroy");
+        set_url(web_api::kAccountRestore, "/revoke");
         g()->set_temp_value("auth_auto", 1);
         g()->prop_map.clear();
     }
@@ -135,7 +136,7 @@ TEST_F(AccountDestroy, NoticeRevokesOrLogsOutAndIgnoresTheBackKey) {
     EXPECT_EQ(last_toast(), "稍后再试(9)");
     EXPECT_TRUE(notice->isTouchEnabled());
 
-    set_url(146, "/props");
+    set_url(web_api::kUserProps, "/props");
     http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
     http_.serve("/revoke", R"({"rescode":1})", "application/json");
     ASSERT_TRUE(tap(notice->get_ok()));

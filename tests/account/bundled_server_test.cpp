@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account_fixture.h"
+#include "core/web_api.h"
 #include "kit/web_session.h"
 #include "scenes/logon/UIChangePassword.h"
 #include "ui/kit/UIButtonEx.h"
@@ -37,7 +38,7 @@ protected:
 };
 
 TEST_F(BundledServer, PasswordChangeEndToEnd) {
-    g()->url_map[8] =
+    g()->url_map[web_api::kChangePassword] =
         server_->api_base() + "/mobile/changepwd.php?newpwd={NEWPASSWORD}&userid={USERID}&session={SESSION}";
     g()->self_user_data.account = "demo1";
     g()->self_user_data.user_id = kUser;

@@ -3,6 +3,7 @@
 // record, the stored account and the account list (both sealed at rest).
 #include "account_fixture.h"
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "scenes/logon/UIChangePassword.h"
 #include "ui/kit/UIButtonEx.h"
 
@@ -23,7 +24,7 @@ class ChangePassword : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        set_url(8, "/pwd?new={NEWPASSWORD}");
+        set_url(web_api::kChangePassword, "/pwd?new={NEWPASSWORD}");
         g()->self_user_data.account = "demo1";
         g()->self_user_data.nickname = "nick";
         g()->self_user_data.password = "old-pass";

@@ -3,6 +3,7 @@
 // tag, the bound-phone right, the award or the success toast, the reply
 // texts and the countdown without brackets.
 #include "account_fixture.h"
+#include "core/web_api.h"
 #include "scenes/logon/UIPhoneBind.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
@@ -14,10 +15,10 @@ class PhoneBind : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        set_url(52, "/code?phone={PHONE}&type={PHONE_TYPE}");
-        set_url(55, "/bind?phone={PHONE}&code={CODE}");
-        set_url(95, "/change?old={OLDPHONE}&phone={PHONE}&code={CODE}");
-        set_url(146, "/props");
+        set_url(web_api::kSmsCode, "/code?phone={PHONE}&type={PHONE_TYPE}");
+        set_url(web_api::kBindPhone, "/bind?phone={PHONE}&code={CODE}");
+        set_url(web_api::kChangePhone, "/change?old={OLDPHONE}&phone={PHONE}&code={CODE}");
+        set_url(web_api::kUserProps, "/props");
         http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
         http_.serve("/code", R"({"rescode":1})", "application/json");
     }

@@ -2,6 +2,7 @@
 // the code request with its reply texts, the 60-second countdown that
 // ignores taps and survives closing, the listener's kind 101.
 #include "account_fixture.h"
+#include "core/web_api.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
@@ -13,7 +14,7 @@ class PhoneLogon : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        set_url(52, "/code?phone={PHONE}&type={PHONE_TYPE}&again={PHONE}");
+        set_url(web_api::kSmsCode, "/code?phone={PHONE}&type={PHONE_TYPE}&again={PHONE}");
         UIPhoneLogon::ShowPhoneLogon(&listener_);
         advance(0.2);
         popup_ = UIPhoneLogon::Instance();

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "account_fixture.h"
+#include "core/web_api.h"
 #include "engine/director.h"
 #include "scenes/logon/UIRealName.h"
 #include "ui/kit/UIButtonEx.h"
@@ -26,9 +27,9 @@ protected:
         had_tz_ = tz != nullptr;
         setenv("TZ", "UTC", 1);
         tzset();
-        set_url(37, "/verify?id={NEWIDCARD}&name={REALNAME}");
-        set_url(122, "/query");
-        set_url(146, "/props");
+        set_url(web_api::kRealName, "/verify?id={NEWIDCARD}&name={REALNAME}");
+        set_url(web_api::kRealNameQuery, "/query");
+        set_url(web_api::kUserProps, "/props");
         http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activity_rewards/rewards_fixture.h"
+#include "core/web_api.h"
 #include "features/activity/UICornucopia.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIShop.h"
@@ -52,7 +53,7 @@ protected:
             response.status = 200;
             response.set_content(it->second, "text/plain");
         });
-        g()->url_map[UICornucopia::kRuleUrlId] =
+        g()->url_map[web_api::kRule] =
             server_.url("/rule") + "?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}";
         anchor_ = UIButtonEx::create();
         scene_.root->addChild(anchor_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "activity_rewards/rewards_fixture.h"
+#include "core/web_api.h"
 #include "engine/armature.h"
 #include "features/activity/UIMoneyBox.h"
 #include "features/activity/UIMoneyBoxNew.h"
@@ -21,8 +22,6 @@
 namespace rewards_test {
 namespace {
 
-constexpr int kRuleUrl = 147;
-constexpr int kMoneyBoxUrl = 143;
 const char* const kTierProduct = "5106";
 const char* const kOneYuanProduct = "5101";
 
@@ -52,9 +51,9 @@ protected:
             response.status = 200;
             response.set_content(box_reply_, "text/plain");
         });
-        g()->url_map[kRuleUrl] =
+        g()->url_map[web_api::kRule] =
             server_.url("/rule") + "?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}";
-        g()->url_map[kMoneyBoxUrl] = server_.url("/moneybox") + "?userid={USERID}";
+        g()->url_map[web_api::kMoneyBox] = server_.url("/moneybox") + "?userid={USERID}";
         g()->products = {product(kTierProduct, 6), product(kOneYuanProduct, 1), product("5112", 12)};
     }
 
@@ -207,7 +206,7 @@ TEST_F(MoneyBoxTest, TheGroupPropBankHidesOnBadData) {
         {"a product the shop does not have", 5000, "7777", "商品列表不存在，请重新登录！"},
     };
     // No reply of the rule route reloads the closing popup a second time.
-    g()->url_map.erase(kRuleUrl);
+    g()->url_map.erase(web_api::kRule);
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         UIHinting::clear_shown();

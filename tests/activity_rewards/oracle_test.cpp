@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "activity_rewards/rewards_fixture.h"
+#include "core/web_api.h"
 #include "kit/screen_box.h"
 #include "features/activity/UIOracle.h"
 #include "features/activity/UIOracleNew.h"
@@ -38,8 +39,8 @@ protected:
             response.status = 200;
             response.set_content(body_, "text/plain");
         });
-        g()->url_map[UIOracle::kDrawUrlId] = server_.url("/draw");
-        g()->url_map[UIOracleNew::kRuleUrlId] =
+        g()->url_map[web_api::kOracleDraw] = server_.url("/draw");
+        g()->url_map[web_api::kRule] =
             server_.url("/draw") + "?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}";
     }
 

@@ -6,6 +6,7 @@
 
 #include "activity_rewards/rewards_fixture.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "features/activity/UIRegression.h"
 #include "kit/http_test_server.h"
 #include "ui/kit/UIAward.h"
@@ -265,8 +266,8 @@ TEST_F(RegressionTest, SignInRepliesShowTheirOutcome) {
     testkit::HttpTestServer server;
     ASSERT_TRUE(server.started());
     server.serve("/record", R"({"rescode":1,"resmsg":"","resdata":{"signed":false,"signin_times":1}})");
-    g()->url_map[class_global_web_data::kUrlSign] = server.url("/record") + "?activityid={ACTIVITYID}";
-    g()->url_map[UIRegression::kSignUrlId] = server.url("/sign") + "?activityid={ACTIVITYID}&userid={USERID}";
+    g()->url_map[web_api::kRegression] = server.url("/record") + "?activityid={ACTIVITYID}";
+    g()->url_map[web_api::kRegressionSign] = server.url("/sign") + "?activityid={ACTIVITYID}&userid={USERID}";
     struct row {
         const char* what;
         const char* body;
@@ -314,8 +315,8 @@ TEST_F(RegressionTest, AReplyAfterTheSceneIsGoneFindsTheKeptPopup) {
     ASSERT_TRUE(server.started());
     server.serve("/record", R"({"rescode":1,"resmsg":"","resdata":{"signed":true,"signin_times":2}})");
     server.serve("/sign", R"({"rescode":1,"resmsg":"","resdata":{}})");
-    g()->url_map[class_global_web_data::kUrlSign] = server.url("/record");
-    g()->url_map[UIRegression::kSignUrlId] = server.url("/sign");
+    g()->url_map[web_api::kRegression] = server.url("/record");
+    g()->url_map[web_api::kRegressionSign] = server.url("/sign");
     set_record(1, false);
     UIRegression* popup = open();
     ASSERT_NE(popup, nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activity_rewards/rewards_fixture.h"
+#include "core/web_api.h"
 #include "features/activity/UICornucopia.h"
 #include "features/activity/UIOracle.h"
 #include "kit/http_test_server.h"
@@ -35,9 +36,9 @@ protected:
             response.set_content(request.get_param_value("type") == "3" ? kPoolOneState : kPoolOneDraw, "text/plain");
         });
         server_.serve("/oracle", R"({"rescode":1,"resmsg":"","resdata":{"level":1}})");
-        g()->url_map[UICornucopia::kRuleUrlId] =
+        g()->url_map[web_api::kRule] =
             server_.url("/rule") + "?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}";
-        g()->url_map[UIOracle::kDrawUrlId] = server_.url("/oracle");
+        g()->url_map[web_api::kOracleDraw] = server_.url("/oracle");
     }
 
     void TearDown() override {

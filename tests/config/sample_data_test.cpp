@@ -3,6 +3,7 @@
 // rules, and the three parsers read them back into the records the samples
 // describe.
 #include "config_test_support.h"
+#include "core/web_api.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"
 
@@ -32,7 +33,7 @@ TEST_F(config_fixture, SampleZipsParseIntoTheSampleRecords) {
     EXPECT_EQ(g()->get_common_message(5), "服务器正在维护，预计三十分钟后恢复");
     EXPECT_EQ(g()->get_common_message(7), "奖励已发放，请在背包中查看");  // the package file's entry wins
     EXPECT_EQ(g()->game_versions[101].name, "斗地主");
-    EXPECT_EQ(g()->url_map[199], "http://127.0.0.1:8080/mobile/event.php?data={\"kindid\":{KINDID}}");
+    EXPECT_EQ(g()->url_map[web_api::kEvent], "http://127.0.0.1:8080/mobile/event.php?data={\"kindid\":{KINDID}}");
     EXPECT_EQ(g()->prop_describes[1020].name, "记牌器");
     EXPECT_FALSE(g()->prop_describes[1020].use);
     EXPECT_EQ(g()->product_configs[0].name, "新手礼包");

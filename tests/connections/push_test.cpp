@@ -7,6 +7,7 @@
 
 #include "config_zips.h"
 #include "connections_test_support.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "kit/http_test_server.h"
 #include "loopback_ports.h"
@@ -404,7 +405,7 @@ TEST_F(Push, RefreshPushMakesTheWebServerSeeTheRequest) {
     testkit::HttpTestServer http;
     ASSERT_TRUE(http.started());
     http.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})");
-    g()->url_map[146] = http.url("/props") + "?min={MINID}&max={MAXID}";
+    g()->url_map[web_api::kUserProps] = http.url("/props") + "?min={MINID}&max={MAXID}";
     const devserver::ConnId conn = connect();
     server_->push(conn, 1007);
     ASSERT_TRUE(pump_until([&] { return http.hits("/props") >= 1; }));

@@ -11,6 +11,7 @@
 
 #include "connections_test_support.h"
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "kit/http_test_server.h"
 
@@ -41,7 +42,7 @@ protected:
         g()->prop_describes.clear();
         g()->noble_table.clear();
         g()->self_user_data = struct_global_user_data();
-        g()->url_map[146] = http_.url("/props") + "?min={MINID}&max={MAXID}&user={USERID}";
+        g()->url_map[web_api::kUserProps] = http_.url("/props") + "?min={MINID}&max={MAXID}&user={USERID}";
         while (get_share_game_observer()->pending_count() > 0) get_share_game_observer()->update();
     }
     void TearDown() override {
@@ -192,9 +193,9 @@ TEST_F(UserData, AReplyLandingAfterALaterOnesIsDropped) {
                                  "application/json");
         });
         const size_t before = http_.hits("/props");
-        g()->url_map[146] = address + "1";
+        g()->url_map[web_api::kUserProps] = address + "1";
         g()->request_user_data();
-        g()->url_map[146] = address + "2";
+        g()->url_map[web_api::kUserProps] = address + "2";
         g()->request_user_data();
         ASSERT_TRUE(http_.waitForHits("/props", before + 2));
         ASSERT_TRUE(pump_until([] { return get_share_global_data()->prop_map.count(2) == 1; }));
@@ -210,7 +211,7 @@ TEST_F(UserData, AReplyLandingAfterALaterOnesIsDropped) {
     }
 
     // A later refresh is applied again.
-    g()->url_map[146] = address + "3";
+    g()->url_map[web_api::kUserProps] = address + "3";
     refresh(R"({"rescode":1,"resdata":{"lists":[{"propid":2,"value":7,"starttime":0,"endtime":0}]}})");
     EXPECT_EQ(g()->get_self_ingot(), 7);
 }
@@ -231,7 +232,7 @@ TEST_F(UserData, NobleLevelThreeGrantsTheBankRightOnce) {
 }
 
 TEST_F(UserData, HeadPictureAddressesAsOneTable) {
-    g()->url_map[54] = "http://pics/{PNGNAME}?style={STYLE}&u={USERID}";
+    g()->url_map[web_api::kHeadPicture] = "http://pics/{PNGNAME}?style={STYLE}&u={USERID}";
     const std::string base = g()->get_game_install_path(7000);
     struct row {
         int user, face, sex, size;

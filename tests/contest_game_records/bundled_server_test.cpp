@@ -7,6 +7,7 @@
 
 #include "contest_popups/contest_fixture.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "features/contest/UIGameRecord.h"
 #include "features/contest/UIRecordDetails.h"
 #include "kit/shown_views.h"
@@ -38,7 +39,7 @@ protected:
             testkit_read(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json"), config));
         for (const Json::Value& entry : config["http_address"]) {
             const int id = entry["id"].asInt();
-            if (id < UIGameRecord::kUrlRecord || id > UIRecordDetails::kUrlReport) continue;
+            if (id < web_api::kGameRecord || id > web_api::kReportPlayer) continue;
             std::string address = entry["address"].asString();
             address = server_->api_base() + address.substr(std::string(kSampleBase).size());
             g()->url_map[id] = address;

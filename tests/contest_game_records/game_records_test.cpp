@@ -2,6 +2,7 @@
 // rows' texts and icons, the mascot of an empty reply, a tap that opens the
 // game's players, and the ways to close it.
 #include "contest_popups/contest_fixture.h"
+#include "core/web_api.h"
 #include "features/contest/UIGameRecord.h"
 #include "features/contest/UIRecordDetails.h"
 #include "kit/shown_views.h"
@@ -24,8 +25,8 @@ class GameRecords : public ContestTest {
 protected:
     void SetUp() override {
         ContestTest::SetUp();
-        set_url(UIGameRecord::kUrlRecord, "/records?nodeid={NODEID}&size={SIZE}");
-        set_url(UIRecordDetails::kUrlDetails, "/details?gameid={NODEID}&msec={MSEC}");
+        set_url(web_api::kGameRecord, "/records?nodeid={NODEID}&size={SIZE}");
+        set_url(web_api::kRecordDetails, "/details?gameid={NODEID}&msec={MSEC}");
         http_.serve("/records", records_reply(record(7, 3, "5", false)));
         http_.serve("/details", R"({"rescode":1,"resdata":{"records":[]}})");
     }

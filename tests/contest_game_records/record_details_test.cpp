@@ -2,6 +2,7 @@
 // gold signs, the report mode and its ticks, the report address the server
 // saw, the answers to a report, and closing in report mode.
 #include "contest_popups/contest_fixture.h"
+#include "core/web_api.h"
 #include "features/contest/UIRecordDetails.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
@@ -27,8 +28,8 @@ protected:
     void SetUp() override {
         ContestTest::SetUp();
         g()->self_user_data.user_id = kOwnId;
-        set_url(UIRecordDetails::kUrlDetails, "/details?gameid={NODEID}&msec={MSEC}");
-        set_url(UIRecordDetails::kUrlReport, "/report?type={TYPE}&gameid={GAMEID}&msec={MSEC}&ids={USERIDS}");
+        set_url(web_api::kRecordDetails, "/details?gameid={NODEID}&msec={MSEC}");
+        set_url(web_api::kReportPlayer, "/report?type={TYPE}&gameid={GAMEID}&msec={MSEC}&ids={USERIDS}");
         http_.serve("/details", players_reply(player(1001, 30, "甲") + "," + player(kOwnId, -10, "我") + "," +
                                               player(1002, 0, "乙") + "," + player(1003, -20, "丙")));
         http_.serve("/report", R"({"rescode":1,"resmsg":"ok","resdata":"举报已受理"})");

@@ -6,6 +6,7 @@
 
 #include "contest_fixture.h"
 #include "core/own_props.h"
+#include "core/web_api.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestHelp.h"
 #include "features/contest/UIContestReward.h"
@@ -26,8 +27,8 @@ protected:
     void SetUp() override {
         ContestTest::SetUp();
         fix_clock();
-        set_url(149, "/status?gameids={GAMEIDS}&id={CONTESTID}");
-        set_url(150, "/apply?id={ID}&start={STARTTIME}");
+        set_url(web_api::kContestStatus, "/status?gameids={GAMEIDS}&id={CONTESTID}");
+        set_url(web_api::kContestApply, "/apply?id={ID}&start={STARTTIME}");
         g()->props().entries().clear();
     }
 

@@ -3,6 +3,7 @@
 // the path naming the own user and the first cost's prop, as the host's call
 // log shows it; nothing without a share entry.
 #include "contest_fixture.h"
+#include "core/web_api.h"
 #include "features/contest/UIContestDetails.h"
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
@@ -22,7 +23,7 @@ protected:
         g()->self_user_data.user_id = 10001;
         g()->share_address = "http://127.0.0.1:8080/share.html?u={USERID}";
         g()->share_list.clear();
-        set_url(149, "/status?id={CONTESTID}");
+        set_url(web_api::kContestStatus, "/status?id={CONTESTID}");
     }
     void TearDown() override {
         g()->share_list.clear();

@@ -4,6 +4,7 @@
 // pictures were found (their sizes).
 #include "contest_fixture.h"
 #include "core/own_props.h"
+#include "core/web_api.h"
 #include "features/contest/UIContest.h"
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestHelp.h"
@@ -46,7 +47,7 @@ protected:
 };
 
 TEST_F(ContestShots, DetailsRewardRulesAndNotice) {
-    set_url(149, "/status?id={CONTESTID}");
+    set_url(web_api::kContestStatus, "/status?id={CONTESTID}");
     http_.serve("/status", status_reply(status_element(2, 2, false, 12, kNow + 1800)));
     UIContestDetails::ShowContestDetails(sample());
     ASSERT_TRUE(settle_http());
@@ -75,8 +76,8 @@ TEST_F(ContestShots, DetailsRewardRulesAndNotice) {
 }
 
 TEST_F(ContestShots, TheView) {
-    set_url(148, "/list");
-    set_url(149, "/status");
+    set_url(web_api::kContestList, "/list");
+    set_url(web_api::kContestStatus, "/status");
     http_.serve("/list", "{\"rescode\":1,\"resdata\":{\"lists\":[" +
                              std::string(R"({"id":1,"type":0,"gameid":106,"roomid":101,"playercount":10,"title":"比大小满人赛","desc_brief":"满10人开赛","apply_cost":[{"id":1,"cnt":2000}],"reward":[{"range":[1,1],"data":[{"id":1,"cnt":100}]}]},)") +
                              R"({"id":2,"type":1,"gameid":106,"roomid":101,"playercount":4,"title":"比大小周赛","desc_brief":"冠军20万金币","apply_cost":[{"id":1061,"cnt":1}],"reward":[]},)" +

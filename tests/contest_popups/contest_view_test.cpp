@@ -7,6 +7,7 @@
 
 #include "contest_fixture.h"
 #include "core/own_props.h"
+#include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "features/activity/UIGuidePanel.h"
@@ -35,8 +36,8 @@ protected:
         ContestTest::SetUp();
         fix_clock();
         g()->props().entries().clear();
-        set_url(148, "/list?gameids={GAMEIDS}&id={CONTESTID}");
-        set_url(149, "/status?gameids={GAMEIDS}&id={CONTESTID}");
+        set_url(web_api::kContestList, "/list?gameids={GAMEIDS}&id={CONTESTID}");
+        set_url(web_api::kContestStatus, "/status?gameids={GAMEIDS}&id={CONTESTID}");
         view_ = UIContest::create();
         ASSERT_NE(view_, nullptr);
         UIBaseView::main_root()->addChild(view_);

@@ -5,6 +5,7 @@
 
 #include "contest_fixture.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "features/contest/UIMatch.h"
 #include "features/contest/UIMatchHelp.h"
 #include "ui/kit/UIButtonEx.h"
@@ -87,8 +88,8 @@ protected:
     void SetUp() override {
         ContestTest::SetUp();
         fix_clock();
-        set_url(UIMatch::kUrlMatch, "/dailymatch?gameid={GAMEID}");
-        set_url(UIRangePanel::kUrlRanking, "/range?matchid={MATCHID}&start={START}&size={SIZE}");
+        set_url(web_api::kDailyMatch, "/dailymatch?gameid={GAMEID}");
+        set_url(web_api::kMatchRanking, "/range?matchid={MATCHID}&start={START}&size={SIZE}");
         http_.serve("/range", R"({"rescode":1,"resdata":{"tops":[]}})");
     }
 

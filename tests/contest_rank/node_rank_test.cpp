@@ -4,6 +4,7 @@
 // replies, praises from a row and from the own row, the slide, the mask and
 // the back key; and the bundled web server's ranking and praise routes.
 #include "account/account_fixture.h"
+#include "core/web_api.h"
 #include "engine/ui/ui_testing.h"
 #include "features/contest/UIRank.h"
 #include "kit/shown_views.h"
@@ -44,8 +45,8 @@ protected:
         scene_before_ = g()->get_curr_scene();
         g()->set_curr_scene(kLobbyScene);
         g()->self_user_data.user_id = kUser;
-        set_url(117, "/rank?type={TYPE}&nodeid={NODEID}&size={SIZE}&cursor={CURSOR}");
-        set_url(118, "/praise?type={TYPE}&nodeid={NODEID}&touserid={TOUSERID}");
+        set_url(web_api::kRank, "/rank?type={TYPE}&nodeid={NODEID}&size={SIZE}&cursor={CURSOR}");
+        set_url(web_api::kRankPraise, "/praise?type={TYPE}&nodeid={NODEID}&touserid={TOUSERID}");
     }
     void TearDown() override {
         g()->set_curr_scene(scene_before_);

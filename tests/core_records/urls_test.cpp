@@ -1,5 +1,6 @@
 // URL templates: the common placeholders, the encoding of the values they
 // insert, templates by id, package locations and message texts.
+#include "core/web_api.h"
 #include "records_test_support.h"
 
 #include "core/class_tools.h"
@@ -91,11 +92,11 @@ TEST_F(UrlTemplates, InsertedValuesCannotChangeTheRequest) {
 }
 
 TEST_F(UrlTemplates, FilledUrlsAreNotLogged) {
-    s->url_map[146] = "http://h/props?u={USERID}&p={PASSWORD}&s={SESSION}";
+    s->url_map[web_api::kUserProps] = "http://h/props?u={USERID}&p={PASSWORD}&s={SESSION}";
     s->self_user_data.password = "secret-pass";
     s->self_user_data.session = "secret-session";
     records_test::log_capture log;
-    const std::string url = s->make_url(146);
+    const std::string url = s->make_url(web_api::kUserProps);
     s->make_url(std::string("x={SESSION}"));
     s->set_feedback_address("http://h/fb?s={SESSION}");
     s->get_feedback_address();
@@ -104,10 +105,10 @@ TEST_F(UrlTemplates, FilledUrlsAreNotLogged) {
 }
 
 TEST_F(UrlTemplates, TemplatesById) {
-    s->url_map[96] = "http://h/log?id={ID}&k={KINDID}";
+    s->url_map[web_api::kOnlineLog] = "http://h/log?id={ID}&k={KINDID}";
     s->url_map[7] = std::string("http://h/a?u={USERID}\0{SESSION}", 31);
-    EXPECT_EQ(s->get_url_data(96), "http://h/log?id={ID}&k={KINDID}") << "raw";
-    EXPECT_EQ(s->make_url(96), "http://h/log?id={ID}&k=107");
+    EXPECT_EQ(s->get_url_data(web_api::kOnlineLog), "http://h/log?id={ID}&k={KINDID}") << "raw";
+    EXPECT_EQ(s->make_url(web_api::kOnlineLog), "http://h/log?id={ID}&k=107");
     EXPECT_EQ(s->make_url(7), "http://h/a?u=12345") << "a template ends at its first NUL";
 
     const size_t size = s->url_map.size();
@@ -133,7 +134,7 @@ TEST_F(UrlTemplates, PackageLocations) {
     };
     for (const download_case& c : cases) {
         s->url_map.clear();
-        if (c.template38 != nullptr) s->url_map[38] = c.template38;
+        if (c.template38 != nullptr) s->url_map[web_api::kPackageBase] = c.template38;
         s->set_game_download_url(c.fallback);
         EXPECT_EQ(s->get_game_download_url(2001), c.expected) << c.name;
     }

@@ -8,6 +8,7 @@
 
 #include "centre_fixture.h"
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UIExchangeActive.h"
 #include "features/exchange/UITreasure.h"
@@ -34,7 +35,7 @@ class ActivityPeriods : public CentreTest {
 protected:
     void SetUp() override {
         CentreTest::SetUp();
-        set_url(147, "/rule?prop={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}");
+        set_url(web_api::kRule, "/rule?prop={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}");
         page_ = UIExchangeActive::create();
         ASSERT_NE(page_, nullptr);
         root_->addChild(page_);

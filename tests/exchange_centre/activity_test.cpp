@@ -6,6 +6,7 @@
 
 #include "centre_fixture.h"
 #include "core/class_global_data.h"
+#include "core/web_api.h"
 #include "features/exchange/UIExchangeActive.h"
 
 namespace exchange_centre_test {
@@ -30,7 +31,7 @@ class ActivityTest : public CentreTest {
 protected:
     void SetUp() override {
         CentreTest::SetUp();
-        set_url(147, "/rule?prop={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}");
+        set_url(web_api::kRule, "/rule?prop={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}");
         page_ = UIExchangeActive::create();
         ASSERT_NE(page_, nullptr);
         root_->addChild(page_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "centre_fixture.h"
+#include "core/web_api.h"
 #include "features/exchange/UIExchangeActive.h"
 #include "features/exchange/UIExchangeProp.h"
 #include "features/exchange/UIExchangeRecord.h"
@@ -55,12 +56,16 @@ protected:
         testkit::open_web_session(*server_, kDemo1, "s");
         const std::string base = server_->api_base() + "/mobile/";
         const std::string user = "userid=" + std::to_string(kDemo1) + "&session=s";
-        g()->url_map[106] = base + "duobaorecord.php?exchangeid={EXCHANGEID}&cursor={CURSOR}&size={SIZE}&" + user;
-        g()->url_map[134] = base + "duobaoloot.php?size={SIZE}&" + user;
-        g()->url_map[147] = base + "rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}&" + user;
-        g()->url_map[146] = base + "userprops.php?" + user;
-        g()->url_map[26] = base + "exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&" + user;
-        g()->url_map[107] = base + "exchange.php?withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&" + user;
+        g()->url_map[web_api::kTreasureRecord] =
+            base + "duobaorecord.php?exchangeid={EXCHANGEID}&cursor={CURSOR}&size={SIZE}&" + user;
+        g()->url_map[web_api::kLootRecord] = base + "duobaoloot.php?size={SIZE}&" + user;
+        g()->url_map[web_api::kRule] =
+            base + "rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}&" + user;
+        g()->url_map[web_api::kUserProps] = base + "userprops.php?" + user;
+        g()->url_map[web_api::kExchangeRecord] =
+            base + "exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&" + user;
+        g()->url_map[web_api::kExchange] =
+            base + "exchange.php?withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&" + user;
         g()->self_user_data.user_id = kDemo1;
     }
     void TearDown() override {

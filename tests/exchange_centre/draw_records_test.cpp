@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "centre_fixture.h"
+#include "core/web_api.h"
 #include "features/exchange/UILootRecord.h"
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/UITreasureRecord.h"
@@ -37,8 +38,8 @@ class RecordsTest : public CentreTest {
 protected:
     void SetUp() override {
         CentreTest::SetUp();
-        set_url(106, "/draws?id={EXCHANGEID}&cursor={CURSOR}&size={SIZE}");
-        set_url(134, "/mine?size={SIZE}");
+        set_url(web_api::kTreasureRecord, "/draws?id={EXCHANGEID}&cursor={CURSOR}&size={SIZE}");
+        set_url(web_api::kLootRecord, "/mine?size={SIZE}");
         g()->self_user_data.user_id = 10001;
     }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "centre_fixture.h"
+#include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UIExchangeRecord.h"
 #include "kit/web_session.h"
@@ -33,7 +34,7 @@ class RecordTest : public CentreTest {
 protected:
     void SetUp() override {
         CentreTest::SetUp();
-        set_url(26, "/orders?page={PAGENO}&size={PAGESIZE}");
+        set_url(web_api::kExchangeRecord, "/orders?page={PAGENO}&size={PAGESIZE}");
         page_ = UIExchangeRecord::create();
         ASSERT_NE(page_, nullptr);
         root_->addChild(page_);
@@ -149,7 +150,7 @@ TEST_F(RecordTest, TheBundledServerListsItsSampleOrders) {
     devserver::WebServer server(options);
     ASSERT_TRUE(server.start()) << server.error();
     testkit::open_web_session(server, 10001, "s");
-    g()->url_map[26] =
+    g()->url_map[web_api::kExchangeRecord] =
         server.api_base() + "/mobile/exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&userid=10001&session=s";
     page_->on_item_enter(0);
     ASSERT_TRUE(settle_http());

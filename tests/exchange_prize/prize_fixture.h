@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/class_global_data.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "engine/ui/ui_testing.h"
 #include "features/activity/UILottery.h"
@@ -72,10 +73,12 @@ protected:
         g()->self_user_data.user_id = 10002;
         server_ = std::make_unique<testkit::HttpTestServer>();
         ASSERT_TRUE(server_->started()) << server_->error();
-        g()->url_map[114] = server_->url(kPrizePath) + "?exchangeid={EXCHANGEID}&userid={USERID}";
-        g()->url_map[92] = server_->url(kAddressPath) + "?userid={USERID}";
-        g()->url_map[91] = server_->url(kChangePath) + "?nickname={NICKNAME}&phone={PHONE}&address={ADDRESS}";
-        g()->url_map[25] = server_->url(kRedeemPath) + "?exchangeid={EXCHANGEID}&showtype={SHOWTYPE}";
+        g()->url_map[web_api::kExchangePrize] = server_->url(kPrizePath) + "?exchangeid={EXCHANGEID}&userid={USERID}";
+        g()->url_map[web_api::kAddressQuery] = server_->url(kAddressPath) + "?userid={USERID}";
+        g()->url_map[web_api::kAddressChange] =
+            server_->url(kChangePath) + "?nickname={NICKNAME}&phone={PHONE}&address={ADDRESS}";
+        g()->url_map[web_api::kExchangeRedeem] =
+            server_->url(kRedeemPath) + "?exchangeid={EXCHANGEID}&showtype={SHOWTYPE}";
         UIHinting::clear_shown();
         shown_views::clear();
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "features/exchange/UIPropExchange.h"
 #include "kit/closed_port.h"
 #include "prize_fixture.h"
@@ -179,7 +180,7 @@ TEST_F(PrizePopup, ARefusedIdHidesAPopupAlreadyShownAndAFailureKeepsIt) {
 
 TEST_F(PrizePopup, WithoutAServerTheFetchFails) {
     testkit::closed_port closed;
-    g()->url_map[114] = "http://" + closed.host() + "/prize?exchangeid={EXCHANGEID}";
+    g()->url_map[web_api::kExchangePrize] = "http://" + closed.host() + "/prize?exchangeid={EXCHANGEID}";
     UIPropExchange::ShowPropExchangeById(3);
     settle();
     EXPECT_FALSE(UIPropExchange::Instance()->isVisible());

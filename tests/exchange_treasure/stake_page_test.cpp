@@ -5,6 +5,7 @@
 // data refresh and bus message, and the refetch at the period's end.
 #include <string>
 
+#include "core/web_api.h"
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/UITreasureOrderHelp.h"
 #include "features/exchange/UITreasureProp.h"
@@ -347,7 +348,7 @@ TEST_F(StakePage, RepliesThatAreNoSuccess) {
         EXPECT_EQ(page->get_count(), 4);
         EXPECT_EQ(toasts(), c.toast == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.toast});
     }
-    set_url(104, "http://127.0.0.1:1/loot?id={DUOBAOID}");
+    set_url(web_api::kTreasurePeriods, "http://127.0.0.1:1/loot?id={DUOBAOID}");
     UIHinting::clear_shown();
     page->request_exchange_loot();
     ASSERT_TRUE(settle_http());

@@ -22,6 +22,7 @@
 #include "core/class_global_data.h"
 #include "core/own_props.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "engine/render_texture.h"
 #include "engine/ui/ui_testing.h"
@@ -116,11 +117,11 @@ protected:
         g()->set_server_time(static_cast<int32_t>(kNow));
         g()->props().entries().clear();
         UIHinting::clear_shown();
-        set_url(104, "/loot?id={DUOBAOID}&ticket={TICKETID}");
-        set_url(105, "/bet?id={DUOBAOID}&count={COUNT}");
-        set_url(132, "/order?id={DUOBAOID}&count={COUNT}");
-        set_url(133, "/cancel?id={DUOBAOID}");
-        set_url(146, "/userdata?min={MINID}&max={MAXID}");
+        set_url(web_api::kTreasurePeriods, "/loot?id={DUOBAOID}&ticket={TICKETID}");
+        set_url(web_api::kTreasureStake, "/bet?id={DUOBAOID}&count={COUNT}");
+        set_url(web_api::kTreasureOrder, "/order?id={DUOBAOID}&count={COUNT}");
+        set_url(web_api::kTreasureCancelOrder, "/cancel?id={DUOBAOID}");
+        set_url(web_api::kUserProps, "/userdata?min={MINID}&max={MAXID}");
         http_.serve("/userdata", R"({"rescode":0,"resmsg":"no"})");
         get_share_game_observer()->insert_listener(&duobao_, &duobao_sink::on_update, "MSG_UPDATE_DUOBAO");
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_api.h"
 #include "features/contest/UIMatch.h"
 #include "features/exchange/UIPropExchange.h"
 #include "features/shop/UISimpleShop.h"
@@ -126,7 +127,7 @@ TEST_F(Commands, PrizeCommandsFetchTheirPrize) {
     ASSERT_TRUE(prizes.started());
     prizes.serve("/prize", R"({"rescode":1,"resdata":{"id":2005,"show_type":1,"name":"记牌器","left_num":3}})",
                  "application/json");
-    g()->url_map[114] = prizes.url("/prize?exchangeid={EXCHANGEID}");
+    g()->url_map[web_api::kExchangePrize] = prizes.url("/prize?exchangeid={EXCHANGEID}");
     const std::pair<const char*, int> cases[] = {{"open:17|2005", 2005}, {"open:17", 0}, {"open:17|x", 0},
                                                  {"open:17|1|2", 0}};
     for (const auto& [text, id] : cases) {
@@ -143,7 +144,7 @@ TEST_F(Commands, PrizeCommandsFetchTheirPrize) {
         popup->setVisible(false);
         engine::testing::advance(0.3);
     }
-    g()->url_map.erase(114);
+    g()->url_map.erase(web_api::kExchangePrize);
 }
 
 // In a game the codes 7, 10 and 11 open the user centre on their tab, each
@@ -182,7 +183,7 @@ TEST_F(Commands, OffersCarryTheProductTextAndFlag) {
     testkit::HttpTestServer aliases;
     ASSERT_TRUE(aliases.started());
     aliases.serveStall("/alias");  // the alias stays asked for
-    g()->url_map[93] = aliases.url("/alias?alias={ALIAS}");
+    g()->url_map[web_api::kProductAlias] = aliases.url("/alias?alias={ALIAS}");
     struct offer_row {
         const char* command;
         std::vector<std::string> offers;
@@ -205,7 +206,7 @@ TEST_F(Commands, OffersCarryTheProductTextAndFlag) {
         engine::testing::advance(0.3);
     }
     aliases.stop();
-    g()->url_map.erase(93);
+    g()->url_map.erase(web_api::kProductAlias);
 }
 
 TEST_F(Commands, RealNameFormFollowsItsGate) {
@@ -272,7 +273,7 @@ TEST_F(Commands, GameCommandsFillSecretsOnlyForTheSystemsOwnHosts) {
     self.account = "demo1";
     self.password = "pw1";
     self.session = "SESSION42";
-    g()->url_map[146] = "http://127.0.0.1:8080/user/props";
+    g()->url_map[web_api::kUserProps] = "http://127.0.0.1:8080/user/props";
     const struct {
         const char* command;
         const char* shown;
@@ -297,7 +298,7 @@ TEST_F(Commands, GameCommandsFillSecretsOnlyForTheSystemsOwnHosts) {
     EXPECT_EQ(open[0]->get_message_label()->getString(),
               game_commands::sms_question("10086", "{SESSION}{PASSWORD}"));
     press_cancel(open[0]);
-    g()->url_map.erase(146);
+    g()->url_map.erase(web_api::kUserProps);
     self.account.clear();
     self.password.clear();
     self.session.clear();

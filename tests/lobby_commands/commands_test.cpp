@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "commands_fixture.h"
+#include "core/web_api.h"
 #include "features/activity/UIActivity.h"
 #include "features/activity/UIInvite.h"
 #include "features/contest/UIMatch.h"
@@ -78,7 +79,7 @@ TEST_F(VerbTest, BuyAndPayReachTheOffer) {
     testkit::HttpTestServer aliases;
     ASSERT_TRUE(aliases.started());
     aliases.serveStall("/alias");  // the alias stays asked for
-    get_share_global_data()->url_map[93] = aliases.url("/alias?alias={ALIAS}");
+    get_share_global_data()->url_map[web_api::kProductAlias] = aliases.url("/alias?alias={ALIAS}");
     struct offer_case {
         const char* command;
         std::vector<std::string> offers;
@@ -120,7 +121,7 @@ TEST_F(VerbTest, PrizeCommandsFetchTheirPrize) {
     ASSERT_TRUE(prizes.started());
     prizes.serve("/prize", R"({"rescode":1,"resdata":{"id":1203,"show_type":1,"name":"记牌器","left_num":3}})",
                  "application/json");
-    get_share_global_data()->url_map[114] = prizes.url("/prize?exchangeid={EXCHANGEID}");
+    get_share_global_data()->url_map[web_api::kExchangePrize] = prizes.url("/prize?exchangeid={EXCHANGEID}");
     const std::pair<const char*, int> cases[] = {{"open:17|1203", 1203}, {"open:17|-1203", -1203},
                                                  {"open:17|99999999999", 2147483647}, {"open:17", 0}};
     for (const auto& [command, id] : cases) {
@@ -138,7 +139,7 @@ TEST_F(VerbTest, PrizeCommandsFetchTheirPrize) {
         popup->setVisible(false);
         engine::testing::advance(0.3);
     }
-    get_share_global_data()->url_map.erase(114);
+    get_share_global_data()->url_map.erase(web_api::kExchangePrize);
 }
 
 // The friend-room panel opens with the game of the command's leading

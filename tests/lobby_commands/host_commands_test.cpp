@@ -3,6 +3,7 @@
 // password and session placeholders are filled only for the system's own
 // hosts, mini programs, and settings that a command may or may not write.
 #include "commands_fixture.h"
+#include "core/web_api.h"
 
 namespace lobby_commands_test {
 namespace {
@@ -25,7 +26,7 @@ protected:
         // The system's own web host of the address checks, set once the
         // lobby's start sent its user-data request (to no address), so that
         // nothing goes to the bundled web API's fixed port.
-        global->url_map[146] = "http://127.0.0.1:8080/user/props?id={USERID}";
+        global->url_map[web_api::kUserProps] = "http://127.0.0.1:8080/user/props?id={USERID}";
         bridge_test::sandbox_clear_log();
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 // version check and the login-method word.
 #include <sys/stat.h>
 
+#include "core/web_api.h"
 #include "login_test_support.h"
 
 using logintest::LoginTest;
@@ -55,7 +56,7 @@ TEST_F(ConfigFetchTest, StoresTheZipsAndFetchesOnlyWhatChanged) {
     EXPECT_EQ(g()->get_server_module_auth_word(), 0x1234u);
     EXPECT_EQ(lobby()->get_kind(), 0);
 
-    EXPECT_EQ(g()->get_url_data(40), "https://up.example");
+    EXPECT_EQ(g()->get_url_data(web_api::kUpload), "https://up.example");
 
     // Unchanged zips: the request carries their MD5s and nothing is sent;
     // the parsers still read the files that are there.
@@ -66,7 +67,7 @@ TEST_F(ConfigFetchTest, StoresTheZipsAndFetchesOnlyWhatChanged) {
     ASSERT_TRUE(wait_result(again));
     EXPECT_EQ(again.results[0].code, 0);
     EXPECT_EQ(server.zips_sent(), 3u);
-    EXPECT_EQ(g()->get_url_data(40), "https://up.example");
+    EXPECT_EQ(g()->get_url_data(web_api::kUpload), "https://up.example");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(inode(zip_file(i)), before[i]) << i;
     const auto packets = server.peer().packets();
     ASSERT_FALSE(packets.empty());

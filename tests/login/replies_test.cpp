@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/web_api.h"
 #include "login_test_support.h"
 #include "loopback_ports.h"
 
@@ -225,11 +226,11 @@ TEST_F(RepliesTest, LogFilesOfEarlierLoginsAreUploaded) {
     std::ofstream(logs + "11.20250102101010") << "older";
 
     // Without template 40 nothing is uploaded.
-    g()->url_map.erase(40);
+    g()->url_map.erase(web_api::kUpload);
     feed(9301, logon_record(11, "a"));
     EXPECT_TRUE(uploads.empty());
 
-    g()->url_map[40] = "https://logs.example";
+    g()->url_map[web_api::kUpload] = "https://logs.example";
     feed(9301, logon_record(12, "a"));
     const std::string current = engine::FileLog::currentPath();
     ASSERT_FALSE(current.empty());

@@ -1,8 +1,19 @@
 // The command numbers that the clients, the bundled servers and the game
 // packages share, against the numbers on the wire: an edit of one header
-// that would part a client from its peer fails here.
+// that would part a client from its peer fails here. The web API's URL ids
+// are held against the sample configuration's address table the same way.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/web_api.h"
+#include "kit/files.h"
 #include "net/class_game_auxi_commands.h"
 #include "net/class_game_push_commands.h"
 #include "net/class_game_queue_commands.h"
@@ -95,6 +106,57 @@ const number_case kNumbers[] = {
 
 TEST(ProtocolNumbers, EveryHeaderNumberIsTheWireNumber) {
     for (const number_case& c : kNumbers) EXPECT_EQ(c.value, c.wire) << c.name;
+}
+
+std::set<int> sample_address_ids() {
+    const std::string text = testkit::read_file(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json");
+    Json::CharReaderBuilder reader;
+    reader["allowComments"] = true;
+    Json::Value config;
+    std::string error;
+    std::istringstream in(text);
+    EXPECT_TRUE(Json::parseFromStream(reader, in, &config, &error)) << error;
+    std::set<int> ids;
+    for (const Json::Value& entry : config["http_address"]) {
+        if (!entry["address"].asString().empty()) ids.insert(entry["id"].asInt());
+    }
+    return ids;
+}
+
+// Every id of the sample configuration's address table has exactly one name
+// in web_api, and every name has an address there.
+TEST(ProtocolNumbers, EveryWebAddressIdHasOneName) {
+    const std::set<int> addressed = sample_address_ids();
+    ASSERT_FALSE(addressed.empty());
+    std::map<int, std::vector<std::string>> names;
+    std::set<std::string> spelled;
+    for (const web_api::address_name& entry : web_api::kAll) {
+        names[entry.id].push_back(entry.name);
+        EXPECT_TRUE(spelled.insert(entry.name).second) << entry.name << " names two ids";
+    }
+    for (int id : addressed) {
+        const auto it = names.find(id);
+        EXPECT_TRUE(it != names.end() && it->second.size() == 1)
+            << "URL id " << id << " has " << (it == names.end() ? 0 : it->second.size()) << " names";
+    }
+    for (const auto& [id, list] : names) {
+        EXPECT_EQ(addressed.count(id), 1u) << list.front() << " (" << id << ") has no address";
+    }
+}
+
+// The table the test above reads lists exactly the names the header declares.
+TEST(ProtocolNumbers, TheWebApiTableListsEveryDeclaredName) {
+    const std::string header = testkit::read_file(std::string(HALL_SOURCE_DIR) + "/src/core/web_api.h");
+    const std::regex declaration(R"(inline constexpr int (k\w+) = (\d+);)");
+    std::map<std::string, int> declared;
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), declaration); it != std::sregex_iterator();
+         ++it) {
+        declared[(*it)[1]] = std::stoi((*it)[2]);
+    }
+    std::map<std::string, int> listed;
+    for (const web_api::address_name& entry : web_api::kAll) listed[entry.name] = entry.id;
+    ASSERT_FALSE(declared.empty());
+    EXPECT_EQ(declared, listed);
 }
 
 }  // namespace

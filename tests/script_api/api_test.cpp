@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "kit/http_test_server.h"
 #include "net/class_game_action.h"
@@ -236,12 +237,12 @@ TEST_F(ApiTest, GameEventsNeedAnArrayOfKeyValueObjects) {
 TEST_F(ApiTest, OnlineLogsAndTheConsoleAnswerNeedTheirScene) {
     testkit::HttpTestServer server;
     ASSERT_TRUE(server.started());
-    g()->url_map[96] = server.url("/log") + "?id={ID}&msg={MSG}";
+    g()->url_map[web_api::kOnlineLog] = server.url("/log") + "?id={ID}&msg={MSG}";
     server.serve("/log", "ok");
     ASSERT_TRUE(run("write_online_logs('in the lobby')"));
     ASSERT_TRUE(wait_http());
     EXPECT_TRUE(server.requests("/log").empty()) << "only in a game";
-    g()->url_map.erase(96);
+    g()->url_map.erase(web_api::kOnlineLog);
 }
 
 TEST_F(ApiTest, ScriptSqlKeepsItsOwnTablesButNotTheStoredAccount) {

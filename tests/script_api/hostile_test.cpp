@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/class_global_data.h"
+#include "core/web_api.h"
 #include "script_api_test_support.h"
 
 namespace scripttest {
@@ -47,7 +48,7 @@ protected:
         self.password = "pw1";
         self.password_md5 = "0123abcd";
         self.session = "SESSION42";
-        g()->url_map[146] = "http://127.0.0.1:8080/user/props?id={USERID}";
+        g()->url_map[web_api::kUserProps] = "http://127.0.0.1:8080/user/props?id={USERID}";
         g()->set_local_accout("demo1", "pw1");
         g()->set_account_to_list("demo1", "pw1", "nick");
         g()->set_config_value("ip", "16777343");

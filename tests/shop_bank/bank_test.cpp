@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bank_fixture.h"
+#include "core/web_api.h"
 #include "kit/held_route.h"
 #include "kit/picture_under.h"
 
@@ -152,7 +153,7 @@ TEST_F(BankTest, OpeningResetsTabConfirmsAndLabels) {
     // The query is held at the server until the test lets it go, so that
     // the labels are read while it is outstanding.
     testkit::held_route held;
-    ASSERT_TRUE(held.install(*server_, UIBank::kQueryUrlId, "/mobile/bankquery\\.php"));
+    ASSERT_TRUE(held.install(*server_, web_api::kBankQuery, "/mobile/bankquery\\.php"));
     UIBank::ShowBank();
     advance(0.05);
     EXPECT_EQ(UIBank::Instance(), bank);
@@ -220,7 +221,6 @@ TEST_F(BankTest, RepliesThatBringNoBalancesChangeNothing) {
 }
 
 constexpr int kHeldMoveMs = testkit::held_route::kMaxHoldMs;
-constexpr int kMoveUrlId = 47;
 
 TEST_F(BankTest, AHeldMoveIsSentOnceWhenTheOverlayIsTappedAway) {
     set_account(0, 500000, 0);
@@ -230,7 +230,7 @@ TEST_F(BankTest, AHeldMoveIsSentOnceWhenTheOverlayIsTappedAway) {
     // The move is held at the server until the test lets it go (or
     // kHeldMoveMs pass), then answered by the server's own route.
     testkit::held_route held;
-    ASSERT_TRUE(held.install(*server_, kMoveUrlId, "/mobile/bankaccess\\.php"));
+    ASSERT_TRUE(held.install(*server_, web_api::kBankAccess, "/mobile/bankaccess\\.php"));
     tap(bank->get_ok_out());
     EXPECT_TRUE(bank->is_busy());
     // The overlay's lock follows the engine clock: after it, a tap hides it.

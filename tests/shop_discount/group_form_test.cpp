@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_api.h"
 #include "discount_fixture.h"
 #include "engine/clock.h"
 #include "engine/texture_cache.h"
@@ -206,7 +207,7 @@ TEST_F(GroupFormTest, GiftPacksAreTodaysAndFollowThePurchaseCounts) {
 }
 
 TEST_F(GroupFormTest, RequestsTheWindowsAndClaimsWithTheConfiguredBag) {
-    g()->url_map[discount_page::kLuckUrlId] =
+    g()->url_map[web_api::kLuckBag] =
         server_->api_base() + std::string(kLuckPath) + "?id={ID}&userid={USERID}&session={SESSION}";
     serve(kLuckPath, R"({"rescode":1,"resmsg":"","resdata":{"reward":{"prop_award":[{"id":1,"cnt":888}]}}})");
     w()->can_draw = true;

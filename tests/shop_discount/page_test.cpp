@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_api.h"
 #include "discount_fixture.h"
 #include "features/shop/UIDiscountDetails.h"
 #include "features/shop/UIDiscountHelp.h"
@@ -273,7 +274,7 @@ TEST_F(PageTest, LuckClaims) {
         {"refused", R"({"rescode":3,"resmsg":"今日已领取"})", false, {"今日已领取(3)"}, 0},
         {"no JSON", "<html>", false, {}, 0},
     };
-    g()->url_map[discount_page::kLuckUrlId] =
+    g()->url_map[web_api::kLuckBag] =
         server_->api_base() + std::string(kLuckPath) + "?id={ID}&userid={USERID}&session={SESSION}";
     UIShopDiscount* page = entered_page(reply_data{});
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 // arrive from another thread.
 #include <thread>
 
+#include "core/web_api.h"
 #include "features/shop/UIPayItem.h"
 #include "kit/java_host.h"
 #include "jni/bridge_test_support.h"
@@ -342,7 +343,7 @@ TEST_F(PayPopup, CreateOrderFailures) {
     const create_case cases[] = {
         {"no response", [](UIPay* p) { p->on_http_create_order(nullptr, nullptr); }, "订单创建失败(1)，请稍后再试...",
          nullptr},
-        {"transfer failed", [this](UIPay*) { g()->url_map[14] = closed_address(); },
+        {"transfer failed", [this](UIPay*) { g()->url_map[web_api::kPayOrder] = closed_address(); },
          "订单创建失败(2)，请稍后再试...", nullptr},
         {"not JSON", [serve](UIPay*) { serve("<html>"); }, "订单创建失败(3)，请稍后再试...", nullptr},
         {"refused", [serve](UIPay*) { serve(R"({"rescode":3,"resmsg":"维护中"})"); }, nullptr, "维护中"},
@@ -356,11 +357,11 @@ TEST_F(PayPopup, CreateOrderFailures) {
          "坏"},
     };
     set_words(kAllBits, kAllBits, kAlipay);
-    const std::string create_url = g()->url_map[14];
+    const std::string create_url = g()->url_map[web_api::kPayOrder];
     for (const create_case& c : cases) {
         SCOPED_TRACE(c.what);
         UIHinting::clear_shown();
-        g()->url_map[14] = create_url;
+        g()->url_map[web_api::kPayOrder] = create_url;
         UIPay* pay = UIPay::Instance();
         c.reply(pay);
         if (std::string(c.what) != "no response") {
@@ -437,7 +438,7 @@ TEST_F(PayPopup, GivingUpSaysWhy) {
         bool service_box;
     };
     const give_up_case cases[] = {
-        {"transfer failed", [this] { g()->url_map[94] = closed_address(); },
+        {"transfer failed", [this] { g()->url_map[web_api::kPayQuery] = closed_address(); },
          "订单查询失败(2)，请稍后再试...", false},
         {"refused", [this] {
              server_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& o) {
@@ -450,10 +451,10 @@ TEST_F(PayPopup, GivingUpSaysWhy) {
              });
          }, "订单支付失败", true},
     };
-    const std::string query_url = g()->url_map[94];
+    const std::string query_url = g()->url_map[web_api::kPayQuery];
     for (const give_up_case& c : cases) {
         SCOPED_TRACE(c.what);
-        g()->url_map[94] = query_url;
+        g()->url_map[web_api::kPayQuery] = query_url;
         UIPay* pay = order_with_alipay(unpaid());
         c.script();
         messages.clear();

@@ -1,6 +1,7 @@
 // The single-product offer: its ways in (record, id, alias), its picture
 // and the size it takes from it, pay-now, the alias request and its
 // failures, and the buy button.
+#include "core/web_api.h"
 #include "features/shop/UIPayByIngot.h"
 #include "features/shop/UISimpleShop.h"
 #include "pay_fixture.h"
@@ -100,17 +101,17 @@ TEST_F(SimpleShop, AliasFailures) {
         server_->add_api_route("GET", "/mobile/productalias\\.php",
                                [body](const httplib::Request&, httplib::Response& o) { o.set_content(body, "text/plain"); });
     };
-    const std::string alias_url = g()->url_map[93];
+    const std::string alias_url = g()->url_map[web_api::kProductAlias];
     const failure_case cases[] = {
         {"unknown alias: the server's text", [] {}, "商品不存在"},
-        {"transfer failed", [this] { g()->url_map[93] = closed_address(); }, "获取商品信息失败(2)"},
+        {"transfer failed", [this] { g()->url_map[web_api::kProductAlias] = closed_address(); }, "获取商品信息失败(2)"},
         {"not JSON", [serve] { serve("{"); }, "获取商品信息失败(3)"},
         {"no envelope", [serve] { serve("[]"); }, "获取商品信息失败(3)"},
         {"refused, message of another type: read as empty", [serve] { serve(R"({"rescode":4,"resmsg":7})"); }, nullptr},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.what);
-        g()->url_map[93] = alias_url;
+        g()->url_map[web_api::kProductAlias] = alias_url;
         c.script();
         UIHinting::clear_shown();
         UISimpleShop::ShowSimpleShopWithAlias("nothing", "t", false);

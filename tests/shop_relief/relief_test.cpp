@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "engine/value.h"
 #include "features/shop/UIFightFail.h"
 #include "features/shop/UIFightFailHint.h"
@@ -251,7 +252,7 @@ TEST_F(ReliefTest, PurchaseReplies) {
                                });
         const std::string closed =
             "http://127.0.0.1:" + std::to_string(testkit::held_closed_port()) + "/x.php?awardkey={AWARDKEY}";
-        if (c.body == nullptr) g()->url_map[UIFightFail::kBuyUrlId] = closed;
+        if (c.body == nullptr) g()->url_map[web_api::kReliefBuy] = closed;
         UIHinting::clear_shown();
         UIFightFail* offer = open_offer(kSampleOffer);
         ASSERT_NE(offer, nullptr);
@@ -300,7 +301,7 @@ TEST_F(ReliefTest, AHeldPurchaseIsSentOnceWhenTheOverlayIsTappedAway) {
     set_ingots(50);
     // The purchase is held at the server until the test lets it go.
     testkit::held_route held;
-    ASSERT_TRUE(held.install(*server_, UIFightFail::kBuyUrlId, "/mobile/fightfail\\.php"));
+    ASSERT_TRUE(held.install(*server_, web_api::kReliefBuy, "/mobile/fightfail\\.php"));
     UIFightFail* offer = open_offer(kSampleOffer);
     ASSERT_NE(offer, nullptr);
     tap(offer->get_buy_button());

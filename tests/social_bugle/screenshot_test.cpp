@@ -3,6 +3,7 @@
 // already, and the reward replies of a local web server: taken, changes,
 // empty changes, another code, wrong types, a failed transfer), and the
 // picture's pixels showing the frame's content.
+#include "core/web_api.h"
 #include "features/social/UIScreenshot.h"
 
 #include <json/json.h>
@@ -52,7 +53,7 @@ protected:
         UIHinting::clear_shown();
         class_global_web_data::clear_award_calls();
         set_reply("{\"rescode\":1,\"resmsg\":\"\",\"resdata\":{\"changes\":[]}}");
-        g()->url_map[UIScreenshot::kUrlRule] =
+        g()->url_map[web_api::kRule] =
             http_.url("/rule?propid={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}");
         shot_ = UIScreenshot::create();
         ASSERT_NE(shot_, nullptr);
@@ -224,7 +225,7 @@ TEST_F(Screenshot, TheRewardReplyIsToldFirstThenActedOn) {
 
 TEST_F(Screenshot, AFailedTransferTellsOnlyTheReply) {
     if (!testkit::java_host_running()) GTEST_SKIP() << "no Java host";
-    g()->url_map[UIScreenshot::kUrlRule] =
+    g()->url_map[web_api::kRule] =
         "http://127.0.0.1:" + std::to_string(testkit::held_closed_port()) + "/rule?propid={PROPID}";
     EXPECT_EQ(share(kShareProp), strings{"sceenshot:0"});
     EXPECT_TRUE(toasts().empty());

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/web_api.h"
 #include "engine/director.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
@@ -81,13 +82,13 @@ protected:
         ASSERT_TRUE(Json::parseFromStream(builder, stream, &config, &errors)) << errors;
         g()->url_map.clear();
         for (const Json::Value& entry : config["http_address"]) {
-            if (entry["id"].asInt() != UIScreenshot::kUrlRule) continue;
+            if (entry["id"].asInt() != web_api::kRule) continue;
             std::string address = entry["address"].asString();
             const std::string sample = "http://127.0.0.1:8080";
             address = web_->api_base() + address.substr(sample.size());
-            g()->url_map[UIScreenshot::kUrlRule] = address;
+            g()->url_map[web_api::kRule] = address;
         }
-        ASSERT_EQ(g()->url_map.count(UIScreenshot::kUrlRule), 1u);
+        ASSERT_EQ(g()->url_map.count(web_api::kRule), 1u);
         testkit::log_in_client(*web_);
 
         devserver::RoomServerOptions options;

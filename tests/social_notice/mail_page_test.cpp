@@ -3,6 +3,7 @@
 // the page is current or not, claims and deletions with their replies
 // (refusals change nothing but the toast), one request per tap, and a claim
 // reply that arrives after the lobby has gone.
+#include "core/web_api.h"
 #include "features/social/UIMail.h"
 #include "features/social/UIMailAward.h"
 #include "features/social/UIMailItem.h"
@@ -23,8 +24,8 @@ class MailPage : public NoticeTest {
 protected:
     void SetUp() override {
         NoticeTest::SetUp();
-        set_url(UIMailPanel::kUrlClaim, "/mail/award?mailid={MAILID}");
-        set_url(UIMailPanel::kUrlDelete, "/mail/delete?mailid={MAILID}");
+        set_url(web_api::kMailClaim, "/mail/award?mailid={MAILID}");
+        set_url(web_api::kMailDelete, "/mail/delete?mailid={MAILID}");
     }
     UISystemNotice* open() {
         UISystemNotice::ShowSystemNotice();

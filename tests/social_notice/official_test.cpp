@@ -1,6 +1,7 @@
 // The official-account popup: the claim state from group prop 220008
 // against the server time, the rule request it sends, the reply table, one
 // request per tap, and the fixed reward items.
+#include "core/web_api.h"
 #include "engine/clock.h"
 #include "features/social/UIOfficial.h"
 #include "features/social/UIOfficialItem.h"
@@ -14,7 +15,7 @@ class Official : public NoticeTest {
 protected:
     void SetUp() override {
         NoticeTest::SetUp();
-        set_url(UIOfficial::kUrlRule, "/rule?propid={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}");
+        set_url(web_api::kRule, "/rule?propid={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}");
     }
     static int64_t device_now() { return engine::Clock::instance().epochSeconds(); }
     UIOfficial* open() {

@@ -9,6 +9,7 @@
 #include "account/account_fixture.h"
 #include "core/class_game_observer.h"
 #include "core/tester_build.h"
+#include "core/web_api.h"
 #include "engine/main_queue.h"
 #include "engine/value.h"
 #include "features/tester/UIBetaOperation.h"
@@ -41,7 +42,7 @@ protected:
         g()->self_user_data.user_right = tester_support::kTesterRight;
         scene_before_ = g()->get_curr_scene();
         g()->set_curr_scene(kLobbyScene);
-        set_url(147, "/rule?id={PROPID}&t={TYPE}&p3={PARAM3}&p4={PARAM4}&to={TARGET}");
+        set_url(web_api::kRule, "/rule?id={PROPID}&t={TYPE}&p3={PARAM3}&p4={PARAM4}&to={TARGET}");
         get_share_game_observer()->insert_listener(&catcher_, &task_catcher::on_task, "MSG_DO_TASK");
     }
     void TearDown() override {

@@ -11,6 +11,7 @@
 #include "account/account_fixture.h"
 #include "core/class_tools.h"
 #include "core/tester_build.h"
+#include "core/web_api.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "features/tester/UIBeta.h"
@@ -305,8 +306,8 @@ TEST_F(Panel, PagesOfTemplatesMasksAndVersions) {
     g()->url_map.clear();
     EXPECT_EQ(tester_pages::interface_page(), "");
     EXPECT_EQ(tester_pages::version_page(), "");
-    g()->url_map[147] = "http://h/rule?a={PROPID}";
-    g()->url_map[31] = "http://h/use";
+    g()->url_map[web_api::kRule] = "http://h/rule?a={PROPID}";
+    g()->url_map[web_api::kUseProp] = "http://h/use";
     EXPECT_EQ(tester_pages::interface_page(), "ID:31 URL:http://h/use\nID:147 URL:http://h/rule?a={PROPID}\n");
     // Before a login the server words, and so the effective ones, are 0.
     g()->set_server_words(0, 0, 0, 0);

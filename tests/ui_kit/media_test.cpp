@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "engine/ui/image_view.h"
 #include "kit/http_test_server.h"
 #include "kit_fixture.h"
@@ -153,7 +154,7 @@ TEST_F(ScreenShot, AFailedWriteLeavesNoFile) {
 class OnlineLog : public KitTest {
 protected:
     void TearDown() override {
-        get_share_global_data()->url_map.erase(96);
+        get_share_global_data()->url_map.erase(web_api::kOnlineLog);
         KitTest::TearDown();
     }
 };
@@ -162,7 +163,7 @@ TEST_F(OnlineLog, SendsTheMessageUrlEncodedToTemplate96) {
     testkit::HttpTestServer server;
     ASSERT_TRUE(server.started()) << server.error();
     server.serve("/log", "ok");
-    get_share_global_data()->url_map[96] = server.url("/log") + "?id={ID}&msg={MSG}";
+    get_share_global_data()->url_map[web_api::kOnlineLog] = server.url("/log") + "?id={ID}&msg={MSG}";
     class_tools::write_online_logs(7, "load failed 加载");
     ASSERT_TRUE(server.waitForHits("/log", 1));
     EXPECT_EQ(server.requests("/log")[0].query, "id=7&msg=load+failed+%E5%8A%A0%E8%BD%BD");
@@ -173,7 +174,7 @@ TEST_F(OnlineLog, SendsNothingWithoutTheTemplate) {
     testkit::HttpTestServer server;
     ASSERT_TRUE(server.started()) << server.error();
     server.serve("/log", "ok");
-    get_share_global_data()->url_map.erase(96);
+    get_share_global_data()->url_map.erase(web_api::kOnlineLog);
     class_tools::write_online_logs(7, "x");
     EXPECT_FALSE(server.waitForHits("/log", 1, std::chrono::milliseconds(300)));
     EXPECT_EQ(server.hits("/log"), 0u);

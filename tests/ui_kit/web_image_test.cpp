@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "kit/http_test_server.h"
 #include "kit_fixture.h"
 #include "web/UIWebImage.h"
@@ -143,7 +144,7 @@ TEST_F(WebImageTest, CustomImageShowsTheDefaultThenTheDownloadedHead) {
         EXPECT_EQ(head->getContentSize(), Size(c.width, c.width));
     }
     server_.serve("/head/5-9.png", png_, "image/png");
-    get_share_global_data()->url_map[54] = server_.url("/head/{PNGNAME}?style={STYLE}");
+    get_share_global_data()->url_map[web_api::kHeadPicture] = server_.url("/head/{PNGNAME}?style={STYLE}");
     head->set_head(120, 120, 5, 9, 1);
     EXPECT_EQ(head->getTextureFile(), package_file("common/boy2.png"));  // at once
     EXPECT_NE(head->get_download_id(), 0);

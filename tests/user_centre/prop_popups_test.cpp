@@ -5,6 +5,7 @@
 // and its use.
 #include "account/account_fixture.h"
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "engine/value.h"
 #include "features/user/UIPropUse.h"
 #include "features/user/UIUserRightRenew.h"
@@ -41,8 +42,8 @@ protected:
         g()->prop_map.clear();
         g()->prop_describes.clear();
         g()->status_describes.clear();
-        set_url(31, "/use?prop={PROPID}&param={PARAM}");
-        set_url(146, "/props");
+        set_url(web_api::kUseProp, "/use?prop={PROPID}&param={PARAM}");
+        set_url(web_api::kUserProps, "/props");
         http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
         http_.serve("/use", R"({"rescode":1})", "application/json");
         struct_status_describe right;

@@ -8,6 +8,7 @@
 #include "account/account_fixture.h"
 #include "core/class_game_observer.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "features/user/UIChangeName.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIButtonEx.h"
@@ -32,8 +33,8 @@ class Rename : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        set_url(57, "/rename?nickname={NEWNICKNAME}&sex={NEWSEX}");
-        set_url(146, "/props");
+        set_url(web_api::kChangeNickname, "/rename?nickname={NEWNICKNAME}&sex={NEWSEX}");
+        set_url(web_api::kUserProps, "/props");
         http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
         g()->self_user_data.user_id = 10003;
         g()->self_user_data.account = "demo3";

@@ -8,6 +8,7 @@
 #include "account/account_fixture.h"
 #include "core/class_game_observer.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "engine/ui/scale9_sprite.h"
 #include "engine/texture.h"
 #include "core/feature_bits.h"
@@ -357,8 +358,8 @@ TEST_F(UserCentre, EachButtonReachesItsPopup) {
 
 TEST_F(UserCentre, WechatBinding) {
     g()->set_server_words(0, 2, 0, 0);
-    set_url(56, "/bind?appid={WECHATID}&code={WECHATCODE}");
-    set_url(146, "/props");
+    set_url(web_api::kBindWechat, "/bind?appid={WECHATID}&code={WECHATCODE}");
+    set_url(web_api::kUserProps, "/props");
     // The fresh own data arrive well after the binding's reply.
     http_.serveDelayed("/props", std::chrono::milliseconds(300), R"({"rescode":1,"resdata":{"lists":[]}})");
     new_scene();
@@ -433,8 +434,8 @@ TEST_F(UserCentre, WechatBinding) {
 TEST_F(UserCentre, WechatBindingThroughTheHost) {
     if (!testkit::java_host_running()) GTEST_SKIP() << "no Java VM in this build";
     g()->set_server_words(0, 2, 0, 0);
-    set_url(56, "/bind?appid={WECHATID}&code={WECHATCODE}");
-    set_url(146, "/props");
+    set_url(web_api::kBindWechat, "/bind?appid={WECHATID}&code={WECHATCODE}");
+    set_url(web_api::kUserProps, "/props");
     http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
     http_.serve("/bind", R"({"rescode":1,"resdata":{}})", "application/json");
     new_scene();

@@ -12,6 +12,7 @@
 #include "account/account_fixture.h"
 #include "core/class_game_observer.h"
 #include "core/feature_bits.h"
+#include "core/web_api.h"
 #include "engine/file_utils.h"
 #include "engine/texture.h"
 #include "engine/ui/scale9_sprite.h"
@@ -55,10 +56,10 @@ protected:
         self.session = kSession;
         g()->prop_map.clear();
         g()->prop_describes.clear();
-        set_url(125, "/frame?frameid={FRAMEID}&session={SESSION}");
-        set_url(40, "/up/{SESSION}");
-        set_url(6, "/face?faceid={FACEID}&session={SESSION}");
-        set_url(146, "/props");
+        set_url(web_api::kChangeFrame, "/frame?frameid={FRAMEID}&session={SESSION}");
+        set_url(web_api::kUpload, "/up/{SESSION}");
+        set_url(web_api::kChangeFace, "/face?faceid={FACEID}&session={SESSION}");
+        set_url(web_api::kUserProps, "/props");
         http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
     }
     void TearDown() override {
@@ -447,9 +448,9 @@ TEST_F(UserDress, UploadAndFaceChangeReplies) {
         g()->self_user_data.face_id = kFaceId;
         bridge_test::sandbox_reset();
         if (c.put_status == 0) {
-            g()->url_map[40] = "http://127.0.0.1:1/up";
+            g()->url_map[web_api::kUpload] = "http://127.0.0.1:1/up";
         } else {
-            set_url(40, "/up/{SESSION}");
+            set_url(web_api::kUpload, "/up/{SESSION}");
             http_.receivePut("/up/.*", c.put_status);
         }
         http_.serve("/face", c.face_body, "application/json", c.face_status);
@@ -563,9 +564,9 @@ TEST_F(UserDress, OwnPictureThroughThePicker) {
 // The upload address: the template's placeholders filled, and a template
 // without any used as it is.
 TEST_F(UserDress, UploadAddress) {
-    set_url(40, "/up/{SESSION}");
+    set_url(web_api::kUpload, "/up/{SESSION}");
     EXPECT_EQ(UIUserDress::head_upload_url(), http_.url(std::string("/up/") + kSession + "/head/10001-4.png"));
-    g()->url_map[40] = "http://127.0.0.1:9/upload";
+    g()->url_map[web_api::kUpload] = "http://127.0.0.1:9/upload";
     g()->self_user_data.face_id = 0;
     EXPECT_EQ(UIUserDress::head_upload_url(), "http://127.0.0.1:9/upload/head/10001-1.png");
 }
@@ -586,11 +587,13 @@ TEST_F(UserDress, WithTheBundledWebServer) {
     testkit::open_web_session(server, kUser, kSession);
     // The sample configuration's templates on this server.
     const auto api = [&](const std::string& rest) { return server.api_base() + rest; };
-    g()->url_map[40] = server.package_base() + "/upload/{SESSION}";
-    g()->url_map[6] = api("/mobile/changeface.php?faceid={FACEID}&userid={USERID}&session={SESSION}");
-    g()->url_map[125] = api("/mobile/changeframe.php?frameid={FRAMEID}&userid={USERID}&session={SESSION}");
-    g()->url_map[54] = api("/mobile/face.php?style={STYLE}&name={PNGNAME}");
-    g()->url_map[146] = api("/mobile/userprops.php?userid={USERID}&session={SESSION}");
+    g()->url_map[web_api::kUpload] = server.package_base() + "/upload/{SESSION}";
+    g()->url_map[web_api::kChangeFace] =
+        api("/mobile/changeface.php?faceid={FACEID}&userid={USERID}&session={SESSION}");
+    g()->url_map[web_api::kChangeFrame] =
+        api("/mobile/changeframe.php?frameid={FRAMEID}&userid={USERID}&session={SESSION}");
+    g()->url_map[web_api::kHeadPicture] = api("/mobile/face.php?style={STYLE}&name={PNGNAME}");
+    g()->url_map[web_api::kUserProps] = api("/mobile/userprops.php?userid={USERID}&session={SESSION}");
     sample_records();
     own(3003);
     UIUserDress* page = open_page();

@@ -7,6 +7,7 @@
 
 #include "account/account_fixture.h"
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "engine/texture.h"
 #include "engine/ui/scale9_sprite.h"
 #include "features/exchange/UIPropExchange.h"
@@ -225,9 +226,9 @@ TEST_F(UserProp, EnteringClearsTheRedDot) {
 }
 
 TEST_F(UserProp, EachActionOfTheButton) {
-    set_url(31, "/use?prop={PROPID}&param={PARAM}");
+    set_url(web_api::kUseProp, "/use?prop={PROPID}&param={PARAM}");
     http_.serve("/use", R"({"rescode":1})", "application/json");
-    set_url(114, "/prize?exchangeid={EXCHANGEID}");
+    set_url(web_api::kExchangePrize, "/prize?exchangeid={EXCHANGEID}");
     http_.serve("/prize", R"({"rescode":1,"resdata":{"id":77,"show_type":1,"name":"话费","left_num":3}})",
                 "application/json");
     hold(1201, 1);
@@ -287,8 +288,8 @@ TEST_F(UserProp, EachActionOfTheButton) {
 }
 
 TEST_F(UserProp, UseReplies) {
-    set_url(31, "/use?prop={PROPID}&param={PARAM}");
-    set_url(146, "/props");
+    set_url(web_api::kUseProp, "/use?prop={PROPID}&param={PARAM}");
+    set_url(web_api::kUserProps, "/props");
     http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
     hold(1007, 1, true);
     UIUserProp* page = open_page();
@@ -322,7 +323,7 @@ TEST_F(UserProp, UseReplies) {
 TEST_F(UserProp, GroupPropsReachOnlyAStartedConsole) {
     testkit::install_sample_packages(folder_, {"3002"});  // the console's script notes each rule
     g()->set_config_value("console_rules", "");
-    set_url(31, "/use?prop={PROPID}&param={PARAM}");
+    set_url(web_api::kUseProp, "/use?prop={PROPID}&param={PARAM}");
     http_.serve("/use", R"({"rescode":1})", "application/json");
     hold(200001, 1, true);
     // Outside the lobby there is no console: nothing is sent or shown.

@@ -2,6 +2,7 @@
 // service and are deleted once they arrived; the current log stays.
 #include <cstring>
 
+#include "core/web_api.h"
 #include "kit/web_session.h"
 #include "net/class_game_lobby.h"
 #include "web_test_support.h"
@@ -31,7 +32,7 @@ TEST_F(LogUploadTest, OldLogFilesAreUploadedAndDeletedOnceTheyArrived) {
     // The upload base as the session placeholder would leave it: a folder
     // named by a login session of the server.
     testkit::open_web_session(*server_, 11, "log-session");
-    g()->url_map[40] = server_->package_base() + "/upload/log-session";
+    g()->url_map[web_api::kUpload] = server_->package_base() + "/upload/log-session";
     write_file(folder_ + "logs/11.20250101101010", "old log");
     write_file(folder_ + "logs/11.20250102101010", "refused log");
     server_->set_fault("/upload/log-session/logs/11.20250102101010", devserver::WebFault::status, 500);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/class_global_data.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "engine/testing.h"
 #include "kit/http_test_server.h"
@@ -25,10 +26,10 @@ protected:
         WelfareSceneTest::SetUp();
         server_ = std::make_unique<testkit::HttpTestServer>();
         ASSERT_TRUE(server_->started());
-        g()->url_map[147] =
+        g()->url_map[web_api::kRule] =
             server_->url("/rule.php") + "?propid={PROPID}&type={TYPE}&p3={PARAM3}&p4={PARAM4}&target={TARGET}";
-        g()->url_map[146] = server_->url("/props.php") + "?min={MINID}&max={MAXID}";
-        g()->url_map[21] = server_->url("/task.php") + "?taskid={TASKID}";
+        g()->url_map[web_api::kUserProps] = server_->url("/props.php") + "?min={MINID}&max={MAXID}";
+        g()->url_map[web_api::kTaskAward] = server_->url("/task.php") + "?taskid={TASKID}";
         g()->self_user_data.user_id = kUser;
         g()->prop_describes.clear();
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/class_game_observer.h"
+#include "core/web_api.h"
 #include "engine/ui/ui_testing.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIShop.h"
@@ -236,10 +237,11 @@ protected:
         options.https_port = -1;
         bundled_ = std::make_unique<devserver::WebServer>(options);
         ASSERT_TRUE(bundled_->start()) << bundled_->error();
-        g()->url_map[147] = bundled_->api_base() +
+        g()->url_map[web_api::kRule] = bundled_->api_base() +
                             "/mobile/rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}"
                             "&target={TARGET}&userid={USERID}&session={SESSION}";
-        g()->url_map[146] = bundled_->api_base() + "/mobile/userprops.php?userid={USERID}&session={SESSION}";
+        g()->url_map[web_api::kUserProps] =
+            bundled_->api_base() + "/mobile/userprops.php?userid={USERID}&session={SESSION}";
         testkit::log_in_client(*bundled_);
     }
     void TearDown() override {

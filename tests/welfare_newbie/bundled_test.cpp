@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_api.h"
 #include "features/welfare/UIFlopPopupEX.h"
 #include "kit/web_session.h"
 #include "newbie_fixture.h"
@@ -28,10 +29,10 @@ protected:
         web_ = std::make_unique<devserver::WebServer>(options);
         ASSERT_TRUE(web_->start()) << web_->error();
         const std::string query = "?userid={USERID}&session={SESSION}";
-        g()->url_map[138] = web_->api_base() + "/mobile/flopinfo.php" + query;
-        g()->url_map[139] = web_->api_base() + "/mobile/flopsign.php" + query;
-        g()->url_map[140] = web_->api_base() + "/mobile/floprefresh.php" + query;
-        g()->url_map[141] = web_->api_base() + "/mobile/flopaward.php" + query;
+        g()->url_map[web_api::kFlopState] = web_->api_base() + "/mobile/flopinfo.php" + query;
+        g()->url_map[web_api::kFlopSign] = web_->api_base() + "/mobile/flopsign.php" + query;
+        g()->url_map[web_api::kFlopRefresh] = web_->api_base() + "/mobile/floprefresh.php" + query;
+        g()->url_map[web_api::kFlopClaim] = web_->api_base() + "/mobile/flopaward.php" + query;
         testkit::log_in_client(*web_);
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "engine/ui/ui_testing.h"
 #include "features/welfare/UIFlopItemEx.h"
@@ -34,10 +35,10 @@ protected:
         WelfareSceneTest::SetUp();
         ASSERT_TRUE(server_.started());
         g()->self_user_data.user_id = kUser;
-        g()->url_map[UIFlopLayout::kUrlState] = server_.url("/flop/state");
-        g()->url_map[UIFlopLayout::kUrlSign] = server_.url("/flop/sign");
-        g()->url_map[UIFlopLayout::kUrlRefresh] = server_.url("/flop/refresh");
-        g()->url_map[UIFlopLayout::kUrlClaim] = server_.url("/flop/claim");
+        g()->url_map[web_api::kFlopState] = server_.url("/flop/state");
+        g()->url_map[web_api::kFlopSign] = server_.url("/flop/sign");
+        g()->url_map[web_api::kFlopRefresh] = server_.url("/flop/refresh");
+        g()->url_map[web_api::kFlopClaim] = server_.url("/flop/claim");
         server_.serve("/flop/state", state_reply("[1,2,3,4,5]", 0, 0));
     }
     void TearDown() override {

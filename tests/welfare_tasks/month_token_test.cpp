@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_api.h"
 #include "engine/http_client.h"
 #include "engine/ui/ui_testing.h"
 #include "features/welfare/UIMonthToken.h"
@@ -350,8 +351,9 @@ protected:
         options.https_port = -1;
         server_ = std::make_unique<devserver::WebServer>(options);
         ASSERT_TRUE(server_->start()) << server_->error();
-        g()->url_map[115] = server_->api_base() + "/mobile/monthtoken.php?userid={USERID}&session={SESSION}";
-        g()->url_map[116] =
+        g()->url_map[web_api::kMonthToken] =
+            server_->api_base() + "/mobile/monthtoken.php?userid={USERID}&session={SESSION}";
+        g()->url_map[web_api::kMonthTokenClaim] =
             server_->api_base() + "/mobile/monthtokenaward.php?typeid={TYPEID}&userid={USERID}&session={SESSION}";
         g()->self_user_data.user_id = 10002;
         testkit::log_in_client(*server_);

@@ -6,6 +6,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "engine/http_request.h"
@@ -249,7 +250,7 @@ void UICornucopia::ShowCornucopia(UIButtonEx* anchor) {
 }
 
 void UICornucopia::send_rule(int type, engine::network::SEL_HttpResponse selector) {
-    std::string url = get_share_global_data()->make_url(kRuleUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", kRulePropId);
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", type);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", type == kTypeState ? 0 : pool_);

@@ -32,7 +32,6 @@ class UICustomRoll;
 
 class UICornucopia : public UIPopups {
 public:
-    static constexpr int kRuleUrlId = 147;
     static constexpr int kRulePropId = 220011;
     static constexpr int kTypeDraw = 1;
     static constexpr int kTypeBuy = 2;

@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/value.h"
 #include "ui/kit/UIHinting.h"
@@ -58,7 +59,7 @@ void UIOracle::reload_day() {
 void UIOracle::request_oracle() {
     play_pot("yao", false);
     level_ = 0;
-    send_get(get_share_global_data()->make_url(kDrawUrlId));
+    send_get(get_share_global_data()->make_url(web_api::kOracleDraw));
     scheduleOnce(&UIOracle::schedule_ask_once, kCheckSeconds);
 }
 

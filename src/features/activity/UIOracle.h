@@ -15,7 +15,6 @@
 
 class UIOracle : public oracle_popup {
 public:
-    static constexpr int kDrawUrlId = 142;
     static constexpr uint32_t kStatusBought = 101028;
     static constexpr uint32_t kStatusHigh = 101029;
     static constexpr uint32_t kStatusMiddle = 101030;

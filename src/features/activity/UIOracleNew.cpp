@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/value.h"
 #include "ui/kit/UIHinting.h"
@@ -76,7 +77,7 @@ void UIOracleNew::request_oracle() {
     play_pot("yao", false);
     late_ = false;
     level_ = 0;
-    std::string url = get_share_global_data()->make_url(kRuleUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kPropBought));
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", kRuleType);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", 0);

@@ -14,7 +14,6 @@
 
 class UIOracleNew : public oracle_popup {
 public:
-    static constexpr int kRuleUrlId = 147;
     static constexpr uint32_t kPropBought = 220030;
     static constexpr uint32_t kPropDraw = 220031;
     static constexpr uint32_t kPropCount = 220032;

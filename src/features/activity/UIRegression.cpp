@@ -7,6 +7,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/http_request.h"
 #include "ui/kit/UIAward.h"
@@ -237,8 +238,9 @@ void UIRegression::reload_data() {
 
 void UIRegression::request_sign_signing() {
     UILoading::ShowLoading(true, "", true);
-    const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(kSignUrlId), "{ACTIVITYID}", class_global_web_data::kSignActivityId);
+    const std::string url =
+        class_tools::string_replace_key_with_integer(get_share_global_data()->make_url(web_api::kRegressionSign),
+                                                     "{ACTIVITYID}", class_global_web_data::kSignActivityId);
     // The request keeps this popup retained until its reply has been handled.
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);

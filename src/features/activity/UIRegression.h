@@ -71,7 +71,6 @@ private:
 class UIRegression : public UIPopups {
 public:
     static constexpr int kLobbySceneId = 3;
-    static constexpr int kSignUrlId = 131;
     static constexpr int kActivityPropId = 101023;
     static constexpr int kDays = 7;
     static constexpr float kWidth = 859;

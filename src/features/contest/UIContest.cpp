@@ -7,6 +7,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/struct_config_records.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "engine/ui/scroll_view.h"
@@ -347,7 +348,7 @@ void UIContest::on_update_contest_data(engine::Ref*) {
 
 void UIContest::request_contest_data() {
     contest_requests::send_get(
-        contest_requests::list_url(contest_requests::kListUrlId, contest_requests::kViewGameIds, 0), this,
+        contest_requests::list_url(web_api::kContestList, contest_requests::kViewGameIds, 0), this,
         httpresponse_selector(UIContest::on_http_contest_data));
 }
 
@@ -355,7 +356,7 @@ void UIContest::request_contest_status() {
     tick_count_ = 0;
     // Counted only when it goes out, so that a missing template blocks nothing.
     if (contest_requests::send_get(
-            contest_requests::list_url(contest_requests::kStatusUrlId, contest_requests::kViewGameIds, 0), this,
+            contest_requests::list_url(web_api::kContestStatus, contest_requests::kViewGameIds, 0), this,
             httpresponse_selector(UIContest::on_http_contest_status))) {
         ++pending_status_;
     }

@@ -5,6 +5,7 @@
 #include "core/class_tools.h"
 #include "core/config_records.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "engine/ui/text.h"
@@ -270,7 +271,7 @@ void UIContestDetails::send_get(const std::string& url, engine::network::SEL_Htt
 }
 
 void UIContestDetails::request_contest_status() {
-    send_get(contest_requests::list_url(kStatusUrlId, std::to_string(kGameIds), contest_.id),
+    send_get(contest_requests::list_url(web_api::kContestStatus, std::to_string(kGameIds), contest_.id),
              httpresponse_selector(UIContestDetails::on_http_contest_status));
 }
 
@@ -412,7 +413,7 @@ void UIContestDetails::on_btn_sign(engine::Ref*, TouchType type) {
     class_global_data* global = get_share_global_data();
     for (const struct_contest_prop& cost : contest_.apply_cost) {
         if (global->get_prop_count_by_id(static_cast<uint32_t>(cost.id)) >= cost.cnt) {
-            std::string url = global->make_url(kApplyUrlId);
+            std::string url = global->make_url(web_api::kContestApply);
             url = class_tools::string_replace_key_with_integer(url, "{ID}", status_.id);
             url = class_tools::string_replace_key_with_integer(url, "{STARTTIME}", status_.start_time);
             send_get(global->make_url(url), httpresponse_selector(UIContestDetails::on_http_contest_apply));

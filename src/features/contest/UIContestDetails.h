@@ -42,8 +42,6 @@ class UIRichText;
 
 class UIContestDetails : public UIPopups {
 public:
-    static constexpr int kStatusUrlId = 149;
-    static constexpr int kApplyUrlId = 150;
     static constexpr int kGameIds = 124;
     static constexpr float kWidth = 1000;
     static constexpr float kHeight = 445;

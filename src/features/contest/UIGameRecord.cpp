@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -141,7 +142,7 @@ void UIGameRecord::on_leave_finish() {
 }
 
 void UIGameRecord::request_record_data() {
-    std::string url = get_share_global_data()->make_url(kUrlRecord);
+    std::string url = get_share_global_data()->make_url(web_api::kGameRecord);
     url = class_tools::string_replace_key_with_integer(url, "{NODEID}", node_id_);
     url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kRecordSize);
     if (contest_requests::send_get(url, this, httpresponse_selector(UIGameRecord::on_http_record_data))) {

@@ -24,7 +24,6 @@ class UIButtonEx;
 
 class UIGameRecord : public UIBaseView {
 public:
-    static constexpr int kUrlRecord = 119;
     static constexpr int kRecordSize = 10;
     static constexpr int kPooledRows = 10;
     static constexpr float kListWidth = 570;

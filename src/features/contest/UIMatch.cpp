@@ -6,6 +6,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/contest/contest_requests.h"
 #include "ui/kit/UIButtonEx.h"
@@ -90,8 +91,8 @@ void UIMatch::on_leave_finish() {
 void UIMatch::request_match_lists() {
     int game_id = 0;
     if (!decimal_id(game_id_, game_id)) return;
-    const std::string url = class_tools::string_replace_key_with_integer(get_share_global_data()->make_url(kUrlMatch),
-                                                                         "{GAMEID}", game_id);
+    const std::string url = class_tools::string_replace_key_with_integer(
+        get_share_global_data()->make_url(web_api::kDailyMatch), "{GAMEID}", game_id);
     contest_requests::send_get(url, this, httpresponse_selector(UIMatch::on_http_match_lists));
 }
 

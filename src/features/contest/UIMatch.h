@@ -30,7 +30,6 @@ public:
     static constexpr float kTabTopGap = 47;
     static constexpr float kTopRowFrom = 432;
     static constexpr int kBottomTabs = 5;
-    static constexpr int kUrlMatch = 135;
 
     UIMatch() = default;
     ~UIMatch() override;

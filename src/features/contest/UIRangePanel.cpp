@@ -6,6 +6,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/value.h"
 #include "features/contest/UIMatchHelp.h"
@@ -121,7 +122,7 @@ void UIRangePanel::setVisible(bool visible) {
 bool UIRangePanel::is_ticking() const { return isScheduled(&UIRangePanel::on_schedule); }
 
 void UIRangePanel::request_match_ranks() {
-    std::string url = get_share_global_data()->make_url(kUrlRanking);
+    std::string url = get_share_global_data()->make_url(web_api::kMatchRanking);
     url = class_tools::string_replace_key_with_integer(url, "{MATCHID}", match_.id);
     url = class_tools::string_replace_key_with_integer(url, "{START}", kRankingStart);
     url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kRankingSize);

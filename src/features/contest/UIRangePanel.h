@@ -28,7 +28,6 @@ public:
     static constexpr float kRowStep = 78;
     static constexpr float kRowTopGap = 37;
     static constexpr float kRowX = 289;
-    static constexpr int kUrlRanking = 136;
     static constexpr int kRankingStart = 1;
     static constexpr int kRankingSize = 20;
     static constexpr uint32_t kExchangeModule2 = 0x100;

@@ -2,6 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "engine/http_request.h"
@@ -306,7 +307,7 @@ void UIRank::ShowRank(int node_id) {
 }
 
 void UIRank::request_rank_data() {
-    std::string url = get_share_global_data()->make_url(kRankUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kRank);
     url = class_tools::string_replace_key(url, "{TYPE}", kType);
     url = class_tools::string_replace_key_with_integer(url, "{NODEID}", node_id_);
     url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kPageSize);
@@ -393,7 +394,7 @@ void UIRank::on_btn_close(engine::Ref*, engine::ui::Widget::TouchEventType type)
 }
 
 void UIRank::praise(int node_id, int user_id) {
-    std::string url = get_share_global_data()->make_url(kPraiseUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kRankPraise);
     url = class_tools::string_replace_key(url, "{TYPE}", kType);
     url = class_tools::string_replace_key_with_integer(url, "{NODEID}", node_id);
     url = class_tools::string_replace_key_with_integer(url, "{TOUSERID}", user_id);

@@ -89,8 +89,6 @@ private:
 
 class UIRank : public UIBaseView {
 public:
-    static constexpr int kRankUrlId = 117;
-    static constexpr int kPraiseUrlId = 118;
     static constexpr int kPageSize = 50;
     static constexpr float kRowStep = 100;
     static constexpr float kListWidth = 570;

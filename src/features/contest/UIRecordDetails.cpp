@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/contest/contest_requests.h"
 #include "features/contest/record_reading.h"
@@ -88,7 +89,7 @@ void UIRecordDetails::on_leave_finish() {
 void UIRecordDetails::request_record_details(const std::string& msec, int gameid) {
     show_loading(true);
     const class_global_data* global = get_share_global_data();
-    std::string url = global->make_url(kUrlDetails);
+    std::string url = global->make_url(web_api::kRecordDetails);
     url = class_tools::string_replace_key_with_integer(url, "{NODEID}", gameid);
     url = class_tools::string_replace_key(url, "{MSEC}", msec);
     url = global->make_url(url);
@@ -206,7 +207,7 @@ void UIRecordDetails::on_btn_ok(engine::Ref*, TouchType type) {
     }
     show_loading(true);
     const class_global_data* global = get_share_global_data();
-    std::string url = global->make_url(kUrlReport);
+    std::string url = global->make_url(web_api::kReportPlayer);
     url = class_tools::string_replace_key(url, "{TYPE}", kReportType);
     url = class_tools::string_replace_key_with_integer(url, "{GAMEID}", game_id_);
     url = class_tools::string_replace_key(url, "{MSEC}", msec_);

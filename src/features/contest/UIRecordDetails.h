@@ -25,8 +25,6 @@ class UIButtonEx;
 
 class UIRecordDetails : public UIPopups {
 public:
-    static constexpr int kUrlDetails = 120;
-    static constexpr int kUrlReport = 121;
     static constexpr float kWidth = 664;
     static constexpr float kHeight = 532;
     static constexpr float kListWidth = 600;

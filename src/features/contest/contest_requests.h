@@ -12,9 +12,6 @@
 
 namespace contest_requests {
 
-constexpr int kListUrlId = 148;
-constexpr int kStatusUrlId = 149;
-constexpr int kApplyUrlId = 150;
 // "{GAMEIDS}" of the contest view's requests.
 constexpr const char kViewGameIds[] = "124,231";
 

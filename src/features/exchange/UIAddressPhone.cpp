@@ -3,6 +3,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/exchange/contact_form.h"
 #include "ui/kit/UIButtonEx.h"
@@ -89,7 +90,7 @@ void UIAddressPhone::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchEve
     }
     UILoading::ShowLoading(true, "", true);
     class_global_data* global = get_share_global_data();
-    std::string url = global->get_url_data(kUrlChangeAddress);
+    std::string url = global->get_url_data(web_api::kAddressChange);
     url = class_tools::string_replace_key(url, "{NICKNAME}", "");
     url = class_tools::string_replace_key(url, "{PHONE}", class_tools::url_encode(phone));
     url = class_tools::string_replace_key(url, "{ADDRESS}", "");

@@ -23,7 +23,6 @@ class UIEditBox;
 
 class UIAddressPhone : public UIPopups {
 public:
-    static constexpr int kUrlChangeAddress = 91;
     static constexpr float kWidth = 662;
     static constexpr float kHeight = 464;
 

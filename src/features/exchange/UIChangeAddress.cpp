@@ -4,6 +4,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/exchange/UIDropDownListBox.h"
 #include "features/exchange/address_text.h"
@@ -181,7 +182,7 @@ void UIChangeAddress::show() {
     province_->set_lable_display(UIDropDownListBox::kPromptProvince);
     city_->setVisible(false);
     district_->setVisible(false);
-    contact_form::send_get(get_share_global_data()->make_url(kUrlAddress), this,
+    contact_form::send_get(get_share_global_data()->make_url(web_api::kAddressQuery), this,
                            httpresponse_selector(UIChangeAddress::on_http_select_address));
     UILoading::ShowLoading(true, "", true);
     get_share_game_observer()->post(kUpdateDisplay, nullptr);
@@ -358,7 +359,7 @@ void UIChangeAddress::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchEv
     const std::string address = address_text::compose(province_->get_cur_label(), city_->get_cur_label(),
                                                        district_->get_cur_label(), popup_kit::text_of(detail_box_));
     class_global_data* global = get_share_global_data();
-    std::string url = global->make_url(kUrlChangeAddress);
+    std::string url = global->make_url(web_api::kAddressChange);
     url = class_tools::string_replace_key(url, "{NICKNAME}", class_tools::url_encode(popup_kit::text_of(name_box_)));
     url = class_tools::string_replace_key(url, "{PHONE}", class_tools::url_encode(popup_kit::text_of(phone_box_)));
     url = class_tools::string_replace_key(url, "{ADDRESS}", class_tools::url_encode(address));

@@ -35,8 +35,6 @@ class UIEditBox;
 
 class UIChangeAddress : public UIPopups {
 public:
-    static constexpr int kUrlAddress = 92;
-    static constexpr int kUrlChangeAddress = 91;
     static constexpr float kWidth = 660;
     static constexpr float kHeight = 534;
 

@@ -6,6 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/ui/scroll_view.h"
 #include "features/activity/UIInvite.h"
@@ -391,7 +392,7 @@ void UIExchangeActive::request_exchange_loot() {
     request_state_ = kWaiting;
     tick_count_ = 0;
     class_global_data* global = get_share_global_data();
-    std::string url = class_tools::string_replace_key_with_integer(global->make_url(treasure_requests::kPeriodsUrlId),
+    std::string url = class_tools::string_replace_key_with_integer(global->make_url(web_api::kTreasurePeriods),
                                                                    "{DUOBAOID}", treasure_requests::kAllPeriods);
     url = class_tools::string_replace_key_with_integer(url, "{TICKETID}", kPeriodsTicket);
     if (!treasure_requests::send_get(global->make_url(url), this,
@@ -519,7 +520,7 @@ void UIExchangeActive::on_btn_task_award(engine::Ref* sender, engine::ui::Widget
 void UIExchangeActive::on_btn_task_rule(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (!ended(type)) return;
     popup_kit::play_click();
-    std::string url = get_share_global_data()->make_url(kRuleUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kRewardedProp));
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", 1);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", 0);

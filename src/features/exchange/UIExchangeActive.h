@@ -116,7 +116,6 @@ public:
     static constexpr uint32_t kSecondTaskLabel = 2048;
     static constexpr uint32_t kInvitedProp = 220002;
     static constexpr uint32_t kRewardedProp = 220003;
-    static constexpr int kRuleUrlId = 147;
     static constexpr int kPeriodsTicket = 1061;
     // The period row: a horizontal view, cells 230 apart from (115, 140).
     static constexpr float kViewWidth = 700;

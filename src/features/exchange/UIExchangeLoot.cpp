@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "engine/armature.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UITreasure.h"
@@ -311,7 +312,7 @@ void UIExchangeLoot::request_exchange_loot() {
     request_state_ = kWaiting;
     tick_count_ = 0;
     if (!treasure_requests::send_get(
-            treasure_requests::period_url(treasure_requests::kPeriodsUrlId, treasure_requests::kAllPeriods), this,
+            treasure_requests::period_url(web_api::kTreasurePeriods, treasure_requests::kAllPeriods), this,
             httpresponse_selector(UIExchangeLoot::on_http_exchange_loot))) {
         // No template: nothing is waited for; the next tick asks again.
         request_state_ = kNoList;

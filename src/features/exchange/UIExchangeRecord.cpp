@@ -3,6 +3,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/treasure_requests.h"
 #include "ui/kit/UILoading.h"
@@ -133,7 +134,7 @@ void UIExchangeRecord::on_item_enter(int) { request_exchange_record(); }
 
 void UIExchangeRecord::request_exchange_record() {
     UILoading::ShowLoading(true, "", engine::Color3B::BLACK, false);
-    std::string url = get_share_global_data()->make_url(kUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kExchangeRecord);
     url = class_tools::string_replace_key_with_integer(url, "{PAGENO}", kPageNo);
     url = class_tools::string_replace_key_with_integer(url, "{PAGESIZE}", kPageSize);
     if (!treasure_requests::send_get(url, this,

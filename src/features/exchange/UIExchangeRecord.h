@@ -70,7 +70,6 @@ public:
     static constexpr float kListWidth = 696;
     static constexpr float kListHeight = 370;
     static constexpr float kRowHeight = 50;
-    static constexpr int kUrlId = 26;
     static constexpr int kPageNo = 1;
     static constexpr int kPageSize = 100;
 

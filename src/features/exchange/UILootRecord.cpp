@@ -2,6 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "features/exchange/treasure_requests.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
@@ -127,8 +128,8 @@ void UILootRecord::ShowLootRecord() {
 
 void UILootRecord::request_loot_record() {
     treasure_requests::show_overlay(true);
-    const std::string url =
-        class_tools::string_replace_key_with_integer(get_share_global_data()->make_url(kUrlId), "{SIZE}", kSize);
+    const std::string url = class_tools::string_replace_key_with_integer(
+        get_share_global_data()->make_url(web_api::kLootRecord), "{SIZE}", kSize);
     if (!treasure_requests::send_get(url, this,
                                      static_cast<engine::network::SEL_HttpResponse>(&UILootRecord::on_http_loot_record))) {
         treasure_requests::show_overlay(false);

@@ -59,7 +59,6 @@ public:
     static constexpr float kHeight = 530;
     static constexpr float kListWidth = 710;
     static constexpr float kListHeight = 440;
-    static constexpr int kUrlId = 134;
     static constexpr int kSize = 20;
 
     UILootRecord();

@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/activity/UILottery.h"
 #include "features/exchange/UIAddressPhone.h"
@@ -288,7 +289,7 @@ void UIPropExchange::show(int id) {
 
 void UIPropExchange::request_data(int id) {
     const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(kUrlPrize), "{EXCHANGEID}", id);
+        get_share_global_data()->make_url(web_api::kExchangePrize), "{EXCHANGEID}", id);
     contact_form::send_get(url, this, httpresponse_selector(UIPropExchange::on_http_data), "");
     UILoading::ShowLoading(true, "", true);
 }
@@ -316,7 +317,7 @@ void UIPropExchange::on_http_data(engine::network::HttpClient*, engine::network:
 }
 
 void UIPropExchange::request_address() {
-    contact_form::send_get(get_share_global_data()->make_url(kUrlAddress), this,
+    contact_form::send_get(get_share_global_data()->make_url(web_api::kAddressQuery), this,
              httpresponse_selector(UIPropExchange::on_http_select_address), std::to_string(show_serial_));
     UILoading::ShowLoading(true, "", true);
 }
@@ -407,7 +408,7 @@ void UIPropExchange::open_contact_popup() {
 
 void UIPropExchange::request_exchange() {
     UILoading::ShowLoading(true, "", true);
-    std::string url = get_share_global_data()->make_url(kUrlExchange);
+    std::string url = get_share_global_data()->make_url(web_api::kExchangeRedeem);
     url = class_tools::string_replace_key_with_integer(url, "{EXCHANGEID}", prize_.id);
     url = class_tools::string_replace_key_with_integer(url, "{SHOWTYPE}", prize_.show_type);
     contact_form::send_get(url, this, httpresponse_selector(UIPropExchange::on_http_exchange), "");

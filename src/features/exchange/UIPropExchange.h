@@ -39,9 +39,6 @@ class UILabelEx;
 
 class UIPropExchange : public UIPopups {
 public:
-    static constexpr int kUrlPrize = 114;
-    static constexpr int kUrlAddress = 92;
-    static constexpr int kUrlExchange = 25;
     // The own user's right bit: a delivery contact is on file (the address
     // and phone popups set it after a save).
     static constexpr uint32_t kContactRight = contact_form::kContactRight;

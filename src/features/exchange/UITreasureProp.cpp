@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "features/exchange/UITreasureOrderHelp.h"
 #include "features/exchange/treasure_requests.h"
 #include "ui/kit/UIButtonEx.h"
@@ -287,7 +288,7 @@ bool UITreasureProp::is_ticking() const { return isScheduled(&UITreasureProp::on
 
 void UITreasureProp::request_exchange_loot() {
     treasure_requests::show_overlay(true);
-    if (!treasure_requests::send_get(treasure_requests::period_url(treasure_requests::kPeriodsUrlId, period_id_), this,
+    if (!treasure_requests::send_get(treasure_requests::period_url(web_api::kTreasurePeriods, period_id_), this,
                                      httpresponse_selector(UITreasureProp::on_http_exchange_loot))) {
         treasure_requests::show_overlay(false);  // no template: nothing is waited for
     }
@@ -507,14 +508,14 @@ void UITreasureProp::on_btn_bet(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(with_count(kThisPeriodAtMost, count_), false);
         return;
     }
-    send_bet(treasure_requests::count_url(treasure_requests::kStakeUrlId, period_id_, count_));
+    send_bet(treasure_requests::count_url(web_api::kTreasureStake, period_id_, count_));
 }
 
 void UITreasureProp::on_btn_order_bet(engine::Ref*, TouchType type) {
     if (!ended(type)) return;
     popup_kit::play_click();
     if (order_running()) {
-        send_bet(treasure_requests::period_url(treasure_requests::kCancelOrderUrlId, period_id_));
+        send_bet(treasure_requests::period_url(web_api::kTreasureCancelOrder, period_id_));
         return;
     }
     const int64_t ordinary = get_share_global_data()->get_prop_count_by_id(
@@ -523,7 +524,7 @@ void UITreasureProp::on_btn_order_bet(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(kOrderNoTickets, false);
         return;
     }
-    send_bet(treasure_requests::count_url(treasure_requests::kOrderUrlId, period_id_, count_));
+    send_bet(treasure_requests::count_url(web_api::kTreasureOrder, period_id_, count_));
 }
 
 void UITreasureProp::send_bet(const std::string& url) {

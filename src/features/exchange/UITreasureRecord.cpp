@@ -2,6 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "features/exchange/treasure_requests.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIRichText.h"
@@ -127,7 +128,7 @@ void UITreasureRecord::on_item_enter(int) { request_record(); }
 
 void UITreasureRecord::request_record() {
     treasure_requests::show_overlay(true);
-    std::string url = get_share_global_data()->make_url(kUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kTreasureRecord);
     url = class_tools::string_replace_key_with_integer(url, "{EXCHANGEID}", exchange_id_);
     url = class_tools::string_replace_key_with_integer(url, "{CURSOR}", kCursor);
     url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kSize);

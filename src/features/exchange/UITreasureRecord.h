@@ -71,7 +71,6 @@ class UITreasureRecord : public UIPopupItem {
 public:
     static constexpr float kListWidth = 610;
     static constexpr float kListHeight = 430;
-    static constexpr int kUrlId = 106;
     static constexpr int kCursor = 0;
     static constexpr int kSize = 10;
 

@@ -16,10 +16,6 @@
 
 namespace treasure_requests {
 
-constexpr int kPeriodsUrlId = 104;
-constexpr int kStakeUrlId = 105;
-constexpr int kOrderUrlId = 132;
-constexpr int kCancelOrderUrlId = 133;
 // "{DUOBAOID}" of the request for every current period.
 constexpr int kAllPeriods = 0;
 

@@ -7,6 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "features/shop/pay_support.h"
@@ -250,7 +251,7 @@ void UIBank::on_btn_noble(engine::Ref*, engine::ui::Widget::TouchEventType type)
 void UIBank::request_query_gold() {
     UILoading::ShowLoading(true, "", true);
     busy = true;
-    pay_support::send_get(g()->make_url(kQueryUrlId), this, httpresponse_selector(UIBank::on_http_query_gold));
+    pay_support::send_get(g()->make_url(web_api::kBankQuery), this, httpresponse_selector(UIBank::on_http_query_gold));
 }
 
 std::string UIBank::limit_text(long long limit) {
@@ -291,7 +292,7 @@ void UIBank::request_access_gold(long long amount, int type) {
     busy = true;
     char amount_text[32];
     std::snprintf(amount_text, sizeof amount_text, "%lld", amount);
-    std::string url = class_tools::string_replace_key(g()->make_url(kMoveUrlId), "{OPGOLD}", amount_text);
+    std::string url = class_tools::string_replace_key(g()->make_url(web_api::kBankAccess), "{OPGOLD}", amount_text);
     url = class_tools::string_replace_key(url, "{OPTYPE}", std::to_string(type));
     pay_support::send_get(url, this, httpresponse_selector(UIBank::on_http_access_gold));
 }

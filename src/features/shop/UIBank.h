@@ -24,8 +24,6 @@ class UIButtonEx;
 
 class UIBank : public UIPopups {
 public:
-    static constexpr int kQueryUrlId = 12;
-    static constexpr int kMoveUrlId = 47;
     static constexpr float kWidth = 600;
     static constexpr float kHeight = 494;
     static constexpr int kHelpZOrder = 10;

@@ -6,6 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/log.h"
 #include "features/shop/UIFightFailHint.h"
@@ -152,8 +153,8 @@ void UIFightFail::request_buy() {
     UILoading::ShowLoading(true, "", true);
     busy = true;
     // The key is a script's text: encoded as a query value.
-    const std::string url =
-        class_tools::string_replace_key(g()->make_url(kBuyUrlId), "{AWARDKEY}", class_tools::url_encode(award_key));
+    const std::string url = class_tools::string_replace_key(g()->make_url(web_api::kReliefBuy), "{AWARDKEY}",
+                                                            class_tools::url_encode(award_key));
     pay_support::send_get(url, this, httpresponse_selector(UIFightFail::on_http_buy));
 }
 

@@ -32,7 +32,6 @@ class UIButtonEx;
 
 class UIFightFail : public UIPopups {
 public:
-    static constexpr int kBuyUrlId = 144;
     static constexpr float kWidth = 616;
     static constexpr float kHeight = 421;
     static constexpr float kGoldFontSize = 32;

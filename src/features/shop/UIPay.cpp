@@ -6,6 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
+#include "core/web_api.h"
 #include "engine/main_queue.h"
 #include "engine/value.h"
 #include "features/shop/UIPayItem.h"
@@ -389,7 +390,7 @@ void UIPay::create_order() {
                                      0, nullptr);
         return;
     }
-    std::string url = g()->make_url(kCreateOrderUrlId);
+    std::string url = g()->make_url(web_api::kPayOrder);
     url = class_tools::string_replace_key_with_integer(url, "{MONEY}", product.price);
     url = class_tools::string_replace_key_with_integer(url, "{PAYTYPE}", code);
     url = class_tools::string_replace_key_with_integer(url, "{FUNDTYPE}", product.type);
@@ -488,7 +489,7 @@ void UIPay::query_order(const std::string& order) {
     order_pending = false;
     UILoading::ShowLoading(true, "正在查询订单结果(" + std::to_string(poll_count) + ")", true);
     const std::string url =
-        class_tools::string_replace_key(g()->make_url(kQueryOrderUrlId), "{ORDERNO}", order);
+        class_tools::string_replace_key(g()->make_url(web_api::kPayQuery), "{ORDERNO}", order);
     pay_support::send_get(url, this, httpresponse_selector(UIPay::on_http_query_order));
 }
 

@@ -50,8 +50,6 @@ class UIPay : public UIPopups, public class_payment_callback {
 public:
     static constexpr float kWidth = 664;
     static constexpr float kHeight = 500;
-    static constexpr int kCreateOrderUrlId = 14;
-    static constexpr int kQueryOrderUrlId = 94;
     // Queries allowed after the current one: after a reported success or a
     // return to the foreground, and after a failure or a repair.
     static constexpr int kPollsAfterSuccess = 10;

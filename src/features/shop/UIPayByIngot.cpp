@@ -7,6 +7,7 @@
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
 #include "core/tools_number.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "features/shop/UIPay.h"
@@ -133,7 +134,7 @@ void UIPayByIngot::on_box_cancel(int, void*) { get_share_game_observer()->post("
 void UIPayByIngot::on_call_back_buy(int, std::string product_id) { send_buy(product_id); }
 
 void UIPayByIngot::send_buy(const std::string& product_id) {
-    std::string url = class_tools::string_replace_key(g()->make_url(kBuyUrlId), "{ID}", product_id);
+    std::string url = class_tools::string_replace_key(g()->make_url(web_api::kIngotBuy), "{ID}", product_id);
     url = class_tools::string_replace_key_with_integer(url, "{NUM}", 1);
     pay_support::send_get(url, this, httpresponse_selector(UIPayByIngot::on_http_buy));
 }

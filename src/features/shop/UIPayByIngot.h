@@ -26,7 +26,6 @@ class UIPayByIngot : public UIPopups {
 public:
     static constexpr float kWidth = 720;
     static constexpr float kHeight = 476;
-    static constexpr int kBuyUrlId = 152;
     static constexpr int kIngotsPerYuan = 10;
     // A top-up package may bring at most this many ingots beyond the need.
     static constexpr int64_t kMaxExcess = 1000000;

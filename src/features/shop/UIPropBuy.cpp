@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/http_request.h"
 #include "features/shop/UIPay.h"
@@ -206,7 +207,7 @@ void UIPropBuy::buy(int id) {
     buying_ = true;
     UILoading::ShowLoading(true, "", true);
     const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(kUrlPropBuy), "{SHOPID}", id);
+        get_share_global_data()->make_url(web_api::kPropShop), "{SHOPID}", id);
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);
     request->setRequestType(engine::network::HttpRequest::Type::GET);

@@ -34,7 +34,6 @@ class UIPropBuy : public UIPopups {
 public:
     static constexpr float kWidth = 624;
     static constexpr float kHeight = 426;
-    static constexpr int kUrlPropBuy = 46;
     // pay_type of products paid with ingots.
     static constexpr int kPayTypeIngot = 2;
     // Module bit of the ingot top-up.

@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/shop/UIDiscountDetails.h"
 #include "features/shop/UIDiscountHelp.h"
@@ -188,7 +189,7 @@ void UIShopDiscount::on_btn_luck_bag(engine::Ref*, engine::ui::Widget::TouchEven
 
 void UIShopDiscount::request_luck_award() {
     const std::string url = g()->make_url(class_tools::string_replace_key_with_integer(
-        g()->make_url(discount_page::kLuckUrlId), "{ID}", w()->lottery_id));
+        g()->make_url(web_api::kLuckBag), "{ID}", w()->lottery_id));
     pay_support::send_get(url, this, httpresponse_selector(UIShopDiscount::on_http_luck_award));
 }
 

@@ -9,6 +9,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/shop/UIDiscountDetails.h"
 #include "features/shop/UIDiscountHelp.h"
@@ -234,7 +235,7 @@ void UIShopDiscountEx::on_btn_luck_bag(engine::Ref*, engine::ui::Widget::TouchEv
 
 void UIShopDiscountEx::request_luck_award() {
     const std::string url = g()->make_url(class_tools::string_replace_key_with_integer(
-        g()->make_url(discount_page::kLuckUrlId), "{ID}", g()->discount_config_lottery_id));
+        g()->make_url(web_api::kLuckBag), "{ID}", g()->discount_config_lottery_id));
     pay_support::send_get(url, this, httpresponse_selector(UIShopDiscountEx::on_http_luck_award));
 }
 

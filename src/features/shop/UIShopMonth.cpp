@@ -7,6 +7,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIPayByIngot.h"
@@ -129,7 +130,7 @@ void UIShopMonthItem::on_btn_award(engine::Ref*, engine::ui::Widget::TouchEventT
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
     popup_kit::play_click();
     const std::string url = g()->make_url(class_tools::string_replace_key_with_integer(
-        g()->make_url(kAwardUrlId), "{FOUNDID}", card_number() + kStatusOffset));
+        g()->make_url(web_api::kMonthCardAward), "{FOUNDID}", card_number() + kStatusOffset));
     pay_support::send_get(url, this, httpresponse_selector(UIShopMonthItem::on_http_monthcard_award));
 }
 

@@ -22,7 +22,6 @@ class UIButtonEx;
 class UIShopMonthItem : public engine::ui::ImageView {
 public:
     static constexpr float kTimeFontSize = 18;
-    static constexpr int kAwardUrlId = 126;
     // Offsets of a card's entries from its product id.
     static constexpr int kActiveOffset = 97966;
     static constexpr int kClaimedOffset = 107966;

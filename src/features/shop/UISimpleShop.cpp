@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/texture_cache.h"
 #include "features/shop/UIPayByIngot.h"
@@ -143,7 +144,7 @@ void UISimpleShop::show_with_alias(const std::string& alias, const std::string& 
         show(found, shown_text, now);
         return;
     }
-    const std::string url = class_tools::string_replace_key(g()->make_url(kAliasUrlId), "{ALIAS}", alias);
+    const std::string url = class_tools::string_replace_key(g()->make_url(web_api::kProductAlias), "{ALIAS}", alias);
     pending_alias = alias;
     pay_support::send_get(url, this, httpresponse_selector(UISimpleShop::on_http_product_data), alias);
     UILoading::ShowLoading(true, "", true);

@@ -20,7 +20,6 @@ class UIButtonEx;
 
 class UISimpleShop : public UIPopups {
 public:
-    static constexpr int kAliasUrlId = 93;
     // The title above the picture's top edge, the button above its bottom.
     static constexpr float kTitleAbove = 10;
     static constexpr float kButtonInset = 40;

@@ -89,7 +89,6 @@ constexpr int kCards = 4;
 constexpr float kTickSeconds = 1.0f;
 // One-second ticks between the refreshes while the page is entered.
 constexpr int kRefreshTicks = 60;
-constexpr int kLuckUrlId = 124;
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
 

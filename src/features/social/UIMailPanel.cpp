@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/value.h"
 #include "features/social/UIMail.h"
@@ -161,7 +162,7 @@ void UIMailPanel::on_btn_award(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
     claim_->setTouchEnabled(false);
-    social_http::send_get(mail_url(kUrlClaim), this, httpresponse_selector(UIMailPanel::on_http_award));
+    social_http::send_get(mail_url(web_api::kMailClaim), this, httpresponse_selector(UIMailPanel::on_http_award));
 }
 
 void UIMailPanel::on_http_award(engine::network::HttpClient*, engine::network::HttpResponse* response) {
@@ -186,7 +187,7 @@ void UIMailPanel::on_btn_del(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
     delete_->setTouchEnabled(false);
-    social_http::send_get(mail_url(kUrlDelete), this, httpresponse_selector(UIMailPanel::on_http_del));
+    social_http::send_get(mail_url(web_api::kMailDelete), this, httpresponse_selector(UIMailPanel::on_http_del));
 }
 
 void UIMailPanel::on_http_del(engine::network::HttpClient*, engine::network::HttpResponse* response) {

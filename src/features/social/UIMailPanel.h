@@ -30,8 +30,6 @@ class UIMailAward;
 
 class UIMailPanel : public engine::ui::Layout {
 public:
-    static constexpr int kUrlClaim = 98;
-    static constexpr int kUrlDelete = 99;
     static constexpr float kWidth = 666;
     static constexpr float kHeight = 500;
     static constexpr float kTextWidth = 630;

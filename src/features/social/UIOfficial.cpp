@@ -3,6 +3,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/social/UIOfficialItem.h"
 #include "features/social/social_http.h"
@@ -94,7 +95,7 @@ void UIOfficial::on_btn_get_award(engine::Ref*, TouchType type) {
 }
 
 void UIOfficial::request_award() {
-    std::string url = get_share_global_data()->make_url(kUrlRule);
+    std::string url = get_share_global_data()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kAwardPropId));
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", kRuleType);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", 0);

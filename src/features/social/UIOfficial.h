@@ -24,7 +24,6 @@ public:
     static constexpr float kWidth = 716;
     static constexpr float kHeight = 339;
     static constexpr uint32_t kAwardPropId = 220008;
-    static constexpr int kUrlRule = 147;
     static constexpr int kRuleType = 1;
     // Bits of the reply's "code".
     static constexpr int kCodeError = 1;

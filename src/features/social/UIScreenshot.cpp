@@ -4,6 +4,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "engine/value.h"
@@ -90,7 +91,7 @@ void UIScreenshot::on_share_callback(int, void*) {
 }
 
 void UIScreenshot::request_reward() {
-    std::string url = get_share_global_data()->make_url(kUrlRule);
+    std::string url = get_share_global_data()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", prop_id_);
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", kRuleType);
     url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", prop_id_);

@@ -38,7 +38,6 @@ public:
     static constexpr int kLastPlainProp = 220059;
     // Feature bit of the WeChat share.
     static constexpr uint32_t kModuleWechat = 4;
-    static constexpr int kUrlRule = 147;
     static constexpr int kRuleType = 2;
     // Bit of the reply's "code": the reward is taken already.
     static constexpr int kCodeTaken = 2;

@@ -10,6 +10,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tester_build.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/http_client.h"
 #include "engine/value.h"
@@ -323,7 +324,7 @@ void UIBetaOperation::on_btn_run_rule(engine::Ref*, TouchType type) {
     }
     std::vector<std::string> parts;
     if (!rule_parameters(parts)) return;
-    std::string url = g()->make_url(kRuleUrl);
+    std::string url = g()->make_url(web_api::kRule);
     // Typed text goes in as data: "&", "#" or "?" cannot add or cut parts of
     // the address.
     for (size_t i = 0; i < kFullRule; ++i) {

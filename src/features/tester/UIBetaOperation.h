@@ -28,7 +28,6 @@ public:
 
     static constexpr float kWidth = 850;
     static constexpr float kHeight = 530;
-    static constexpr int kRuleUrl = 147;
     static constexpr int kLobbyScene = 3;
     static constexpr int kShortWidth = 320;  // a setting's value on the result label
     static constexpr int kWideWidth = 800;   // a rule reply on the result label

@@ -2,6 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/user/user_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
@@ -144,7 +145,7 @@ void UIChangeName::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType ty
         UIHinting::ShowHinting(error, false);
         return;
     }
-    std::string url = class_tools::string_replace_key(global->make_url(kChangeUrlId), "{NEWNICKNAME}",
+    std::string url = class_tools::string_replace_key(global->make_url(web_api::kChangeNickname), "{NEWNICKNAME}",
                                                       class_tools::url_encode(text));
     url = class_tools::string_replace_key_with_integer(url, "{NEWSEX}", sex);
     UILoading::ShowLoading(true, "", true);

@@ -24,7 +24,6 @@ class UIEditBox;
 
 class UIChangeName : public UIPopups {
 public:
-    static constexpr int kChangeUrlId = 57;
     // The longest nickname in UTF-8 bytes (8 Chinese characters).
     static constexpr size_t kMaxNicknameBytes = 24;
     // Own-right bit of a nickname changed once.

@@ -9,6 +9,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/file_utils.h"
 #include "engine/texture.h"
@@ -468,7 +469,7 @@ void UIUserDress::on_btn_use_frame(engine::Ref*, engine::ui::Widget::TouchEventT
     if (!ended(type)) return;
     popup_kit::play_click();
     class_global_data* global = get_share_global_data();
-    std::string url = global->make_url(kFrameUrlId);
+    std::string url = global->make_url(web_api::kChangeFrame);
     url = class_tools::string_replace_key_with_integer(url, "{FRAMEID}", selected_frame_.id);
     user_popup::send_get(global->make_url(url), this, httpresponse_selector(UIUserDress::on_http_change_frame),
                          std::to_string(selected_frame_.id));
@@ -510,7 +511,7 @@ std::string UIUserDress::head_upload_url() {
     // service tell whose head it is) are filled; one without any stays as it is.
     class_global_data* global = get_share_global_data();
     const struct_global_user_data& self = global->self_user_data;
-    return global->make_url(global->get_url_data(kUploadUrlId) + "/head/" + std::to_string(self.user_id) + "-" +
+    return global->make_url(global->get_url_data(web_api::kUpload) + "/head/" + std::to_string(self.user_id) + "-" +
                             std::to_string(self.face_id + 1) + ".png");
 }
 
@@ -597,7 +598,7 @@ void UIUserDress::on_http_upload_head(engine::network::HttpClient*, engine::netw
     UILoading::ShowLoading(true, "", true);
     class_global_data* global = get_share_global_data();
     const std::string url = class_tools::string_replace_key_with_integer(
-        global->get_url_data(kFaceUrlId), "{FACEID}", static_cast<int>(global->self_user_data.face_id + 1));
+        global->get_url_data(web_api::kChangeFace), "{FACEID}", static_cast<int>(global->self_user_data.face_id + 1));
     user_popup::send_get(global->make_url(url), this, httpresponse_selector(UIUserDress::on_http_update_head));
 }
 

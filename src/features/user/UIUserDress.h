@@ -84,9 +84,6 @@ public:
     static constexpr int kHeadLast = 3399;
     static constexpr int kUploadHead = 3400;
     static constexpr uint32_t kUploadModule2 = feature_bits::kModule2CustomHead;
-    static constexpr int kFrameUrlId = 125;
-    static constexpr int kUploadUrlId = 40;
-    static constexpr int kFaceUrlId = 6;
     static constexpr int kHeadSide = 240;
 
     UIUserDress();

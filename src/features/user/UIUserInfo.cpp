@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/activity/UILottery.h"
 #include "features/shop/UIShop.h"
@@ -388,7 +389,7 @@ void UIUserInfo::on_wechat_logon(int code, void* data) {
     const std::string wechat_code = data != nullptr ? static_cast<const char*>(data) : "";
     UILoading::ShowLoading(true, "", true);
     class_global_data* global = get_share_global_data();
-    std::string url = class_tools::string_replace_key(global->make_url(kBindUrlId), "{WECHATID}",
+    std::string url = class_tools::string_replace_key(global->make_url(web_api::kBindWechat), "{WECHATID}",
                                                       class_tools::url_encode(global->get_wechat_data().app_id));
     url = class_tools::string_replace_key(url, "{WECHATCODE}", class_tools::url_encode(wechat_code));
     user_popup::send_get(url, this, httpresponse_selector(UIUserInfo::on_http_bind_wechat));

@@ -35,7 +35,6 @@ class UIUserInfo : public UIPopupItem {
 public:
     static constexpr float kWidth = 736;
     static constexpr float kHeight = 520;
-    static constexpr int kBindUrlId = 56;
     static constexpr uint32_t kRealNameRight = 0x80000;
     static constexpr uint32_t kPhoneRight = 0x400000;
     static constexpr uint32_t kWechatRight = 0x800000;

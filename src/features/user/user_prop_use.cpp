@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/exchange/UIPropExchange.h"
 #include "features/user/user_popup_support.h"
@@ -40,7 +41,7 @@ bool use_locally(int id) {
 
 void request(int id, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
     UILoading::ShowLoading(true, "", true);
-    std::string url = get_share_global_data()->make_url(kUseUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kUseProp);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", id);
     url = class_tools::string_replace_key(url, "{PARAM}", "");
     user_popup::send_get(url, target, handler);

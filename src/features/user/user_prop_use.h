@@ -12,7 +12,6 @@
 
 namespace user_prop_use {
 
-constexpr int kUseUrlId = 31;
 constexpr int kExchangeFirst = 1201;
 constexpr int kExchangeLast = 1499;
 constexpr int kGameOnlyProp = 1020;

@@ -6,6 +6,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/value.h"
 #include "features/welfare/UIFlopHelpEX.h"
@@ -194,11 +195,13 @@ void UIFlopLayout::send(int url_id, engine::network::SEL_HttpResponse selector) 
     request->release();
 }
 
-void UIFlopLayout::request_flop_info() { send(kUrlState, httpresponse_selector(UIFlopLayout::on_http_info)); }
-void UIFlopLayout::request_flop_sign() { send(kUrlSign, httpresponse_selector(UIFlopLayout::on_http_sign)); }
-void UIFlopLayout::request_flop_refresh() { send(kUrlRefresh, httpresponse_selector(UIFlopLayout::on_http_refresh)); }
+void UIFlopLayout::request_flop_info() { send(web_api::kFlopState, httpresponse_selector(UIFlopLayout::on_http_info)); }
+void UIFlopLayout::request_flop_sign() { send(web_api::kFlopSign, httpresponse_selector(UIFlopLayout::on_http_sign)); }
+void UIFlopLayout::request_flop_refresh() {
+    send(web_api::kFlopRefresh, httpresponse_selector(UIFlopLayout::on_http_refresh));
+}
 void UIFlopLayout::request_flop_getaward() {
-    send(kUrlClaim, httpresponse_selector(UIFlopLayout::on_http_getaward));
+    send(web_api::kFlopClaim, httpresponse_selector(UIFlopLayout::on_http_getaward));
 }
 
 void UIFlopLayout::back_to_idle() {

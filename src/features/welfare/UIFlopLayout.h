@@ -49,10 +49,6 @@ public:
     static constexpr float kWidth = 752;
     static constexpr float kHeight = 540;
     static constexpr int kReels = 5;
-    static constexpr int kUrlState = 138;
-    static constexpr int kUrlSign = 139;
-    static constexpr int kUrlRefresh = 140;
-    static constexpr int kUrlClaim = 141;
     static constexpr int kRefreshCardProp = 1049;
     static constexpr int kNewbiePeriodProp = 101022;
     static constexpr float kLeverSeconds = 3;

@@ -7,6 +7,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -298,7 +299,7 @@ void UIGrowthFundHelp::on_call_back_buy(int, std::string) { buy_gift_bag(); }
 
 void UIGrowthFundHelp::on_update_pay_success(engine::Ref*) {
     close();
-    std::string url = get_share_global_data()->make_url(kUrlUserProps);
+    std::string url = get_share_global_data()->make_url(web_api::kUserProps);
     url = class_tools::string_replace_key_with_integer(url, "{MINID}", 0);
     url = class_tools::string_replace_key_with_integer(url, "{MAXID}", kMaxPropId);
     growth_fund::send_get(url, this, httpresponse_selector(UIGrowthFundHelp::on_http_user_data));

@@ -47,7 +47,6 @@ private:
 
 class UIGrowthFundHelp : public engine::ui::ImageView {
 public:
-    static constexpr int kUrlUserProps = 146;
     static constexpr int kMaxPropId = 1000000;
     static constexpr float kSlideSeconds = 0.4f;
     static constexpr float kSettleSeconds = 0.025f;

@@ -8,6 +8,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/tools_number.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/welfare/growth_fund_rules.h"
 #include "ui/kit/UIButtonEx.h"
@@ -99,7 +100,7 @@ void UIGrowthFundTaskItem::on_btn_ok(engine::Ref*, TouchType type) {
 
 void UIGrowthFundTaskItem::request_task_award(int task_id) {
     const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(kUrlTaskAward), "{TASKID}", task_id);
+        get_share_global_data()->make_url(web_api::kTaskAward), "{TASKID}", task_id);
     growth_fund::send_get(url, this, httpresponse_selector(UIGrowthFundTaskItem::on_http_task_award),
                           std::to_string(task_id));
 }

@@ -17,7 +17,6 @@ class UIButtonEx;
 
 class UIGrowthFundTaskItem : public engine::ui::ImageView {
 public:
-    static constexpr int kUrlTaskAward = 21;
     static constexpr float kTextSize = 20;
 
     static UIGrowthFundTaskItem* create();

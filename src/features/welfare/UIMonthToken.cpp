@@ -6,6 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_number.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "features/welfare/UIMonthTokenHelp.h"
@@ -473,8 +474,8 @@ void UIMonthToken::on_btn_award_token(engine::Ref*, TouchType type) {
 
 void UIMonthToken::request_award(int track) {
     UILoading::ShowLoading(true, "", true);
-    const std::string url =
-        class_tools::string_replace_key_with_integer(get_share_global_data()->make_url(kUrlClaim), "{TYPEID}", track);
+    const std::string url = class_tools::string_replace_key_with_integer(
+        get_share_global_data()->make_url(web_api::kMonthTokenClaim), "{TYPEID}", track);
     auto* request = new engine::network::HttpRequest();
     request->setUrl(url);
     request->setRequestType(engine::network::HttpRequest::Type::GET);

@@ -35,7 +35,6 @@ public:
     static constexpr int kLevels = 30;
     static constexpr float kColumnWidth = 116;
     static constexpr int kDailyExpCap = 450;
-    static constexpr int kUrlClaim = 116;
     static constexpr float kCellSpacing = 56;
 
     UIMonthToken();

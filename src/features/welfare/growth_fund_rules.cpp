@@ -3,6 +3,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "engine/http_client.h"
 
 namespace growth_fund {
@@ -100,7 +101,7 @@ award_lists read_awards(const Json::Value& document) {
 
 
 std::string rule_url(int type, int64_t param3) {
-    std::string url = get_share_global_data()->make_url(kUrlRule);
+    std::string url = get_share_global_data()->make_url(web_api::kRule);
     url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kPropRule));
     url = class_tools::string_replace_key_with_integer(url, "{TYPE}", type);
     url = class_tools::string_replace_key(url, "{PARAM3}", std::to_string(param3));

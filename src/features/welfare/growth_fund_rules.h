@@ -27,7 +27,6 @@ constexpr uint32_t kPropPeriod = 220098;
 // The fund's tasks in the web task list.
 constexpr uint32_t kTaskLabel = 4096;
 // The rule request and its operations.
-constexpr int kUrlRule = 147;
 constexpr int kRuleClaim = 1;
 constexpr int kRuleBuy = 2;
 constexpr int kRulePeriodReload = 3;

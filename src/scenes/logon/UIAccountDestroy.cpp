@@ -2,6 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
@@ -68,7 +69,7 @@ void UIAccountDestroy::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIAccountDestroy::on_btn_messagebox_ok(int, void*) {
-    send(kDestroyUrlId, this, httpresponse_selector(UIAccountDestroy::on_http_result));
+    send(web_api::kAccountDestroy, this, httpresponse_selector(UIAccountDestroy::on_http_result));
 }
 
 void UIAccountDestroy::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
@@ -132,7 +133,7 @@ void UIAccountRestart::show() {
 void UIAccountRestart::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
-    send(kRevokeUrlId, this, httpresponse_selector(UIAccountRestart::on_http_result));
+    send(web_api::kAccountRestore, this, httpresponse_selector(UIAccountRestart::on_http_result));
 }
 
 void UIAccountRestart::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {

@@ -15,7 +15,6 @@
 
 class UIAccountDestroy : public UIPopups {
 public:
-    static constexpr int kDestroyUrlId = 110;
     static constexpr float kWidth = 748;
     static constexpr float kHeight = 535;
 
@@ -39,7 +38,6 @@ private:
 
 class UIAccountRestart : public UIPopups {
 public:
-    static constexpr int kRevokeUrlId = 111;
     // The pending-deletion status, in the numbering of the timed rights.
     static constexpr uint32_t kPendingStatus = 1021;
     static constexpr uint32_t kHoursPerDay = 24;

@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
@@ -98,7 +99,7 @@ void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchE
         return;
     }
     UILoading::ShowLoading(true, "", true);
-    const std::string url = class_tools::string_replace_key(get_share_global_data()->make_url(kChangeUrlId),
+    const std::string url = class_tools::string_replace_key(get_share_global_data()->make_url(web_api::kChangePassword),
                                                             "{NEWPASSWORD}", password);
     // The address carries the new password.
     logon_popup::send_get(url, this, httpresponse_selector(UIChangePassword::on_http_change_password));

@@ -16,7 +16,6 @@ class UIEditBox;
 
 class UIChangePassword : public UIPopups {
 public:
-    static constexpr int kChangeUrlId = 8;
     static constexpr size_t kMinLength = 4;
     static constexpr size_t kMaxLength = 16;
     static constexpr float kWidth = 666;

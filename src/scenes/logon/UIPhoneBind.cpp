@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/logon_popup_support.h"
@@ -116,7 +117,7 @@ void UIPhoneBind::on_btn_ok(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(error, false);
         return;
     }
-    std::string url = get_share_global_data()->make_url(kBindUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kBindPhone);
     url = class_tools::string_replace_key(url, "{PHONE}", phone);
     url = class_tools::string_replace_key(url, "{CODE}", code);
     send(url, phone, this, httpresponse_selector(UIPhoneBind::on_http_bind_phone));
@@ -224,7 +225,7 @@ void UIPhoneChange::on_btn_ok(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(error, false);
         return;
     }
-    std::string url = get_share_global_data()->make_url(kChangeUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kChangePhone);
     url = class_tools::string_replace_key(url, "{OLDPHONE}", old_phone);
     url = class_tools::string_replace_key(url, "{PHONE}", phone);
     url = class_tools::string_replace_key(url, "{CODE}", code);

@@ -14,7 +14,6 @@
 
 class UIPhoneBind : public UIPhoneCodePopup {
 public:
-    static constexpr int kBindUrlId = 55;
     static constexpr uint32_t kBoundPhoneRight = 0x400000;
 
     UIPhoneBind() = default;
@@ -42,8 +41,6 @@ private:
 
 class UIPhoneChange : public UIPhoneCodePopup {
 public:
-    static constexpr int kChangeUrlId = 95;
-
     UIPhoneChange() = default;
     ~UIPhoneChange() override;
     bool init() override;

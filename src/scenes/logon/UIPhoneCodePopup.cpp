@@ -4,6 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "scenes/logon/logon_popup_support.h"
@@ -85,7 +86,7 @@ bool UIPhoneCodePopup::add_phone_code_rows(const std::string& folder, float phon
 
 void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_type) {
     UILoading::ShowLoading(true, "", true);
-    std::string url = get_share_global_data()->make_url(kCodeUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kSmsCode);
     url = class_tools::string_replace_key(url, "{PHONE}", phone);
     url = class_tools::string_replace_key(url, "{PHONE_TYPE}", code_type);
     logon_popup::send_get(url, this, httpresponse_selector(UIPhoneCodePopup::on_http_code_result));

@@ -19,7 +19,6 @@ class UIEditBox;
 
 class UIPhoneCodePopup : public UIPopups {
 public:
-    static constexpr int kCodeUrlId = 52;
     static constexpr int kResendSeconds = 60;
     static constexpr float kWidth = 666;
     static constexpr float kHeight = 468;

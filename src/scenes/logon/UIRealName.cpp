@@ -8,6 +8,7 @@
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
 #include "core/tester_build.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "scenes/logon/logon_popup_support.h"
@@ -144,7 +145,7 @@ void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {
         return;
     }
     submitted_id_ = id_number;
-    std::string url = get_share_global_data()->make_url(kVerifyUrlId);
+    std::string url = get_share_global_data()->make_url(web_api::kRealName);
     url = class_tools::string_replace_key(url, "{NEWIDCARD}", id_number);
     url = class_tools::string_replace_key(url, "{REALNAME}", name);
     // The address carries the name and the ID number.
@@ -294,7 +295,7 @@ void UIShowRealName::ShowRealName() {
 
 void UIShowRealName::show() {
     setVisible(true);
-    logon_popup::send_get(get_share_global_data()->make_url(kQueryUrlId), this,
+    logon_popup::send_get(get_share_global_data()->make_url(web_api::kRealNameQuery), this,
                           httpresponse_selector(UIShowRealName::on_http_query_real_name));
 }
 

@@ -22,7 +22,6 @@ class UIEditBox;
 
 class UIRealName : public UIPopups {
 public:
-    static constexpr int kVerifyUrlId = 37;
     static constexpr uint32_t kRealNameRight = 0x80000;
     static constexpr uint32_t kAdultRight = 0x100000;
     static constexpr int kAdultYears = 18;
@@ -94,7 +93,6 @@ private:
 
 class UIShowRealName : public UIPopups {
 public:
-    static constexpr int kQueryUrlId = 122;
     static constexpr float kWidth = 666;
     static constexpr float kHeight = 468;
 
