@@ -116,6 +116,13 @@ protected:
             ADD_FAILURE() << server->error();
             return nullptr;
         }
+        // The server makes its package archives after it starts; a test
+        // that downloads waits for them here, so that its first download is
+        // not held back by them while the test's clock stands still.
+        if (with_packages && server->package_ids().empty()) {
+            ADD_FAILURE() << "the web server serves no package";
+            return nullptr;
+        }
         devserver::LoginServerOptions options = options_;
         std::string error;
         const std::string packages =
