@@ -13,8 +13,6 @@ namespace devserver {
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 // The count of a day prop at now: its value while its day runs, else 0.
 int64_t day_count(int64_t value, int64_t end_time, int64_t now) { return now < end_time && value > 0 ? value : 0; }
 
@@ -25,18 +23,7 @@ int64_t sample_now(const AccountState& state) {
     return store != nullptr ? store->now() : static_cast<int64_t>(std::time(nullptr));
 }
 
-int64_t next_local_midnight(int64_t now) {
-    const time_t t = static_cast<time_t>(now);
-    tm local{};
-    if (localtime_r(&t, &local) == nullptr) return now + kSecondsPerDay;
-    local.tm_hour = 0;
-    local.tm_min = 0;
-    local.tm_sec = 0;
-    local.tm_mday += 1;
-    local.tm_isdst = -1;
-    const time_t midnight = std::mktime(&local);
-    return midnight == static_cast<time_t>(-1) ? now + kSecondsPerDay : static_cast<int64_t>(midnight);
-}
+int64_t next_local_midnight(int64_t now) { return SampleStore::next_midnight(now); }
 
 void count_round(AccountState& state, uint32_t user_id, bool won, int64_t now) {
     const int64_t day_end = next_local_midnight(now);

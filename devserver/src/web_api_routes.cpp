@@ -216,6 +216,17 @@ void answer_json(httplib::Response& response, const Json::Value& value) {
     response.set_content(json_text(value), "application/json");
 }
 
+int64_t product_id_number(const std::string& id) {
+    constexpr size_t kMaxIdDigits = 9;
+    if (id.empty() || id.size() > kMaxIdDigits) return 0;
+    int64_t value = 0;
+    for (char c : id) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 Json::Value refusal(const char* text) {
     Json::Value out(Json::objectValue);
     out["rescode"] = 0;

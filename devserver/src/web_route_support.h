@@ -32,6 +32,8 @@ std::string json_text(const Json::Value& value);
 void answer_json(httplib::Response& response, const Json::Value& value);
 // {"rescode": 0, "resmsg": text}: the web API's refusal.
 Json::Value refusal(const char* text);
+// A sample product id ("3087") as a number: its digits (at most nine), else 0.
+int64_t product_id_number(const std::string& id);
 
 // Each feature area's rows, in the order its file lists them.
 const std::vector<WebRoute>& shop_web_routes();

@@ -368,18 +368,6 @@ constexpr int64_t kMoneyBoxProduct = 220025;
 constexpr int64_t kMoneyBoxTiers = 5;
 constexpr const char* kMoneyBoxKind = "moneybox";
 
-// A product id's number: its digits (at most nine), else 0.
-int64_t product_number(const std::string& id) {
-    constexpr size_t kMaxIdDigits = 9;
-    if (id.empty() || id.size() > kMaxIdDigits) return 0;
-    int64_t value = 0;
-    for (char c : id) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // A group prop that is in force at now: value 1, its end time ahead (0: no end).
 bool in_force(const WebUserEdit& user, int64_t id, int64_t now) {
     return user.prop(id) == 1 && (user.prop_end(id) == 0 || now < user.prop_end(id));
@@ -435,7 +423,7 @@ bool deliver_money_box(WebUserEdit& user, const Json::Value& products, const std
         if (!p.isObject() || !p["id"].isString() || p["delivers"].asString() != kDeliversMoneyBox) continue;
         if (after && p["bank_capacity"].isInt64() && p["bank_capacity"].asInt64() > 0) {
             user.set_prop(kMoneyBoxCapacity, p["bank_capacity"].asInt64());
-            user.set_prop(kMoneyBoxProduct, product_number(p["id"].asString()));
+            user.set_prop(kMoneyBoxProduct, product_id_number(p["id"].asString()));
             return true;
         }
         after = after || p["id"].asString() == id;

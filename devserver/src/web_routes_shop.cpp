@@ -149,18 +149,6 @@ int64_t member_number(const Json::Value& object, const char* key) {
     return object.isObject() && object[key].isIntegral() ? object[key].asInt64() : 0;
 }
 
-// A product id as a number: its digits (at most nine), else 0.
-int64_t decimal_id(const std::string& id) {
-    constexpr size_t kMaxIdDigits = 9;
-    if (id.empty() || id.size() > kMaxIdDigits) return 0;
-    int64_t value = 0;
-    for (char c : id) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // The reward list of what a product gives, as the reward popup reads it.
 Json::Value award_of(int64_t gold, int64_t ingots) {
     Json::Value award(Json::objectValue);
@@ -410,7 +398,7 @@ void product_by_alias(WebServer& server, const httplib::Request& request, httpli
         const Json::Value product = find_product(edit, "iid", alias);
         if (product.isNull() || !product["id"].isString()) return refusal("商品不存在");
         Json::Value data(Json::objectValue);
-        data["product_id"] = Json::Int64(decimal_id(product["id"].asString()));
+        data["product_id"] = Json::Int64(product_id_number(product["id"].asString()));
         data["product_name"] = product["name"];
         data["product_desc"] = product["desc"];
         data["product_price"] = Json::Int64(member_number(product, "price"));
