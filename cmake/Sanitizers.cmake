@@ -8,6 +8,12 @@ endif()
 # needs in such a build: the suppressions of reports that system libraries
 # cause (see the .supp files next to this one).
 set(HALL_SANITIZER_TEST_ENVIRONMENT "")
+# A sanitizer build keeps line tables only (-g1): its reports still name file
+# and line, and the tree is about half the size of one with full debug
+# information, which matters where several builds share one disk (CI).
+if(HALL_ASAN OR HALL_TSAN)
+  add_compile_options(-g1)
+endif()
 if(HALL_ASAN)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
