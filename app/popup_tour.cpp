@@ -34,17 +34,6 @@ std::set<UIBaseView*> shown_views() {
     return out;
 }
 
-// A view of that name hangs under the main layer, hidden: the form a
-// stand-in takes.
-bool stand_in_present(const char* name) {
-    for (UIBaseView* view : UIBaseView::live_views()) {
-        if (UIBaseView::is_under_main(view) && view->getDescription() == name && !shown(view)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool save(const std::string& path) {
     if (engine::Renderer::captureScene(path)) {
         std::printf("hall_runner: screenshot %s\n", path.c_str());
@@ -132,11 +121,7 @@ void popup_tour::tick(double elapsed, bool lobby_ready) {
             }
         }
         if (opened_.empty()) {
-            // A stand-in opens a view of its name that hides itself: the
-            // popup is not built yet.
-            std::printf(stand_in_present(name) ? "hall_runner: the popup %s showed nothing: it is still a stand-in\n"
-                                               : "hall_runner: the popup %s showed nothing\n",
-                        name);
+            std::printf("hall_runner: the popup %s showed nothing\n", name);
             ++failures_;
         }
         const std::string path = picture_path(name);

@@ -17,7 +17,6 @@
 #include "engine/http_client.h"
 #include "engine/ui/ui_testing.h"
 #include "features/activity/UILottery.h"
-#include "features/feature_stand_in.h"
 #include "kit/http_test_server.h"
 #include "kit/polling.h"
 #include "kit/shown_views.h"

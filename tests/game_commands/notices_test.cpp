@@ -141,7 +141,7 @@ TEST_F(Notices, ActionPushesNeedUrlCommandAndAScene) {
         }
         if (guide == nullptr) return std::string();
         const std::string call =
-            "UIActionGuide: " + feature_stand_in::call_text("ShowActionGuide", guide->get_push_id(), guide->get_url(),
+            "UIActionGuide: " + shown_views::call_text("ShowActionGuide", guide->get_push_id(), guide->get_url(),
                                                             guide->get_action(), guide->get_scene(),
                                                             guide->get_delay(), guide->get_close_on_tap());
         guide->removeFromParent();

@@ -103,7 +103,7 @@ TEST_F(PushEventsTest, ActionPicturesNeedUrlCommandAndAScene) {
         for (UIBaseView* view : UIBaseView::live_views()) {
             auto* guide = dynamic_cast<UIActionGuide*>(view);
             if (guide == nullptr || !UIBaseView::is_under_main(guide)) continue;
-            return "UIActionGuide: " + feature_stand_in::call_text("ShowActionGuide", guide->get_push_id(),
+            return "UIActionGuide: " + shown_views::call_text("ShowActionGuide", guide->get_push_id(),
                                                                    guide->get_url(), guide->get_action(),
                                                                    guide->get_scene(), guide->get_delay(),
                                                                    guide->get_close_on_tap());

@@ -19,7 +19,6 @@
 #include "core/class_global_data.h"
 #include "engine/http_client.h"
 #include "engine/ui/ui_testing.h"
-#include "features/feature_stand_in.h"
 #include "features/shop/UIShop.h"
 #include "kit/shown_views.h"
 #include "net/class_game_action.h"
