@@ -417,8 +417,9 @@ std::unique_ptr<engine::Application> createApplication(const RunnerOptions& opti
     if (!options.kit.empty()) {
         return createKitApplication(options.kit);
     }
-    // The app's packaged files ("config.xml" and the other resources).
-    engine::FileUtils::getInstance()->setDefaultResourceRootPath(HALL_SOURCE_DIR "/assets/resources/");
+    // The app's packaged files ("config.xml" and the shipped common
+    // package), staged by the build.
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(HALL_RUNNER_RESOURCES);
     return std::make_unique<AppDelegate>();
 }
 

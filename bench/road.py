@@ -85,15 +85,29 @@ def step_times(lines):
     return out
 
 
-def downloaded_files(writable):
-    """Files listed by the installed packages' manifests."""
+def manifest_of(path):
+    """(version, file count) of a package manifest; None when there is none."""
+    if not os.path.isfile(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    version = re.search(r'<list version="(\d+)"', text)
+    return (version.group(1) if version else None, len(re.findall(r"<file ", text)))
+
+
+def downloaded_files(writable, shipped):
+    """Files listed by the installed packages' manifests, without those of a
+    package the runner ships (its packaged files, `shipped`) at the version
+    installed: those were copied, not downloaded."""
     games = os.path.join(writable, "games")
     count = 0
     for name in sorted(os.listdir(games)) if os.path.isdir(games) else []:
-        manifest = os.path.join(games, name, "list.xml")
-        if os.path.isfile(manifest):
-            with open(manifest, encoding="utf-8") as f:
-                count += len(re.findall(r"<file ", f.read()))
+        installed = manifest_of(os.path.join(games, name, "list.xml"))
+        if installed is None:
+            continue
+        if manifest_of(os.path.join(shipped, name, "list.xml")) == installed:
+            continue
+        count += installed[1]
     return count
 
 
@@ -109,9 +123,9 @@ def main():
             total = sum(t for t in times.values() if t is not None)
             print("%s launch: %s; together %.3f s" % (launch, ", ".join(shown), total))
             if launch == "first":
-                files = downloaded_files(writable)
+                files = downloaded_files(writable, os.path.join(build, "app", "resources"))
                 bound = files / DELIVERIES_PER_TICK * TICK_SECONDS
-                print("  the installed packages list %d files: delivered at %d per %.2f s tick, at least %.3f s"
+                print("  the downloaded packages list %d files: delivered at %d per %.2f s tick, at least %.3f s"
                       % (files, DELIVERIES_PER_TICK, TICK_SECONDS, bound))
 
 
