@@ -16,6 +16,12 @@
 // The user records of the table (152-byte room records, copied) live in 8
 // chair slots; records of users who left go to a spare list and are reused.
 //
+// Its members are defined by concern: layer_game.cpp (the life, the tick,
+// the keys, the bus), layer_game_delivery.cpp (the room's messages and the
+// user table), layer_game_table.cpp (the table's queries),
+// layer_game_actions.cpp (the table actions and the replies to them),
+// game_commands.cpp (task commands) and game_notices.cpp (notices, pushes).
+//
 // Thread safety: main thread only.
 #pragma once
 
@@ -138,7 +144,7 @@ public:
     // the lobby.
     void leave_game(bool to_hall);
     // Builds the lobby scene after a game (the lobby's scene_room; tests may
-    // put another factory in its place). Each scene built is counted.
+    // put another factory in its place).
     static std::function<engine::Scene*()>& lobby_scene_factory();
     // Reconnects to the current room (same game, room and room code).
     bool enter_game();
@@ -156,8 +162,6 @@ public:
     void on_game_praise_notice(int praiser_id, int praised_id);
     // A noble of the table came online: the broadcast strip shows it.
     void on_game_noble_enter(int level, const std::string& name);
-    // Lobby scenes the default factory has built.
-    static int lobby_stand_in_runs();
     struct_user_data* get_self_user_data() const { return get_user_data_by_user_id(table_.user_id); }
 
     // When set (tests), takes every packet instead of the room client.

@@ -2,6 +2,7 @@
 // they hand to the room connection.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,55 @@ TEST_F(Actions, ReportsKickAndPraise) {
     EXPECT_EQ(sent_[2].data, (std::vector<unsigned char>{0xE9, 3, 0, 0, 0xEA, 3, 0, 0}));
 }
 
+// Every packet the layer packs, byte for byte, against its record's layout:
+// little-endian numbers at their offsets, zeros where the layout names none.
+// The own user is 1001 (E9 03 00 00).
+TEST_F(Actions, PacketsCarryTheirRecordsBytes) {
+    using bytes = std::vector<unsigned char>;
+    const unsigned char game_body[3] = {0xAB, 0x00, 0xCD};
+    const unsigned char ready_body[2] = {0x01, 0x02};
+    const int two_ids[2] = {0x01020304, -2};
+    struct Row {
+        const char* name;
+        std::function<bool()> act;
+        int main, sub;
+        bytes data;
+    };
+    const Row rows[] = {
+        {"game message", [&] { return layer_->send_data(7, game_body, 3); }, 100, 7, {0xAB, 0x00, 0xCD}},
+        {"header-only game message", [&] { return layer_->send_data(9); }, 100, 9, {}},
+        {"ready", [&] { return layer_->send_ready_data(ready_body, 2); }, 101, 2, {0x01, 0x02}},
+        {"chat",
+         [&] { return layer_->send_user_chat("hi"); },
+         101,
+         200,
+         {0x03, 0x00, 0, 0, 0, 0, 0, 0, 0xE9, 0x03, 0x00, 0x00, 0, 0, 0, 0, 'h', 'i', 0x00}},
+        {"report",
+         [&] { return layer_->send_user_report(two_ids, 2, 3); },
+         101,
+         600,
+         {0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF,  // ids 1 and 2
+          0,    0,    0,    0,    0,    0,    0,    0,     // ids 3 to 8: none
+          0,    0,    0,    0,    0,    0,    0,    0,
+          0,    0,    0,    0,    0,    0,    0,    0,
+          0x02, 0x00, 0,    0,    0x03, 0x00, 0x00, 0x00}},  // count, kind
+        {"kick", [&] { return layer_->send_user_kickout(1001, 70000); }, 101, 602,
+         {0xE9, 0x03, 0x00, 0x00, 0x70, 0x11, 0x01, 0x00}},
+        {"praise", [&] { return layer_->send_user_praise(-1, 1001); }, 101, 605,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xE9, 0x03, 0x00, 0x00}},
+        {"leave", [&] { layer_->leave_game(false); return true; }, 101, 620, {0x01, 0x00, 0x00, 0x00}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sent_.clear();
+        EXPECT_TRUE(row.act());
+        ASSERT_EQ(sent_.size(), 1u);
+        EXPECT_EQ(sent_[0].main, row.main);
+        EXPECT_EQ(sent_[0].sub, row.sub);
+        EXPECT_EQ(sent_[0].data, row.data);
+    }
+}
+
 TEST_F(Actions, OwnTableAndChairFromTheLayer) {
     EXPECT_EQ(eval("get_self_chair_id()"), "0");
     EXPECT_EQ(eval("get_self_table_id()"), "0");
@@ -151,7 +201,7 @@ TEST_F(GameScene, LeavingFromAScriptSwitchesAfterTheCall) {
             }
             return true;
         };
-        const int lobby_runs = layer_game::lobby_stand_in_runs();
+        lobby_scene_count lobbies;
         ASSERT_TRUE(run("function on_click_menu() leave_game() end"));
         layer->keyMenuClicked();
         EXPECT_EQ(subs, std::vector<int>{620});
@@ -163,9 +213,9 @@ TEST_F(GameScene, LeavingFromAScriptSwitchesAfterTheCall) {
         if (row.to_launch) {
             EXPECT_NE(dynamic_cast<scene_update*>(next), nullptr);
             EXPECT_EQ(g()->get_temp_value("auth_auto", 1), 0);
-            EXPECT_EQ(layer_game::lobby_stand_in_runs(), lobby_runs);
+            EXPECT_EQ(lobbies.built(), 0);
         } else {
-            EXPECT_EQ(layer_game::lobby_stand_in_runs(), lobby_runs + 1);
+            EXPECT_EQ(lobbies.built(), 1);
         }
         engine::Director::getInstance()->removeRunningScene();
         engine::MainQueue::instance().drain();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,28 @@ inline void keep_sent_packets(layer_game* layer, std::vector<Packet>& sent) {
         return true;
     };
 }
+
+// Counts the lobby scenes the game layer builds after a game while it lives;
+// the scenes themselves are still built by the factory it found.
+class lobby_scene_count {
+public:
+    lobby_scene_count() : saved_(layer_game::lobby_scene_factory()) {
+        layer_game::lobby_scene_factory() = [this]() -> engine::Scene* {
+            engine::Scene* scene = saved_ ? saved_() : nullptr;
+            if (scene != nullptr) ++built_;
+            return scene;
+        };
+    }
+    ~lobby_scene_count() { layer_game::lobby_scene_factory() = saved_; }
+    lobby_scene_count(const lobby_scene_count&) = delete;
+    lobby_scene_count& operator=(const lobby_scene_count&) = delete;
+
+    int built() const { return built_; }
+
+private:
+    std::function<engine::Scene*()> saved_;
+    int built_ = 0;
+};
 
 class GameScene : public scripttest::ScriptTest {
 protected:

@@ -198,13 +198,13 @@ TEST_F(Replies, KickedInAFriendRoomLeavesElseAsksForASeat) {
     box = top_box();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->get_message_label()->getString(), "您被【小明】请出了该游戏桌。");
-    const int lobby_runs = layer_game::lobby_stand_in_runs();
+    lobby_scene_count lobbies;
     engine::testing::advance(0.5);
     EXPECT_TRUE(sent_.empty());
     ASSERT_TRUE(engine::testing::tapWidget(box->get_ok()));
     engine::testing::advance(0.5);
     EXPECT_EQ(sent_, std::vector<int>{101620});
-    EXPECT_EQ(layer_game::lobby_stand_in_runs(), lobby_runs + 1);
+    EXPECT_EQ(lobbies.built(), 1);
     g()->room_list.clear();
 }
 
@@ -290,7 +290,7 @@ TEST_F(Replies, ReEnterReconnectsToTheSameRoom) {
 }
 
 TEST_F(Replies, CloseGameLeavesATenthOfASecondLater) {
-    const int lobby_runs = layer_game::lobby_stand_in_runs();
+    lobby_scene_count lobbies;
     ASSERT_TRUE(run("close_game()"));
     EXPECT_TRUE(sent_.empty());
     // The popups are looked up, never made.
@@ -301,7 +301,7 @@ TEST_F(Replies, CloseGameLeavesATenthOfASecondLater) {
     engine::testing::advance(0.1);
     EXPECT_EQ(sent_, std::vector<int>{101620});
     engine::testing::advanceFrames(2);
-    EXPECT_EQ(layer_game::lobby_stand_in_runs(), lobby_runs + 1);
+    EXPECT_EQ(lobbies.built(), 1);
 }
 
 }  // namespace

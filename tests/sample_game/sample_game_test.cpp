@@ -17,6 +17,7 @@
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "engine/ui/widget.h"
+#include "game/game_test_support.h"
 #include "game/layer_game.h"
 #include "game/scene_game.h"
 #include "kit/polling.h"
@@ -141,7 +142,7 @@ protected:
 };
 
 TEST_F(SampleGame, PlaysARoundAgainstTheRobotThenLeavesForTheLobby) {
-    const int lobby_runs = layer_game::lobby_stand_in_runs();
+    gametest::lobby_scene_count lobbies;
     get_share_game_room()->start_server(kGame, kRoom, "");
 
     // Seated with the robot; the table's scene message asks for readiness.
@@ -200,7 +201,7 @@ TEST_F(SampleGame, PlaysARoundAgainstTheRobotThenLeavesForTheLobby) {
     scene_game* scene = game_scene();
     tap("leave");
     ASSERT_TRUE(frames_until([&] { return game_scene() != scene; }));
-    EXPECT_EQ(layer_game::lobby_stand_in_runs(), lobby_runs + 1);
+    EXPECT_EQ(lobbies.built(), 1);
     EXPECT_EQ(g()->get_game_frame(), nullptr);
     ASSERT_TRUE(server_->peer().wait_closed(1, kWaitMs));
 
