@@ -1,5 +1,8 @@
-// class_global_web_data: requests, the reply envelope and the per-user
-// caches. The handlers of each data kind are in class_global_web_data_kinds.cpp.
+// class_global_web_data: requests, the reply envelope, the per-user caches,
+// and the two data kinds that belong to no area (red points and the scripts'
+// rule operation). The handlers of each area's data kinds are in
+// class_global_web_data_<area>.cpp (activity, contest, exchange, shop,
+// social, welfare).
 #include "web/class_global_web_data.h"
 
 #include <cstdio>
@@ -8,14 +11,21 @@
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"
 #include "ui/kit/UIAward.h"
 #include "web/class_global_web_data_json.h"
+#include "web/web_data_internal.h"
 
 namespace {
+
+using hall_reply::kRescodeSuccess;
+using web_data_internal::g;
+using web_data_internal::post;
+constexpr int kRuleRefusedToday = 0x2;  // rule operation: today's reward already taken
 
 std::vector<class_global_web_data::award_call>& award_log() {
     static std::vector<class_global_web_data::award_call> calls;
@@ -173,4 +183,50 @@ void class_global_web_data::handle_reply(reply_kind kind, bool transfer_ok, cons
     case reply_kind::match: on_match(root, code, msg); break;
     case reply_kind::redpoint: on_redpoint(root, code, msg); break;
     }
+}
+
+// ---- Red points and the rule operation ----------------------------------
+
+void class_global_web_data::request_redpoint() {
+    send(web_api::kRedpoint, g()->make_url(web_api::kRedpoint), reply_kind::redpoint, 0);
+}
+
+void class_global_web_data::on_redpoint(const Json::Value& root, int code, const std::string& msg) {
+    if (code != kRescodeSuccess) {
+        webjson::toast_failure(msg, code);
+        return;
+    }
+    const Json::Value& list = webjson::get_array(root, "resdata");
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const Json::Value& e = list[i];
+        if (webjson::get_bool(e, "redpoint")) post("MSG_DO_TASK", "redpoint:" + webjson::get_text(e, "key"));
+    }
+}
+
+void class_global_web_data::request_rule_award(int prop_id, int type, int param3, int param4, int target) {
+    std::string url = g()->make_url(web_api::kRule);
+    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", prop_id);
+    url = class_tools::string_replace_key_with_integer(url, "{TYPE}", type);
+    url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", param3);
+    url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", param4);
+    url = class_tools::string_replace_key_with_integer(url, "{TARGET}", target);
+    send(web_api::kRule, url, reply_kind::rule_award, 0);
+}
+
+void class_global_web_data::on_rule_award(const Json::Value& root, int code, const std::string& msg) {
+    if (code != kRescodeSuccess) {
+        webjson::toast_failure(msg, code);
+        return;
+    }
+    const Json::Value& data = webjson::member(root, "resdata");
+    if (webjson::has(data, "code") && (webjson::get_int(data, "code") & kRuleRefusedToday) != 0) {
+        g()->request_user_data();
+        webjson::toast("今日奖励已经领取");
+        return;
+    }
+    const Json::Value& changes = webjson::get_array(data, "changes");
+    if (changes.empty()) return;
+    g()->change_group_prop_data_by_list(changes);
+    show_award(changes, true);
+    g()->request_user_data();
 }
