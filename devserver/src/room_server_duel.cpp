@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/class_tools.h"
+#include "net/class_game_queue_commands.h"
 #include "net/class_game_room_commands.h"
 #include "room_server.h"
 #include "round_tally.h"
@@ -36,12 +37,13 @@ using room_commands::kSubUserScore;
 using room_commands::kSubTableState;
 using room_commands::kMainSystem;
 using room_commands::kSubSystemMessage;
-constexpr int kFrameOption = 1;
-constexpr int kFrameReady = 2;
-constexpr int kFrameStatus = 100;
-constexpr int kFrameScene = 101;
-constexpr int kFrameChat = 200;
-constexpr int kFrameLeave = 620;
+// The frame messages' numbers are the client's own.
+constexpr int kFrameOption = game_queue_commands::kFrameSubOption;
+constexpr int kFrameReady = game_queue_commands::kFrameSubReady;
+constexpr int kFrameStatus = game_queue_commands::kFrameSubStatus;
+constexpr int kFrameScene = game_queue_commands::kFrameSubScene;
+constexpr int kFrameChat = game_queue_commands::kFrameSubChat;
+constexpr int kFrameLeave = game_queue_commands::kFrameSubLeave;
 constexpr size_t kChatHead = 16;
 constexpr size_t kChatMax = 500;
 constexpr uint16_t kNoticeToast = 1;

@@ -52,6 +52,7 @@ bool system_text(const unsigned char* data, int size, std::string& text) {
 }  // namespace
 
 void layer_game::on_channel_message(const GF_COMMAND* head, unsigned char* data, int size) {
+    if (head == nullptr) return;  // no header, nothing to deliver or keep
     received_message message;
     message.head = *head;
     if (size > 0 && data != nullptr) message.data.assign(data, data + size);
@@ -61,7 +62,7 @@ void layer_game::on_channel_message(const GF_COMMAND* head, unsigned char* data,
         auto hook = message_hook;
         hook(head, data, size);
     }
-    if (head == nullptr || size < 0 || (size > 0 && data == nullptr)) return;
+    if (size < 0 || (size > 0 && data == nullptr)) return;
     switch (head->main_cmd) {
         case kGameMainTable:
             on_control_message(head, data, size);

@@ -144,6 +144,12 @@ TEST_F(Messages, PackagesByLength) {
     }
     EXPECT_EQ(layer_->get_game_status(), 7);
     EXPECT_EQ(layer_->get_allow_look(), 1);
+
+    // A message without a header reaches nothing (and is not read).
+    ASSERT_TRUE(run("calls = {}"));
+    const bytes game = package(100, 5, {'h', 'i'});
+    layer_->on_channel_message(nullptr, const_cast<unsigned char*>(game.data()), static_cast<int>(game.size()));
+    EXPECT_EQ(calls(), "");
 }
 
 TEST_F(Messages, UsersComeChangeAndLeave) {
