@@ -110,7 +110,8 @@ protected:
         recorder_.calls.clear();
         for (const auto& p : pushes) server_->push(conn, p.first, p.second);
         server_->push(conn, 1003);
-        EXPECT_TRUE(testkit::queued_ticks_until([&] { return !recorder_.calls.empty() && recorder_.calls.back().slot == "mail"; }));
+        EXPECT_TRUE(testkit::queued_ticks_until(
+            [&] { return !recorder_.calls.empty() && recorder_.calls.back().slot == "mail"; }));
         std::vector<Call> out(recorder_.calls.begin(), recorder_.calls.end() - 1);
         return out;
     }
@@ -409,7 +410,8 @@ TEST_F(Push, RefreshPushMakesTheWebServerSeeTheRequest) {
     const devserver::ConnId conn = connect();
     server_->push(conn, 1007);
     ASSERT_TRUE(testkit::queued_ticks_until([&] { return http.hits("/props") >= 1; }));
-    EXPECT_TRUE(testkit::queued_ticks_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+    EXPECT_TRUE(testkit::queued_ticks_until(
+        [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
     EXPECT_EQ(http.requests("/props")[0].query, "min=0&max=1000000");
 }
 

@@ -232,7 +232,8 @@ TEST_F(UserAction, AClosedConnectionIsReconnectedAtOnce) {
     ASSERT_TRUE(testkit::queued_ticks_until([] { return action()->is_connected(); }));
     ASSERT_TRUE(server.peer().wait_accepted(1, 2000));
     server.peer().close(server.peer().connections().at(0));
-    ASSERT_TRUE(testkit::queued_ticks_until([&] { return server.peer().accepted_count() >= 2 && action()->is_connected(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until(
+        [&] { return server.peer().accepted_count() >= 2 && action()->is_connected(); }));
     ASSERT_TRUE(action()->send_event("after", "", ""));
     ASSERT_TRUE(wait_events(1));
     EXPECT_EQ(server.events()[0].name, "after");

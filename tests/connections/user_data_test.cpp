@@ -62,7 +62,8 @@ protected:
         http_.serve("/props", body, "application/json", status);
         g()->request_user_data();
         EXPECT_TRUE(http_.waitForHits("/props", before + 1));
-        EXPECT_TRUE(testkit::queued_ticks_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        EXPECT_TRUE(testkit::queued_ticks_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
         for (int i = 0; i < 5; ++i) tick();
         return recorder.names;
     }
@@ -148,7 +149,8 @@ TEST_F(UserData, AFailedTransferChangesNothing) {
     http_.stop();
     MessageRecorder recorder;
     g()->request_user_data();
-    EXPECT_TRUE(testkit::queued_ticks_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+    EXPECT_TRUE(testkit::queued_ticks_until(
+        [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
     for (int i = 0; i < 5; ++i) tick();
     EXPECT_TRUE(recorder.names.empty());
     EXPECT_EQ(g()->prop_map.size(), 1u);
@@ -205,7 +207,8 @@ TEST_F(UserData, AReplyLandingAfterALaterOnesIsDropped) {
             held->open = true;
         }
         held->opened.notify_all();
-        ASSERT_TRUE(testkit::queued_ticks_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        ASSERT_TRUE(testkit::queued_ticks_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
         for (int i = 0; i < 5; ++i) tick();
         EXPECT_EQ(g()->get_self_ingot(), 0);
     }

@@ -125,6 +125,13 @@ void popup_scene::tear_down() {
 }
 
 void PopupTest::SetUp() {
+    // An engine reset drops the replies queued for the main thread, and the
+    // HTTP client then counts their requests as in flight for ever: requests
+    // an earlier test of the process left go with a fresh client, so that
+    // settle() sees this test's requests only.
+    if (engine::network::HttpClient::getInstance()->pendingCount() != 0) {
+        engine::network::HttpClient::destroyInstance();
+    }
     scene_.set_up(setup_.width, setup_.height, setup_.packages);
     g()->self_user_data = struct_global_user_data();
     if (setup_.web) {

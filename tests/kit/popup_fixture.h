@@ -28,6 +28,9 @@
 // tick) until no web request is in flight, the main queue is empty and the
 // download service has no transfer due, then kSettleSeconds more for the
 // popups' opening and closing; again while those started new requests.
+// PopupTest starts each test with no request of an earlier one counted (an
+// engine reset drops queued replies, whose requests the client would count
+// for ever) and ends it with a fresh download service.
 //
 // Thread safety: the test's (main) thread.
 #pragma once

@@ -257,7 +257,8 @@ protected:
         sync();
     }
 
-    bool wait_notice(size_t count = 1) { return testkit::ticks_until([&] { return notices_.notices.size() >= count; }); }
+    bool wait_notice(size_t count = 1) { return testkit::ticks_until(
+        [&] { return notices_.notices.size() >= count; }); }
 
     std::string folder_;
     std::unique_ptr<devserver::RoomServer> server_;

@@ -144,7 +144,8 @@ protected:
     std::vector<std::string> run(const std::function<void()>& send) {
         BusRecorder recorder;
         send();
-        EXPECT_TRUE(testkit::queued_ticks_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        EXPECT_TRUE(testkit::queued_ticks_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
         for (int i = 0; i < 10; ++i) tick();
         drain_bus();
         return recorder.log;
