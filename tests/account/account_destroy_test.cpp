@@ -88,7 +88,7 @@ TEST_F(AccountDestroy, SuccessLogsOutToTheLaunchSceneWithoutAutomaticLogin) {
     advance(0.2);
     ASSERT_TRUE(tap(top_message_box()->get_ok()));
     advance(0.3);
-    ASSERT_TRUE(pump_until([this] { return http_.hits("/destroy") == 1; }));
+    ASSERT_TRUE(testkit::frames_until([this] { return http_.hits("/destroy") == 1; }));
     ASSERT_TRUE(settle_http());
     EXPECT_TRUE(in_launch_scene());
     EXPECT_EQ(scene_update::get_run_count(), runs + 1);
@@ -140,7 +140,7 @@ TEST_F(AccountDestroy, NoticeRevokesOrLogsOutAndIgnoresTheBackKey) {
     http_.serve("/props", R"({"rescode":1,"resdata":{"lists":[]}})", "application/json");
     http_.serve("/revoke", R"({"rescode":1})", "application/json");
     ASSERT_TRUE(tap(notice->get_ok()));
-    ASSERT_TRUE(pump_until([this] { return http_.hits("/props") == 1; }));
+    ASSERT_TRUE(testkit::frames_until([this] { return http_.hits("/props") == 1; }));
     ASSERT_TRUE(settle_http());
     EXPECT_EQ(last_toast(), "您的帐号清除申请已经撤销...");
     EXPECT_FALSE(notice->isVisible());

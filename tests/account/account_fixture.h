@@ -18,6 +18,8 @@
 #include "engine/main_queue.h"
 #include "engine/render_texture.h"
 #include "kit/http_test_server.h"
+#include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "scenes/logon/class_logon_popup_callbacks.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
@@ -75,7 +77,7 @@ protected:
     void TearDown() override {
         http_.stop();
         // Replies still in flight are dropped before the scene goes.
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 2000);
+        testkit::frames_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 2000);
         g()->url_map.clear();
         g()->self_user_data = struct_global_user_data();
         UIHinting::clear_shown();
@@ -87,21 +89,16 @@ protected:
     // A URL template on the local server.
     void set_url(int id, const std::string& path_and_query) { g()->url_map[id] = http_.url(path_and_query); }
 
-    // Frames of the virtual clock until done() holds; bounded in real time.
+    // Frames of the virtual clock until done() holds (testkit::frames_until);
+    // the suites built on this fixture call it by this name.
     static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            advance(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testkit::frames_until(done, timeout_ms);
     }
     // Waits for every HTTP reply to be handled, then lets actions settle.
     static bool settle_http() {
         const bool done =
-            pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
-        advance(0.3);
+            testkit::frames_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
+        advance(testkit::kSettleSeconds);
         return done;
     }
 

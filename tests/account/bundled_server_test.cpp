@@ -1,11 +1,10 @@
 // The account popups against the bundled web server with its sample
 // replies: a password change end to end, and each sample route answering
 // with an envelope the popups accept.
-#include <memory>
+#include <string>
 
 #include "account_fixture.h"
-#include "core/web_api.h"
-#include "kit/web_session.h"
+#include "kit/popup_fixture.h"
 #include "scenes/logon/UIChangePassword.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
@@ -15,34 +14,24 @@ namespace {
 
 class BundledServer : public AccountTest {
 protected:
-    void SetUp() override {
-        AccountTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        // The user's routes answer under the user's login session.
-        testkit::open_web_session(*server_, kUser, kSession);
-    }
     static constexpr uint32_t kUser = 10001;
     static constexpr const char* kSession = "account-session";
+    void SetUp() override {
+        AccountTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(web_.start(error)) << error;
+        // The user's routes answer under the user's login session.
+        web_.log_in(kUser, kSession);
+    }
     void TearDown() override {
-        if (server_) server_->stop();
+        web_.stop();
         AccountTest::TearDown();
     }
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web web_;
 };
 
 TEST_F(BundledServer, PasswordChangeEndToEnd) {
-    g()->url_map[web_api::kChangePassword] =
-        server_->api_base() + "/mobile/changepwd.php?newpwd={NEWPASSWORD}&userid={USERID}&session={SESSION}";
     g()->self_user_data.account = "demo1";
-    g()->self_user_data.user_id = kUser;
-    g()->self_user_data.session = kSession;
     UIChangePassword::ShowChangePassword();
     advance(0.2);
     UIChangePassword* popup = UIChangePassword::Instance();
@@ -56,7 +45,7 @@ TEST_F(BundledServer, PasswordChangeEndToEnd) {
 }
 
 TEST_F(BundledServer, SampleRoutesAnswerWithEnvelopes) {
-    httplib::Client client("127.0.0.1", server_->api_port());
+    httplib::Client client("127.0.0.1", web_->api_port());
     const std::string user = std::string("userid=10001&session=") + kSession;
     const char* paths[] = {"/mobile/realname.php?", "/mobile/smscode.php?",  "/mobile/bindphone.php?",
                            "/mobile/changephone.php?", "/mobile/destroy.php?", "/mobile/restore.php?",

@@ -137,7 +137,7 @@ TEST_F(PhoneBind, BindRepliesAndTheTaggedNumber) {
     ASSERT_TRUE(tap(popup->get_ok()));
     type_into(popup->get_phone_box(), "13999999999");
     ASSERT_TRUE(settle_http());
-    ASSERT_TRUE(pump_until([this] { return http_.hits("/props") == 1; }));
+    ASSERT_TRUE(testkit::frames_until([this] { return http_.hits("/props") == 1; }));
     EXPECT_EQ(http_.requests("/bind").back().query, "phone=13800138000&code=123456");
     EXPECT_EQ(g()->self_user_data.phone, "13800138000");
     EXPECT_TRUE(g()->select_user_right(UIPhoneBind::kBoundPhoneRight));

@@ -70,7 +70,7 @@ protected:
     Result run(int kind, int value, const std::string& text) {
         Caller caller;
         auxi()->action(kind, value, text, &caller);
-        EXPECT_TRUE(pump_until([&] { return !caller.results.empty(); })) << kind;
+        EXPECT_TRUE(testkit::queued_ticks_until([&] { return !caller.results.empty(); })) << kind;
         return caller.results.empty() ? Result{} : caller.results[0];
     }
     // Captures the request bodies, answering as the server would.
@@ -184,7 +184,7 @@ TEST_F(Auxiliary, ASecondCallerWhileOneWaitsIsToldBusy) {
     Caller first;
     Caller second;
     auxi()->action(104, 0, "", &first);
-    ASSERT_TRUE(pump_until([&] { return held != 0; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return held != 0; }));
     auxi()->action(102, 123456, "", &second);
     ASSERT_EQ(second.results.size(), 1u);
     EXPECT_EQ(second.results[0].kind, 102);
@@ -192,7 +192,7 @@ TEST_F(Auxiliary, ASecondCallerWhileOneWaitsIsToldBusy) {
     EXPECT_EQ(second.results[0].text, "服务器繁忙，请稍后再试。");
     EXPECT_TRUE(first.results.empty());
     server.answer(held, 10004, held_body);
-    ASSERT_TRUE(pump_until([&] { return !first.results.empty(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return !first.results.empty(); }));
     EXPECT_EQ(first.results[0].kind, 104);
     EXPECT_EQ(first.results[0].code, 0);
     EXPECT_EQ(second.results.size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(Auxiliary, AnUnansweredRequestGivesWayAfterTheOverlaysLock) {
     });
     Caller first;
     auxi()->action(104, 0, "", &first);
-    ASSERT_TRUE(pump_until([&] { return requests == 1; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return requests == 1; }));
     engine::Clock::instance().advance(class_game_auxi::kUnansweredGiveWaySeconds - 0.5);
     Caller early;
     auxi()->action(104, 0, "", &early);
@@ -223,9 +223,9 @@ TEST_F(Auxiliary, AnUnansweredRequestGivesWayAfterTheOverlaysLock) {
     Caller next;
     auxi()->action(104, 0, "", &next);
     EXPECT_TRUE(next.results.empty()) << "sent, not refused as busy";
-    ASSERT_TRUE(pump_until([&] { return requests == 2; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return requests == 2; }));
     server.answer(last, 10004, last_body);
-    ASSERT_TRUE(pump_until([&] { return !next.results.empty(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return !next.results.empty(); }));
     EXPECT_EQ(next.results[0].code, 0);
     EXPECT_TRUE(first.results.empty()) << "the request that gave way is dropped";
 }
@@ -313,12 +313,12 @@ TEST_F(Auxiliary, StopDuringARequestMeansTheCallerNeverHears) {
     });
     Caller caller;
     auxi()->action(104, 0, "", &caller);
-    ASSERT_TRUE(pump_until([&] { return held != 0; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return held != 0; }));
     auxi()->stop();
     EXPECT_EQ(auxi()->get_kind(), 0);
     server.peer().send(held, 10000, 10017, nullptr, 0);
     server.peer().close(held);
-    pump_for(100);
+    testkit::queued_ticks_for(100);
     EXPECT_TRUE(caller.results.empty());
 }
 

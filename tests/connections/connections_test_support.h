@@ -78,17 +78,11 @@ protected:
 
     static class_global_data* g() { return get_share_global_data(); }
 
-    // One driver tick and the engine's main-thread queue.
+    // One driver tick and the engine's main-thread queue (the bounded waits
+    // are testkit::queued_ticks_until and queued_ticks_for).
     static void tick() {
         engine::MainQueue::instance().drain();
-        g()->update(0.02f);
-    }
-    // Ticks until done() holds or timeout_ms of real time passed.
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        return testkit::step_until(tick, done, timeout_ms);
-    }
-    static void pump_for(int millis) {
-        pump_until([] { return false; }, millis);
+        g()->update(testkit::kDriverTickSeconds);
     }
 
     std::string folder_;

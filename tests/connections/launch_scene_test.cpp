@@ -48,7 +48,7 @@ TEST_F(LaunchScene, StartsAPagePathAndStopsPushAndAuxiliaryClients) {
     EXPECT_EQ(get_share_game_push()->waiting(), 0u);
     EXPECT_FALSE(get_share_game_push()->is_connected());
     EXPECT_EQ(get_share_game_auxi()->get_kind(), 0);
-    pump_for(100);
+    testkit::queued_ticks_for(100);
     EXPECT_EQ(caller.calls, 0);
 
     scene->release();

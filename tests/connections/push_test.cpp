@@ -97,12 +97,12 @@ protected:
     devserver::ConnId connect() {
         if (!server_) start_server();
         push()->start_server();
-        EXPECT_TRUE(pump_until([] { return push()->is_registered(); }));
+        EXPECT_TRUE(testkit::queued_ticks_until([] { return push()->is_registered(); }));
         const auto conns = server_->peer().connections();
         return conns.empty() ? 0 : conns.back();
     }
     bool wait_calls(size_t n) {
-        return pump_until([&] { return recorder_.calls.size() >= n; });
+        return testkit::queued_ticks_until([&] { return recorder_.calls.size() >= n; });
     }
     // Sends pushes and then a mail push as a marker: everything before the
     // marker has been handled once the marker arrives.
@@ -110,7 +110,8 @@ protected:
         recorder_.calls.clear();
         for (const auto& p : pushes) server_->push(conn, p.first, p.second);
         server_->push(conn, 1003);
-        EXPECT_TRUE(pump_until([&] { return !recorder_.calls.empty() && recorder_.calls.back().slot == "mail"; }));
+        EXPECT_TRUE(testkit::queued_ticks_until(
+            [&] { return !recorder_.calls.empty() && recorder_.calls.back().slot == "mail"; }));
         std::vector<Call> out(recorder_.calls.begin(), recorder_.calls.end() - 1);
         return out;
     }
@@ -133,10 +134,10 @@ TEST_F(Push, RegistrationIs29BytesAndNothingGoesOutBeforeTheServerAcknowledges) 
     });
     push()->send_action(1, 0, 0, 0, 0);
     push()->start_server();
-    ASSERT_TRUE(pump_until([&] { return held != 0; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return held != 0; }));
     push()->send_action(2, 7, 8, 0, 0);
     push()->send_action(4, 7, 8, 9, 10);
-    pump_for(100);
+    testkit::queued_ticks_for(100);
     EXPECT_FALSE(push()->is_registered());
     EXPECT_EQ(server.locations().size(), 0u);
     EXPECT_EQ(server.reports().size(), 0u);
@@ -154,9 +155,9 @@ TEST_F(Push, RegistrationIs29BytesAndNothingGoesOutBeforeTheServerAcknowledges) 
     EXPECT_EQ(r[28], 0);
 
     server.push(held, 1001);
-    ASSERT_TRUE(pump_until([] { return push()->is_registered(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until([] { return push()->is_registered(); }));
     tick();  // the next tick sends the location and every queued report
-    ASSERT_TRUE(pump_until([&] { return server.reports().size() >= 3; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return server.reports().size() >= 3; }));
     const auto reports = server.reports();
     EXPECT_EQ(reports[0].action, 1u);
     EXPECT_EQ(reports[1].action, 2u);
@@ -169,16 +170,16 @@ TEST_F(Push, RegistrationIs29BytesAndNothingGoesOutBeforeTheServerAcknowledges) 
 TEST_F(Push, OneLocationReportPerSceneChange) {
     devserver::PushServer& server = start_server();
     connect();
-    ASSERT_TRUE(pump_until([&] { return server.locations().size() >= 1; }));
-    pump_for(50);
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return server.locations().size() >= 1; }));
+    testkit::queued_ticks_for(50);
     EXPECT_EQ(server.locations().size(), 1u);  // staying in the lobby sends no more
     g()->set_curr_scene(4);
     g()->set_curr_scene_param(107, 10701);
-    pump_for(50);
+    testkit::queued_ticks_for(50);
     g()->set_curr_scene(3);
     g()->set_curr_scene_param(0, 0);
-    ASSERT_TRUE(pump_until([&] { return server.locations().size() >= 3; }));
-    pump_for(50);
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return server.locations().size() >= 3; }));
+    testkit::queued_ticks_for(50);
     const auto locations = server.locations();
     ASSERT_EQ(locations.size(), 3u);
     EXPECT_EQ(locations[1].user_id, 321);
@@ -202,7 +203,7 @@ TEST_F(Push, ActionReportCarriesTheOwnStateAtItsOffsets) {
     push()->send_action(64, 107, 10701, 5, 6);
     devserver::PushServer& server = start_server();
     connect();
-    ASSERT_TRUE(pump_until([&] { return server.reports().size() >= 1; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return server.reports().size() >= 1; }));
     const std::vector<uint8_t> r = server.reports()[0].bytes;
     ASSERT_EQ(r.size(), 136u);
     EXPECT_EQ(le32(r, 0), 64);
@@ -408,8 +409,9 @@ TEST_F(Push, RefreshPushMakesTheWebServerSeeTheRequest) {
     g()->url_map[web_api::kUserProps] = http.url("/props") + "?min={MINID}&max={MAXID}";
     const devserver::ConnId conn = connect();
     server_->push(conn, 1007);
-    ASSERT_TRUE(pump_until([&] { return http.hits("/props") >= 1; }));
-    EXPECT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return http.hits("/props") >= 1; }));
+    EXPECT_TRUE(testkit::queued_ticks_until(
+        [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
     EXPECT_EQ(http.requests("/props")[0].query, "min=0&max=1000000");
 }
 
@@ -445,12 +447,12 @@ TEST_F(Push, ARestartedServerIsReconnectedAndRegisteredAgain) {
     const uint16_t port = server_->port();
     server_->stop();
     server_.reset();
-    ASSERT_TRUE(pump_until([] { return !push()->is_connected(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until([] { return !push()->is_connected(); }));
     // The first retry went out at once and was refused; the next waits.
-    ASSERT_TRUE(pump_until([] { return push()->next_retry_time() >= 0; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([] { return push()->next_retry_time() >= 0; }));
     start_server({}, port);
     engine::Clock::instance().advance(1.0);
-    ASSERT_TRUE(pump_until([] { return push()->is_registered(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until([] { return push()->is_registered(); }));
     EXPECT_EQ(server_->registrations().size(), 1u);
 }
 
@@ -462,7 +464,7 @@ TEST_F(Push, ARefusingPortIsRetriedAtBackOffIntervals) {
     engine::Clock& clock = engine::Clock::instance();
     for (double delay : {1.0, 2.0, 4.0, 8.0}) {
         const double start = clock.now();
-        ASSERT_TRUE(pump_until([] { return push()->next_retry_time() >= 0; }));
+        ASSERT_TRUE(testkit::queued_ticks_until([] { return push()->next_retry_time() >= 0; }));
         EXPECT_DOUBLE_EQ(push()->next_retry_time() - start, delay);
         clock.advance(delay);
         tick();
@@ -476,7 +478,7 @@ TEST_F(Push, AtMost100ReportsWaitTheOldestDroppedFirst) {
     EXPECT_EQ(push()->waiting(), 100u);
     devserver::PushServer& server = start_server();
     connect();
-    ASSERT_TRUE(pump_until([&] { return server.reports().size() >= 100; }));
+    ASSERT_TRUE(testkit::queued_ticks_until([&] { return server.reports().size() >= 100; }));
     EXPECT_EQ(server.reports().front().a, 2);
     EXPECT_EQ(server.reports().back().a, 101);
     push()->send_action(1, 0, 0, 0, 0);
@@ -496,7 +498,7 @@ TEST_F(Push, TimedSamplesOfLaterRegistrationsJoinWhileTheTimerWaits) {
     start_server(options);
     for (size_t n = 1; n <= 4; ++n) {
         connect();
-        ASSERT_TRUE(pump_until([&] { return server_->registrations().size() == n; }));
+        ASSERT_TRUE(testkit::queued_ticks_until([&] { return server_->registrations().size() == n; }));
         push()->stop_server(true);
     }
     server_->stop();

@@ -45,7 +45,7 @@ protected:
         return *server_;
     }
     bool wait_events(size_t n) {
-        return pump_until([&] { return server_->events().size() >= n; });
+        return testkit::queued_ticks_until([&] { return server_->events().size() >= n; });
     }
 
     std::unique_ptr<devserver::ActionServer> server_;
@@ -208,7 +208,7 @@ TEST_F(UserAction, RecordsQueuedBeforeTheFirstConnectGoOutInOrder) {
 TEST_F(UserAction, ARefusedSendKeepsTheRecordInFrontForTheNextTick) {
     start_server();
     action()->start_server();
-    ASSERT_TRUE(pump_until([] { return action()->is_connected(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until([] { return action()->is_connected(); }));
     int refusals = 1;
     std::vector<int> sizes;
     action()->set_sender([&](int, int, unsigned char*, int size) {
@@ -229,10 +229,11 @@ TEST_F(UserAction, ARefusedSendKeepsTheRecordInFrontForTheNextTick) {
 TEST_F(UserAction, AClosedConnectionIsReconnectedAtOnce) {
     devserver::ActionServer& server = start_server();
     action()->start_server();
-    ASSERT_TRUE(pump_until([] { return action()->is_connected(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until([] { return action()->is_connected(); }));
     ASSERT_TRUE(server.peer().wait_accepted(1, 2000));
     server.peer().close(server.peer().connections().at(0));
-    ASSERT_TRUE(pump_until([&] { return server.peer().accepted_count() >= 2 && action()->is_connected(); }));
+    ASSERT_TRUE(testkit::queued_ticks_until(
+        [&] { return server.peer().accepted_count() >= 2 && action()->is_connected(); }));
     ASSERT_TRUE(action()->send_event("after", "", ""));
     ASSERT_TRUE(wait_events(1));
     EXPECT_EQ(server.events()[0].name, "after");
@@ -248,7 +249,7 @@ TEST_F(UserAction, ARefusingPortIsRetriedAtBackOffIntervals) {
     const double expected[] = {1, 2, 4, 8, 16, 30, 30};
     for (double delay : expected) {
         const double start = clock.now();
-        ASSERT_TRUE(pump_until([] { return action()->next_retry_time() >= 0; })) << delay;
+        ASSERT_TRUE(testkit::queued_ticks_until([] { return action()->next_retry_time() >= 0; })) << delay;
         EXPECT_DOUBLE_EQ(action()->next_retry_time() - start, delay);
         // Ticks before the time start nothing new.
         const double at = action()->next_retry_time();

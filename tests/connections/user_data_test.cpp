@@ -62,7 +62,8 @@ protected:
         http_.serve("/props", body, "application/json", status);
         g()->request_user_data();
         EXPECT_TRUE(http_.waitForHits("/props", before + 1));
-        EXPECT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        EXPECT_TRUE(testkit::queued_ticks_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
         for (int i = 0; i < 5; ++i) tick();
         return recorder.names;
     }
@@ -148,7 +149,8 @@ TEST_F(UserData, AFailedTransferChangesNothing) {
     http_.stop();
     MessageRecorder recorder;
     g()->request_user_data();
-    EXPECT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+    EXPECT_TRUE(testkit::queued_ticks_until(
+        [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
     for (int i = 0; i < 5; ++i) tick();
     EXPECT_TRUE(recorder.names.empty());
     EXPECT_EQ(g()->prop_map.size(), 1u);
@@ -198,14 +200,15 @@ TEST_F(UserData, AReplyLandingAfterALaterOnesIsDropped) {
         g()->url_map[web_api::kUserProps] = address + "2";
         g()->request_user_data();
         ASSERT_TRUE(http_.waitForHits("/props", before + 2));
-        ASSERT_TRUE(pump_until([] { return get_share_global_data()->prop_map.count(2) == 1; }));
+        ASSERT_TRUE(testkit::queued_ticks_until([] { return get_share_global_data()->prop_map.count(2) == 1; }));
         EXPECT_EQ(g()->get_self_ingot(), r.after_first);
         {
             std::lock_guard<std::mutex> lock(held->mutex);
             held->open = true;
         }
         held->opened.notify_all();
-        ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        ASSERT_TRUE(testkit::queued_ticks_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
         for (int i = 0; i < 5; ++i) tick();
         EXPECT_EQ(g()->get_self_ingot(), 0);
     }

@@ -12,7 +12,7 @@ namespace {
 constexpr char kSampleApiBase[] = "http://127.0.0.1:8080";
 }  // namespace
 
-std::unique_ptr<devserver::WebServer> start_sample_web_server(std::string& error) {
+devserver::WebServerOptions sample_web_options() {
     devserver::WebServerOptions options;
     options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
     options.api_port = 0;
@@ -20,6 +20,15 @@ std::unique_ptr<devserver::WebServer> start_sample_web_server(std::string& error
     options.https_port = -1;
     options.threads = kSampleWebThreads;
     options.keep_alive_requests = 1;
+    return options;
+}
+
+std::unique_ptr<devserver::WebServer> start_sample_web_server(std::string& error) {
+    return start_sample_web_server(sample_web_options(), error);
+}
+
+std::unique_ptr<devserver::WebServer> start_sample_web_server(const devserver::WebServerOptions& options,
+                                                              std::string& error) {
     auto server = std::make_unique<devserver::WebServer>(options);
     if (!server->start()) {
         error = server->error();

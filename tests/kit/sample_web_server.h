@@ -18,8 +18,15 @@ namespace testkit {
 // that every request is its own connection as the tests count them.
 inline constexpr int kSampleWebThreads = 4;
 
-// A started server, or null with the reason in error.
+// The options of the sample server: the sample data, the web API alone on a
+// free port, kSampleWebThreads workers, one request per connection.
+devserver::WebServerOptions sample_web_options();
+
+// A started server (of the sample options, or of these), or null with the
+// reason in error.
 std::unique_ptr<devserver::WebServer> start_sample_web_server(std::string& error);
+std::unique_ptr<devserver::WebServer> start_sample_web_server(const devserver::WebServerOptions& options,
+                                                              std::string& error);
 
 // Replaces the client's URL map with the sample configuration's templates,
 // their "http://127.0.0.1:8080" leading to server. False with a reason when

@@ -1,9 +1,9 @@
 // Shared fixture of the launch tests: a fresh engine in virtual time with a
 // 960 x 640 design area, an own writable folder and database, build
 // parameters of app 107 (channel as asked), the bundled web server on free
-// loopback ports (HTTPS only) whose init reply each test scripts, and
-// helpers that build the launch scene, deliver the init reply and find the
-// message boxes of the current scene.
+// loopback ports (HTTPS only, a testkit::sample_web) whose init reply each
+// test scripts, and helpers that build the launch scene, deliver the init
+// reply and find the message boxes of the current scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,6 +35,7 @@
 #include "kit/engine_scene.h"
 #include "kit/files.h"
 #include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "scenes/logon/scene_logon.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIMessageBox.h"
@@ -74,13 +75,16 @@ protected:
         class_action_manager::reset();
         UIBaseView::clearWaitVisible();
 
-        devserver::WebServerOptions options;
-        options.api_port = -1;
-        options.package_port = -1;
-        options.https_port = 0;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
+        // HTTPS alone, without sample data: the tests add their packages.
+        testkit::sample_web_setup setup;
+        setup.server = devserver::WebServerOptions();
+        setup.server.api_port = -1;
+        setup.server.package_port = -1;
+        setup.server.https_port = 0;
+        setup.server.keep_alive_requests = 1;
+        setup.point_urls = false;
+        std::string error;
+        ASSERT_TRUE(server_.start(setup, error)) << error;
         server_->add_api_route("GET", "/mobile/init\\.php", [this](const httplib::Request& q, httplib::Response& r) {
             std::string body;
             int status = 200;
@@ -116,7 +120,7 @@ protected:
             quiet = idle ? quiet + 1 : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (server_) server_->stop();
+        server_.stop();
         get_share_game_download()->destroy();
         engine::network::HttpClient::getInstance()->setSslCaFilename("");
         layer_update::set_init_host("");
@@ -188,7 +192,7 @@ protected:
     }
 
     std::string folder_;
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
     // Held, so that the test can still read the launch layer after the
     // director replaced the scene.
     engine::RefPtr<scene_update> scene_;

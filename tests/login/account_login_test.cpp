@@ -39,7 +39,7 @@ TEST_F(AccountLoginTest, SampleAccountLogsInAndEverythingIsStored) {
     Recorder r;
     lobby()->action(102, kSampleAccount, kSamplePassword, "", &r);
     ASSERT_TRUE(wait_result(r));
-    pump_for(50);
+    testkit::ticks_for(50);
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(r.results[0].kind, 102);
     EXPECT_EQ(r.results[0].code, 0);
@@ -162,7 +162,7 @@ TEST_F(AccountLoginTest, RefusalsEndWithANonZeroCodeAndTheServersText) {
         Recorder r;
         lobby()->action(102, c.name, c.password, "", &r);
         ASSERT_TRUE(wait_result(r));
-        pump_for(30);
+        testkit::ticks_for(30);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.results[0].kind, 102);
         EXPECT_EQ(r.results[0].code, c.code);
@@ -186,7 +186,7 @@ TEST_F(AccountLoginTest, ServerClosingMidExchangeEndsTheActionOnce) {
         Recorder r;
         lobby()->action(102, kSampleAccount, kSamplePassword, "", &r);
         ASSERT_TRUE(wait_result(r));
-        pump_for(60);
+        testkit::ticks_for(60);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.results[0].code, 102);
         EXPECT_EQ(r.results[0].text, "与登陆服务器断开，请检查网络是否正常(30)");

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "kit/popup_fixture.h"
 #include "login_test_support.h"
 #include "web_server.h"
 
@@ -33,7 +34,7 @@ protected:
         Recorder r;
         lobby()->action(102, account, password, "", &r);
         if (!wait_result(r)) return -1;
-        pump_for(50);
+        testkit::ticks_for(50);
         return r.results.empty() ? -1 : r.results[0].code;
     }
 };
@@ -55,7 +56,7 @@ TEST_F(BundledAccountsTest, EachSampleAccountGetsItsOwnFeatureWords) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.account);
         ASSERT_EQ(log_in(r.account, r.password), 0);
-        EXPECT_TRUE(pump_until([&] { return g()->get_server_module2_word() != 0; }));
+        EXPECT_TRUE(testkit::ticks_until([&] { return g()->get_server_module2_word() != 0; }));
         EXPECT_EQ(g()->get_server_module2_word(), r.module2);
         EXPECT_EQ(g()->get_server_module_word(), 0xFFFFFFFFu);
         EXPECT_EQ(g()->get_server_module_payment_word(), 0xFFFFFFFFu);
@@ -82,22 +83,21 @@ TEST_F(BundledAccountsTest, SampleNoblesAndTheGuestNickname) {
 
 TEST_F(BundledAccountsTest, APasswordChangedOnTheWebServerIsTheOneTheNextLoginNeeds) {
     devserver::LoginServer& login = start_bundled();
-    devserver::WebServerOptions options;
-    options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-    options.api_port = 0;
-    options.package_port = -1;
-    options.https_port = -1;
-    options.keep_alive_requests = 1;
-    devserver::WebServer web(options);
-    devserver::connect_login_accounts(web, login);
-    ASSERT_TRUE(web.start()) << web.error();
+    // The web server shares the login server's accounts; the client's
+    // addresses stay those of the login.
+    testkit::sample_web web;
+    testkit::sample_web_setup setup;
+    setup.point_urls = false;
+    setup.before_start = [&login](devserver::WebServer& server) { devserver::connect_login_accounts(server, login); };
+    std::string error;
+    ASSERT_TRUE(web.start(setup, error)) << error;
 
     ASSERT_EQ(log_in("demo1", "hall-demo-1"), 0);
     const uint32_t user = g()->self_user_data.user_id;
     const std::string session = g()->self_user_data.session;
     ASSERT_EQ(user, 10001u);
     auto change = [&](const std::string& password, uint32_t to_user, const std::string& with_session) {
-        httplib::Client client("127.0.0.1", web.api_port());
+        httplib::Client client("127.0.0.1", web->api_port());
         auto reply = client.Get(("/mobile/changepwd.php?newpwd=" + password + "&userid=" + std::to_string(to_user) +
                                  "&session=" + with_session)
                                     .c_str());

@@ -53,7 +53,7 @@ TEST_F(LoginTest, ConnectFailuresEndWithCode101) {
         Recorder r;
         lobby()->action(102, "a", "b", "", &r);
         ASSERT_TRUE(wait_result(r));
-        pump_for(30);
+        testkit::ticks_for(30);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.results[0].code, 101);
         EXPECT_EQ(r.results[0].text, c.text);
@@ -114,9 +114,9 @@ TEST_F(LoginTest, StopDropsTheActionWithoutAResult) {
     });
     Recorder r;
     lobby()->action(101, "", "", "", &r);
-    ASSERT_TRUE(pump_until([&] { return !server.peer().packets().empty(); }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return !server.peer().packets().empty(); }));
     lobby()->stop();
-    pump_for(60);
+    testkit::ticks_for(60);
     EXPECT_TRUE(r.results.empty());
     EXPECT_EQ(lobby()->get_kind(), 0);
 
@@ -135,7 +135,7 @@ TEST_F(LoginTest, SilentServerEndsWithTheKeepAliveCode) {
     server.set_hook([](devserver::LoginServer&, devserver::ConnId, int, const std::vector<uint8_t>&) { return true; });
     Recorder r;
     lobby()->action(101, "", "", "", &r);
-    ASSERT_TRUE(pump_until([&] { return !server.peer().packets().empty(); }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return !server.peer().packets().empty(); }));
     engine::Clock::instance().advance(31);
     ASSERT_TRUE(wait_result(r));
     EXPECT_EQ(r.results[0].code, 102);
@@ -151,7 +151,7 @@ TEST_F(LoginTest, BuiltInHostsAreConnectedToAtOnce) {
     class_game_lobby::set_login_hosts("127.0.0.3|127.0.0.1", server.port());
     Recorder r;
     lobby()->action(101, "", "", "", &r);
-    ASSERT_TRUE(pump_until([&] { return !r.results.empty(); }, 3000));
+    ASSERT_TRUE(testkit::ticks_until([&] { return !r.results.empty(); }, 3000));
     EXPECT_EQ(r.results[0].code, 0);
     EXPECT_EQ(server.peer().accepted_count(), 1u);
 }

@@ -104,7 +104,7 @@ TEST_F(ConfigFetchTest, MinimumVersionDecides) {
         Recorder r;
         lobby()->action(101, "", "", "", &r);
         ASSERT_TRUE(wait_result(r));
-        pump_for(50);
+        testkit::ticks_for(50);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.results[0].code, c.code);
         EXPECT_EQ(r.results[0].text, c.text);
@@ -121,7 +121,7 @@ TEST_F(ConfigFetchTest, ZipThatCannotBeCreatedEndsTheFetch) {
     Recorder r;
     lobby()->action(101, "", "", "", &r);
     ASSERT_TRUE(wait_result(r));
-    pump_for(50);
+    testkit::ticks_for(50);
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(r.results[0].code, 10);
     EXPECT_EQ(r.results[0].text, "配置文件创建失败，请稍后重试");

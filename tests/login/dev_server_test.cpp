@@ -98,14 +98,14 @@ TEST_F(DevServerTest, QuietConnectionsAreClosed) {
     deaf.set_socket_callback(&deaf_cb);
     ASSERT_TRUE(answering.socket_connect("127.0.0.1", port));
     ASSERT_TRUE(deaf.socket_connect("127.0.0.1", port));
-    ASSERT_TRUE(pump_until([&] {
+    ASSERT_TRUE(testkit::ticks_until([&] {
         answering.socket_update();
         deaf.socket_update();
         return answering_cb.connect_code == 0 && deaf_cb.connect_code == 0;
     }));
     answering.send_data(0, 1);
     deaf.send_data(0, 1);
-    ASSERT_TRUE(pump_until([&] {
+    ASSERT_TRUE(testkit::ticks_until([&] {
         answering.socket_update();
         deaf.socket_update();
         return server_->peer().packets().size() >= 2;
@@ -120,7 +120,7 @@ TEST_F(DevServerTest, QuietConnectionsAreClosed) {
     EXPECT_TRUE(ended_by_server(silent, 2000)) << "a connection that never sends is closed";
     ::close(silent);
     EXPECT_EQ(answering_cb.close_code, -1) << "the answering client is still connected";
-    ASSERT_TRUE(pump_until([&] {
+    ASSERT_TRUE(testkit::ticks_until([&] {
         deaf.socket_update();
         return deaf_cb.close_code != -1;
     }));

@@ -152,16 +152,8 @@ protected:
         return *server_;
     }
 
-    // Runs driver ticks until done() holds or 5 s of real time passed. The
-    // virtual clock stands still, so the keep-alive rule never fires here.
-    bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        return testkit::step_until([] { g()->update(0.02f); }, done, timeout_ms);
-    }
-    void pump_for(int millis) {
-        pump_until([] { return false; }, millis);
-    }
     bool wait_result(const Recorder& r, size_t count = 1) {
-        return pump_until([&] { return r.results.size() >= count; });
+        return testkit::ticks_until([&] { return r.results.size() >= count; });
     }
 
     std::string folder_;

@@ -44,7 +44,7 @@ protected:
         server.set_hook([](devserver::LoginServer&, devserver::ConnId, int, const std::vector<uint8_t>&) { return true; });
         Recorder r;
         lobby()->action(kind, a, b, c, &r);
-        EXPECT_TRUE(pump_until([&] { return !server.peer().packets().empty(); }));
+        EXPECT_TRUE(testkit::ticks_until([&] { return !server.peer().packets().empty(); }));
         lobby()->stop();
         auto packets = server.peer().packets();
         server.stop();

@@ -32,7 +32,7 @@ TEST_F(LoginTest, StartUpToLoggedIn) {
     };
     get_share_game_lobby()->action(101, "", "", "", &r);
     ASSERT_TRUE(wait_result(r, 2));
-    pump_for(50);
+    testkit::ticks_for(50);
     ASSERT_EQ(r.results.size(), 2u);
     EXPECT_EQ(r.results[0].kind, 101);
     EXPECT_EQ(r.results[0].code, 0);

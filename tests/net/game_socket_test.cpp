@@ -36,10 +36,10 @@ protected:
     }
 
     void tick() { nettest::ticker(socket, recorder)(); }
-    bool pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
-        return nettest::pump_until([this] { tick(); }, done, timeout_ms);
+    bool step_until(const std::function<bool()>& done, int timeout_ms = 3000) {
+        return testkit::step_until([this] { tick(); }, done, timeout_ms);
     }
-    void pump_for(int millis) { nettest::pump_for([this] { tick(); }, millis); }
+    void step_for(int millis) { testkit::step_for([this] { tick(); }, millis); }
 
     // Connects to the peer and returns the peer's side of the connection.
     // Connects and returns the peer's id of this connection: the newest one,
@@ -48,17 +48,17 @@ protected:
     ConnId connect(const std::string& hosts = "127.0.0.1") {
         const size_t accepted = peer.accepted_count();
         EXPECT_TRUE(socket.socket_connect(hosts, peer.port()));
-        EXPECT_TRUE(pump_until([&] { return recorder.count(PacketEvent::connect) > 0; }));
+        EXPECT_TRUE(step_until([&] { return recorder.count(PacketEvent::connect) > 0; }));
         EXPECT_TRUE(socket.socket_active());
         EXPECT_TRUE(peer.wait_accepted(accepted + 1, 2000));
         auto ids = peer.connections();
         return ids.empty() ? 0 : ids.back();
     }
     bool wait_packets(int count) {
-        return pump_until([&] { return recorder.count(PacketEvent::packet) >= count; });
+        return step_until([&] { return recorder.count(PacketEvent::packet) >= count; });
     }
     bool wait_close() {
-        return pump_until([&] { return recorder.count(PacketEvent::close) > 0; });
+        return step_until([&] { return recorder.count(PacketEvent::close) > 0; });
     }
     static void advance(double seconds) { engine::Clock::instance().advance(seconds); }
 
@@ -83,8 +83,8 @@ TEST_F(GameSocketTest, ParallelConnectKeepsTheLiveHost) {
         SCOPED_TRACE(hosts);
         recorder.events.clear();
         ASSERT_TRUE(socket.socket_connect(hosts, peer.port()));
-        ASSERT_TRUE(pump_until([&] { return !recorder.events.empty(); }));
-        pump_for(60);
+        ASSERT_TRUE(step_until([&] { return !recorder.events.empty(); }));
+        step_for(60);
         ASSERT_EQ(recorder.events.size(), 1u);
         EXPECT_EQ(recorder.events[0].kind, PacketEvent::connect);
         EXPECT_EQ(recorder.events[0].code, 0);
@@ -97,7 +97,7 @@ TEST_F(GameSocketTest, ParallelConnectKeepsTheLiveHost) {
         EXPECT_EQ(peer.packets().back().main, 200);
         EXPECT_EQ(peer.packets().back().body, std::vector<uint8_t>({1, 2, 3}));
         EXPECT_TRUE(socket.socket_close());
-        pump_for(20);
+        step_for(20);
         EXPECT_EQ(recorder.events.size(), 1u);
     }
 }
@@ -116,8 +116,8 @@ TEST_F(GameSocketTest, AllHostsFailingGiveOneConnectResult) {
         SCOPED_TRACE(k.hosts);
         recorder.events.clear();
         ASSERT_TRUE(socket.socket_connect(k.hosts, peer.port()));
-        ASSERT_TRUE(pump_until([&] { return !recorder.events.empty(); }));
-        pump_for(60);
+        ASSERT_TRUE(step_until([&] { return !recorder.events.empty(); }));
+        step_for(60);
         ASSERT_EQ(recorder.events.size(), 1u);
         EXPECT_EQ(recorder.events[0].kind, PacketEvent::connect);
         EXPECT_EQ(recorder.events[0].code, k.code);
@@ -133,16 +133,16 @@ TEST_F(GameSocketTest, ConnectWhileConnectingIsRefused) {
     ASSERT_NE(hole.port(), 0);
     ASSERT_TRUE(socket.socket_connect("127.0.0.3", hole.port()));
     EXPECT_FALSE(socket.socket_connect("127.0.0.1", peer.port()));
-    pump_for(50);
+    step_for(50);
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_EQ(peer.accepted_count(), 0u);
-    ASSERT_TRUE(nettest::pump_until(
+    ASSERT_TRUE(testkit::step_until(
         [&] {
             advance(0.1);
             tick();
         },
         [&] { return !recorder.events.empty(); }, 5000));
-    pump_for(30);
+    step_for(30);
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].kind, PacketEvent::connect);
     EXPECT_EQ(recorder.events[0].code, 51);
@@ -162,7 +162,7 @@ TEST_F(GameSocketTest, HostListEntries) {
     ConnId conn = connect("|" + packed + "||");
     ASSERT_NE(conn, 0u);
     EXPECT_FALSE(socket.socket_connect("127.0.0.1", peer.port()));
-    pump_for(30);
+    step_for(30);
     EXPECT_EQ(peer.accepted_count(), 1u);
     EXPECT_EQ(recorder.events.size(), 1u);
     EXPECT_GT(socket.send_data(1, 2), 0);
@@ -190,7 +190,7 @@ TEST_F(GameSocketTest, AddressReportLeadsWhenTheSettingIsSet) {
         const size_t seen = peer.packets().size();
         const size_t accepted = peer.accepted_count();
         ASSERT_TRUE(socket.socket_connect("127.0.0.1", peer.port()));
-        ASSERT_TRUE(pump_until([&] { return recorder.count(PacketEvent::connect) > 0; }));
+        ASSERT_TRUE(step_until([&] { return recorder.count(PacketEvent::connect) > 0; }));
         ASSERT_TRUE(peer.wait_accepted(accepted + 1, 2000));
         unsigned char body[] = {9, 8, 7, 6, 5};
         ASSERT_GT(socket.send_data(300, 1, body, 5), 0);
@@ -289,7 +289,7 @@ TEST_F(GameSocketTest, ProtocolErrorsCloseWith80) {
         testkit::log_capture log;
         ASSERT_TRUE(peer.send_raw(conn, chunk));
         ASSERT_TRUE(wait_close());
-        pump_for(20);
+        step_for(20);
         ASSERT_EQ(recorder.of(PacketEvent::close).size(), 1u);
         EXPECT_EQ(recorder.of(PacketEvent::close)[0].code, 80);
         // One log line says why.
@@ -333,7 +333,7 @@ TEST_F(GameSocketTest, BodyLimits) {
         recorder.events.clear();
         const size_t accepted = peer.accepted_count();
         ASSERT_TRUE(socket.socket_connect("127.0.0.1", peer.port()));
-        ASSERT_TRUE(pump_until([&] { return recorder.count(PacketEvent::connect) > 0; }));
+        ASSERT_TRUE(step_until([&] { return recorder.count(PacketEvent::connect) > 0; }));
         ASSERT_TRUE(peer.wait_accepted(accepted + 1, 2000));
         size_t seen = peer.packets().size();
         if (!c.first) {
@@ -380,7 +380,7 @@ TEST_F(GameSocketTest, KeepAliveEchoAndTimeout) {
 
     ASSERT_TRUE(peer.send(conn, 0, 1, "beat", 4));
     ASSERT_TRUE(peer.send(conn, 0, 3, "ignored", 7));
-    ASSERT_TRUE(pump_until([&] { return peer.packets().size() >= 2; }));
+    ASSERT_TRUE(step_until([&] { return peer.packets().size() >= 2; }));
     auto echo = peer.packets()[1];
     EXPECT_EQ(echo.main, 0);
     EXPECT_EQ(echo.sub, 1);
@@ -454,13 +454,13 @@ TEST(PacketPeer, AnswersFromItsHandlerAndKeepsTheConnectionAlive) {
     socket.set_socket_callback(&recorder);
     auto tick = nettest::ticker(socket, recorder);
     ASSERT_TRUE(socket.socket_connect("127.0.0.1", server.port()));
-    ASSERT_TRUE(nettest::pump_until(tick, [&] { return socket.socket_active(); }, 3000));
-    nettest::pump_for(tick, 60);
+    ASSERT_TRUE(testkit::step_until(tick, [&] { return socket.socket_active(); }, 3000));
+    testkit::step_for(tick, 60);
     EXPECT_TRUE(server.packets().empty());  // no keep-alive before the client spoke
 
     unsigned char ping[] = {'p', 'i', 'n', 'g'};
     ASSERT_GT(socket.send_data(50, 1, ping, 4), 0);
-    ASSERT_TRUE(nettest::pump_until(tick, [&] { return recorder.count(PacketEvent::packet) >= 1; }, 3000));
+    ASSERT_TRUE(testkit::step_until(tick, [&] { return recorder.count(PacketEvent::packet) >= 1; }, 3000));
     EXPECT_EQ(recorder.of(PacketEvent::packet)[0].sub, 2);
     EXPECT_EQ(recorder.of(PacketEvent::packet)[0].body, "ping");
     auto echoes = [&] {
@@ -468,14 +468,14 @@ TEST(PacketPeer, AnswersFromItsHandlerAndKeepsTheConnectionAlive) {
         for (const auto& p : server.packets()) n += (p.main == 0 && p.sub == 1) ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(nettest::pump_until(tick, [&] { return echoes() >= 3; }, 3000));
+    ASSERT_TRUE(testkit::step_until(tick, [&] { return echoes() >= 3; }, 3000));
 
     devserver::ConnOptions slow;
     slow.delay_ms = 150;
     server.set_options(server.connections()[0], slow);
     const auto sent_at = std::chrono::steady_clock::now();
     ASSERT_GT(socket.send_data(50, 5, ping, 4), 0);
-    ASSERT_TRUE(nettest::pump_until(tick, [&] { return recorder.count(PacketEvent::packet) >= 2; }, 3000));
+    ASSERT_TRUE(testkit::step_until(tick, [&] { return recorder.count(PacketEvent::packet) >= 2; }, 3000));
     EXPECT_GE(std::chrono::steady_clock::now() - sent_at, std::chrono::milliseconds(140));
     EXPECT_EQ(recorder.count(PacketEvent::close), 0);
     socket.socket_close();
@@ -500,12 +500,12 @@ TEST(PacketPeer, AHandlersAnswerLeavesInOneWrite) {
     socket.set_socket_callback(&recorder);
     auto tick = nettest::ticker(socket, recorder);
     ASSERT_TRUE(socket.socket_connect("127.0.0.1", server.port()));
-    ASSERT_TRUE(nettest::pump_until(tick, [&] { return socket.socket_active(); }, 3000));
+    ASSERT_TRUE(testkit::step_until(tick, [&] { return socket.socket_active(); }, 3000));
     const size_t writes_before = server.stats().writes;
 
     unsigned char room[] = {'r', 'o', 'o', 'm'};
     ASSERT_GT(socket.send_data(50, 1, room, 4), 0);
-    ASSERT_TRUE(nettest::pump_until(tick, [&] { return recorder.count(PacketEvent::packet) >= kAnswerPackets; },
+    ASSERT_TRUE(testkit::step_until(tick, [&] { return recorder.count(PacketEvent::packet) >= kAnswerPackets; },
                                     3000));
     EXPECT_EQ(server.stats().writes - writes_before, 1u);
     const auto got = recorder.of(PacketEvent::packet);

@@ -1,5 +1,5 @@
-// Helpers of the network tests: bounded pumping of the main-thread side and
-// recording callbacks.
+// Helpers of the network tests: recording callbacks and the tick of a packet
+// layer (the bounded waits are testkit::step_until and step_for).
 #pragma once
 
 #include <chrono>
@@ -15,17 +15,6 @@
 #include "net/class_socket_callback.h"
 
 namespace nettest {
-
-// Calls tick every millisecond until done() holds or timeout_ms of real time
-// passed. True when done() held.
-inline bool pump_until(const std::function<void()>& tick, const std::function<bool()>& done, int timeout_ms) {
-    return testkit::step_until(tick, done, timeout_ms);
-}
-
-// Calls tick for a while (to prove that nothing more arrives).
-inline void pump_for(const std::function<void()>& tick, int millis) {
-    pump_until(tick, [] { return false; }, millis);
-}
 
 struct SocketEvent {
     enum Kind { connect, receive, close } kind;

@@ -13,8 +13,8 @@
 #include "loopback_ports.h"
 #include "net_test_support.h"
 
-using nettest::pump_for;
-using nettest::pump_until;
+using testkit::step_for;
+using testkit::step_until;
 using nettest::SocketEvent;
 using nettest::SocketRecorder;
 
@@ -97,19 +97,19 @@ std::string read_some(int fd, size_t want, int timeout_ms = 2000) {
 struct Client {
     Client() { socket.set_socket_callback(&recorder); }
     void tick() { socket.socket_update(); }
-    bool pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
-        return nettest::pump_until([this] { tick(); }, done, timeout_ms);
+    bool step_until(const std::function<bool()>& done, int timeout_ms = 3000) {
+        return testkit::step_until([this] { tick(); }, done, timeout_ms);
     }
-    void pump_for(int millis) { nettest::pump_for([this] { tick(); }, millis); }
+    void step_for(int millis) { testkit::step_for([this] { tick(); }, millis); }
     bool connect_to(RawListener& listener) {
         const int before = recorder.count(SocketEvent::connect);
         return socket.socket_connect("127.0.0.1", listener.port()) &&
-               pump_until([this, before] { return recorder.count(SocketEvent::connect) > before; });
+               step_until([this, before] { return recorder.count(SocketEvent::connect) > before; });
     }
     // Connects and accepts the connection: the listener's side, or -1.
     int connect_peer(RawListener& listener) { return connect_to(listener) ? listener.accept_one() : -1; }
-    bool pump_until_closed() {
-        return pump_until([this] { return recorder.count(SocketEvent::close) > 0; });
+    bool step_until_closed() {
+        return step_until([this] { return recorder.count(SocketEvent::close) > 0; });
     }
 
     class_socket socket;
@@ -133,14 +133,14 @@ TEST(ClassSocket, RefusesBadArgumentsAndBusyObjects) {
     for (const Case& c : cases) {
         EXPECT_FALSE(client.socket.socket_connect(c.host, c.port)) << c.host << ":" << c.port;
     }
-    client.pump_for(30);
+    client.step_for(30);
     EXPECT_TRUE(client.recorder.events.empty());
     EXPECT_FALSE(client.socket.socket_close());  // idle
 
     // Busy while connecting and while active.
     ASSERT_TRUE(client.socket.socket_connect("127.0.0.1", listener.port()));
     EXPECT_FALSE(client.socket.socket_connect("127.0.0.1", listener.port()));
-    ASSERT_TRUE(client.pump_until([&] { return client.socket.socket_active(); }));
+    ASSERT_TRUE(client.step_until([&] { return client.socket.socket_active(); }));
     EXPECT_FALSE(client.socket.socket_connect("127.0.0.1", listener.port()));
     ASSERT_EQ(client.recorder.events.size(), 1u);
     EXPECT_EQ(client.recorder.events[0].code, 0);
@@ -183,8 +183,8 @@ TEST(ClassSocket, DeliversDataThenThePeersClose) {
         sent += chunk;
     }
     listener.close(peer);
-    ASSERT_TRUE(client.pump_until_closed());
-    client.pump_for(30);
+    ASSERT_TRUE(client.step_until_closed());
+    client.step_for(30);
     EXPECT_EQ(client.recorder.received(), sent);
     EXPECT_EQ(client.recorder.count(SocketEvent::close), 1);
     EXPECT_EQ(client.recorder.events.back().kind, SocketEvent::close);
@@ -207,7 +207,7 @@ TEST(ClassSocket, CloseSilencesTheOldConnection) {
     const size_t before = client.recorder.events.size();
     EXPECT_TRUE(client.socket.socket_close());
     listener.close(peer);
-    client.pump_for(50);
+    client.step_for(50);
     EXPECT_EQ(client.recorder.events.size(), before);
     EXPECT_FALSE(client.socket.socket_close());
 }
@@ -232,8 +232,8 @@ TEST(ClassSocket, ReportsConnectFailuresOnce) {
         SCOPED_TRACE(c.host);
         Client client;
         ASSERT_TRUE(client.socket.socket_connect(c.host, c.port));
-        ASSERT_TRUE(client.pump_until([&] { return !client.recorder.events.empty(); }));
-        client.pump_for(30);
+        ASSERT_TRUE(client.step_until([&] { return !client.recorder.events.empty(); }));
+        client.step_for(30);
         ASSERT_EQ(client.recorder.events.size(), 1u);
         EXPECT_EQ(client.recorder.events[0].kind, SocketEvent::connect);
         EXPECT_EQ(client.recorder.events[0].code, c.code);
@@ -250,12 +250,12 @@ TEST(ClassSocket, TimesOutAgainstABlackHole) {
     VirtualClock clock;
     Client client;
     ASSERT_TRUE(client.socket.socket_connect("127.0.0.1", hole.port()));
-    client.pump_for(50);  // the thread is waiting for the handshake by now
+    client.step_for(50);  // the thread is waiting for the handshake by now
     double advanced = 9.5;
     engine::Clock::instance().advance(advanced);
-    client.pump_for(50);
+    client.step_for(50);
     EXPECT_TRUE(client.recorder.events.empty());
-    ASSERT_TRUE(nettest::pump_until(
+    ASSERT_TRUE(testkit::step_until(
         [&] {
             engine::Clock::instance().advance(0.05);
             advanced += 0.05;
@@ -263,7 +263,7 @@ TEST(ClassSocket, TimesOutAgainstABlackHole) {
         },
         [&] { return !client.recorder.events.empty(); }, 5000));
     EXPECT_GE(advanced, 10.0);
-    client.pump_for(30);
+    client.step_for(30);
     ASSERT_EQ(client.recorder.events.size(), 1u);
     EXPECT_EQ(client.recorder.events[0].kind, SocketEvent::connect);
     EXPECT_EQ(client.recorder.events[0].code, 51);
@@ -280,8 +280,8 @@ TEST(ClassSocket, UrgentDataClosesWith20) {
     ASSERT_GE(peer, 0);
     // One segment: "abc" and the urgent byte "x".
     ASSERT_EQ(::send(peer, "abcx", 4, MSG_OOB | MSG_NOSIGNAL), 4);
-    ASSERT_TRUE(client.pump_until_closed());
-    client.pump_for(30);
+    ASSERT_TRUE(client.step_until_closed());
+    client.step_for(30);
     ASSERT_EQ(client.recorder.events.size(), 2u);
     EXPECT_EQ(client.recorder.events[1].kind, SocketEvent::close);
     EXPECT_EQ(client.recorder.events[1].code, 20);
@@ -306,8 +306,8 @@ TEST(ClassSocket, ReportsOneLossWhenSendingFails) {
     }
     ASSERT_LT(result, 0);
     EXPECT_EQ(client.socket.socket_send(data.data(), 10), -1);
-    ASSERT_TRUE(client.pump_until_closed());
-    client.pump_for(50);
+    ASSERT_TRUE(client.step_until_closed());
+    client.step_for(50);
     EXPECT_EQ(client.recorder.count(SocketEvent::close), 1);
     int code = client.recorder.events.back().code;
     EXPECT_TRUE(code == 40 || code == 30) << code;
@@ -343,8 +343,8 @@ TEST(ClassSocket, FailedSendAloneClosesWith40) {
     unsigned char data[16] = {1};
     EXPECT_LT(client.socket.socket_send(data, sizeof data), 0);
     EXPECT_EQ(client.socket.socket_send(data, sizeof data), -1) << "no socket after the failure";
-    ASSERT_TRUE(client.pump_until_closed());
-    client.pump_for(100);
+    ASSERT_TRUE(client.step_until_closed());
+    client.step_for(100);
     ASSERT_EQ(client.recorder.count(SocketEvent::close), 1);
     EXPECT_EQ(client.recorder.events.back().code, 40);
     listener.close(peer);  // lets the stale receive thread end
@@ -366,7 +366,7 @@ TEST(ClassSocket, ObjectsAreIndependent) {
     ASSERT_TRUE(write_all(peer_b, "to b"));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(a.socket.socket_close());
-    ASSERT_TRUE(b.pump_until([&] { return b.recorder.received() == "to b"; }));
-    a.pump_for(20);
+    ASSERT_TRUE(b.step_until([&] { return b.recorder.received() == "to b"; }));
+    a.step_for(20);
     EXPECT_EQ(a.recorder.received(), "");
 }

@@ -134,7 +134,7 @@ TEST_F(RoomTest, NoticesOfConnectFailureCloseAndRefusal) {
     EXPECT_EQ(notices_.notices[0].code, 101102);
     EXPECT_EQ(notices_.notices[0].text, "您还在游戏中");
     ASSERT_TRUE(server_->peer().wait_closed(2, 2000));
-    pump_until([] { return false; }, 50);
+    testkit::ticks_for(50);
     EXPECT_EQ(notices_.notices.size(), 1u);  // the client closed: no second notice
 }
 

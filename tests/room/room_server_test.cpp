@@ -109,10 +109,10 @@ TEST_F(RoomTest, ServerRefusesATakenChairAndAnswersStandUp) {
     ASSERT_TRUE(wait_notice(3));
     EXPECT_EQ(notices_.notices[1].code, 6);
     EXPECT_EQ(notices_.notices[1].text, devserver::RoomServer::kTextChairTaken);
-    ASSERT_TRUE(pump_until([&] { return room()->count_queued_message() == 0; }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return room()->count_queued_message() == 0; }));
     frames_.messages.clear();
     room()->stand_up();
-    ASSERT_TRUE(pump_until([&] {
+    ASSERT_TRUE(testkit::ticks_until([&] {
         for (const Message& m : frames_.messages) {
             if (m.main == 4 && m.sub == 4) return true;
         }

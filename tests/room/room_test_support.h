@@ -231,7 +231,7 @@ protected:
         conn_ = 0;
         room()->start_server(kGame, kRoom, code);
         room()->set_frame_callback(&frames_);
-        ASSERT_TRUE(pump_until([&] { return conn_ != 0; }));
+        ASSERT_TRUE(testkit::ticks_until([&] { return conn_ != 0; }));
     }
     void push(int main, int sub, const std::vector<uint8_t>& body = {}) {
         ASSERT_TRUE(server_->peer().send(conn_, main, sub, body));
@@ -241,7 +241,7 @@ protected:
     void sync() {
         const size_t before = frames_.messages.size();
         push(100, 999);
-        ASSERT_TRUE(pump_until([&] {
+        ASSERT_TRUE(testkit::ticks_until([&] {
             for (size_t i = before; i < frames_.messages.size(); ++i) {
                 const Message& m = frames_.messages[i];
                 if (m.main == 1 && m.sub == 1 && m.data.size() == 8 && get16(m.data, 2) == 999) return true;
@@ -257,11 +257,8 @@ protected:
         sync();
     }
 
-    // Runs driver ticks until done() holds or the time-out of real time passed.
-    bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        return testkit::step_until([] { g()->update(0.02f); }, done, timeout_ms);
-    }
-    bool wait_notice(size_t count = 1) { return pump_until([&] { return notices_.notices.size() >= count; }); }
+    bool wait_notice(size_t count = 1) { return testkit::ticks_until(
+        [&] { return notices_.notices.size() >= count; }); }
 
     std::string folder_;
     std::unique_ptr<devserver::RoomServer> server_;

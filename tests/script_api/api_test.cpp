@@ -30,7 +30,8 @@ protected:
         ScriptTest::TearDown();
     }
     bool wait_http() {
-        return pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+        return testkit::queued_ticks_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
     }
 };
 

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "kit/http_test_server.h"
+#include "kit/polling.h"
 #include "kit_fixture.h"
 #include "web/UIWebImage.h"
 #include "web/class_game_download.h"
@@ -31,21 +31,11 @@ protected:
     }
     void TearDown() override {
         server_.stop();
-        pump_until([] { return get_share_game_download()->is_idle(); });
+        testkit::frames_until([] { return get_share_game_download()->is_idle(); });
         get_share_global_data()->url_map = saved_urls_;
         // The service stays for the next test: every job has ended, and the
         // widgets' destructors still talk to it.
         KitTest::TearDown();
-    }
-    // Driver ticks on the virtual clock while the transfers run in real time.
-    static bool pump_until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            advance(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
     static bool idle() { return get_share_game_download()->is_idle(); }
     UINetImageView* view() {
@@ -65,7 +55,7 @@ TEST_F(WebImageTest, TwoViewsOfOneAddressShareOneCacheFile) {
     UINetImageView* first = view();
     first->loadTexture(address.c_str(), 0);
     EXPECT_NE(first->get_download_id(), 0);
-    ASSERT_TRUE(pump_until(idle));
+    ASSERT_TRUE(testkit::frames_until(idle));
     EXPECT_EQ(first->getTextureFile(), cache);
     UINetImageView* second = view();
     second->loadTexture(address.c_str(), 0);
@@ -94,7 +84,7 @@ TEST_F(WebImageTest, WhichAddressesAreFetchedAndHow) {
             EXPECT_EQ(v->getTextureFile(), "");
             continue;
         }
-        ASSERT_TRUE(pump_until(idle));
+        ASSERT_TRUE(testkit::frames_until(idle));
         EXPECT_EQ(v->getTextureFile(),
                   class_tools::get_cache_path() + "image/" + class_tools::md5(c.path) + c.extension);
     }
@@ -118,7 +108,7 @@ TEST_F(WebImageTest, ANewAddressStopsTheOldDownloadWhoseFileNeverLands) {
     ASSERT_TRUE(server_.waitForHits("/slow.png", 1));
     v->loadTexture(server_.url("/fast.png").c_str(), 0);
     const std::string fast = UINetImageView::cache_file_for(server_.url("/fast.png"));
-    ASSERT_TRUE(pump_until(idle));
+    ASSERT_TRUE(testkit::frames_until(idle));
     EXPECT_EQ(v->getTextureFile(), fast);
     EXPECT_FALSE(std::filesystem::exists(UINetImageView::cache_file_for(server_.url("/slow.png"))));
 }
@@ -148,7 +138,7 @@ TEST_F(WebImageTest, CustomImageShowsTheDefaultThenTheDownloadedHead) {
     head->set_head(120, 120, 5, 9, 1);
     EXPECT_EQ(head->getTextureFile(), package_file("common/boy2.png"));  // at once
     EXPECT_NE(head->get_download_id(), 0);
-    ASSERT_TRUE(pump_until(idle));
+    ASSERT_TRUE(testkit::frames_until(idle));
     const std::string address = get_share_global_data()->get_head_url(5, 9, 1, 120);
     EXPECT_EQ(head->getTextureFile(), class_tools::get_cache_path() + "image/" + class_tools::md5(address) + ".png");
     EXPECT_EQ(head->get_download_id(), 0);

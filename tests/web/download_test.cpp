@@ -47,7 +47,7 @@ TEST_F(DownloadTest, JobIdsStartAt10000AndAreSharedByDownloadsAndUploads) {
     up.file_path = folder_ + "up.txt";
     EXPECT_EQ(service()->upload(up, &r, Recorder::upload(), nullptr, nullptr), 10001);
     EXPECT_EQ(download(r, unit("/games/t/a.bin")), 10002);
-    ASSERT_TRUE(pump_until([&] { return r.results.size() == 3; }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return r.results.size() == 3; }));
     EXPECT_EQ(r.getReferenceCount(), 1u) << "every reference taken for a job is dropped at delivery";
 }
 
@@ -86,8 +86,8 @@ TEST_F(DownloadTest, OutcomesByAnswerAndChecksum) {
         const int fails_before = log_lines("download fail =>");
         Recorder r;
         const int id = download(r, unit(path, c.md5));
-        ASSERT_TRUE(pump_until([&] { return !r.results.empty() && service()->is_idle(); }));
-        pump_until([] { return false; }, 30);  // nothing more comes
+        ASSERT_TRUE(testkit::ticks_until([&] { return !r.results.empty() && service()->is_idle(); }));
+        testkit::ticks_for(30);  // nothing more comes
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.results[0].code, c.code);
         EXPECT_EQ(r.results[0].down.id, id);
@@ -111,7 +111,7 @@ TEST_F(DownloadTest, AFinishedFileReplacesTheOldOneAndNamesItsPath) {
     write_file(folder_ + "out/games/t/new.bin", "old");
     Recorder r;
     download(r, unit("/games/t/new.bin"));
-    ASSERT_TRUE(pump_until([&] { return !r.results.empty(); }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return !r.results.empty(); }));
     EXPECT_EQ(r.results[0].down.file_path, folder_ + "out/games/t/new.bin");
     EXPECT_EQ(read_file(folder_ + "out/games/t/new.bin"), "new content");
     EXPECT_EQ(r.results[0].down.done_bytes, 11u);
@@ -132,7 +132,7 @@ TEST_F(DownloadTest, StopsOfQueuedRunningAndUnknownJobs) {
     EXPECT_EQ(service()->stop_download(ids[0]), 1) << "running";
     EXPECT_EQ(service()->stop_download(99999), 0) << "unknown";
     EXPECT_EQ(service()->stop_upload(ids[1]), 0) << "a download is no upload";
-    ASSERT_TRUE(pump_until([&] { return r.results.size() == 63 && service()->is_idle(); }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return r.results.size() == 63 && service()->is_idle(); }));
     for (const auto& call : r.results) {
         EXPECT_EQ(call.code, 0);
         EXPECT_NE(call.down.id, ids[0]);
@@ -149,11 +149,11 @@ TEST_F(DownloadTest, AStoppedTransferEndsAtItsNextWrite) {
     server_->set_fault("/games/t/slow", WebFault::slow, 100);
     Recorder r;
     const int id = download(r, unit("/games/t/slow"), true);
-    ASSERT_TRUE(pump_until([&] { return !r.progress.empty(); }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return !r.progress.empty(); }));
     EXPECT_EQ(r.progress.back().down.id, id);
     EXPECT_GT(r.progress.back().down.total_bytes, 0u);
     EXPECT_EQ(service()->stop_download(id), 1);
-    EXPECT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }, 3000));
+    EXPECT_TRUE(testkit::ticks_until([] { return get_share_game_download()->is_idle(); }, 3000));
     EXPECT_TRUE(r.results.empty());
     EXPECT_FALSE(exists(folder_ + "out/games/t/slow"));
 }
@@ -167,7 +167,7 @@ TEST_F(DownloadTest, SeventyJobsRunSixtyFourAtATime) {
         download(r, unit(path));
     }
     size_t most = 0;
-    ASSERT_TRUE(pump_until([&] {
+    ASSERT_TRUE(testkit::ticks_until([&] {
         most = std::max(most, service()->get_running_jobs().size());
         return r.results.size() == 70;
     }));
@@ -221,7 +221,7 @@ TEST_F(DownloadTest, ProgressIsReportedAtMostEveryTenthOfASecond) {
     EXPECT_EQ(r.progress.size(), 2u);
     service()->stop_download(id);
     // The stopped job still holds r until its worker ends.
-    EXPECT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }, 3000));
+    EXPECT_TRUE(testkit::ticks_until([] { return get_share_game_download()->is_idle(); }, 3000));
 }
 
 TEST_F(DownloadTest, LeftoversOfAnEarlierRunAreGoneWhenTheServiceStarts) {
@@ -267,7 +267,7 @@ TEST_F(DownloadTest, UploadOutcomes) {
         Recorder r;
         const int fails_before = log_lines("upload fail =>");
         service()->upload(up, &r, Recorder::upload(), &r, Recorder::upload_progress());
-        ASSERT_TRUE(pump_until([&] { return !r.results.empty() && service()->is_idle(); }));
+        ASSERT_TRUE(testkit::ticks_until([&] { return !r.results.empty() && service()->is_idle(); }));
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.results[0].code, c.code);
         EXPECT_EQ(server_->uploads().size() - uploads_before, c.received);
@@ -290,7 +290,7 @@ TEST_F(DownloadTest, FinishedJobsAreToldToTheListenerWithTheirCodes) {
     Recorder r;
     const int ok = download(r, unit("/games/t/l1"));
     const int missing = download(r, unit("/games/t/none"));
-    ASSERT_TRUE(pump_until([&] { return r.results.size() == 2; }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return r.results.size() == 2; }));
     class_game_download::set_finish_listener(nullptr);
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{ok, 0}, {missing, CURLE_HTTP_RETURNED_ERROR}}));
@@ -327,7 +327,7 @@ TEST_F(TlsDownloadTest, TrustComesFromTheSharedCaSetting) {
         u.url = c.url;
         u.file_path = folder_ + "tls/" + c.name;
         service()->download_to_file(u, &r, Recorder::download(), nullptr, nullptr);
-        ASSERT_TRUE(pump_until([&] { return !r.results.empty(); }));
+        ASSERT_TRUE(testkit::ticks_until([&] { return !r.results.empty(); }));
         EXPECT_EQ(r.results[0].code, c.code);
         EXPECT_EQ(exists(u.file_path), c.code == 0);
         if (c.code == 0) {
@@ -350,12 +350,12 @@ class ConnectionReuseTest : public WebTest {};
 // side by side on one connection each, however slow the machine: the first
 // batch opens one per transfer and a second batch opens none.
 TEST_F(ConnectionReuseTest, FinishedTransfersLeaveTheirConnectionsForTheNext) {
-    devserver::WebServerOptions options;
-    options.api_port = 0;
-    options.package_port = -1;
-    options.https_port = -1;
-    server_ = std::make_unique<devserver::WebServer>(options);
-    ASSERT_TRUE(server_->start()) << server_->error();
+    testkit::sample_web_setup setup = package_server_setup();
+    setup.server.api_port = 0;
+    setup.server.package_port = -1;
+    setup.server.keep_alive_requests = devserver::WebServerOptions().keep_alive_requests;
+    std::string error;
+    ASSERT_TRUE(server_.start(setup, error)) << error;
     constexpr int kBatch = 32;
     std::mutex mutex;
     std::condition_variable all_asked;
@@ -377,7 +377,7 @@ TEST_F(ConnectionReuseTest, FinishedTransfersLeaveTheirConnectionsForTheNext) {
             u.file_path = folder_ + "out/c" + std::to_string(i);
             service()->download_to_file(u, &r, Recorder::download(), nullptr, nullptr);
         }
-        ASSERT_TRUE(pump_until([&] { return r.results.size() == static_cast<size_t>(kBatch); }));
+        ASSERT_TRUE(testkit::ticks_until([&] { return r.results.size() == static_cast<size_t>(kBatch); }));
         for (const Recorder::Call& call : r.results) EXPECT_EQ(call.code, 0);
     };
     const uint64_t start = class_game_download::get_connections_opened();

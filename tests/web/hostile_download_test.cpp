@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         hostile_.stop();
-        EXPECT_TRUE(pump_until([this] { return get_share_game_update()->select_download(last_) == 0; }));
+        EXPECT_TRUE(testkit::ticks_until([this] { return get_share_game_update()->select_download(last_) == 0; }));
         class_game_download::set_max_download_bytes(0);
         class_game_download::set_low_speed_time(class_game_download::kDefaultLowSpeedTime);
         class_game_download::set_drip_window(class_game_download::kDefaultDripWindow);
@@ -59,7 +59,7 @@ protected:
     int fetch(const struct_download_unit& u, int timeout_ms = 20000) {
         Recorder r;
         service()->download_to_file(u, &r, Recorder::download(), nullptr, nullptr);
-        if (!pump_until([&] { return !r.results.empty(); }, timeout_ms)) return -1000;
+        if (!testkit::ticks_until([&] { return !r.results.empty(); }, timeout_ms)) return -1000;
         return r.results[0].code;
     }
     std::string installed(int id) const { return folder_ + "games/" + std::to_string(id) + "/"; }
@@ -67,7 +67,7 @@ protected:
     int update(int id) {
         UpdateRecorder r;
         last_ = get_share_game_update()->download_game(id, &r, UpdateRecorder::result(), nullptr, nullptr, nullptr);
-        if (!pump_until([&] { return !r.codes.empty(); }, 30000)) return -1000;
+        if (!testkit::ticks_until([&] { return !r.codes.empty(); }, 30000)) return -1000;
         return r.codes[0];
     }
     // Files left below the download service's temporary folder.

@@ -41,7 +41,8 @@ TEST_F(LogUploadTest, OldLogFilesAreUploadedAndDeletedOnceTheyArrived) {
     std::vector<uint8_t> record = logon_record(11, "a");
     lobby.on_socket_receive(9000, 9301, record.data(), static_cast<int>(record.size()));
     const std::string current = engine::FileLog::currentPath();
-    ASSERT_TRUE(pump_until([&] { return server_->hits("/upload/log-session/logs/11.20250102101010") == 1 && service()->is_idle(); }));
+    ASSERT_TRUE(testkit::ticks_until(
+        [&] { return server_->hits("/upload/log-session/logs/11.20250102101010") == 1 && service()->is_idle(); }));
 
     const auto uploads = server_->uploads();
     ASSERT_EQ(uploads.size(), 1u);

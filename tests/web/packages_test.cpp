@@ -157,19 +157,15 @@ TEST_F(PackagesTest, TheShippedCommonPackageIsInstalledThenUpdated) {
     EXPECT_EQ(g()->get_local_game_version(7000), 1);
     EXPECT_TRUE(exists(installed(7000) + "common/old.txt"));
 
-    devserver::WebServerOptions options;
-    options.data_folder = source + "/devserver/data";
-    options.api_port = -1;
-    options.package_port = 0;
-    options.https_port = -1;
-    options.keep_alive_requests = 1;
-    server_ = std::make_unique<devserver::WebServer>(options);
-    ASSERT_TRUE(server_->start()) << server_->error();
+    testkit::sample_web_setup setup = package_server_setup();
+    setup.server.data_folder = source + "/devserver/data";
+    std::string error;
+    ASSERT_TRUE(server_.start(setup, error)) << error;
     EXPECT_EQ(server_->package_ids(), (std::vector<int>{106, 231, 3002, 3107, 4000, 4107, 5000, 5100, 7000, 7107}));
     g()->set_game_download_url(server_->package_base());
     UpdateRecorder r;
     get_share_game_update()->download_game(7000, &r, UpdateRecorder::result(), nullptr, nullptr, nullptr);
-    ASSERT_TRUE(pump_until([&] { return !r.codes.empty(); }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return !r.codes.empty(); }));
     EXPECT_EQ(r.codes, std::vector<int>{0});
     EXPECT_GT(g()->get_local_game_version(7000), 1);
     EXPECT_FALSE(exists(installed(7000) + "common/old.txt"));

@@ -41,7 +41,7 @@ protected:
         g()->set_game_download_url(server_->package_base());
     }
     void TearDown() override {
-        ASSERT_TRUE(pump_until([] { return get_share_game_update()->select_download(last_) == 0; }));
+        ASSERT_TRUE(testkit::ticks_until([] { return get_share_game_update()->select_download(last_) == 0; }));
         WebTest::TearDown();
     }
     std::string installed(int id) const { return folder_ + "games/" + std::to_string(id) + "/"; }
@@ -52,7 +52,7 @@ protected:
         return last_;
     }
     bool finish(const UpdateRecorder& r, size_t count = 1) {
-        return pump_until([&] { return r.codes.size() >= count; });
+        return testkit::ticks_until([&] { return r.codes.size() >= count; });
     }
     void add(int id, int version, const std::vector<std::pair<std::string, std::string>>& files) {
         std::string error;
@@ -214,7 +214,7 @@ TEST_F(UpdateTest, AnUpdateKilledMidFileLeavesUnpackedEntriesThatTheNextUpdateRe
         });
         UpdateRecorder r;
         update(7200, r);
-        pump_until([&] { return !r.codes.empty(); }, 20000);
+        testkit::ticks_until([&] { return !r.codes.empty(); }, 20000);
         _exit(0);  // the update ended before the kill
     }
     ASSERT_GT(child, 0);
@@ -352,12 +352,12 @@ TEST_F(UpdateTest, StoppingTheRunningRequestStartsTheNextAndLateReportsAreIgnore
     UpdateRecorder r1, r2;
     const int first = update(4000, r1);
     const int second = update(5000, r2);
-    ASSERT_TRUE(pump_until([&] { return updater()->get_file_job_count() == 2 && !r1.progress.empty(); }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return updater()->get_file_job_count() == 2 && !r1.progress.empty(); }));
     EXPECT_EQ(updater()->stop_download(first), 1);
     EXPECT_EQ(updater()->select_download(second), 2);
     EXPECT_EQ(updater()->get_file_job_count(), 0);
     ASSERT_TRUE(finish(r2));
-    pump_until([] { return get_share_game_download()->is_idle(); });
+    testkit::ticks_until([] { return get_share_game_download()->is_idle(); });
     EXPECT_TRUE(r1.codes.empty());
     EXPECT_EQ(r2.codes, std::vector<int>{0});
     for (const auto& p : r2.progress) EXPECT_LE(p.first, p.second);
@@ -374,7 +374,7 @@ TEST_F(UpdateTest, ResultsDeliveredInTheTickOfAStopAreIgnored) {
     UpdateRecorder r1, r2;
     const int first = update(4000, r1);
     update(5000, r2);
-    ASSERT_TRUE(pump_until([&] { return updater()->get_file_job_count() == 3; }));
+    ASSERT_TRUE(testkit::ticks_until([&] { return updater()->get_file_job_count() == 3; }));
     ASSERT_TRUE(wait_until([&] {
         return server_->hits(games(4000) + "c.txt.zip") == 1 && get_share_game_download()->get_running_jobs().empty();
     }));
@@ -404,7 +404,7 @@ TEST_F(UpdateTest, ArchivesAreUnpackedOffTheMainThread) {
     UpdateRecorder r;
     update(4000, r);
     ASSERT_TRUE(finish(r));
-    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
+    ASSERT_TRUE(testkit::ticks_until([] { return get_share_game_download()->is_idle(); }));
     class_game_download::set_unpack_listener(nullptr);
     EXPECT_EQ(r.codes, std::vector<int>{0});
     ASSERT_EQ(threads.size(), 3u);
@@ -443,7 +443,7 @@ TEST_F(UpdateTest, ResultsComeInTheOrderTheWorkersFinished) {
     UpdateRecorder r;
     update(4000, r);
     ASSERT_TRUE(finish(r));
-    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
+    ASSERT_TRUE(testkit::ticks_until([] { return get_share_game_download()->is_idle(); }));
     class_game_download::set_unpack_listener(nullptr);
     class_game_download::set_finish_listener(nullptr);
     EXPECT_EQ(r.codes, std::vector<int>{0});
@@ -487,7 +487,7 @@ TEST_F(UpdateTest, TheWorkersUnpackByOutcome) {
         u.md5 = c.md5;
         u.unpack_path = folder_ + "unpacked/" + c.name + "/entry.part";
         service()->download_to_file(u, &rec, Recorder::download(), nullptr, nullptr);
-        ASSERT_TRUE(pump_until([&] { return rec.results.size() == 1; }));
+        ASSERT_TRUE(testkit::ticks_until([&] { return rec.results.size() == 1; }));
         EXPECT_EQ(rec.results[0].code, c.code);
         EXPECT_EQ(rec.results[0].down.unpacked, c.unpacked);
         EXPECT_EQ(exists(u.unpack_path), c.unpacked);
@@ -511,7 +511,7 @@ TEST_F(UpdateTest, TheWorkersUnpackByOutcome) {
         u.unpack_root = folder_ + "root/";
         u.unpack_path = u.unpack_root + name;
         service()->download_to_file(u, &rec, Recorder::download(), nullptr, nullptr);
-        ASSERT_TRUE(pump_until([&] { return rec.results.size() == 1; }));
+        ASSERT_TRUE(testkit::ticks_until([&] { return rec.results.size() == 1; }));
         EXPECT_EQ(rec.results[0].code, 0);
         EXPECT_FALSE(rec.results[0].down.unpacked);
         EXPECT_TRUE(std::filesystem::is_empty(folder_ + "outside"));
@@ -532,7 +532,7 @@ TEST_F(UpdateTest, TheWorkersUnpackByOutcome) {
     ASSERT_TRUE(wait_until([&] { return server_->hits("/games/u/stopped") == 2; }));
     ASSERT_TRUE(wait_until([&] { return get_share_game_download()->get_running_jobs().empty(); }));
     EXPECT_EQ(service()->stop_download(id), 1);
-    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
+    ASSERT_TRUE(testkit::ticks_until([] { return get_share_game_download()->is_idle(); }));
     EXPECT_TRUE(rec.results.empty());
     EXPECT_FALSE(exists(folder_ + "unpacked/stopped.part"));
     EXPECT_FALSE(exists(folder_ + "unpacked/unheard.part"));
@@ -546,7 +546,7 @@ TEST_F(UpdateTest, StoppingAWaitingRequest) {
     EXPECT_EQ(updater()->stop_download(second), 1);
     EXPECT_EQ(updater()->select_download(second), 0);
     ASSERT_TRUE(finish(r1));
-    pump_until([] { return false; }, 50);
+    testkit::ticks_for(50);
     EXPECT_TRUE(r2.codes.empty());
     EXPECT_EQ(r2.getReferenceCount(), 1u);
 }

@@ -23,7 +23,7 @@
 #include "engine/ref.h"
 #include "kit/files.h"
 #include "kit/polling.h"
-#include "kit/web_session.h"
+#include "kit/popup_fixture.h"
 #include "web/class_game_download.h"
 #include "web/class_game_update.h"
 #include "web_server.h"
@@ -108,8 +108,8 @@ protected:
     void TearDown() override {
         // Every job ends (stalls end with the server), then the service goes,
         // so the next test builds one on its own folder.
-        if (server_) server_->stop();
-        EXPECT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }, 20000));
+        server_.stop();
+        EXPECT_TRUE(testkit::ticks_until([] { return get_share_game_download()->is_idle(); }, 20000));
         get_share_game_download()->destroy();
         engine::network::HttpClient::getInstance()->setSslCaFilename("");
         engine::FileLog::stop();
@@ -123,24 +123,28 @@ protected:
 
     static constexpr uint32_t kUploadUser = 10001;
     static constexpr const char* kUploadSession = "upload-session";
+    // The package listener alone (HTTPS beside it when asked), without sample
+    // data: the tests add their packages; the URL map stays the test's.
+    static testkit::sample_web_setup package_server_setup() {
+        testkit::sample_web_setup setup;
+        setup.server = devserver::WebServerOptions();
+        setup.server.api_port = -1;
+        setup.server.package_port = 0;
+        setup.server.https_port = -1;
+        setup.server.keep_alive_requests = 1;
+        setup.point_urls = false;
+        return setup;
+    }
     devserver::WebServer& start_server(int https_port = -1) {
-        devserver::WebServerOptions options;
-        options.api_port = -1;
-        options.package_port = 0;
-        options.https_port = https_port;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        EXPECT_TRUE(server_->start()) << server_->error();
+        testkit::sample_web_setup setup = package_server_setup();
+        setup.server.https_port = https_port;
+        std::string error;
+        EXPECT_TRUE(server_.start(setup, error)) << error;
         // Uploads go up below "/upload/<session>/": kUploadSession is one.
-        testkit::open_web_session(*server_, kUploadUser, kUploadSession);
+        server_.open_session(kUploadUser, kUploadSession);
         return *server_;
     }
 
-    // Runs driver ticks of 0.02 s until done() holds or timeout_ms of real
-    // time passed.
-    bool pump_until(const std::function<bool()>& done, int timeout_ms = 10000) {
-        return testkit::step_until([] { g()->update(0.02f); }, done, timeout_ms);
-    }
     // Waits without ticking (nothing is delivered meanwhile).
     static bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -161,7 +165,7 @@ protected:
     }
 
     std::string folder_;
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
 };
 
 }  // namespace webtest

@@ -22,6 +22,7 @@
 #include "engine/http_client.h"
 #include "engine/ref.h"
 #include "engine/value.h"
+#include "kit/popup_fixture.h"
 #include "kit/web_session.h"
 #include "ui/kit/UIHinting.h"
 #include "web/class_global_web_data.h"
@@ -63,13 +64,6 @@ private:
     std::vector<std::unique_ptr<Listener>> listeners_;
 };
 
-inline std::string read_text_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class WebDataTest : public conntest::ConnectionTest {
 protected:
     static constexpr uint32_t kUserA = 10001;
@@ -77,26 +71,10 @@ protected:
 
     void SetUp() override {
         ConnectionTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.threads = 8;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        // The sample configuration's templates, pointed at this server.
-        Json::Value config;
-        ASSERT_TRUE(parse_json_text(read_text_file(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json"),
-                                    config));
-        g()->url_map.clear();
-        for (const Json::Value& entry : config["http_address"]) {
-            std::string address = entry["address"].asString();
-            const std::string sample = "http://127.0.0.1:8080";
-            if (address.compare(0, sample.size(), sample) == 0) address = server_->api_base() + address.substr(sample.size());
-            g()->url_map[entry["id"].asInt()] = address;
-        }
+        testkit::sample_web_setup setup;
+        setup.server.threads = 8;
+        std::string error;
+        ASSERT_TRUE(server_.start(setup, error)) << error;
         g()->set_local_module();
         g()->set_server_words(0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFFF);
         g()->prop_map.clear();
@@ -106,10 +84,10 @@ protected:
         g()->discount_config_limited.clear();
         g()->discount_config_lottery_id = 0;
         g()->self_user_data = struct_global_user_data();
-        g()->self_user_data.user_id = kUserA;
-        g()->self_user_data.session = "s3cr3t";
-        // The users' routes answer under their login sessions.
-        for (uint32_t user : {kUserA, kUserB}) testkit::open_web_session(*server_, user, "s3cr3t");
+        // The users' routes answer under their login sessions; A is the
+        // hall's own.
+        server_.log_in(kUserA, "s3cr3t");
+        server_.open_session(kUserB, "s3cr3t");
         g()->set_main_layer(nullptr);
         w()->logout();
         w()->check_user(kUserA);
@@ -118,7 +96,7 @@ protected:
         class_global_web_data::clear_award_calls();
     }
     void TearDown() override {
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+        testkit::queued_ticks_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
         drain_bus();
         w()->logout();
         g()->url_map.clear();
@@ -126,7 +104,7 @@ protected:
         g()->game_list.clear();
         g()->game_items.clear();
         g()->self_user_data = struct_global_user_data();
-        if (server_) server_->stop();
+        server_.stop();
         // The posted texts that no director frame released.
         engine::AutoreleasePool::instance().clear();
         ConnectionTest::TearDown();
@@ -166,7 +144,8 @@ protected:
     std::vector<std::string> run(const std::function<void()>& send) {
         BusRecorder recorder;
         send();
-        EXPECT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        EXPECT_TRUE(testkit::queued_ticks_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
         for (int i = 0; i < 10; ++i) tick();
         drain_bus();
         return recorder.log;
@@ -179,7 +158,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
     std::shared_ptr<std::map<std::string, std::pair<int, std::string>>> overrides_ =
         std::make_shared<std::map<std::string, std::pair<int, std::string>>>();
     std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();
