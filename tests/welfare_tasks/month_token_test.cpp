@@ -1,7 +1,7 @@
 // The month token: the level, bar, track and preview by level and scroll,
 // the locked token track and its hint, the award boxes' sums and heights,
-// the count texts, a claim against the bundled web server, and a hidden
-// popup that ignores a change.
+// the count texts, a claim against the bundled web server, what each kind
+// of claim reply shows, and a hidden popup that ignores a change.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,9 +12,12 @@
 #include "features/welfare/UIMonthToken.h"
 #include "features/welfare/UIMonthTokenItem.h"
 #include "features/welfare/UITokenHint.h"
+#include "kit/http_test_server.h"
 #include "kit/polling.h"
 #include "kit/web_session.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/UIHinting.h"
+#include "ui/kit/UILoading.h"
 #include "web_server.h"
 #include "welfare_fixture.h"
 
@@ -397,6 +400,59 @@ TEST_F(MonthTokenClaimTest, AClaimTakesTheTrackAndTheReloadedStateEmptiesItsBox)
     popup->request_award(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(testkit::toast_texts(), std::vector<std::string>{"暂时没有奖励可以领取(0)"});
+}
+
+// Claim replies of the test's own server: the overlay goes with every
+// outcome; a refusal toasts its text and the state is asked for again, as
+// after a success; a reply that brought no envelope shows nothing and asks
+// for nothing.
+TEST_F(MonthTokenTest, ClaimRepliesShowTheirOutcome) {
+    testkit::HttpTestServer server;
+    ASSERT_TRUE(server.started());
+    server.serve("/state", R"({"rescode":1,"resmsg":"","resdata":{}})");
+    g()->url_map[web_api::kMonthToken] = server.url("/state");
+    g()->url_map[web_api::kMonthTokenClaim] = server.url("/claim") + "?typeid={TYPEID}";
+    struct row {
+        const char* what;
+        const char* body;
+        int status;
+        std::vector<std::string> toasts;
+        bool state_again;
+    };
+    const row rows[] = {
+        {"a refusal", R"({"rescode":3,"resmsg":"赛季已结束"})", 200, {"赛季已结束(3)"}, true},
+        {"no JSON", "<html>", 200, {}, false},
+        {"a JSON array", "[1]", 200, {}, false},
+        {"a failed transfer", "", 500, {}, false},
+    };
+    UIMonthToken* popup = open();
+    ASSERT_NE(popup, nullptr);
+    auto settle = [] {
+        return testkit::frames_until(
+            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.status == 200) {
+            server.serve("/claim", r.body);
+        } else {
+            server.serveStatus("/claim", r.status);
+        }
+        UIHinting::clear_shown();
+        const size_t asked = server.requests("/state").size();
+        popup->request_award(1);
+        EXPECT_TRUE(UILoading::Instance()->isVisible());
+        ASSERT_TRUE(settle());
+        engine::testing::advance(0.2);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(UILoading::Instance()->isVisible());
+        EXPECT_EQ(testkit::toast_texts(), r.toasts);
+        EXPECT_EQ(server.requests("/state").size(), asked + (r.state_again ? 1u : 0u));
+        const std::vector<testkit::ReceivedRequest> claims = server.requests("/claim");
+        ASSERT_FALSE(claims.empty());
+        EXPECT_EQ(claims.back().query, "typeid=1");
+    }
+    g()->url_map.clear();
 }
 
 }  // namespace

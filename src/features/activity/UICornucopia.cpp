@@ -3,13 +3,13 @@
 #include <json/value.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
-#include "engine/http_request.h"
 #include "engine/ui/scroll_view.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIShop.h"
@@ -49,6 +49,20 @@ constexpr int kBitParameter = 4;
 constexpr int kBitIngots = 8;
 // The shop's ingot page.
 constexpr int kShopIngotPage = 1;
+
+// The requests go without the overlay and show nothing for a reply that
+// brought no envelope. The state reads a refused envelope too; the draw and
+// the buy toast its text.
+const web_policy kStatePolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::deliver;
+    return policy;
+}();
+const web_policy kActionPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 // The gold row places its ten-thousands further left from this on.
 constexpr int kWideGold = 9999999;
 constexpr int kTenThousand = 10000;
@@ -249,28 +263,21 @@ void UICornucopia::ShowCornucopia(UIButtonEx* anchor) {
     popup->send_open();
 }
 
-void UICornucopia::send_rule(int type, engine::network::SEL_HttpResponse selector) {
-    std::string url = get_share_global_data()->make_url(web_api::kRule);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", kRulePropId);
-    url = class_tools::string_replace_key_with_integer(url, "{TYPE}", type);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", type == kTypeState ? 0 : pool_);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{TARGET}", 0);
-    // The request keeps this popup retained until its reply has been handled.
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, selector);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+void UICornucopia::send_rule(web_call& call, int type, const web_policy& policy, web_call::handler on_reply) {
+    call.get(web_api::kRule,
+             {{"{PROPID}", kRulePropId},
+              {"{TYPE}", type},
+              {"{PARAM3}", type == kTypeState ? 0 : pool_},
+              {"{PARAM4}", 0},
+              {"{TARGET}", 0}},
+             policy, std::move(on_reply));
 }
 
-void UICornucopia::send_open() { send_rule(kTypeState, httpresponse_selector(UICornucopia::on_http_open)); }
+void UICornucopia::send_open() {
+    send_rule(state_call_, kTypeState, kStatePolicy, [this](const hall_reply::web_reply& r) { on_http_open(r); });
+}
 
-void UICornucopia::on_http_open(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    // The state is read whatever "rescode" says.
+void UICornucopia::on_http_open(const hall_reply::web_reply& reply) {
     const Json::Value changes = changes_of(reply.resdata);
     if (changes.empty()) return;
     class_global_data* global = get_share_global_data();
@@ -284,16 +291,11 @@ void UICornucopia::on_http_open(engine::network::HttpClient*, engine::network::H
 void UICornucopia::on_btn_get_magnification(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
-    send_rule(kTypeDraw, httpresponse_selector(UICornucopia::on_http_get_magnification));
+    send_rule(draw_call_, kTypeDraw, kActionPolicy,
+              [this](const hall_reply::web_reply& r) { on_http_get_magnification(r); });
 }
 
-void UICornucopia::on_http_get_magnification(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UICornucopia::on_http_get_magnification(const hall_reply::web_reply& reply) {
     const int code = code_of(reply.resdata);
     if ((code & kBitFailed) != 0) {
         UIHinting::ShowHinting("抽签失败，请重试", false);
@@ -361,17 +363,13 @@ void UICornucopia::open_btn_buy_click(float) {
     buy_->setBright(true);
 }
 
-void UICornucopia::on_real_buy() { send_rule(kTypeBuy, httpresponse_selector(UICornucopia::on_http_buy)); }
+void UICornucopia::on_real_buy() {
+    send_rule(buy_call_, kTypeBuy, kActionPolicy, [this](const hall_reply::web_reply& r) { on_http_buy(r); });
+}
 
 void UICornucopia::on_call_back_buy(int, std::string) { on_real_buy(); }
 
-void UICornucopia::on_http_buy(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UICornucopia::on_http_buy(const hall_reply::web_reply& reply) {
     class_global_data* global = get_share_global_data();
     const int code = code_of(reply.resdata);
     if ((code & kBitFailed) != 0) {

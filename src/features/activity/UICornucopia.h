@@ -11,7 +11,9 @@
 // state reply carries changes.
 //
 // Reply handling: every request keeps the popup retained until its reply
-// has been handled; its schedules and actions go with the popup.
+// has been handled; its schedules and actions go with the popup. The state,
+// the draw and the buy each have their own call, as one may be out while
+// another is sent.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -19,12 +21,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
-#include "engine/http_request.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIArmature;
 class UIButtonEx;
@@ -76,9 +78,10 @@ public:
     void on_btn_one_to_two(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_two_to_one(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_help(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_open(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_get_magnification(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_buy(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    // The state is read whatever "rescode" says.
+    void on_http_open(const hall_reply::web_reply& reply);
+    void on_http_get_magnification(const hall_reply::web_reply& reply);
+    void on_http_buy(const hall_reply::web_reply& reply);
     void reload_layout();
     void change_action_speed(float dt);
     void reload_after_action();
@@ -109,7 +112,9 @@ public:
     UIButtonEx* get_to_one_button() const { return to_one_; }
 
 private:
-    void send_rule(int type, engine::network::SEL_HttpResponse selector);
+    // The rule request of an operation on call (the pool as its third
+    // parameter, 0 for the state).
+    void send_rule(web_call& call, int type, const web_policy& policy, web_call::handler on_reply);
     void set_buttons_active(bool active);
 
     int pool_ = 0;
@@ -141,6 +146,9 @@ private:
     UICustomRoll* rollers_[3] = {nullptr, nullptr, nullptr};
     // The lobby's button; not retained (the lobby scene holds both).
     UIButtonEx* anchor_ = nullptr;
+    web_call state_call_{this};
+    web_call draw_call_{this};
+    web_call buy_call_{this};
 };
 
 // The cornucopia's help: one scrolled picture.

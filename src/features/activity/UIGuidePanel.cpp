@@ -67,10 +67,10 @@ void UIGuideItem::on_btn_item(engine::Ref*, TouchType type) {
 // ---- Row ------------------------------------------------------------------------
 
 UIGuidePanel::UIGuidePanel() {
-    get_share_game_observer()->insert_listener(this, &UIGuidePanel::on_update_user_data, kMsgSelf);
+    listening_.listen(kMsgSelf, &UIGuidePanel::on_update_user_data);
 }
 
-UIGuidePanel::~UIGuidePanel() { get_share_game_observer()->delete_listener(this, kMsgSelf); }
+UIGuidePanel::~UIGuidePanel() = default;
 
 UIGuidePanel* UIGuidePanel::create(int width, int height, std::vector<int> guide_ids, std::string owner) {
     auto* panel = new UIGuidePanel();

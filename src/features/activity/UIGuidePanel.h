@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "core/struct_config_records.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
@@ -90,4 +91,5 @@ private:
     engine::ui::ScrollView* scroll_ = nullptr;
     bool auto_scrolling_ = false;
     int visible_count_ = 0;
+    bus_listening listening_{this};
 };

@@ -106,11 +106,10 @@ void UILotteryItem::on_btn_ok(engine::Ref*, TouchType type) {
 // ---- the page -------------------------------------------------------------------
 
 UILottery::UILottery() {
-    get_share_game_observer()->insert_listener(this, &UILottery::on_update_user_data, kSelfDataMessage);
+    listening_.listen(kSelfDataMessage, &UILottery::on_update_user_data);
 }
 
 UILottery::~UILottery() {
-    get_share_game_observer()->delete_listener(this, kSelfDataMessage);
     if (g_lottery == this) g_lottery = nullptr;
 }
 

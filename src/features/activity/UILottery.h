@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -100,4 +101,5 @@ private:
     std::vector<UILotteryItem*> items_;
     engine::ui::Text* count_ = nullptr;
     int mode_ = 0;
+    bus_listening listening_{this};
 };

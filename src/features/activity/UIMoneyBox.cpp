@@ -28,16 +28,13 @@ constexpr int kRecordNotYet = 1;
 }  // namespace
 
 UIMoneyBox::UIMoneyBox() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIMoneyBox::on_update_pay_success, kPaySuccess);
-    bus->insert_listener(this, &UIMoneyBox::on_update_pay_cancel, kPayCancel);
-    bus->insert_listener(this, &UIMoneyBox::on_update_pay_fail, kPayFail);
-    bus->insert_listener(this, &UIMoneyBox::on_update_moneybox_data, kMoneyBoxData);
+    listening_.listen(kPaySuccess, &UIMoneyBox::on_update_pay_success);
+    listening_.listen(kPayCancel, &UIMoneyBox::on_update_pay_cancel);
+    listening_.listen(kPayFail, &UIMoneyBox::on_update_pay_fail);
+    listening_.listen(kMoneyBoxData, &UIMoneyBox::on_update_moneybox_data);
 }
 
 UIMoneyBox::~UIMoneyBox() {
-    class_game_observer* bus = get_share_game_observer();
-    for (const char* name : {kPaySuccess, kPayCancel, kPayFail, kMoneyBoxData}) bus->delete_listener(this, name);
     if (g_money_box == this) g_money_box = nullptr;
 }
 

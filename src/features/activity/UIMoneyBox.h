@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/bus_listening.h"
 #include "features/activity/money_box_popup.h"
 
 class UIMoneyBox : public money_box_popup {
@@ -53,6 +54,7 @@ private:
     void reload_if_visible();
 
     int32_t product_id_ = 0;
+    bus_listening listening_{this};
 };
 
 // The help of the older piggy bank.

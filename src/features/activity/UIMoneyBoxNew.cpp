@@ -30,16 +30,13 @@ int32_t value_of(uint32_t id) { return static_cast<int32_t>(g()->get_group_prop_
 }  // namespace
 
 UIMoneyBoxNew::UIMoneyBoxNew() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIMoneyBoxNew::on_update_pay_success, kPaySuccess);
-    bus->insert_listener(this, &UIMoneyBoxNew::on_update_pay_cancel, kPayCancel);
-    bus->insert_listener(this, &UIMoneyBoxNew::on_update_pay_fail, kPayFail);
-    bus->insert_listener(this, &UIMoneyBoxNew::on_update_moneybox_data, kMoneyBoxData);
+    listening_.listen(kPaySuccess, &UIMoneyBoxNew::on_update_pay_success);
+    listening_.listen(kPayCancel, &UIMoneyBoxNew::on_update_pay_cancel);
+    listening_.listen(kPayFail, &UIMoneyBoxNew::on_update_pay_fail);
+    listening_.listen(kMoneyBoxData, &UIMoneyBoxNew::on_update_moneybox_data);
 }
 
 UIMoneyBoxNew::~UIMoneyBoxNew() {
-    class_game_observer* bus = get_share_game_observer();
-    for (const char* name : {kPaySuccess, kPayCancel, kPayFail, kMoneyBoxData}) bus->delete_listener(this, name);
     if (g_money_box_new == this) g_money_box_new = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/bus_listening.h"
 #include "features/activity/money_box_popup.h"
 
 class UIMoneyBoxNew : public money_box_popup {
@@ -60,6 +61,7 @@ private:
     void reload_if_visible();
 
     int32_t tiers_bought_ = 0;
+    bus_listening listening_{this};
 };
 
 // The help of the group-prop piggy bank.

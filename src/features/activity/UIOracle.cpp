@@ -59,17 +59,11 @@ void UIOracle::reload_day() {
 void UIOracle::request_oracle() {
     play_pot("yao", false);
     level_ = 0;
-    send_get(get_share_global_data()->make_url(web_api::kOracleDraw));
+    send_draw(web_api::kOracleDraw, {});
     scheduleOnce(&UIOracle::schedule_ask_once, kCheckSeconds);
 }
 
-void UIOracle::on_http_oracle(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIOracle::on_http_oracle(const hall_reply::web_reply& reply) {
     const Json::Value& data = reply.resdata;
     if (data.isObject() && data.isMember("level") && data["level"].isInt()) level_ = data["level"].asInt();
 }

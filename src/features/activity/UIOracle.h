@@ -34,7 +34,7 @@ public:
 
     void on_btn_buy(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
     void request_oracle() override;
-    void on_http_oracle(engine::network::HttpClient* client, engine::network::HttpResponse* response) override;
+    void on_http_oracle(const hall_reply::web_reply& reply) override;
     void schedule_ask_once(float dt) override;
 
 protected:

@@ -77,23 +77,15 @@ void UIOracleNew::request_oracle() {
     play_pot("yao", false);
     late_ = false;
     level_ = 0;
-    std::string url = get_share_global_data()->make_url(web_api::kRule);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kPropBought));
-    url = class_tools::string_replace_key_with_integer(url, "{TYPE}", kRuleType);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{TARGET}", 0);
-    send_get(url);
+    send_draw(web_api::kRule, {{"{PROPID}", static_cast<int>(kPropBought)},
+                               {"{TYPE}", kRuleType},
+                               {"{PARAM3}", 0},
+                               {"{PARAM4}", 0},
+                               {"{TARGET}", 0}});
     scheduleOnce(&UIOracleNew::schedule_ask_once, kCheckSeconds);
 }
 
-void UIOracleNew::on_http_oracle(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIOracleNew::on_http_oracle(const hall_reply::web_reply& reply) {
     const Json::Value& data = reply.resdata;
     const int code = data.isObject() && data.isMember("code") && data["code"].isInt() ? data["code"].asInt() : 0;
     if ((code & kRefusedBit) != 0) {

@@ -9,11 +9,9 @@
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
-#include "engine/http_request.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIRichText.h"
 #include "ui/kit/popup_support.h"
 #include "web/class_global_web_data.h"
@@ -24,6 +22,15 @@ UIRegression* g_regression = nullptr;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 const char* const kSignMessage = "MSG_WEB_REGRESSION_SIGN_UPDATA";
+// The sign-in: the swallowing overlay while it is out; a failed transfer or a
+// body that is no envelope only takes the overlay away; a refused one reaches
+// the handler, which toasts it and asks for the state again.
+const web_policy kSignPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.on_refused = web_policy::refused::deliver;
+    return policy;
+}();
 
 // Award ids of gold and ingots; ids above this one are props or rights.
 constexpr int kGoldId = 1;
@@ -143,11 +150,10 @@ void UIRegressionItem::set_status(int state) {
 // ---- the popup ------------------------------------------------------------------
 
 UIRegression::UIRegression() {
-    get_share_game_observer()->insert_listener(this, &UIRegression::on_update_regression_data, kSignMessage);
+    listening_.listen(kSignMessage, &UIRegression::on_update_regression_data);
 }
 
 UIRegression::~UIRegression() {
-    get_share_game_observer()->delete_listener(this, kSignMessage);
     if (g_regression == this) g_regression = nullptr;
 }
 
@@ -237,24 +243,11 @@ void UIRegression::reload_data() {
 }
 
 void UIRegression::request_sign_signing() {
-    UILoading::ShowLoading(true, "", true);
-    const std::string url =
-        class_tools::string_replace_key_with_integer(get_share_global_data()->make_url(web_api::kRegressionSign),
-                                                     "{ACTIVITYID}", class_global_web_data::kSignActivityId);
-    // The request keeps this popup retained until its reply has been handled.
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIRegression::on_http_sign_signing));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    sign_call_.get(web_api::kRegressionSign, {{"{ACTIVITYID}", class_global_web_data::kSignActivityId}}, kSignPolicy,
+                   [this](const hall_reply::web_reply& r) { on_http_sign_signing(r); });
 }
 
-void UIRegression::on_http_sign_signing(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    // A failed transfer or a body that is no envelope: only the overlay goes.
-    if (reply.kind != hall_reply::reply_kind::answered) return;
+void UIRegression::on_http_sign_signing(const hall_reply::web_reply& reply) {
     class_global_web_data* web = get_share_global_web_data();
     if (!reply.success()) {
         UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);

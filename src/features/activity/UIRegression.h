@@ -20,10 +20,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIRichText;
@@ -90,7 +92,7 @@ public:
     // The items, the time line and the button from the sign-in record.
     void reload_data();
     void request_sign_signing();
-    void on_http_sign_signing(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_sign_signing(const hall_reply::web_reply& reply);
     void on_btn_award(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_update_regression_data(engine::Ref* object);
 
@@ -115,4 +117,6 @@ private:
     UIRichText* time_line_ = nullptr;
     std::string time_text_;
     bool entered_ = false;
+    bus_listening listening_{this};
+    web_call sign_call_{this};
 };

@@ -31,16 +31,19 @@ const engine::Vec2 kResultClose(103, 176);
 const engine::Vec2 kAskAgain(-150, -240);
 const engine::Vec2 kBuyButton(150, -240);
 
+// The draw: no overlay, nothing shown for a reply that brought no envelope,
+// the envelope's text for a refused one.
+const web_policy kDrawPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
+
 }  // namespace
 
-oracle_popup::oracle_popup() {
-    get_share_game_observer()->insert_listener(this, &oracle_popup::on_update_user_data, kUpdateMessage);
-}
+oracle_popup::oracle_popup() { listening_.listen(kUpdateMessage, &oracle_popup::on_update_user_data); }
 
-oracle_popup::~oracle_popup() {
-    level_ = 0;
-    get_share_game_observer()->delete_listener(this, kUpdateMessage);
-}
+oracle_popup::~oracle_popup() { level_ = 0; }
 
 bool oracle_popup::init_layout(const std::string& buy_picture) {
     if (!UIPopups::init()) return false;
@@ -161,14 +164,8 @@ void oracle_popup::set_asking(bool asking) {
     ask_again_->setTouchEnabled(!asking);
 }
 
-void oracle_popup::send_get(const std::string& url) {
-    // The request keeps this popup retained until its reply has been handled.
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(oracle_popup::on_http_oracle));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+void oracle_popup::send_draw(int url_id, std::initializer_list<web_fill> fills) {
+    draw_call_.get(url_id, fills, kDrawPolicy, [this](const hall_reply::web_reply& r) { on_http_oracle(r); });
 }
 
 void oracle_popup::on_btn_ask(engine::Ref*, TouchType type) {

@@ -5,20 +5,22 @@
 // level has arrived by then; each variant says how it asks, where the day's
 // state lives and which level plays which result.
 //
-// Reply handling: every request keeps the popup retained until its reply has
-// been handled; its schedules and actions go with the popup.
+// Reply handling: the draw's call keeps the popup retained until its reply
+// has been handled; its schedules and actions go with the popup.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
-#include "engine/http_client.h"
-#include "engine/http_request.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIArmature;
 class UIButtonEx;
@@ -47,7 +49,9 @@ public:
     void on_btn_close_ask(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     virtual void on_btn_buy(engine::Ref* sender, engine::ui::Widget::TouchEventType type) = 0;
     virtual void request_oracle() = 0;
-    virtual void on_http_oracle(engine::network::HttpClient* client, engine::network::HttpResponse* response) = 0;
+    // A draw's reply with the success code (the envelope's text was toasted
+    // for another).
+    virtual void on_http_oracle(const hall_reply::web_reply& reply) = 0;
     virtual void schedule_ask_once(float dt) = 0;
 
     int get_level() const { return level_; }
@@ -84,7 +88,8 @@ protected:
     // The result panel with the result pot's movement ("" plays nothing).
     void show_result(const std::string& movement);
     void set_asking(bool asking);
-    void send_get(const std::string& url);
+    // Sends the draw of the URL id with the placeholders.
+    void send_draw(int url_id, std::initializer_list<web_fill> fills);
 
     int level_ = 0;
 
@@ -105,4 +110,6 @@ private:
     engine::ui::ImageView* result_panel_ = nullptr;
     std::string pot_movement_;
     std::string result_movement_;
+    bus_listening listening_{this};
+    web_call draw_call_{this};
 };

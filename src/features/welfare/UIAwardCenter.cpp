@@ -110,17 +110,12 @@ void open_feature(int index) {
 }  // namespace
 
 UIAwardCenter::UIAwardCenter() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIAwardCenter::on_update_user_data, kSelfDataMessage);
-    bus->insert_listener(this, &UIAwardCenter::on_update_tip_monthtoken, kTokenMessage);
-    bus->insert_listener(this, &UIAwardCenter::on_update_tip_growthfund, kGrowthFundMessage);
+    listening_.listen(kSelfDataMessage, &UIAwardCenter::on_update_user_data);
+    listening_.listen(kTokenMessage, &UIAwardCenter::on_update_tip_monthtoken);
+    listening_.listen(kGrowthFundMessage, &UIAwardCenter::on_update_tip_growthfund);
 }
 
 UIAwardCenter::~UIAwardCenter() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, kSelfDataMessage);
-    bus->delete_listener(this, kTokenMessage);
-    bus->delete_listener(this, kGrowthFundMessage);
     if (g_center == this) g_center = nullptr;
 }
 

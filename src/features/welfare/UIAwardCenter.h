@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "core/bus_listening.h"
 #include "ui/kit/UIPopups.h"
 
 class UIButtonEx;
@@ -58,4 +59,5 @@ public:
 
 private:
     UIButtonEx* buttons_[kButtons] = {};
+    bus_listening listening_{this};
 };

@@ -63,9 +63,20 @@ bool read_int(const Json::Value& object, const char* key, int& out) {
 
 bool in_range(int value, int low, int high) { return value >= low && value <= high; }
 
-// Reads a reply; toasts an envelope with another code. Gives whether the
-// reply brought a JSON envelope at all (unreadable replies idle the page).
-enum class reply_use { ignore, unreadable, refused, use };
+// The page's requests: no overlay, no toast for a lost reply, the
+// envelope's text for a refused one. A lost reply still reaches the handler,
+// as a body that is no envelope puts the page back to idle.
+const web_policy kFlopPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::envelope_text;
+    policy.deliver_lost = true;
+    return policy;
+}();
+
+// How a handler uses the reply it got: a transfer that brought nothing is
+// ignored, a body that is no envelope or an envelope whose data is no
+// object idles the page.
+enum class reply_use { ignore, unreadable, use };
 
 reply_use classify(const hall_reply::web_reply& reply) {
     switch (reply.kind) {
@@ -78,10 +89,6 @@ reply_use classify(const hall_reply::web_reply& reply) {
         case hall_reply::reply_kind::answered:
             break;
     }
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return reply_use::refused;
-    }
     return reply.resdata.isObject() ? reply_use::use : reply_use::unreadable;
 }
 
@@ -91,18 +98,12 @@ void show_award_or_toast(const Json::Value& award) {
 }  // namespace
 
 UIFlopLayout::UIFlopLayout() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIFlopLayout::on_update_user_data, kMsgSelfData);
-    bus->insert_listener(this, &UIFlopLayout::on_update_award_visible, kMsgAwardClosed);
-    bus->insert_listener(this, &UIFlopLayout::on_get_award, kMsgReelStopped);
+    listening_.listen(kMsgSelfData, &UIFlopLayout::on_update_user_data);
+    listening_.listen(kMsgAwardClosed, &UIFlopLayout::on_update_award_visible);
+    listening_.listen(kMsgReelStopped, &UIFlopLayout::on_get_award);
 }
 
-UIFlopLayout::~UIFlopLayout() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, kMsgSelfData);
-    bus->delete_listener(this, kMsgAwardClosed);
-    bus->delete_listener(this, kMsgReelStopped);
-}
+UIFlopLayout::~UIFlopLayout() = default;
 
 UIFlopLayout* UIFlopLayout::create() {
     auto* page = engine::createAutoreleased<UIFlopLayout>();
@@ -185,23 +186,19 @@ bool UIFlopLayout::busy_toast() {
     return true;
 }
 
-void UIFlopLayout::send(int url_id, engine::network::SEL_HttpResponse selector) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(get_share_global_data()->make_url(url_id));
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    // The request keeps the page until its reply has been handled.
-    request->setResponseCallback(this, selector);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+void UIFlopLayout::request_flop_info() {
+    info_call_.get(web_api::kFlopState, {}, kFlopPolicy, [this](const hall_reply::web_reply& r) { on_http_info(r); });
 }
-
-void UIFlopLayout::request_flop_info() { send(web_api::kFlopState, httpresponse_selector(UIFlopLayout::on_http_info)); }
-void UIFlopLayout::request_flop_sign() { send(web_api::kFlopSign, httpresponse_selector(UIFlopLayout::on_http_sign)); }
+void UIFlopLayout::request_flop_sign() {
+    sign_call_.get(web_api::kFlopSign, {}, kFlopPolicy, [this](const hall_reply::web_reply& r) { on_http_sign(r); });
+}
 void UIFlopLayout::request_flop_refresh() {
-    send(web_api::kFlopRefresh, httpresponse_selector(UIFlopLayout::on_http_refresh));
+    refresh_call_.get(web_api::kFlopRefresh, {}, kFlopPolicy,
+                      [this](const hall_reply::web_reply& r) { on_http_refresh(r); });
 }
 void UIFlopLayout::request_flop_getaward() {
-    send(web_api::kFlopClaim, httpresponse_selector(UIFlopLayout::on_http_getaward));
+    claim_call_.get(web_api::kFlopClaim, {}, kFlopPolicy,
+                    [this](const hall_reply::web_reply& r) { on_http_getaward(r); });
 }
 
 void UIFlopLayout::back_to_idle() {
@@ -259,10 +256,9 @@ void UIFlopLayout::reload_flop_layout() {
     }
 }
 
-void UIFlopLayout::on_http_info(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIFlopLayout::on_http_info(const hall_reply::web_reply& reply) {
     const reply_use use = classify(reply);
-    if (use == reply_use::ignore || use == reply_use::refused) return;
+    if (use == reply_use::ignore) return;
     const Json::Value& data = reply.resdata;
     std::vector<int> numbers;
     int day = 0;
@@ -299,10 +295,9 @@ void UIFlopLayout::on_btn_sign(engine::Ref*, TouchType type) {
     request_flop_sign();
 }
 
-void UIFlopLayout::on_http_sign(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIFlopLayout::on_http_sign(const hall_reply::web_reply& reply) {
     const reply_use use = classify(reply);
-    if (use == reply_use::ignore || use == reply_use::refused) return;
+    if (use == reply_use::ignore) return;
     const Json::Value& data = reply.resdata;
     int day = 0;
     int number = 0;
@@ -362,10 +357,9 @@ void UIFlopLayout::on_btn_getaward(engine::Ref*, TouchType type) {
 
 void UIFlopLayout::on_back_flop_popup(int, void*) { request_flop_getaward(); }
 
-void UIFlopLayout::on_http_getaward(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIFlopLayout::on_http_getaward(const hall_reply::web_reply& reply) {
     const reply_use use = classify(reply);
-    if (use == reply_use::ignore || use == reply_use::refused) return;
+    if (use == reply_use::ignore) return;
     if (use == reply_use::unreadable) {
         back_to_idle();
         return;
@@ -398,10 +392,9 @@ void UIFlopLayout::on_flop_again(engine::Ref*, TouchType type) {
     scheduleOnce(&UIFlopLayout::roll_call_back, kLeverSeconds);
 }
 
-void UIFlopLayout::on_http_refresh(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIFlopLayout::on_http_refresh(const hall_reply::web_reply& reply) {
     const reply_use use = classify(reply);
-    if (use == reply_use::ignore || use == reply_use::refused) return;
+    if (use == reply_use::ignore) return;
     std::vector<int> numbers;
     if (use == reply_use::unreadable || data_.numbers.size() != static_cast<size_t>(kReels) ||
         !read_numbers(reply.resdata["numbers"], numbers)) {

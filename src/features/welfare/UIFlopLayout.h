@@ -23,10 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIFlopItemEx;
@@ -79,10 +81,12 @@ public:
     void on_update_award_visible(engine::Ref* object);
     void on_get_award(engine::Ref* object);
 
-    void on_http_info(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_sign(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_refresh(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_getaward(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    // Each gets a reply that brought an envelope with the success code, or
+    // one that brought none (reply.kind says which).
+    void on_http_info(const hall_reply::web_reply& reply);
+    void on_http_sign(const hall_reply::web_reply& reply);
+    void on_http_refresh(const hall_reply::web_reply& reply);
+    void on_http_getaward(const hall_reply::web_reply& reply);
 
     void on_item_enter();
     void on_item_left();
@@ -116,7 +120,6 @@ public:
 private:
     // The children are placed from the page's centre.
     engine::ui::Layout* centre_ = nullptr;
-    void send(int url_id, engine::network::SEL_HttpResponse selector);
     // A reply whose data failed the check: the state stays, the page idles.
     void back_to_idle();
     bool busy_toast();
@@ -139,4 +142,12 @@ private:
     UIButtonEx* claim_ = nullptr;
     UIButtonEx* again_ = nullptr;
     UIButtonEx* help_ = nullptr;
+
+    bus_listening listening_{this};
+    // One call per request, as the state may be asked while a sign-in,
+    // refresh or claim is out.
+    web_call info_call_{this};
+    web_call sign_call_{this};
+    web_call refresh_call_{this};
+    web_call claim_call_{this};
 };

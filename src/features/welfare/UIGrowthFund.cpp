@@ -6,13 +6,13 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/welfare/UIGrowthFundHelp.h"
 #include "features/welfare/UIGrowthFundItem.h"
 #include "features/welfare/UIGrowthFundTaskItem.h"
 #include "features/welfare/growth_fund_rules.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
 #include "web/class_global_web_data.h"
 
@@ -49,15 +49,11 @@ engine::ui::Text* add_text(engine::Node* parent, float size, const engine::Vec2&
 }  // namespace
 
 UIGrowthFund::UIGrowthFund() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIGrowthFund::on_update_reload, kMsgReload);
-    bus->insert_listener(this, &UIGrowthFund::on_update_pay_success, kMsgIngotPaid);
+    listening_.listen(kMsgReload, &UIGrowthFund::on_update_reload);
+    listening_.listen(kMsgIngotPaid, &UIGrowthFund::on_update_pay_success);
 }
 
 UIGrowthFund::~UIGrowthFund() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, kMsgReload);
-    bus->delete_listener(this, kMsgIngotPaid);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -236,18 +232,17 @@ void UIGrowthFund::on_update_time(float) {
 }
 
 void UIGrowthFund::on_arrival_time_reload() {
-    growth_fund::send_get(growth_fund::rule_url(growth_fund::kRulePeriodReload, 0), this,
-                          httpresponse_selector(UIGrowthFund::on_http_arrival_time_reload));
+    reload_call_.get(web_api::kRule,
+                     {{"{PROPID}", growth_fund::kPropRule},
+                      {"{TYPE}", growth_fund::kRulePeriodReload},
+                      {"{PARAM3}", 0},
+                      {"{PARAM4}", 0},
+                      {"{TARGET}", 0}},
+                     growth_fund::kRequestPolicy,
+                     [this](const hall_reply::web_reply& r) { on_http_arrival_time_reload(r); });
 }
 
-void UIGrowthFund::on_http_arrival_time_reload(engine::network::HttpClient*,
-                                               engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIGrowthFund::on_http_arrival_time_reload(const hall_reply::web_reply& reply) {
     const Json::Value* changes = hall_json::member(reply.resdata, "changes");
     if (changes == nullptr || !changes->isArray() || changes->empty()) return;
     get_share_global_data()->change_group_prop_data_by_list(*changes);

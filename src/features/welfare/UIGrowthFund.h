@@ -22,12 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIGrowthFundItem;
@@ -65,7 +67,7 @@ public:
     void reload_layout();
     void on_update_time(float dt);
     void on_arrival_time_reload();
-    void on_http_arrival_time_reload(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_arrival_time_reload(const hall_reply::web_reply& reply);
     void on_btn_lock(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_update_reload(engine::Ref* object);
     void on_update_pay_success(engine::Ref* object);
@@ -104,4 +106,6 @@ private:
     engine::ui::Text* countdown_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
     UIButtonEx* lock_ = nullptr;
+    bus_listening listening_{this};
+    web_call reload_call_{this};
 };

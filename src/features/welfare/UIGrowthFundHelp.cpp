@@ -41,6 +41,14 @@ const engine::Color3B kHighColour(166, 89, 48);
 const engine::Color3B kLowColour(87, 84, 175);
 constexpr float kCoinScale = 0.35f;
 
+// The prop refresh after a payment: nothing shown for any failure, only a
+// success is read.
+const web_policy kPropsPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::silent;
+    return policy;
+}();
+
 // The offers' award previews: panel (0 low, 1 high), prop, count, style, position.
 struct preview {
     int panel;
@@ -96,11 +104,10 @@ void UIGrowthFundHelpItem::set_item(int prop_id, int count, int style) {
 
 UIGrowthFundHelp::UIGrowthFundHelp() {
     g_instance = this;
-    get_share_game_observer()->insert_listener(this, &UIGrowthFundHelp::on_update_pay_success, kMsgIngotPaid);
+    listening_.listen(kMsgIngotPaid, &UIGrowthFundHelp::on_update_pay_success);
 }
 
 UIGrowthFundHelp::~UIGrowthFundHelp() {
-    get_share_game_observer()->delete_listener(this, kMsgIngotPaid);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -253,17 +260,16 @@ void UIGrowthFundHelp::on_btn_buy_two(engine::Ref*, TouchType type) {
 
 void UIGrowthFundHelp::buy_gift_bag() {
     const int64_t period = get_share_global_data()->get_group_prop_value_by_id(growth_fund::kPropPeriod);
-    growth_fund::send_get(growth_fund::rule_url(growth_fund::kRuleBuy, period), this,
-                          httpresponse_selector(UIGrowthFundHelp::on_http_buy_gift_bag));
+    buy_call_.get(web_api::kRule,
+                  {{"{PROPID}", growth_fund::kPropRule},
+                   {"{TYPE}", growth_fund::kRuleBuy},
+                   {"{PARAM3}", period},
+                   {"{PARAM4}", 0},
+                   {"{TARGET}", 0}},
+                  growth_fund::kRequestPolicy, [this](const hall_reply::web_reply& r) { on_http_buy_gift_bag(r); });
 }
 
-void UIGrowthFundHelp::on_http_buy_gift_bag(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIGrowthFundHelp::on_http_buy_gift_bag(const hall_reply::web_reply& reply) {
     const int code = hall_json::read_int(reply.resdata, "code");
     if ((code & kBitRule) != 0) {
         UIHinting::ShowHinting(kRuleError, false);
@@ -299,15 +305,11 @@ void UIGrowthFundHelp::on_call_back_buy(int, std::string) { buy_gift_bag(); }
 
 void UIGrowthFundHelp::on_update_pay_success(engine::Ref*) {
     close();
-    std::string url = get_share_global_data()->make_url(web_api::kUserProps);
-    url = class_tools::string_replace_key_with_integer(url, "{MINID}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{MAXID}", kMaxPropId);
-    growth_fund::send_get(url, this, httpresponse_selector(UIGrowthFundHelp::on_http_user_data));
+    props_call_.get(web_api::kUserProps, {{"{MINID}", 0}, {"{MAXID}", kMaxPropId}}, kPropsPolicy,
+                    [this](const hall_reply::web_reply& r) { on_http_user_data(r); });
 }
 
-void UIGrowthFundHelp::on_http_user_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (!reply.success()) return;
+void UIGrowthFundHelp::on_http_user_data(const hall_reply::web_reply& reply) {
     const Json::Value* lists = hall_json::member(reply.resdata, "lists");
     if (lists == nullptr || !lists->isArray()) return;
     class_global_data* global = get_share_global_data();

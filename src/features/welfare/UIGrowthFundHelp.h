@@ -18,9 +18,11 @@
 
 #include <string>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -77,10 +79,10 @@ public:
     void action_open_finish();
     void action_close_finish();
     void buy_gift_bag();
-    void on_http_buy_gift_bag(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_buy_gift_bag(const hall_reply::web_reply& reply);
     void on_call_back_buy(int value, std::string text);
     void on_update_pay_success(engine::Ref* object);
-    void on_http_user_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_user_data(const hall_reply::web_reply& reply);
 
     // The high offer's price at the current growth level.
     static int64_t current_price();
@@ -108,4 +110,8 @@ private:
     UIButtonEx* buy_one_ = nullptr;
     UIButtonEx* buy_two_ = nullptr;
     engine::ui::TextBMFont* price_ = nullptr;
+    bus_listening listening_{this};
+    // The purchase and the prop refresh after a payment may be out together.
+    web_call buy_call_{this};
+    web_call props_call_{this};
 };

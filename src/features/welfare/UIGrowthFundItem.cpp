@@ -4,6 +4,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/welfare/growth_fund_rules.h"
 #include "ui/kit/UIAward.h"
@@ -190,17 +191,16 @@ void UIGrowthFundItem::on_btn_ok(engine::Ref*, TouchType type) {
 
 void UIGrowthFundItem::get_award() {
     const int64_t period = get_share_global_data()->get_group_prop_value_by_id(growth_fund::kPropPeriod);
-    growth_fund::send_get(growth_fund::rule_url(growth_fund::kRuleClaim, period), this,
-                          httpresponse_selector(UIGrowthFundItem::on_http_get_award));
+    claim_call_.get(web_api::kRule,
+                    {{"{PROPID}", growth_fund::kPropRule},
+                     {"{TYPE}", growth_fund::kRuleClaim},
+                     {"{PARAM3}", period},
+                     {"{PARAM4}", 0},
+                     {"{TARGET}", 0}},
+                    growth_fund::kRequestPolicy, [this](const hall_reply::web_reply& r) { on_http_get_award(r); });
 }
 
-void UIGrowthFundItem::on_http_get_award(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIGrowthFundItem::on_http_get_award(const hall_reply::web_reply& reply) {
     const int code = hall_json::read_int(reply.resdata, "code");
     if ((code & kBitRetry) != 0) {
         UIHinting::ShowHinting(kRefusedRetry, false);

@@ -8,9 +8,10 @@
 
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -42,7 +43,7 @@ public:
     void set_btn_display(bool shown);
     void set_btn_all_display(bool shown);
     void get_award();
-    void on_http_get_award(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_get_award(const hall_reply::web_reply& reply);
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
     int get_level() const { return level_; }
@@ -62,4 +63,5 @@ private:
     UIButtonEx* claim_ = nullptr;
     UIButtonEx* claim_all_ = nullptr;
     int level_ = 0;
+    web_call claim_call_{this};
 };

@@ -99,23 +99,13 @@ void UIGrowthFundTaskItem::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIGrowthFundTaskItem::request_task_award(int task_id) {
-    const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(web_api::kTaskAward), "{TASKID}", task_id);
-    growth_fund::send_get(url, this, httpresponse_selector(UIGrowthFundTaskItem::on_http_task_award),
-                          std::to_string(task_id));
+    claim_call_.get(web_api::kTaskAward, {{"{TASKID}", task_id}}, growth_fund::kRequestPolicy,
+                    [this](const hall_reply::web_reply& r) { on_http_task_award(r); }, std::to_string(task_id));
 }
 
-void UIGrowthFundTaskItem::on_http_task_award(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIGrowthFundTaskItem::on_http_task_award(const hall_reply::web_reply& reply) {
     // The task the request claimed, whatever the row shows by now.
-    int task_id = 0;
-    const engine::network::HttpRequest* request = response->getHttpRequest();
-    if (request != nullptr) task_id = std::atoi(request->getTag().c_str());
+    const int task_id = std::atoi(claim_call_.tag().c_str());
     get_share_global_web_data()->update_task_data(task_id, hall_json::read_int(reply.resdata, "status"));
     class_global_data* global = get_share_global_data();
     hall_json::for_each_object(reply.resdata, "fundchange", [global](const Json::Value& change) {

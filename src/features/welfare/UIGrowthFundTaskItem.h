@@ -7,10 +7,11 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text.h"
+#include "ui/kit/web_call.h"
 #include "web/class_global_web_data.h"
 
 class UIButtonEx;
@@ -25,7 +26,8 @@ public:
 
     void set_data(struct_task_data task);
     void request_task_award(int task_id);
-    void on_http_task_award(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    // The reply's task is the call's tag: the task the request claimed.
+    void on_http_task_award(const hall_reply::web_reply& reply);
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
     const struct_task_data& get_task() const { return task_; }
@@ -43,4 +45,5 @@ private:
     engine::ui::LoadingBar* bar_ = nullptr;
     UIButtonEx* button_ = nullptr;
     std::string button_picture_;
+    web_call claim_call_{this};
 };

@@ -16,7 +16,6 @@
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 #include "web/class_global_web_data.h"
 
@@ -25,6 +24,15 @@ UIMonthToken* g_instance = nullptr;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 const char* const kMsgToken = "MSG_WEB_TOKEN_DATA_UPDATA";
+// The claim: the swallowing overlay while it is out, nothing shown for a
+// reply that brought no envelope; a refused one reaches the handler, which
+// toasts it and reloads the state.
+const web_policy kClaimPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.on_refused = web_policy::refused::deliver;
+    return policy;
+}();
 constexpr int kStatusClaimable = 2;
 constexpr int kStatusLockedReached = 4;
 constexpr int kTrackFree = 0;
@@ -82,12 +90,9 @@ const engine::Vec2 kCentre(0, 0);
 void add_to(std::map<int, int>& sums, int id, int count) { sums[id] = hall_number::saturated_add(sums[id], count); }
 }  // namespace
 
-UIMonthToken::UIMonthToken() {
-    get_share_game_observer()->insert_listener(this, &UIMonthToken::on_update_token_data, kMsgToken);
-}
+UIMonthToken::UIMonthToken() { listening_.listen(kMsgToken, &UIMonthToken::on_update_token_data); }
 
 UIMonthToken::~UIMonthToken() {
-    get_share_game_observer()->delete_listener(this, kMsgToken);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -378,45 +383,33 @@ void UIMonthToken::reload_data() {
 }
 
 void UIMonthToken::clear_prop_award() {
-    for (auto [in_use, spare] : {std::pair{&common_cells_, &common_spare_}, std::pair{&token_cells_, &token_spare_}}) {
-        for (UITokenProp* cell : *in_use) {
-            cell->setVisible(false);
-            spare->push_back(cell);
-        }
-        in_use->clear();
-    }
+    common_cells_.clear();
+    token_cells_.clear();
 }
 
-UITokenProp* UIMonthToken::take_cell(std::vector<UITokenProp*>& in_use, std::vector<UITokenProp*>& spare,
-                                     engine::ui::ScrollView* box, bool token) {
-    UITokenProp* cell = nullptr;
-    if (!spare.empty()) {
-        cell = spare.front();
-        spare.erase(spare.begin());
-        cell->setVisible(true);
-    } else {
-        cell = UITokenProp::create();
+UITokenProp* UIMonthToken::take_cell(row_pool<UITokenProp>& cells, engine::ui::ScrollView* box, bool token) {
+    return cells.take([box, token]() -> UITokenProp* {
+        UITokenProp* cell = UITokenProp::create();
         if (cell == nullptr) return nullptr;
         if (token) cell->set_module(1);
         box->addChild(cell);
-    }
-    in_use.push_back(cell);
-    return cell;
+        return cell;
+    });
 }
 
-UITokenProp* UIMonthToken::get_prop_common() { return take_cell(common_cells_, common_spare_, common_box_, false); }
+UITokenProp* UIMonthToken::get_prop_common() { return take_cell(common_cells_, common_box_, false); }
 
-UITokenProp* UIMonthToken::get_prop_token() { return take_cell(token_cells_, token_spare_, token_box_, true); }
+UITokenProp* UIMonthToken::get_prop_token() { return take_cell(token_cells_, token_box_, true); }
 
 void UIMonthToken::updata_prop_award() {
     struct box {
         engine::ui::ScrollView* list;
-        std::vector<UITokenProp*>* cells;
+        const std::vector<UITokenProp*>* cells;
         engine::ui::ImageView* empty;
         float least;
     };
-    for (const box& b : {box{common_box_, &common_cells_, common_empty_, kFreeBoxInner},
-                         box{token_box_, &token_cells_, token_empty_, kTokenBoxInner}}) {
+    for (const box& b : {box{common_box_, &common_cells_.rows(), common_empty_, kFreeBoxInner},
+                         box{token_box_, &token_cells_.rows(), token_empty_, kTokenBoxInner}}) {
         const float height = std::max(b.least, kCellSpacing * static_cast<float>(b.cells->size()));
         b.list->setInnerContainerSize(engine::Size(kBoxWidth, height));
         float y = height - kCellSpacing / 2;
@@ -455,7 +448,7 @@ void UIMonthToken::on_btn_info_token(engine::Ref*, TouchType type) {
 void UIMonthToken::on_btn_award_common(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
-    if (common_cells_.empty()) {
+    if (common_cells_.rows().empty()) {
         UIHinting::ShowHinting(kNothingToClaim, false);
         return;
     }
@@ -465,7 +458,7 @@ void UIMonthToken::on_btn_award_common(engine::Ref*, TouchType type) {
 void UIMonthToken::on_btn_award_token(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
-    if (token_cells_.empty()) {
+    if (token_cells_.rows().empty()) {
         UIHinting::ShowHinting(kNothingToClaim, false);
         return;
     }
@@ -473,22 +466,11 @@ void UIMonthToken::on_btn_award_token(engine::Ref*, TouchType type) {
 }
 
 void UIMonthToken::request_award(int track) {
-    UILoading::ShowLoading(true, "", true);
-    const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(web_api::kMonthTokenClaim), "{TYPEID}", track);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    // The request keeps the popup until its reply has been handled.
-    request->setResponseCallback(this, httpresponse_selector(UIMonthToken::on_http_month_award));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    claim_call_.get(web_api::kMonthTokenClaim, {{"{TYPEID}", track}}, kClaimPolicy,
+                    [this](const hall_reply::web_reply& r) { on_http_month_award(r); });
 }
 
-void UIMonthToken::on_http_month_award(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
+void UIMonthToken::on_http_month_award(const hall_reply::web_reply& reply) {
     if (reply.success()) {
         get_share_global_data()->request_user_data();
         const Json::Value& data = reply.resdata;

@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIMonthTokenItem;
@@ -68,7 +71,7 @@ public:
     void on_btn_award_common(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_award_token(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_drag_event(engine::Ref* sender, engine::ui::ScrollView::EventType type);
-    void on_http_month_award(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_month_award(const hall_reply::web_reply& reply);
 
     // The milestone a level previews: 10, 15, 20, 25 or 30.
     static int milestone_of_level(int level);
@@ -80,8 +83,8 @@ public:
     UIMonthTokenItem* get_item(int module, int level) const;
     UIMonthTokenItem* get_free_preview() const { return free_preview_; }
     UIMonthTokenItem* get_token_preview() const { return token_preview_; }
-    const std::vector<UITokenProp*>& get_common_cells() const { return common_cells_; }
-    const std::vector<UITokenProp*>& get_token_cells() const { return token_cells_; }
+    const std::vector<UITokenProp*>& get_common_cells() const { return common_cells_.rows(); }
+    const std::vector<UITokenProp*>& get_token_cells() const { return token_cells_.rows(); }
     engine::ui::ScrollView* get_track() const { return track_; }
     engine::ui::ScrollView* get_common_box() const { return common_box_; }
     engine::ui::ScrollView* get_token_box() const { return token_box_; }
@@ -108,8 +111,7 @@ public:
 private:
     UIButtonEx* add_box(const engine::Vec2& at, engine::ui::ScrollView*& list, engine::ui::ImageView*& empty,
                         engine::ui::ImageView** box_out);
-    UITokenProp* take_cell(std::vector<UITokenProp*>& in_use, std::vector<UITokenProp*>& spare,
-                           engine::ui::ScrollView* box, bool token);
+    UITokenProp* take_cell(row_pool<UITokenProp>& cells, engine::ui::ScrollView* box, bool token);
     void preview(int level);
     void stop_pay_hint();
 
@@ -117,10 +119,9 @@ private:
     std::map<int, UIMonthTokenItem*> token_row_;
     UIMonthTokenItem* free_preview_ = nullptr;
     UIMonthTokenItem* token_preview_ = nullptr;
-    std::vector<UITokenProp*> common_cells_;
-    std::vector<UITokenProp*> common_spare_;
-    std::vector<UITokenProp*> token_cells_;
-    std::vector<UITokenProp*> token_spare_;
+    // The award boxes' cells: kept hidden when the boxes refill.
+    row_pool<UITokenProp> common_cells_;
+    row_pool<UITokenProp> token_cells_;
     std::map<int, int> hint_props_;
     std::map<int, int> hint_statuses_;
     int preview_level_ = 0;
@@ -145,4 +146,6 @@ private:
     engine::ui::ImageView* token_shade_ = nullptr;
     UIButtonEx* common_claim_ = nullptr;
     UIButtonEx* token_claim_ = nullptr;
+    bus_listening listening_{this};
+    web_call claim_call_{this};
 };

@@ -59,16 +59,11 @@ engine::ui::ScrollView* add_view(engine::Node* parent, float height, const engin
 }  // namespace
 
 UINewbieLayout::UINewbieLayout() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UINewbieLayout::on_update_task_data, kMsgTasks);
-    bus->insert_listener(this, &UINewbieLayout::on_update_award_visible, kMsgAwardClosed);
+    listening_.listen(kMsgTasks, &UINewbieLayout::on_update_task_data);
+    listening_.listen(kMsgAwardClosed, &UINewbieLayout::on_update_award_visible);
 }
 
-UINewbieLayout::~UINewbieLayout() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, kMsgTasks);
-    bus->delete_listener(this, kMsgAwardClosed);
-}
+UINewbieLayout::~UINewbieLayout() = default;
 
 UINewbieLayout* UINewbieLayout::create() {
     auto* page = engine::createAutoreleased<UINewbieLayout>();
@@ -107,28 +102,20 @@ bool UINewbieLayout::init() {
 }
 
 void UINewbieLayout::clear_ui() {
-    for (int kind = 0; kind < kRowKinds; ++kind) {
-        for (UINewbieItemEx* row : rows_[kind]) {
-            row->setVisible(false);
-            pools_[kind].push_back(row);
-        }
-        rows_[kind].clear();
-    }
+    for (row_pool<UINewbieItemEx>& rows : rows_) rows.clear();
 }
 
 UINewbieItemEx* UINewbieLayout::take(row_kind kind) {
-    UINewbieItemEx* row = nullptr;
-    if (!pools_[kind].empty()) {
-        row = pools_[kind].back();
-        pools_[kind].pop_back();
-    } else {
-        row = UINewbieItemEx::create();
-        if (row == nullptr) return nullptr;
-        (kind == kWinning ? winning_view_ : grow_view_)->addChild(row);
-    }
+    engine::ui::ScrollView* view = kind == kWinning ? winning_view_ : grow_view_;
+    UINewbieItemEx* row = rows_[kind].take([view]() -> UINewbieItemEx* {
+        UINewbieItemEx* made = UINewbieItemEx::create();
+        if (made != nullptr) view->addChild(made);
+        return made;
+    });
+    if (row == nullptr) return nullptr;
+    // Hidden until placed.
     row->setVisible(false);
     row->setTouchEnabled(true);
-    rows_[kind].push_back(row);
     return row;
 }
 
@@ -137,7 +124,7 @@ UINewbieItemEx* UINewbieLayout::get_a_item_grow_task_two() { return take(kGrowTw
 UINewbieItemEx* UINewbieLayout::get_a_item_winning_task() { return take(kWinning); }
 
 void UINewbieLayout::place_growth(row_kind kind, float y) {
-    const std::vector<UINewbieItemEx*>& rows = rows_[kind];
+    const std::vector<UINewbieItemEx*>& rows = rows_[kind].rows();
     const size_t n = rows.size();
     size_t i = 1;
     float x = kFirstX;
@@ -178,7 +165,7 @@ void UINewbieLayout::reload_newbie_layout() {
                           "小时" + std::to_string(rest % kSecondsPerHour / kSecondsPerMinute) + "分");
 
     for (int kind = kGrowOne; kind <= kGrowTwo; ++kind) {
-        for (UINewbieItemEx* row : rows_[kind]) row->stopAllActions();
+        for (UINewbieItemEx* row : rows_[kind].rows()) row->stopAllActions();
     }
     clear_ui();
     const int days = global->get_prop_count_by_id(kWinningDaysProp);
@@ -223,7 +210,7 @@ void UINewbieLayout::reload_newbie_layout() {
     float x = kFirstX;
     bool any_claimed = false;
     for (int wanted : kPlacementOrder) {
-        for (UINewbieItemEx* row : rows_[kWinning]) {
+        for (UINewbieItemEx* row : rows_[kWinning].rows()) {
             if (row->getData().status != wanted) continue;
             row->setPosition(engine::Vec2(x, kWinningY));
             row->setVisible(true);
@@ -232,12 +219,12 @@ void UINewbieLayout::reload_newbie_layout() {
             x += kRowStep;
         }
     }
-    for (UINewbieItemEx* row : rows_[kWinning]) {
+    for (UINewbieItemEx* row : rows_[kWinning].rows()) {
         if (row->getData().status == kStatusClaimed) any_claimed = true;
     }
     mascot_->setVisible(any_claimed);
     if (any_claimed) {
-        for (UINewbieItemEx* row : rows_[kWinning]) row->set_btnok_status(kStatusClaimed);
+        for (UINewbieItemEx* row : rows_[kWinning].rows()) row->set_btnok_status(kStatusClaimed);
     }
 }
 
@@ -249,7 +236,7 @@ void UINewbieLayout::on_update_task_data(engine::Ref* object) {
         return;
     }
     for (int kind = 0; kind < kRowKinds; ++kind) {
-        for (UINewbieItemEx* row : rows_[kind]) {
+        for (UINewbieItemEx* row : rows_[kind].rows()) {
             if (std::to_string(row->getData().task_id) != text->getString()) continue;
             if (row->getData().status == kStatusClaimable) {
                 award_task_id_ = row->getData().task_id;
@@ -292,7 +279,7 @@ void UINewbieLayout::on_update_award_visible(engine::Ref*) {
 
 void UINewbieLayout::run_action(int task_id) {
     for (int kind = kGrowOne; kind <= kGrowTwo; ++kind) {
-        const std::vector<UINewbieItemEx*>& rows = rows_[kind];
+        const std::vector<UINewbieItemEx*>& rows = rows_[kind].rows();
         for (size_t at = 0; at < rows.size(); ++at) {
             if (rows[at]->getData().task_id != task_id) continue;
             if (at + 1 != rows.size()) {
@@ -304,7 +291,7 @@ void UINewbieLayout::run_action(int task_id) {
             return;
         }
     }
-    for (UINewbieItemEx* row : rows_[kWinning]) {
+    for (UINewbieItemEx* row : rows_[kWinning].rows()) {
         if (row->getData().task_id != task_id) continue;
         if (get_share_global_data()->have_module2(kModule2FirstSet)) show_pet();
         return;

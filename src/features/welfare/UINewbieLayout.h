@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "ui/kit/row_pool.h"
 
 class UINewbieItemEx;
 
@@ -52,7 +54,7 @@ public:
     void on_item_enter();
     void on_item_left();
 
-    const std::vector<UINewbieItemEx*>& get_rows(row_kind kind) const { return rows_[kind]; }
+    const std::vector<UINewbieItemEx*>& get_rows(row_kind kind) const { return rows_[kind].rows(); }
     engine::ui::TextBMFont* get_countdown_label() const { return countdown_; }
     engine::ui::ImageView* get_task_hint() const { return task_hint_; }
     engine::ui::ImageView* get_mascot() const { return mascot_; }
@@ -66,8 +68,10 @@ private:
     void place_growth(row_kind kind, float y);
     void exchange_hint();
 
-    std::vector<UINewbieItemEx*> rows_[kRowKinds];
-    std::vector<UINewbieItemEx*> pools_[kRowKinds];
+    // The rows of each kind; the newest hidden row is reused first.
+    using row_list = row_pool<UINewbieItemEx>;
+    row_list rows_[kRowKinds] = {row_list(row_list::reuse::newest_first), row_list(row_list::reuse::newest_first),
+                                 row_list(row_list::reuse::newest_first)};
     engine::ui::ScrollView* grow_view_ = nullptr;
     engine::ui::ScrollView* winning_view_ = nullptr;
     engine::ui::TextBMFont* countdown_ = nullptr;
@@ -76,4 +80,5 @@ private:
     int award_task_id_ = 0;
     bool exchange_hint_ = false;
     int reloads_ = 0;
+    bus_listening listening_{this};
 };

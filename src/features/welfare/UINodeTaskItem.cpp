@@ -108,13 +108,16 @@ bool UINodeTaskItem::init() {
     stamp_ = hidden_picture(this, kStamp, engine::Vec2(280, 42));
     if (stamp_ == nullptr) return false;
     for (int i = 0; i < kSpareAwards; ++i) {
-        UINodeTaskAwardItem* award = UINodeTaskAwardItem::create();
-        if (award == nullptr) return false;
-        award->setVisible(false);
-        addChild(award);
-        spare_awards_.push_back(award);
+        if (awards_.take([this] { return make_award(); }) == nullptr) return false;
     }
+    awards_.clear();
     return true;
+}
+
+UINodeTaskAwardItem* UINodeTaskItem::make_award() {
+    UINodeTaskAwardItem* award = UINodeTaskAwardItem::create();
+    if (award != nullptr) addChild(award);
+    return award;
 }
 
 int UINodeTaskItem::initNodeTaskItem(int task_id) {
@@ -143,28 +146,15 @@ int UINodeTaskItem::initNodeTaskItem(int task_id) {
             part->setVisible(true);
         }
     }
-    for (UINodeTaskAwardItem* award : awards_) {
-        award->setVisible(false);
-        spare_awards_.push_back(award);
-    }
     awards_.clear();
     float x = kAwardsLeft;
     for (const struct_item_count& reward : task.reward) {
         if (!class_tools::file_exist(award_icon(reward.id))) continue;
-        UINodeTaskAwardItem* award = nullptr;
-        if (!spare_awards_.empty()) {
-            award = spare_awards_.front();
-            spare_awards_.erase(spare_awards_.begin());
-        } else {
-            award = UINodeTaskAwardItem::create();
-            if (award == nullptr) continue;
-            addChild(award);
-        }
+        UINodeTaskAwardItem* award = awards_.take([this] { return make_award(); });
+        if (award == nullptr) continue;
         award->init(reward.id, reward.cnt);
-        award->setVisible(true);
         award->setPosition(engine::Vec2(x, kAwardsY));
         x += award->getSize().width;
-        awards_.push_back(award);
     }
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/row_pool.h"
 #include "web/class_global_web_data.h"
 
 class UILabelEx;
@@ -61,7 +62,7 @@ public:
     engine::ui::Text* get_count_label() const { return count_; }
     UIButtonEx* get_claim_button() const { return claim_; }
     engine::ui::ImageView* get_claimed_stamp() const { return stamp_; }
-    const std::vector<UINodeTaskAwardItem*>& get_awards() const { return awards_; }
+    const std::vector<UINodeTaskAwardItem*>& get_awards() const { return awards_.rows(); }
 
 private:
     int task_id_ = 0;
@@ -73,6 +74,9 @@ private:
     engine::ui::Text* count_ = nullptr;
     UIButtonEx* claim_ = nullptr;
     engine::ui::ImageView* stamp_ = nullptr;
-    std::vector<UINodeTaskAwardItem*> awards_;  // in use, in placing order
-    std::vector<UINodeTaskAwardItem*> spare_awards_;
+    // The award pictures, in placing order; hidden ones are kept for the
+    // next task.
+    row_pool<UINodeTaskAwardItem> awards_;
+    // Makes an award picture on the row.
+    UINodeTaskAwardItem* make_award();
 };

@@ -19,10 +19,10 @@ constexpr float kEmptyDrop = 10;
 }  // namespace
 
 UINodeTaskPanel::UINodeTaskPanel() {
-    get_share_game_observer()->insert_listener(this, &UINodeTaskPanel::on_update_task_data, kMsgTasks);
+    listening_.listen(kMsgTasks, &UINodeTaskPanel::on_update_task_data);
 }
 
-UINodeTaskPanel::~UINodeTaskPanel() { get_share_game_observer()->delete_listener(this, kMsgTasks); }
+UINodeTaskPanel::~UINodeTaskPanel() = default;
 
 UINodeTaskPanel* UINodeTaskPanel::create(int width, int height, std::vector<int> task_ids) {
     auto* panel = new UINodeTaskPanel();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
@@ -46,4 +47,5 @@ private:
     engine::ui::ImageView* back_ = nullptr;
     engine::ui::ImageView* empty_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
+    bus_listening listening_{this};
 };

@@ -60,13 +60,11 @@ engine::ui::Text* add_count(engine::Node* box) {
 }  // namespace
 
 UITask::UITask() {
-    get_share_game_observer()->insert_listener(this, &UITask::on_update_user_data, kMsgSelf);
-    get_share_game_observer()->insert_listener(this, &UITask::on_update_task_data, kMsgTasks);
+    listening_.listen(kMsgSelf, &UITask::on_update_user_data);
+    listening_.listen(kMsgTasks, &UITask::on_update_task_data);
 }
 
 UITask::~UITask() {
-    get_share_game_observer()->delete_listener(this, kMsgSelf);
-    get_share_game_observer()->delete_listener(this, kMsgTasks);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -162,12 +160,7 @@ void UITask::on_leave_finish() {
 }
 
 void UITask::clear_ui() {
-    for (UIControlBtn* tab : tabs_) {
-        tab->setBright(true);
-        tab->setVisible(false);
-        spare_tabs_.push_back(tab);
-    }
-    tabs_.clear();
+    tabs_.clear([](UIControlBtn* tab) { tab->setBright(true); });
     for (auto& [label, panel] : panels_) {
         panel->clear_item(0);
         panel->setVisible(false);
@@ -189,23 +182,20 @@ UITaskPanel* UITask::get_task_panel(int label) {
 }
 
 UIControlBtn* UITask::get_task_btn(int label) {
-    for (UIControlBtn* tab : tabs_) {
+    for (UIControlBtn* tab : tabs_.rows()) {
         if (tab->getTag() == label) return tab;
     }
-    UIControlBtn* tab = nullptr;
-    if (!spare_tabs_.empty()) {
-        tab = spare_tabs_.back();
-        spare_tabs_.pop_back();
-    } else {
-        tab = UIControlBtn::create();
-        if (tab == nullptr) return nullptr;
-        tab->addTouchEventListener(this, &UITask::on_btn_option);
-        tab_list_->addChild(tab);
-    }
+    UIControlBtn* tab = tabs_.take([this]() -> UIControlBtn* {
+        UIControlBtn* made = UIControlBtn::create();
+        if (made == nullptr) return nullptr;
+        made->addTouchEventListener(this, &UITask::on_btn_option);
+        tab_list_->addChild(made);
+        return made;
+    });
+    if (tab == nullptr) return nullptr;
     tab->setTag(label);
     tab->set_loadtextures_imageview(popup_kit::common_file(with_label("common/task/img_item_{ID}_2.png", label)),
                                     popup_kit::common_file(with_label("common/task/img_item_{ID}_1.png", label)));
-    tabs_.push_back(tab);
     tab->setBright(true);
     return tab;
 }
@@ -229,10 +219,10 @@ void UITask::reload_data() {
         }
     }
     const float width = tab_list_->getSize().width;
-    const float height = std::max(tab_list_->getSize().height, kTabSpacing * static_cast<float>(tabs_.size()));
+    const float height = std::max(tab_list_->getSize().height, kTabSpacing * static_cast<float>(tabs_.rows().size()));
     tab_list_->setInnerContainerSize(engine::Size(width, height));
     float y = height - kTabSpacing / 2;
-    for (UIControlBtn* tab : tabs_) {
+    for (UIControlBtn* tab : tabs_.rows()) {
         if (!tab->isVisible()) continue;
         tab->setPosition(engine::Vec2(width / 2, y));
         y -= kTabSpacing;
@@ -241,11 +231,11 @@ void UITask::reload_data() {
 }
 
 void UITask::reset_check() {
-    if (tabs_.empty()) return;
+    if (tabs_.rows().empty()) return;
     selected_ = nullptr;
     UIControlBtn* red = nullptr;
     UIControlBtn* current = nullptr;
-    for (UIControlBtn* tab : tabs_) {
+    for (UIControlBtn* tab : tabs_.rows()) {
         if (!tab->isVisible()) continue;
         if (red == nullptr && tab->get_tips()) red = tab;
         if (current == nullptr && tab->getTag() == current_label_) current = tab;
@@ -254,7 +244,7 @@ void UITask::reset_check() {
     if (red != nullptr && !entered_) {
         chosen = red;
     } else {
-        chosen = current != nullptr ? current : tabs_.front();
+        chosen = current != nullptr ? current : tabs_.rows().front();
     }
     on_btn_option(chosen, TouchType::ENDED);
 }

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UIButtonEx;
 class UIControlBtn;
@@ -67,7 +69,7 @@ public:
 
     int get_current_label() const { return current_label_; }
     const std::map<int, UITaskPanel*>& get_panels() const { return panels_; }
-    const std::vector<UIControlBtn*>& get_tabs() const { return tabs_; }
+    const std::vector<UIControlBtn*>& get_tabs() const { return tabs_.rows(); }
     UIControlBtn* get_selected_tab() const { return selected_; }
     UIGuidePanel* get_guides() const { return guides_; }
     engine::ui::Text* get_gold_label() const { return gold_; }
@@ -83,8 +85,8 @@ private:
     void reset_check();
 
     std::map<int, UITaskPanel*> panels_;
-    std::vector<UIControlBtn*> tabs_;
-    std::vector<UIControlBtn*> spare_tabs_;
+    // The label tabs; the newest hidden tab is reused first.
+    row_pool<UIControlBtn> tabs_{row_pool<UIControlBtn>::reuse::newest_first};
     UIControlBtn* selected_ = nullptr;
     int current_label_ = -1;
     bool entered_ = false;
@@ -93,4 +95,5 @@ private:
     engine::ui::Text* tickets_ = nullptr;
     UIButtonEx* package_ = nullptr;
     engine::ui::ScrollView* tab_list_ = nullptr;
+    bus_listening listening_{this};
 };

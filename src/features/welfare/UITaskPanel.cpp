@@ -72,28 +72,17 @@ void UITaskPanel::set_task_panel_style(int style) {
 }
 
 UITaskItem* UITaskPanel::get_a_item() {
-    UITaskItem* row = nullptr;
-    if (!spare_.empty()) {
-        row = spare_.back();
-        spare_.pop_back();
-    } else {
-        row = UITaskItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    row->setVisible(true);
-    row->setTouchEnabled(true);
-    rows_.push_back(row);
+    UITaskItem* row = rows_.take([this]() -> UITaskItem* {
+        UITaskItem* made = UITaskItem::create();
+        if (made != nullptr) list_->addChild(made);
+        return made;
+    });
+    if (row != nullptr) row->setTouchEnabled(true);
     return row;
 }
 
 void UITaskPanel::updata_panel() {
-    for (UITaskItem* row : rows_) {
-        row->setVisible(false);
-        row->setTouchEnabled(false);
-        spare_.push_back(row);
-    }
-    rows_.clear();
+    rows_.clear([](UITaskItem* row) { row->setTouchEnabled(false); });
     const float width = list_->getSize().width;
     const float height = std::max(kRowSpacing * static_cast<float>(tasks_.size()), list_->getSize().height);
     list_->setInnerContainerSize(engine::Size(width, height));
@@ -108,7 +97,7 @@ void UITaskPanel::updata_panel() {
             y -= kRowSpacing;
         }
     }
-    empty_->setVisible(rows_.empty());
+    empty_->setVisible(rows_.rows().empty());
     // The list shows its first rows, whatever its height was before.
     list_->jumpToTop();
 }

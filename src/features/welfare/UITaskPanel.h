@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "ui/kit/row_pool.h"
 #include "web/class_global_web_data.h"
 
 class UITaskItem;
@@ -49,7 +50,7 @@ public:
     UITaskItem* get_a_item();
 
     const std::vector<struct_task_data>& get_tasks() const { return tasks_; }
-    const std::vector<UITaskItem*>& get_rows() const { return rows_; }
+    const std::vector<UITaskItem*>& get_rows() const { return rows_.rows(); }
     engine::ui::ScrollView* get_list() const { return list_; }
     engine::ui::ImageView* get_empty_picture() const { return empty_; }
     engine::ui::Text* get_reset_label() const { return reset_; }
@@ -57,8 +58,8 @@ public:
 private:
     int label_ = 0;
     std::vector<struct_task_data> tasks_;
-    std::vector<UITaskItem*> rows_;   // in use, in placing order
-    std::vector<UITaskItem*> spare_;  // hidden, for reuse
+    // The rows, in placing order; the newest hidden row is reused first.
+    row_pool<UITaskItem> rows_{row_pool<UITaskItem>::reuse::newest_first};
     engine::ui::ImageView* back_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
     engine::ui::ImageView* empty_ = nullptr;

@@ -116,25 +116,14 @@ bool UITokenHint::page_context(int& id, std::string& text) {
 }
 
 UITokenHintItem* UITokenHint::get_a_item() {
-    UITokenHintItem* item = nullptr;
-    if (!spare_.empty()) {
-        item = spare_.front();
-        spare_.erase(spare_.begin());
-    } else {
-        item = UITokenHintItem::create();
-        if (item == nullptr) return nullptr;
-        list_->addChild(item);
-    }
-    items_.push_back(item);
-    item->setVisible(true);
-    return item;
+    return items_.take([this]() -> UITokenHintItem* {
+        UITokenHintItem* made = UITokenHintItem::create();
+        if (made != nullptr) list_->addChild(made);
+        return made;
+    });
 }
 
 void UITokenHint::show(const std::map<int, int>& props, const std::map<int, int>& statuses, int amount) {
-    for (UITokenHintItem* item : items_) {
-        item->setVisible(false);
-        spare_.push_back(item);
-    }
     items_.clear();
     for (const std::map<int, int>* entries : {&props, &statuses}) {
         for (const auto& [id, count] : *entries) {
@@ -148,12 +137,12 @@ void UITokenHint::show(const std::map<int, int>& props, const std::map<int, int>
         recharge_->setString(class_tools::string_replace_key_with_integer("再充值{YUN}元即可解锁", "{YUN}", amount));
         recharge_->setVisible(true);
     }
-    const int count = static_cast<int>(items_.size());
+    const int count = static_cast<int>(items_.rows().size());
     const int rows = (count + kColumns - 1) / kColumns;
     const float height = count > kGridLimit ? kRowSpacing * static_cast<float>(rows) : kListHeight;
     list_->setInnerContainerSize(engine::Size(kListWidth, height));
     for (int i = 0; i < count; ++i) {
-        items_[static_cast<size_t>(i)]->setPosition(
+        items_.rows()[static_cast<size_t>(i)]->setPosition(
             engine::Vec2(kColumnX[i % kColumns], height - kRowSpacing / 2 - kRowSpacing * static_cast<float>(i / kColumns)));
     }
     setVisible(true);

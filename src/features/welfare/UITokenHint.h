@@ -14,6 +14,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UIButtonEx;
 
@@ -58,7 +59,7 @@ public:
     UITokenHintItem* get_a_item();
     void on_btn_pay(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
-    const std::vector<UITokenHintItem*>& get_items() const { return items_; }
+    const std::vector<UITokenHintItem*>& get_items() const { return items_.rows(); }
     engine::ui::ScrollView* get_list() const { return list_; }
     engine::ui::Text* get_recharge_label() const { return recharge_; }
     UIButtonEx* get_pay_button() const { return pay_; }
@@ -67,6 +68,6 @@ private:
     engine::ui::ScrollView* list_ = nullptr;
     engine::ui::Text* recharge_ = nullptr;
     UIButtonEx* pay_ = nullptr;
-    std::vector<UITokenHintItem*> items_;
-    std::vector<UITokenHintItem*> spare_;
+    // The cells, in placing order; hidden ones are kept for the next show.
+    row_pool<UITokenHintItem> items_;
 };

@@ -40,15 +40,11 @@ int day_of_month() {
 }  // namespace
 
 UIWelfareCenter::UIWelfareCenter() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIWelfareCenter::on_update_self_data, kMsgSelfData);
-    bus->insert_listener(this, &UIWelfareCenter::on_close_message, kMsgClose);
+    listening_.listen(kMsgSelfData, &UIWelfareCenter::on_update_self_data);
+    listening_.listen(kMsgClose, &UIWelfareCenter::on_close_message);
 }
 
 UIWelfareCenter::~UIWelfareCenter() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, kMsgSelfData);
-    bus->delete_listener(this, kMsgClose);
     if (g_instance == this) g_instance = nullptr;
 }
 

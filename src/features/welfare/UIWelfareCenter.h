@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "core/bus_listening.h"
 #include "ui/kit/UIPopups.h"
 
 class UIWelfareCenterBtn;
@@ -77,4 +78,5 @@ private:
     UIWelfareCenterPanel* panels_[kTabs] = {nullptr, nullptr, nullptr};
     bool open_ = false;
     int selected_ = 0;
+    bus_listening listening_{this};
 };

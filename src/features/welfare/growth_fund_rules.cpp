@@ -1,10 +1,6 @@
 #include "features/welfare/growth_fund_rules.h"
 
-#include "core/class_global_data.h"
-#include "core/class_tools.h"
 #include "core/tools_json.h"
-#include "core/web_api.h"
-#include "engine/http_client.h"
 
 namespace growth_fund {
 namespace {
@@ -99,25 +95,10 @@ award_lists read_awards(const Json::Value& document) {
     return out;
 }
 
-
-std::string rule_url(int type, int64_t param3) {
-    std::string url = get_share_global_data()->make_url(web_api::kRule);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kPropRule));
-    url = class_tools::string_replace_key_with_integer(url, "{TYPE}", type);
-    url = class_tools::string_replace_key(url, "{PARAM3}", std::to_string(param3));
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", 0);
-    return class_tools::string_replace_key_with_integer(url, "{TARGET}", 0);
-}
-
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector,
-              const std::string& tag) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setTag(tag);
-    request->setResponseCallback(target, selector);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
-}
+const web_policy kRequestPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 
 }  // namespace growth_fund

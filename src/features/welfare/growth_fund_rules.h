@@ -1,7 +1,8 @@
 // The growth fund's arithmetic, apart from its widgets: the level from the
 // growth experience, which claim button the current level's row offers,
 // where the row list scrolls to, the period countdown's text, the high
-// offer's price and the award arrays of a period's configuration file.
+// offer's price and the award arrays of a period's configuration file; and
+// the policy of the fund's requests.
 //
 // Thread safety: plain functions over values; any thread.
 #pragma once
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_request.h"
+#include "ui/kit/web_call.h"
 
 namespace growth_fund {
 
@@ -73,12 +74,8 @@ struct award_lists {
 award_lists read_awards(const Json::Value& document);
 
 
-// The address of the fund's rule request of an operation with {PARAM3}.
-std::string rule_url(int type, int64_t param3);
-
-// Sends a GET of url without the busy overlay; the request keeps target
-// until selector has handled its reply. The tag travels with the request.
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector,
-              const std::string& tag = "");
+// The fund's rule and task-claim requests: no overlay, nothing shown for a
+// reply that brought no envelope, the envelope's text for a refused one.
+extern const web_policy kRequestPolicy;
 
 }  // namespace growth_fund
