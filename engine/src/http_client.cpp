@@ -80,10 +80,36 @@ void deliver(HttpClient::Deliveries& deliveries, HttpCompletion& done) {
     request->release();
 }
 
+// One reply on its way to the main thread. When the main queue drops it
+// unrun (the engine's reset clears the queue), the request leaves the
+// pending list and its reference goes with it, unanswered, so that it is
+// neither counted nor held for ever.
+struct QueuedReply {
+    std::shared_ptr<HttpClient::Deliveries> deliveries;
+    HttpCompletion done;
+    bool delivered = false;
+
+    ~QueuedReply() {
+        if (delivered || deliveries->closed) return;
+        auto it = deliveries->pending.find(done.id);
+        if (it == deliveries->pending.end()) return;
+        HttpRequest* request = it->second;
+        deliveries->pending.erase(it);
+        request->release();
+    }
+};
+
 void postDelivery(const std::shared_ptr<HttpClient::Deliveries>& deliveries,
                   HttpCompletion&& done) {
-    auto completion = std::make_shared<HttpCompletion>(std::move(done));
-    MainQueue::instance().post([deliveries, completion] { deliver(*deliveries, *completion); });
+    auto reply = std::make_shared<QueuedReply>();
+    reply->deliveries = deliveries;
+    reply->done = std::move(done);
+    // Only the queued work holds the reply, so that it always goes on the
+    // main thread (run or dropped there), never on the transfer thread.
+    MainQueue::instance().post([reply = std::move(reply)] {
+        reply->delivered = true;
+        deliver(*reply->deliveries, reply->done);
+    });
 }
 
 }  // namespace

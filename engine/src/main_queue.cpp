@@ -36,8 +36,14 @@ size_t MainQueue::pending() const {
 }
 
 void MainQueue::clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.clear();
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(queue_);
+    }
+    // Destroyed outside the lock: what a dropped piece of work held may post
+    // again as it goes.
+    dropped.clear();
 }
 
 }  // namespace engine

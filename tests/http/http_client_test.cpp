@@ -491,6 +491,32 @@ TEST_F(HttpClientTest, TargetIsRetainedUntilItsReplyIsDelivered) {
     EXPECT_EQ(Target::lastBody, "data");
 }
 
+TEST_F(HttpClientTest, AReplyTheMainQueueDropsReleasesItsRequestUnanswered) {
+    testkit::HttpTestServer server;
+    ASSERT_TRUE(server.started()) << server.error();
+    server.serve("/user", "data");
+
+    auto* target = new Target();
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setUrl(server.url("/user"));
+    request->setResponseCallback(target, httpresponse_selector(Target::onReply));
+    client_->send(request);
+    request->release();
+    target->release();
+    // The reply waits on the main queue, undrained, until the queue is
+    // cleared (as the engine's reset clears it).
+    const auto deadline = Clock::now() + kReplyWait;
+    while (MainQueue::instance().pending() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(kDrainPause);
+    ASSERT_GT(MainQueue::instance().pending(), 0u);
+    EXPECT_EQ(client_->pendingCount(), 1u);
+    MainQueue::instance().clear();
+
+    EXPECT_EQ(client_->pendingCount(), 0u);
+    EXPECT_EQ(Target::alive, 0);
+    EXPECT_EQ(Target::replies, 0);
+}
+
 TEST_F(HttpClientTest, RequestWithoutHandlerIsSentAndDropped) {
     testkit::HttpTestServer server;
     ASSERT_TRUE(server.started()) << server.error();
