@@ -4,7 +4,6 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
-#include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/value.h"
