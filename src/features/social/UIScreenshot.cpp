@@ -98,10 +98,14 @@ void UIScreenshot::on_share_callback(int, void*) {
 }
 
 void UIScreenshot::request_reward() {
-    reward_call_.get(web_api::kRule,
-                     {{"{PROPID}", prop_id_}, {"{TYPE}", kRuleType}, {"{PARAM3}", prop_id_}, {"{PARAM4}", 0},
-                      {"{TARGET}", 0}},
-                     kRewardPolicy, [this](const hall_reply::web_reply& reply) { on_http_share(reply); });
+    const bool sent =
+        reward_call_.get(web_api::kRule,
+                         {{"{PROPID}", prop_id_}, {"{TYPE}", kRuleType}, {"{PARAM3}", prop_id_}, {"{PARAM4}", 0},
+                          {"{TARGET}", 0}},
+                         kRewardPolicy, [this](const hall_reply::web_reply& reply) { on_http_share(reply); });
+    // Without an address nothing is sent; the script still hears that the
+    // share has ended, as for a reply that did not come.
+    if (!sent) post_result(kResultReplied);
 }
 
 void UIScreenshot::on_http_share(const hall_reply::web_reply& reply) {

@@ -12,7 +12,8 @@
 //   -4 the picture could not be made;   -3 the host's share failed to start;
 //   -2 no WeChat in this build (the player is asked to share by hand);
 //    1 the reward is taken already (the group prop is active), no request;
-//    0 the reward reply arrived, whatever it holds (posted first).
+//    0 the reward reply arrived, whatever it holds (posted first), or
+//      there is no address to ask.
 // The reply is outside input: a field of the wrong type reads as absent.
 // The widget stays alive until the host's answer and the reply are handled.
 //
