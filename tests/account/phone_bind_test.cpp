@@ -2,6 +2,8 @@
 // change popup in their order, the number that travels as the request's
 // tag, the bound-phone right, the award or the success toast, the reply
 // texts and the countdown without brackets.
+#include <algorithm>
+
 #include "account_fixture.h"
 #include "core/web_api.h"
 #include "scenes/logon/UIPhoneBind.h"
@@ -167,6 +169,29 @@ TEST_F(PhoneBind, ChangeSuccessShowsTheAwardAndKeepsTheRight) {
     // The next opening masks the new number and accepts it as the old one.
     UIPhoneChange::ShowPhoneChange();
     EXPECT_STREQ(popup->get_old_box()->get_input_box()->getPlaceHolder(), "完善139****9000手机号码");
+}
+
+// The code request and the binding each have their own call: a binding sent
+// while the code is still on its way (the overlay lets a tap through once
+// its lock time is over) leaves the code's reply to arrive.
+TEST_F(PhoneBind, ACodeRequestAndABindingRunSideBySide) {
+    http_.serveDelayed("/code", std::chrono::milliseconds(200), R"({"rescode":1})");
+    http_.serve("/bind", R"({"rescode":1,"resdata":{}})", "application/json");
+    UIPhoneBind::ShowPhoneBind();
+    advance(0.2);
+    UIPhoneBind* popup = UIPhoneBind::Instance();
+    type_into(popup->get_phone_box(), "13800138000");
+    type_into(popup->get_code_box(), "123456");
+    ASSERT_TRUE(tap(popup->get_code_button()));
+    popup->on_btn_ok(popup->get_ok(), engine::ui::Widget::TouchEventType::ENDED);
+    ASSERT_TRUE(settle_http());
+    EXPECT_EQ(http_.hits("/code"), 1u);
+    EXPECT_EQ(http_.hits("/bind"), 1u);
+    const std::vector<std::string> shown = toasts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "手机绑定成功"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "验证码已发送..."), shown.end());
+    EXPECT_EQ(g()->self_user_data.phone, "13800138000");
+    EXPECT_NE(popup->get_countdown()->getText(), "");  // the code's countdown runs
 }
 
 }  // namespace

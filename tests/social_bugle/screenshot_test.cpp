@@ -232,6 +232,15 @@ TEST_F(Screenshot, AFailedTransferTellsOnlyTheReply) {
     EXPECT_TRUE(class_global_web_data::award_calls().empty());
 }
 
+TEST_F(Screenshot, WithoutARuleAddressTheScriptStillHearsTheEnd) {
+    if (!testkit::java_host_running()) GTEST_SKIP() << "no Java host";
+    g()->url_map[web_api::kRule] = "";
+    const int before = requests();
+    EXPECT_EQ(share(kShareProp), strings{"sceenshot:0"});
+    EXPECT_EQ(requests(), before);
+    EXPECT_TRUE(toasts().empty());
+}
+
 TEST_F(Screenshot, ThePictureShowsTheFramesContent) {
     // Without WeChat the picture stays in the cache folder.
     words(~kModuleWechat, 0xffffffffu);

@@ -15,6 +15,7 @@
 
 #include "core/web_api.h"
 #include "engine/director.h"
+#include "engine/http_client.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "engine/ui/widget.h"

@@ -298,20 +298,20 @@ TEST_F(MailPage, TwoQuickTapsOnClaimOrDeleteSendOneRequest) {
     open_mail();
     UIMailPanel* panel = page()->get_shown_panel();
     ASSERT_TRUE(tap(panel->get_claim()));
-    EXPECT_FALSE(panel->get_claim()->isTouchEnabled());
+    EXPECT_TRUE(panel->is_claiming());
     tap(panel->get_claim());
     ASSERT_TRUE(settle_http());
     EXPECT_EQ(http_.hits("/mail/award"), 1u);
-    EXPECT_TRUE(panel->get_claim()->isTouchEnabled());
+    EXPECT_FALSE(panel->is_claiming());
 
     ASSERT_TRUE(tap(row(2)));
     panel = page()->get_shown_panel();
     ASSERT_TRUE(tap(panel->get_delete()));
-    EXPECT_FALSE(panel->get_delete()->isTouchEnabled());
+    EXPECT_TRUE(panel->is_deleting());
     tap(panel->get_delete());
     ASSERT_TRUE(settle_http());
     EXPECT_EQ(http_.hits("/mail/delete"), 1u);
-    EXPECT_TRUE(panel->get_delete()->isTouchEnabled());
+    EXPECT_FALSE(panel->is_deleting());
 }
 
 TEST_F(MailPage, ADeletionRemovesTheMailOnlyWhenTheServerAgrees) {

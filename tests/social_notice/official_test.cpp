@@ -120,6 +120,7 @@ TEST_F(Official, TheReplyTable) {
         EXPECT_EQ(claimed_shown(popup), c.claimed);
         EXPECT_EQ(class_global_web_data::award_calls().size(), c.awards);
         EXPECT_TRUE(popup->get_claim()->isTouchEnabled());
+        EXPECT_FALSE(popup->is_claiming());
         const auto sent = http_.requests("/rule");
         ASSERT_EQ(sent.size(), sent_before + 1);
         EXPECT_EQ(sent.back().query, "propid=220008&type=1&p3=0&p4=0&target=0");
@@ -130,11 +131,11 @@ TEST_F(Official, TwoQuickTapsSendOneRequest) {
     http_.serveDelayed("/rule", std::chrono::milliseconds(200), R"({"rescode":1,"resdata":{"code":2}})");
     UIOfficial* popup = open();
     ASSERT_TRUE(tap(popup->get_claim()));
-    EXPECT_FALSE(popup->get_claim()->isTouchEnabled());
+    EXPECT_TRUE(popup->is_claiming());
     tap(popup->get_claim());
     ASSERT_TRUE(settle_http());
     EXPECT_EQ(http_.hits("/rule"), 1u);
-    EXPECT_TRUE(popup->get_claim()->isTouchEnabled());
+    EXPECT_FALSE(popup->is_claiming());
     ASSERT_TRUE(tap(popup->get_claim()));
     ASSERT_TRUE(settle_http());
     EXPECT_EQ(http_.hits("/rule"), 2u);

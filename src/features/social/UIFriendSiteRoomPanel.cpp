@@ -23,11 +23,10 @@ const engine::Vec2 kListAt(-306, -205);
 }  // namespace
 
 UIFriendSiteRoomPanel::UIFriendSiteRoomPanel() {
-    get_share_game_observer()->insert_listener(this, &UIFriendSiteRoomPanel::on_layout, kLayoutMessage);
+    listening_.listen(kLayoutMessage, &UIFriendSiteRoomPanel::on_layout);
 }
 
 UIFriendSiteRoomPanel::~UIFriendSiteRoomPanel() {
-    get_share_game_observer()->delete_listener(this, kLayoutMessage);
     if (g_instance == this) g_instance = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/scroll_view.h"
 #include "net/class_auxi_callback.h"
 #include "ui/kit/UIPopups.h"
@@ -58,4 +59,5 @@ private:
     engine::ui::ScrollView* list_ = nullptr;
     // The hidden rows come back last first.
     row_pool<UIFriendSiteRoomItem> row_pool_{row_pool<UIFriendSiteRoomItem>::reuse::newest_first};
+    bus_listening listening_{this};
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/class_game_observer.h"
 #include "features/social/UIMailItem.h"
 #include "features/social/UIMailPanel.h"
 #include "ui/kit/popup_support.h"
@@ -11,25 +10,14 @@
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;
 
-const char* const kBackPicture = "common/mail/img_back.png";
 const char* const kEmptyPicture = "common/mail/im_meinv1.png";
 const char* const kMsgMailData = "MSG_WEB_MAIL_DATA_UPDATA";
-const engine::Size kBackSize(666, 500);
-const engine::Vec2 kBackAt(556, 266);
-const engine::Size kWideBackSize(872, 500);
-const engine::Vec2 kWideBackAt(453, 266);
-const engine::Size kListSize(224, 500);
-const engine::Vec2 kListAt(15, 17);
-const engine::Vec2 kEmptyAt(453, 290);
-const engine::Vec2 kPanelAt(224, 16);
-constexpr size_t kEdgeRows = 2;
-constexpr float kMiddleY = 270;
 }  // namespace
 
 void UIMail::ShowMail() {}
 
 UIMail::UIMail() {
-    get_share_game_observer()->insert_listener(this, &UIMail::on_update_mail_data, kMsgMailData);
+    listening_.listen(kMsgMailData, &UIMail::on_update_mail_data);
 }
 
 UIMail::~UIMail() {
@@ -40,29 +28,11 @@ UIMail::~UIMail() {
     // A claim reply still on its way leaves the page alone.
     for (auto& entry : panels_) entry.second->set_parent(nullptr);
     panels_.clear();
-    get_share_game_observer()->delete_listener(this, kMsgMailData);
 }
 
 bool UIMail::init() {
     if (!UIPopupItem::init()) return false;
-    setSize(engine::Size(kWidth, kHeight));
-    back_ = engine::ui::ImageView::create(popup_kit::common_file(kBackPicture));
-    list_ = engine::ui::ScrollView::create();
-    empty_ = engine::ui::ImageView::create(popup_kit::common_file(kEmptyPicture));
-    if (back_ == nullptr || list_ == nullptr || empty_ == nullptr) return false;
-    back_->setScale9Enabled(true);
-    back_->setSize(kBackSize);
-    back_->setPosition(kBackAt);
-    addChild(back_);
-    list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    list_->setBounceEnabled(true);
-    list_->setAnchorPoint(engine::Vec2(0, 0));
-    list_->setSize(kListSize);
-    list_->setPosition(kListAt);
-    addChild(list_, kListZOrder);
-    empty_->setPosition(kEmptyAt);
-    addChild(empty_);
-    return true;
+    return init_page(kEmptyPicture, kListZOrder);
 }
 
 int UIMail::row_status(const struct_mail_data& mail, const std::map<int, int>& read_mail_ids) {
@@ -98,41 +68,21 @@ void UIMail::reload_data() {
     const std::vector<struct_mail_data>& mails = web->mail_list;
     const size_t n = mails.size();
     if (n == 0) {
-        back_->setSize(kWideBackSize);
-        back_->setPosition(kWideBackAt);
-        empty_->setVisible(true);
-        list_->setVisible(false);
+        show_empty();
         return;
     }
     clear_item();
-    const engine::Size list = list_->getSize();
-    const float height = std::max(static_cast<float>(n) * kRowHeight, list.height);
-    list_->setInnerContainerSize(engine::Size(list.width, height));
+    const float height = size_rows(n);
     for (size_t i = 0; i < n; ++i) {
         UIMailItem* item = get_a_item();
         if (item == nullptr) break;
-        item->setPosition(engine::Vec2(kRowX, height - kRowHeight / 2 - kRowHeight * static_cast<float>(i)));
+        item->setPosition(row_at(height, i));
         item->set_mail_data(mails[i]);
         item->set_mail_status(row_status(mails[i], web->read_mail_ids));
     }
-    back_->setSize(kBackSize);
-    back_->setPosition(kBackAt);
-    empty_->setVisible(false);
-    list_->setVisible(true);
+    show_rows();
     selected_ = nullptr;
     reset_check(kEntryMask);
-}
-
-void UIMail::scroll_to(size_t i) {
-    if (i <= kEdgeRows) {
-        list_->jumpToTop();
-    } else if (i + kEdgeRows >= get_items().size()) {
-        list_->jumpToBottom();
-    } else {
-        const float y = get_items()[i]->getPosition().y;
-        const engine::Vec2 at = list_->getInnerContainerPosition();
-        list_->setInnerContainerPosition(engine::Vec2(at.x, static_cast<float>(-static_cast<int>(y - kMiddleY))));
-    }
 }
 
 void UIMail::reset_check(int mask) {
@@ -140,7 +90,7 @@ void UIMail::reset_check(int mask) {
     for (size_t i = 0; i < get_items().size(); ++i) {
         if ((get_items()[i]->get_mail_status() & mask) != 0) {
             on_btn_item(get_items()[i], TouchType::ENDED);
-            scroll_to(i);
+            scroll_to(i, get_items().size(), get_items()[i]->getPosition().y);
             return;
         }
     }
@@ -151,7 +101,7 @@ void UIMail::reset_check(int mask) {
         }
     }
     on_btn_item(get_items().front(), TouchType::ENDED);
-    list_->jumpToTop();
+    get_list()->jumpToTop();
 }
 
 void UIMail::on_btn_item(engine::Ref* sender, TouchType type) {
@@ -203,7 +153,7 @@ UIMailItem* UIMail::get_a_item() {
     UIMailItem* item = item_pool_.take([this]() -> UIMailItem* {
         auto* made = engine::createAutoreleased<UIMailItem>();
         if (made == nullptr) return nullptr;
-        list_->addChild(made);
+        get_list()->addChild(made);
         made->addTouchEventListener(this, &UIMail::on_btn_item);
         return made;
     });

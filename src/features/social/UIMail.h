@@ -19,21 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/image_view.h"
-#include "engine/ui/scroll_view.h"
-#include "ui/kit/UIPopupItem.h"
+#include "core/bus_listening.h"
+#include "features/social/list_page.h"
 #include "ui/kit/row_pool.h"
 #include "web/struct_mail_data.h"
 
 class UIMailItem;
 class UIMailPanel;
 
-class UIMail : public UIPopupItem {
+class UIMail : public list_page {
 public:
-    static constexpr float kWidth = 906;
-    static constexpr float kHeight = 520;
-    static constexpr float kRowHeight = 90;
-    static constexpr float kRowX = 112;
     static constexpr int kListZOrder = 10;
     static constexpr int kNoMail = -1;
     // reset_check masks: on entry and after a rebuild, and after a claim.
@@ -66,9 +61,6 @@ public:
     // The row status of a mail as the rows are built.
     static int row_status(const struct_mail_data& mail, const std::map<int, int>& read_mail_ids);
 
-    engine::ui::ImageView* get_back() const { return back_; }
-    engine::ui::ScrollView* get_list() const { return list_; }
-    engine::ui::ImageView* get_empty() const { return empty_; }
     const std::vector<UIMailItem*>& get_items() const { return item_pool_.rows(); }
     UIMailItem* get_selected() const { return selected_; }
     UIMailPanel* get_shown_panel() const { return shown_panel_; }
@@ -78,15 +70,11 @@ public:
     bool is_loaded() const { return loaded_; }
 
 private:
-    void scroll_to(size_t i);
-
-    engine::ui::ImageView* back_ = nullptr;
-    engine::ui::ScrollView* list_ = nullptr;
-    engine::ui::ImageView* empty_ = nullptr;
     row_pool<UIMailItem> item_pool_;
     std::map<int, UIMailPanel*> panels_;
     UIMailItem* selected_ = nullptr;
     UIMailPanel* shown_panel_ = nullptr;
     int last_id_ = kNoMail;
     bool loaded_ = false;
+    bus_listening listening_{this};
 };

@@ -4,14 +4,12 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
-#include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/value.h"
 #include "features/social/UIMail.h"
 #include "features/social/UIMailAward.h"
 #include "features/social/UIMailItem.h"
-#include "features/social/social_http.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
 #include "web/class_global_web_data.h"
@@ -27,6 +25,9 @@ const char* const kOkButton = "common/mail/bt_duihuan.png";
 const char* const kCaptionFont = "common/mail/anniu.fnt";
 const char* const kDeleteButton = "common/mail/bt_shanchu.png";
 const char* const kClaimButton = "common/mail/bt_lingqu.png";
+// The claim and the deletion: a refusal toasts its envelope (the mail
+// stays as it was), a lost reply shows nothing.
+const web_policy kMailPolicy;
 constexpr float kTitleSize = 28;
 constexpr float kTimeSize = 24;
 constexpr float kTextSize = 24;
@@ -147,11 +148,6 @@ void UIMailPanel::set_mail_status(int status) {
     show_status(status);
 }
 
-std::string UIMailPanel::mail_url(int url_id) const {
-    return class_tools::string_replace_key_with_integer(get_share_global_data()->make_url(url_id), "{MAILID}",
-                                                        data_.mailid);
-}
-
 void UIMailPanel::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
@@ -159,21 +155,13 @@ void UIMailPanel::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIMailPanel::on_btn_award(engine::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
+    if (type != TouchType::ENDED || claim_call_.pending()) return;
     popup_kit::play_click();
-    claim_->setTouchEnabled(false);
-    social_http::send_get(mail_url(web_api::kMailClaim), this, httpresponse_selector(UIMailPanel::on_http_award));
+    claim_call_.get(web_api::kMailClaim, {{"{MAILID}", data_.mailid}}, kMailPolicy,
+                    [this](const hall_reply::web_reply& reply) { on_http_award(reply); });
 }
 
-void UIMailPanel::on_http_award(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    claim_->setTouchEnabled(true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        // Refused: the mail stays unclaimed, with its claim button.
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIMailPanel::on_http_award(const hall_reply::web_reply& reply) {
     get_share_global_data()->request_user_data();
     get_share_global_web_data()->change_mail_status_by_id(data_.mailid, kClaimed);
     set_mail_status(0);
@@ -184,21 +172,13 @@ void UIMailPanel::on_http_award(engine::network::HttpClient*, engine::network::H
 }
 
 void UIMailPanel::on_btn_del(engine::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
+    if (type != TouchType::ENDED || delete_call_.pending()) return;
     popup_kit::play_click();
-    delete_->setTouchEnabled(false);
-    social_http::send_get(mail_url(web_api::kMailDelete), this, httpresponse_selector(UIMailPanel::on_http_del));
+    delete_call_.get(web_api::kMailDelete, {{"{MAILID}", data_.mailid}}, kMailPolicy,
+                     [this](const hall_reply::web_reply& reply) { on_http_del(reply); });
 }
 
-void UIMailPanel::on_http_del(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    delete_->setTouchEnabled(true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        // Refused: the mail stays in the list and on screen.
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIMailPanel::on_http_del(const hall_reply::web_reply&) {
     setVisible(false);
     get_share_global_web_data()->delete_mail_data_by_id(data_.mailid);
 }

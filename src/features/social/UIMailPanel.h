@@ -5,8 +5,8 @@
 // shows.
 //
 // Claim (URL id 98) and deletion (URL id 99) are GETs with the mail id in
-// "{MAILID}". Each button takes no touch from its request until the reply,
-// so one tap sends one request. A claim refused by the server, or a
+// "{MAILID}". A tap on a button whose request is out sends nothing, so one
+// tap sends one request; a claim and a deletion may be out side by side. A claim refused by the server, or a
 // deletion refused, shows only its toast: the mail stays as it was. The
 // request keeps the panel alive until its reply; the page clears the
 // panel's owner when it goes, and a later reply then leaves the page alone.
@@ -16,13 +16,13 @@
 
 #include <vector>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
+#include "ui/kit/web_call.h"
 #include "web/struct_mail_data.h"
 
 class UIMail;
@@ -61,8 +61,11 @@ public:
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_del(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_award(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_del(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_award(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_del(const hall_reply::web_reply& reply);
+    void on_http_award(const hall_reply::web_reply& reply);
+    // Whether the claim's, the deletion's reply is due.
+    bool is_claiming() const { return claim_call_.pending(); }
+    bool is_deleting() const { return delete_call_.pending(); }
 
     engine::ui::Text* get_title() const { return title_; }
     engine::ui::Text* get_time() const { return time_; }
@@ -80,8 +83,6 @@ public:
     void show_status(int status);
 
 private:
-    std::string mail_url(int url_id) const;
-
     struct_mail_data data_;
     int status_ = 0;
     UIMail* page_ = nullptr;
@@ -95,4 +96,6 @@ private:
     UIButtonEx* delete_ = nullptr;
     UIButtonEx* claim_ = nullptr;
     std::vector<UIMailAward*> cells_;
+    web_call claim_call_{this};
+    web_call delete_call_{this};
 };

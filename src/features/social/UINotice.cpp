@@ -17,24 +17,12 @@
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;
 
-const char* const kBackPicture = "common/mail/img_back.png";
 const char* const kEmptyPicture = "common/notice/im_meinv1.png";
 const char* const kMsgNoticeData = "MSG_WEB_NOTICE_DATA_UPDATA";
 const char* const kMsgNext = "MSG_BEHAVIOUR_NOTICE_NEXT";
 const char* const kMsgTipNotice = "MSG_UPDATE_TIP_NOTICE";
-// The background beside the list, and across the page for an empty list.
-const engine::Size kBackSize(666, 500);
-const engine::Vec2 kBackAt(556, 266);
-const engine::Size kWideBackSize(872, 500);
-const engine::Vec2 kWideBackAt(453, 266);
-const engine::Size kListSize(224, 500);
-const engine::Vec2 kListAt(15, 17);
-const engine::Vec2 kEmptyAt(453, 290);
-const engine::Vec2 kPanelAt(224, 16);
-// Rows this close to either end of the list show by a jump to that end;
-// others are brought near the middle.
-constexpr size_t kEdgeRows = 2;
-constexpr float kMiddleY = 270;
+// The list stands in the page's default z order.
+constexpr int kListZOrder = 0;
 
 std::string seen_key() {
     char key[64];
@@ -44,34 +32,16 @@ std::string seen_key() {
 }  // namespace
 
 UINotice::UINotice() {
-    get_share_game_observer()->insert_listener(this, &UINotice::on_update_notice_data, kMsgNoticeData);
-    get_share_game_observer()->insert_listener(this, &UINotice::on_behaviour_check_next, kMsgNext);
+    listening_.listen(kMsgNoticeData, &UINotice::on_update_notice_data);
+    listening_.listen(kMsgNext, &UINotice::on_behaviour_check_next);
 }
 
 UINotice::~UINotice() {
-    get_share_game_observer()->delete_listener(this, kMsgNoticeData);
-    get_share_game_observer()->delete_listener(this, kMsgNext);
 }
 
 bool UINotice::init() {
     if (!UIPopupItem::init()) return false;
-    setSize(engine::Size(kWidth, kHeight));
-    back_ = engine::ui::ImageView::create(popup_kit::common_file(kBackPicture));
-    list_ = engine::ui::ScrollView::create();
-    empty_ = engine::ui::ImageView::create(popup_kit::common_file(kEmptyPicture));
-    if (back_ == nullptr || list_ == nullptr || empty_ == nullptr) return false;
-    back_->setScale9Enabled(true);
-    back_->setSize(kBackSize);
-    back_->setPosition(kBackAt);
-    addChild(back_);
-    list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    list_->setBounceEnabled(true);
-    list_->setAnchorPoint(engine::Vec2(0, 0));
-    list_->setSize(kListSize);
-    list_->setPosition(kListAt);
-    addChild(list_);
-    empty_->setPosition(kEmptyAt);
-    addChild(empty_);
+    if (!init_page(kEmptyPicture, kListZOrder)) return false;
     seen_ = read_seen(get_share_global_data()->get_config_value(seen_key(), "[]"));
     return true;
 }
@@ -115,54 +85,36 @@ void UINotice::reload_data() {
     const std::vector<struct_notice_data>& notices = get_share_global_web_data()->notice_list;
     const size_t n = notices.size();
     if (n == 0) {
-        back_->setSize(kWideBackSize);
-        back_->setPosition(kWideBackAt);
-        empty_->setVisible(true);
-        list_->setVisible(false);
+        show_empty();
         return;
     }
     clear_item();
-    const engine::Size list = list_->getSize();
-    const float height = std::max(static_cast<float>(n) * kRowHeight, list.height);
-    list_->setInnerContainerSize(engine::Size(list.width, height));
+    const float height = size_rows(n);
     for (size_t i = 0; i < n; ++i) {
         UINoticeItem* item = get_a_item();
         if (item == nullptr) break;
-        item->setPosition(engine::Vec2(kRowX, height - kRowHeight / 2 - kRowHeight * static_cast<float>(i)));
+        item->setPosition(row_at(height, i));
         item->setNoticeData(notices[i]);
         item->setNoticeStatus(seen_.count(notices[i].id) != 0);
     }
-    back_->setSize(kBackSize);
-    back_->setPosition(kBackAt);
-    empty_->setVisible(false);
-    list_->setVisible(true);
+    show_rows();
     selected_ = nullptr;
     reset_check();
 }
 
-void UINotice::scroll_to(size_t i) {
-    if (i <= kEdgeRows) {
-        list_->jumpToTop();
-    } else if (i + kEdgeRows >= get_items().size()) {
-        list_->jumpToBottom();
-    } else {
-        const float y = get_items()[i]->getPosition().y;
-        const engine::Vec2 at = list_->getInnerContainerPosition();
-        list_->setInnerContainerPosition(engine::Vec2(at.x, static_cast<float>(-static_cast<int>(y - kMiddleY))));
-    }
-}
+void UINotice::scroll_to_row(size_t i) { scroll_to(i, get_items().size(), get_items()[i]->getPosition().y); }
 
 void UINotice::reset_check() {
     if (get_items().empty()) return;
     for (size_t i = 0; i < get_items().size(); ++i) {
         if (!get_items()[i]->getNoticeStatus()) {
             check_item(get_items()[i]);
-            scroll_to(i);
+            scroll_to_row(i);
             return;
         }
     }
     check_item(get_items().front());
-    list_->jumpToTop();
+    get_list()->jumpToTop();
 }
 
 void UINotice::on_behaviour_check_next(engine::Ref*) {
@@ -170,7 +122,7 @@ void UINotice::on_behaviour_check_next(engine::Ref*) {
     for (size_t i = 0; i < get_items().size(); ++i) {
         if (!get_items()[i]->getNoticeStatus()) {
             check_item(get_items()[i]);
-            scroll_to(i);
+            scroll_to_row(i);
             return;
         }
     }
@@ -223,7 +175,7 @@ UINoticeItem* UINotice::get_a_item() {
     UINoticeItem* item = item_pool_.take([this]() -> UINoticeItem* {
         auto* made = engine::createAutoreleased<UINoticeItem>();
         if (made == nullptr) return nullptr;
-        list_->addChild(made);
+        get_list()->addChild(made);
         made->addTouchEventListener(this, &UINotice::on_btn_item);
         return made;
     });

@@ -18,20 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/image_view.h"
-#include "engine/ui/scroll_view.h"
-#include "ui/kit/UIPopupItem.h"
+#include "core/bus_listening.h"
+#include "features/social/list_page.h"
 #include "ui/kit/row_pool.h"
 
 class UINoticeItem;
 class UINoticePanel;
 
-class UINotice : public UIPopupItem {
+class UINotice : public list_page {
 public:
-    static constexpr float kWidth = 906;
-    static constexpr float kHeight = 520;
-    static constexpr float kRowHeight = 90;
-    static constexpr float kRowX = 112;
     // Entered state: before the first entry, and after it.
     static constexpr int kNotEntered = 0;
     static constexpr int kEntered = 2;
@@ -64,9 +59,6 @@ public:
     // empty for a text that is no JSON array.
     static std::set<int> read_seen(const std::string& text);
 
-    engine::ui::ImageView* get_back() const { return back_; }
-    engine::ui::ScrollView* get_list() const { return list_; }
-    engine::ui::ImageView* get_empty() const { return empty_; }
     const std::vector<UINoticeItem*>& get_items() const { return item_pool_.rows(); }
     UINoticeItem* get_selected() const { return selected_; }
     UINoticePanel* get_shown_panel() const { return shown_panel_; }
@@ -75,16 +67,14 @@ public:
 
 private:
     // Scrolls the list so that row i of the rows in use shows.
-    void scroll_to(size_t i);
+    void scroll_to_row(size_t i);
     void save_seen();
 
-    engine::ui::ImageView* back_ = nullptr;
-    engine::ui::ScrollView* list_ = nullptr;
-    engine::ui::ImageView* empty_ = nullptr;
     row_pool<UINoticeItem> item_pool_;
     std::map<int, UINoticePanel*> panels_;
     UINoticeItem* selected_ = nullptr;
     UINoticePanel* shown_panel_ = nullptr;
     std::set<int> seen_;
     int entered_ = kNotEntered;
+    bus_listening listening_{this};
 };

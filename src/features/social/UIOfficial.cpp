@@ -6,7 +6,6 @@
 #include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/social/UIOfficialItem.h"
-#include "features/social/social_http.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
@@ -22,6 +21,8 @@ const char* const kClaimPicture = "common/official/btn_get_award.png";
 const char* const kClaimedPicture = "common/official/award_end.png";
 const engine::Vec2 kCloseAt(350, 100);
 const engine::Vec2 kClaimAt(80, -140);
+// The claim: a refusal toasts its envelope, a lost reply shows nothing.
+const web_policy kClaimPolicy;
 
 // The fixed rewards, from left to right.
 struct reward_item {
@@ -90,30 +91,20 @@ void UIOfficial::show() {
 
 void UIOfficial::on_btn_get_award(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
+    // One request at a time: a tap waits for the reply.
+    if (claim_call_.pending()) return;
     popup_kit::play_click();
     request_award();
 }
 
 void UIOfficial::request_award() {
-    std::string url = get_share_global_data()->make_url(web_api::kRule);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kAwardPropId));
-    url = class_tools::string_replace_key_with_integer(url, "{TYPE}", kRuleType);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{TARGET}", 0);
-    // One request at a time: the button waits for the reply.
-    claim_->setTouchEnabled(false);
-    social_http::send_get(url, this, httpresponse_selector(UIOfficial::on_http_award));
+    claim_call_.get(web_api::kRule,
+                    {{"{PROPID}", kAwardPropId}, {"{TYPE}", kRuleType}, {"{PARAM3}", 0}, {"{PARAM4}", 0},
+                     {"{TARGET}", 0}},
+                    kClaimPolicy, [this](const hall_reply::web_reply& reply) { on_http_award(reply); });
 }
 
-void UIOfficial::on_http_award(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    claim_->setTouchEnabled(true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIOfficial::on_http_award(const hall_reply::web_reply& reply) {
     class_global_data* global = get_share_global_data();
     int32_t code = 0;
     const Json::Value* code_value = hall_json::member(reply.resdata, "code");

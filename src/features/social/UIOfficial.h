@@ -4,18 +4,17 @@
 // today's reward is taken: while the server time is before it, the
 // "claimed" picture stands in the button's place.
 //
-// The claim button takes no touch from its request until the reply, so two
-// quick taps send one request. The request keeps the popup alive until its
-// reply. One popup per main layer; closing only hides it.
+// A tap while the claim is out sends nothing, so two quick taps send one
+// request. The request keeps the popup alive until its reply. One popup per main layer; closing only hides it.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -51,12 +50,15 @@ public:
 
     void on_btn_get_award(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void request_award();
-    void on_http_award(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_award(const hall_reply::web_reply& reply);
 
     UIButtonEx* get_claim() const { return claim_; }
     engine::ui::ImageView* get_claimed() const { return claimed_; }
+    // Whether the claim's reply is due.
+    bool is_claiming() const { return claim_call_.pending(); }
 
 private:
     UIButtonEx* claim_ = nullptr;
     engine::ui::ImageView* claimed_ = nullptr;
+    web_call claim_call_{this};
 };

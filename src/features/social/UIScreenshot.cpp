@@ -8,7 +8,6 @@
 #include "core/web_reply.h"
 #include "engine/director.h"
 #include "engine/value.h"
-#include "features/social/social_http.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
 #include "web/class_global_web_data.h"
@@ -25,6 +24,14 @@ const char* const kNoWechatHint = "温馨提示：请将战绩截图并分享给
 const char* const kTakenHint = "今日奖励已经领取";
 // The group prop is active now.
 constexpr int kPropActive = 1;
+// The reward request: every outcome reaches the handler, which tells the
+// script first; only a refusal then toasts its envelope.
+const web_policy kRewardPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::deliver;
+    policy.deliver_lost = true;
+    return policy;
+}();
 }  // namespace
 
 UIScreenshot::UIScreenshot() { g_instance = this; }
@@ -91,18 +98,18 @@ void UIScreenshot::on_share_callback(int, void*) {
 }
 
 void UIScreenshot::request_reward() {
-    std::string url = get_share_global_data()->make_url(web_api::kRule);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", prop_id_);
-    url = class_tools::string_replace_key_with_integer(url, "{TYPE}", kRuleType);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", prop_id_);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{TARGET}", 0);
-    social_http::send_get(url, this, httpresponse_selector(UIScreenshot::on_http_share));
+    const bool sent =
+        reward_call_.get(web_api::kRule,
+                         {{"{PROPID}", prop_id_}, {"{TYPE}", kRuleType}, {"{PARAM3}", prop_id_}, {"{PARAM4}", 0},
+                          {"{TARGET}", 0}},
+                         kRewardPolicy, [this](const hall_reply::web_reply& reply) { on_http_share(reply); });
+    // Without an address nothing is sent; the script still hears that the
+    // share has ended, as for a reply that did not come.
+    if (!sent) post_result(kResultReplied);
 }
 
-void UIScreenshot::on_http_share(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+void UIScreenshot::on_http_share(const hall_reply::web_reply& reply) {
     post_result(kResultReplied);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
     if (reply.kind != hall_reply::reply_kind::answered) return;
     if (!reply.success()) {
         UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);

@@ -12,7 +12,8 @@
 //   -4 the picture could not be made;   -3 the host's share failed to start;
 //   -2 no WeChat in this build (the player is asked to share by hand);
 //    1 the reward is taken already (the group prop is active), no request;
-//    0 the reward reply arrived, whatever it holds (posted first).
+//    0 the reward reply arrived, whatever it holds (posted first), or
+//      there is no address to ask.
 // The reply is outside input: a field of the wrong type reads as absent.
 // The widget stays alive until the host's answer and the reply are handled.
 //
@@ -24,9 +25,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
+#include "ui/kit/web_call.h"
 
 class UIScreenshot : public engine::ui::Layout {
 public:
@@ -62,7 +63,7 @@ public:
     void on_screenshot_share(int prop_id, int share_type, std::string text);
     // The host has answered the share; both arguments are ignored.
     void on_share_callback(int result, void* data);
-    void on_http_share(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_share(const hall_reply::web_reply& reply);
     // Nothing calls these two: show() does nothing, the button only clicks.
     void show() {}
     void on_btn_screenshot(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -77,4 +78,5 @@ private:
     engine::ui::ImageView* image_view_ = nullptr;
     int prop_id_ = 0;
     std::string picture_path_;
+    web_call reward_call_{this};
 };

@@ -40,15 +40,13 @@ UIButtonEx* make_tab(UIPopups* popup, const char* normal, const char* dimmed, co
 UISystemNotice::UISystemNotice() {
     g_instance = this;
     current_ = kPageNone;
-    get_share_game_observer()->insert_listener(this, &UISystemNotice::on_update_tip_notice, kMsgTipNotice);
-    get_share_game_observer()->insert_listener(this, &UISystemNotice::on_update_tip_mail, kMsgTipMail);
+    listening_.listen(kMsgTipNotice, &UISystemNotice::on_update_tip_notice);
+    listening_.listen(kMsgTipMail, &UISystemNotice::on_update_tip_mail);
 }
 
 UISystemNotice::~UISystemNotice() {
     if (g_instance == this) g_instance = nullptr;
     current_ = kPageNone;
-    get_share_game_observer()->delete_listener(this, kMsgTipNotice);
-    get_share_game_observer()->delete_listener(this, kMsgTipMail);
 }
 
 UISystemNotice* UISystemNotice::Instance() { return UIBaseView::single_instance(g_instance); }

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "core/bus_listening.h"
 #include "ui/kit/UIPopups.h"
 
 class UIButtonEx;
@@ -76,4 +77,5 @@ private:
     UIButtonEx* btn_notice_ = nullptr;
     UIButtonEx* btn_mail_ = nullptr;
     int current_ = kPageNone;
+    bus_listening listening_{this};
 };

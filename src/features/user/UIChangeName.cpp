@@ -4,11 +4,9 @@
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
-#include "features/user/user_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -23,6 +21,17 @@ constexpr float kCaptionSize = 24;
 const engine::Color3B kPlaceholderColour(185, 152, 144);
 const engine::Color3B kTypedColour(141, 72, 55);
 const engine::Color3B kCaptionColour(123, 56, 38);
+
+// The change, under the overlay: a lost reply toasts its kind's text; a
+// refusal reaches the handler, which toasts the server's text alone (an
+// empty one too).
+const web_policy kChangePolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"修改昵称失败...", "修改昵称失败...", "解析修改昵称失败..."};
+    policy.on_refused = web_policy::refused::deliver;
+    return policy;
+}();
 
 // The request's tag: the chosen sex as one digit, then the nickname sent.
 std::string sent_tag(int sex, const std::string& nickname) { return std::to_string(sex) + nickname; }
@@ -145,29 +154,18 @@ void UIChangeName::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType ty
         UIHinting::ShowHinting(error, false);
         return;
     }
-    std::string url = class_tools::string_replace_key(global->make_url(web_api::kChangeNickname), "{NEWNICKNAME}",
-                                                      class_tools::url_encode(text));
-    url = class_tools::string_replace_key_with_integer(url, "{NEWSEX}", sex);
-    UILoading::ShowLoading(true, "", true);
-    user_popup::send_get(url, this, httpresponse_selector(UIChangeName::on_http_change_data), sent_tag(sex, text));
+    change_call_.get(web_api::kChangeNickname, {{"{NEWNICKNAME}", text}, {"{NEWSEX}", sex}}, kChangePolicy,
+                     [this](const hall_reply::web_reply& reply) { on_http_change_data(reply); }, sent_tag(sex, text));
 }
 
-void UIChangeName::on_http_change_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    static const hall_reply::failure_hints hints = {"修改昵称失败...", "修改昵称失败...", "解析修改昵称失败..."};
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) {
-        UIHinting::ShowHinting(hall_reply::failure_text(reply, hints), false);
-        return;
-    }
+void UIChangeName::on_http_change_data(const hall_reply::web_reply& reply) {
     if (!reply.success()) {
-        // A refusal shows the server's text alone.
         UIHinting::ShowHinting(reply.resmsg, false);
         return;
     }
     int sex = chosen_sex();
     std::string nickname = popup_kit::text_of(edit_);
-    read_sent_tag(user_popup::tag_of(response), sex, nickname);
+    read_sent_tag(change_call_.tag(), sex, nickname);
     class_global_data* global = get_share_global_data();
     struct_global_user_data& self = global->self_user_data;
     self.nickname = class_tools::utf2gbk(nickname);

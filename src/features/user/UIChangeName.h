@@ -15,9 +15,9 @@
 
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIEditBox;
@@ -48,7 +48,7 @@ public:
 
     void on_btn_item(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_change_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_change_data(const hall_reply::web_reply& reply);
 
     // The first failing check of a typed nickname (UTF-8), "" when it passes.
     static std::string nickname_error(const std::string& text);
@@ -75,4 +75,5 @@ private:
     engine::ui::ImageView* girl_hook_ = nullptr;
     UIButtonEx* ok_ = nullptr;
     engine::ui::ImageView* bottom_hint_ = nullptr;
+    web_call change_call_{this};
 };

@@ -86,12 +86,11 @@ void UINobleBtn::set_noble_id(int level) {
 
 UINoble::UINoble() {
     g_instance = this;
-    get_share_game_observer()->insert_listener(this, &UINoble::on_update_user_data, kSelfData);
+    listening_.listen(kSelfData, &UINoble::on_update_user_data);
 }
 
 UINoble::~UINoble() {
     if (g_instance == this) g_instance = nullptr;
-    get_share_game_observer()->delete_listener(this, kSelfData);
 }
 
 bool UINoble::init() {

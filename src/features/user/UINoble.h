@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
@@ -125,6 +126,7 @@ private:
     engine::ui::Text* bar_label_ = nullptr;
     UIButtonEx* buy_ = nullptr;
     engine::ui::ScrollView* column_ = nullptr;
+    bus_listening listening_{this};
 };
 
 class UINobleHint : public UIPopups {

@@ -2,6 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "features/user/user_prop_use.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/popup_support.h"
@@ -95,9 +96,11 @@ void UIPropUse::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type)
 }
 
 void UIPropUse::request_use_prop(int id) {
-    user_prop_use::request(id, this, httpresponse_selector(UIPropUse::on_http_use_prop));
+    use_call_.get(web_api::kUseProp, {{"{PROPID}", id}, {"{PARAM}", ""}}, user_prop_use::use_policy(),
+                  [this](const hall_reply::web_reply& reply) { on_http_use_prop(reply); });
 }
 
-void UIPropUse::on_http_use_prop(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    if (user_prop_use::read_reply(response)) setVisible(false);
+void UIPropUse::on_http_use_prop(const hall_reply::web_reply&) {
+    user_prop_use::used();
+    setVisible(false);
 }

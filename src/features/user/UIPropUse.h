@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -38,7 +38,7 @@ public:
 
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void request_use_prop(int id);
-    void on_http_use_prop(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_use_prop(const hall_reply::web_reply& reply);
 
     engine::ui::ImageView* get_picture() const { return picture_; }
     engine::ui::Text* get_name() const { return name_; }
@@ -52,4 +52,5 @@ private:
     engine::ui::Text* count_ = nullptr;
     engine::ui::Text* desc_ = nullptr;
     UIButtonEx* use_ = nullptr;
+    web_call use_call_{this};
 };

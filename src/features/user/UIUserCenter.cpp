@@ -37,12 +37,11 @@ bool marker_on(const char* pattern) {
 
 UIUserCenter::UIUserCenter() {
     g_instance = this;
-    get_share_game_observer()->insert_listener(this, &UIUserCenter::on_update_tip_package, kTipMessage);
+    listening_.listen(kTipMessage, &UIUserCenter::on_update_tip_package);
 }
 
 UIUserCenter::~UIUserCenter() {
     if (g_instance == this) g_instance = nullptr;
-    get_share_game_observer()->delete_listener(this, kTipMessage);
 }
 
 UIUserCenter* UIUserCenter::create() {

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "core/bus_listening.h"
 #include "ui/kit/UIControl.h"
 
 class UIUserCenter : public UIControl {
@@ -56,4 +57,5 @@ private:
 
     UIControlBtn* props_button_ = nullptr;
     UIControlBtn* dress_button_ = nullptr;
+    bus_listening listening_{this};
 };

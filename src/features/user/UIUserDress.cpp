@@ -13,11 +13,9 @@
 #include "core/web_reply.h"
 #include "engine/file_utils.h"
 #include "engine/texture.h"
-#include "features/user/user_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIPermissions.h"
 #include "ui/kit/popup_support.h"
 #include "web/UIWebImage.h"
@@ -69,6 +67,21 @@ constexpr const char kTextFaceFailed[] = "修改头像失败...(%d)";
 constexpr const char kTextFaceUnreadable[] = "解析修改头像回执失败...";
 constexpr const char kTextFaceWorn[] = "使用头像成功！";
 constexpr const char kMessageTitle[] = "提示";
+
+// Putting on a frame: a refusal toasts its envelope, a lost reply shows
+// nothing.
+const web_policy kFramePolicy;
+// The upload of a custom head and the change of the face that follows it,
+// each under the overlay; every outcome reaches its handler, which reads
+// the upload's HTTP status and shows the face change's failures in a box.
+const web_policy kUploadPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.on_refused = web_policy::refused::deliver;
+    policy.deliver_lost = true;
+    return policy;
+}();
+const web_policy& kFacePolicy = kUploadPolicy;
 
 std::string file(const std::string& name) { return std::string(kFolder) + name; }
 
@@ -197,10 +210,10 @@ void UIDressItem::set_select(bool selected) {
 // ---- UIUserDress ----
 
 UIUserDress::UIUserDress() {
-    get_share_game_observer()->insert_listener(this, &UIUserDress::on_update_user_data, kSelfData);
+    listening_.listen(kSelfData, &UIUserDress::on_update_user_data);
 }
 
-UIUserDress::~UIUserDress() { get_share_game_observer()->delete_listener(this, kSelfData); }
+UIUserDress::~UIUserDress() = default;
 
 UIUserDress* UIUserDress::create() { return engine::createAutoreleased<UIUserDress>(); }
 
@@ -372,29 +385,19 @@ void UIUserDress::switch_head(int id) {
 }
 
 UIDressItem* UIUserDress::get_frame_item() {
-    UIDressItem* cell = nullptr;
-    if (!free_frames_.empty()) {
-        cell = free_frames_.front();
-        free_frames_.erase(free_frames_.begin());
-    } else {
-        cell = UIDressItem::create();
+    return frame_pool_.take([this]() -> UIDressItem* {
+        UIDressItem* cell = UIDressItem::create();
         if (cell == nullptr) return nullptr;
         cell->addTouchEventListener(this, &UIUserDress::on_btn_change_frame);
         frame_grid_->addChild(cell);
-    }
-    frame_cells_.push_back(cell);
-    cell->setVisible(true);
-    return cell;
+        return cell;
+    });
 }
 
 void UIUserDress::show_frame() {
     if (frame_built_) return;
     frame_built_ = true;
-    for (UIDressItem* cell : frame_cells_) {
-        cell->setVisible(false);
-        free_frames_.push_back(cell);
-    }
-    frame_cells_.clear();
+    frame_pool_.clear();
     class_global_data* global = get_share_global_data();
     std::vector<struct_prop_describe> records;
     for (const auto& entry : global->prop_describes) {
@@ -419,7 +422,7 @@ void UIUserDress::show_frame() {
 }
 
 void UIUserDress::switch_frame(int id) {
-    for (UIDressItem* cell : frame_cells_) cell->set_select(cell->get_id() == id);
+    for (UIDressItem* cell : frame_pool_.rows()) cell->set_select(cell->get_id() == id);
     struct_prop_describe record;
     if (get_share_global_data()->get_prop_describe_by_id(static_cast<uint32_t>(id), record)) {
         selected_frame_ = record;
@@ -468,23 +471,16 @@ void UIUserDress::on_btn_change_frame(engine::Ref* sender, engine::ui::Widget::T
 void UIUserDress::on_btn_use_frame(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (!ended(type)) return;
     popup_kit::play_click();
-    class_global_data* global = get_share_global_data();
-    std::string url = global->make_url(web_api::kChangeFrame);
-    url = class_tools::string_replace_key_with_integer(url, "{FRAMEID}", selected_frame_.id);
-    user_popup::send_get(global->make_url(url), this, httpresponse_selector(UIUserDress::on_http_change_frame),
-                         std::to_string(selected_frame_.id));
+    // The frame goes with the request as its tag.
+    frame_call_.get(web_api::kChangeFrame, {{"{FRAMEID}", selected_frame_.id}}, kFramePolicy,
+                    [this](const hall_reply::web_reply& reply) { on_http_change_frame(reply); },
+                    std::to_string(selected_frame_.id));
 }
 
-void UIUserDress::on_http_change_frame(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        toast(hall_reply::envelope_text(reply));
-        return;
-    }
+void UIUserDress::on_http_change_frame(const hall_reply::web_reply&) {
     toast(kTextFrameWorn);
     // The frame the request named, whatever the selection became meanwhile.
-    const int frame = std::atoi(user_popup::tag_of(response).c_str());
+    const int frame = std::atoi(frame_call_.tag().c_str());
     class_global_data* global = get_share_global_data();
     if (frame >= kFrameFirst && frame <= kFrameLast) {
         global->self_user_data.head_frame = static_cast<uint32_t>(frame - kFrameFirst);
@@ -565,46 +561,31 @@ void UIUserDress::on_create_head(std::string path) {
     }
     // The picker's file has served its turn; a built-in picture stays.
     if (picked) class_tools::delete_file(path);
-    UILoading::ShowLoading(true, "", true);
-    send_put(head_upload_url(), data);
+    upload_call_.put(head_upload_url(), std::string(data.begin(), data.end()), kUploadPolicy,
+                     [this](const hall_reply::web_reply& reply) { on_http_upload_head(reply); });
 }
 
-void UIUserDress::send_put(const std::string& url, const std::vector<uint8_t>& body) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::PUT);
-    request->setRequestData(reinterpret_cast<const char*>(body.data()), body.size());
-    request->setResponseCallback(this, httpresponse_selector(UIUserDress::on_http_upload_head));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
-}
-
-void UIUserDress::on_http_upload_head(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    if (response == nullptr) {
+void UIUserDress::on_http_upload_head(const hall_reply::web_reply& reply) {
+    if (reply.kind == hall_reply::reply_kind::no_response) {
         toast(kTextUploadNoResponse);
         return;
     }
     // A failure with an HTTP status is the server's refusal; one without
     // is the transfer's.
-    if (!response->isSucceed() && response->getResponseCode() == 0) {
+    if (reply.kind == hall_reply::reply_kind::failed && reply.status == 0) {
         toast(kTextUploadFailed);
         return;
     }
-    if (response->getResponseCode() != kUploadAccepted) {
+    if (reply.status != kUploadAccepted) {
         toast(kTextUploadRefused);
         return;
     }
-    UILoading::ShowLoading(true, "", true);
-    class_global_data* global = get_share_global_data();
-    const std::string url = class_tools::string_replace_key_with_integer(
-        global->get_url_data(web_api::kChangeFace), "{FACEID}", static_cast<int>(global->self_user_data.face_id + 1));
-    user_popup::send_get(global->make_url(url), this, httpresponse_selector(UIUserDress::on_http_update_head));
+    face_call_.get(web_api::kChangeFace,
+                   {{"{FACEID}", static_cast<int>(get_share_global_data()->self_user_data.face_id + 1)}}, kFacePolicy,
+                   [this](const hall_reply::web_reply& face) { on_http_update_head(face); });
 }
 
-void UIUserDress::on_http_update_head(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIUserDress::on_http_update_head(const hall_reply::web_reply& reply) {
     switch (reply.kind) {
     case hall_reply::reply_kind::no_response:
         show_box(kTextFaceNoResponse);

@@ -28,15 +28,17 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "core/feature_bits.h"
 #include "core/struct_config_records.h"
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopupItem.h"
 #include "ui/kit/popup_callbacks.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UILabelEx;
@@ -111,9 +113,9 @@ public:
     void on_create_head(int code, void* path);
     // Checks the picture at path and uploads it as the next custom head.
     void on_create_head(std::string path);
-    void on_http_upload_head(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_update_head(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_change_frame(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_upload_head(const hall_reply::web_reply& reply);
+    void on_http_update_head(const hall_reply::web_reply& reply);
+    void on_http_change_frame(const hall_reply::web_reply& reply);
 
     // The upload address of the next custom head.
     static std::string head_upload_url();
@@ -123,7 +125,7 @@ public:
     int get_selected_head() const { return selected_head_; }
     const struct_prop_describe& get_selected_frame() const { return selected_frame_; }
     const std::vector<UIDressItem*>& get_head_cells() const { return head_cells_; }
-    const std::vector<UIDressItem*>& get_frame_cells() const { return frame_cells_; }
+    const std::vector<UIDressItem*>& get_frame_cells() const { return frame_pool_.rows(); }
     UIButtonEx* get_head_tab() const { return head_tab_; }
     UIButtonEx* get_frame_tab() const { return frame_tab_; }
     engine::ui::ScrollView* get_head_grid() const { return head_grid_; }
@@ -147,7 +149,6 @@ private:
     void start_picker();
     void show_head_tab(bool head);
     void place(UIDressItem* cell, int index, float inner_height);
-    void send_put(const std::string& url, const std::vector<uint8_t>& body);
 
     UIButtonEx* head_tab_ = nullptr;
     UIButtonEx* frame_tab_ = nullptr;
@@ -170,11 +171,16 @@ private:
     UIButtonEx* frame_use_ = nullptr;
 
     std::vector<UIDressItem*> head_cells_;
-    std::vector<UIDressItem*> frame_cells_;
-    std::vector<UIDressItem*> free_frames_;  // oldest first
+    // The frame cells; a rebuild reuses the oldest hidden cell first.
+    row_pool<UIDressItem> frame_pool_;
     bool entered_ = false;
     bool head_built_ = false;
     bool frame_built_ = false;
     int selected_head_ = 0;
     struct_prop_describe selected_frame_;
+    web_call frame_call_{this};
+    // The upload of a custom head, then the change of the face.
+    web_call upload_call_{this};
+    web_call face_call_{this};
+    bus_listening listening_{this};
 };

@@ -57,6 +57,17 @@ constexpr size_t kMaskCount = 4;  // to the 7th
 const engine::Vec2 kFirstButton(155, 160);
 const engine::Vec2 kSecondButton(155, 80);
 
+// The WeChat binding, under the overlay: a lost reply toasts its kind's text
+// (a failed transfer with its status, in the handler), a refusal its
+// envelope.
+const web_policy kBindPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"绑定微信失败...", nullptr, "解析绑定微信失败..."};
+    policy.deliver_lost = true;
+    return policy;
+}();
+
 std::string file(const std::string& name) { return std::string(kFolder) + name; }
 
 std::string number(long long value) { return class_tools::number_to_string(value, kNumberStyle); }
@@ -66,10 +77,10 @@ bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui:
 }  // namespace
 
 UIUserInfo::UIUserInfo() {
-    get_share_game_observer()->insert_listener(this, &UIUserInfo::on_update_user_data, kSelfData);
+    listening_.listen(kSelfData, &UIUserInfo::on_update_user_data);
 }
 
-UIUserInfo::~UIUserInfo() { get_share_game_observer()->delete_listener(this, kSelfData); }
+UIUserInfo::~UIUserInfo() = default;
 
 UIUserInfo* UIUserInfo::create() { return engine::createAutoreleased<UIUserInfo>(); }
 
@@ -387,33 +398,18 @@ void UIUserInfo::on_wechat_logon(int code, void* data) {
         return;
     }
     const std::string wechat_code = data != nullptr ? static_cast<const char*>(data) : "";
-    UILoading::ShowLoading(true, "", true);
-    class_global_data* global = get_share_global_data();
-    std::string url = class_tools::string_replace_key(global->make_url(web_api::kBindWechat), "{WECHATID}",
-                                                      class_tools::url_encode(global->get_wechat_data().app_id));
-    url = class_tools::string_replace_key(url, "{WECHATCODE}", class_tools::url_encode(wechat_code));
-    user_popup::send_get(url, this, httpresponse_selector(UIUserInfo::on_http_bind_wechat));
+    bind_call_.get(web_api::kBindWechat,
+                   {{"{WECHATID}", get_share_global_data()->get_wechat_data().app_id}, {"{WECHATCODE}", wechat_code}},
+                   kBindPolicy, [this](const hall_reply::web_reply& reply) { on_http_bind_wechat(reply); });
 }
 
-void UIUserInfo::on_http_bind_wechat(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    if (response == nullptr) {
-        UIHinting::ShowHinting("绑定微信失败...", false);
-        return;
-    }
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIUserInfo::on_http_bind_wechat(const hall_reply::web_reply& reply) {
     if (reply.kind == hall_reply::reply_kind::failed) {
+        // This toast spells its status in full-width brackets.
         UIHinting::ShowHinting("绑定微信失败（" + std::to_string(reply.status) + "）", false);
         return;
     }
-    if (reply.kind != hall_reply::reply_kind::answered) {
-        UIHinting::ShowHinting("解析绑定微信失败...", false);
-        return;
-    }
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+    if (reply.kind != hall_reply::reply_kind::answered) return;
     Json::Value award = reply.resdata;
     if (award.isObject() && award.isMember("geted_award")) award = award["geted_award"];
     if (!award.isObject() || !UIAward::ShowAward(award)) UIHinting::ShowHinting("微信绑定成功", false);

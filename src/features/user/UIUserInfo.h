@@ -23,10 +23,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "core/bus_listening.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIUserFace;
@@ -59,7 +60,7 @@ public:
     void on_btn_bind_phone(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_bind_wechat(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_wechat_logon(int code, void* data);
-    void on_http_bind_wechat(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_bind_wechat(const hall_reply::web_reply& reply);
 
     // The phone as shown: an 11-digit number with its 4th to 7th digits
     // hidden, any other text as it is, "未填写" for none.
@@ -127,4 +128,6 @@ private:
     engine::ui::ImageView* wechat_caption_ = nullptr;
     engine::ui::Text* wechat_ = nullptr;
     UIButtonEx* wechat_bind_ = nullptr;
+    web_call bind_call_{this};
+    bus_listening listening_{this};
 };

@@ -6,6 +6,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "core/web_reply.h"
 #include "features/shop/UIShop.h"
 #include "features/user/UIChangeName.h"
@@ -127,10 +128,10 @@ void UIUserPropItem::set_select(bool selected) {
 // ---- UIUserProp ----
 
 UIUserProp::UIUserProp() {
-    get_share_game_observer()->insert_listener(this, &UIUserProp::on_update_user_data, kSelfData);
+    listening_.listen(kSelfData, &UIUserProp::on_update_user_data);
 }
 
-UIUserProp::~UIUserProp() { get_share_game_observer()->delete_listener(this, kSelfData); }
+UIUserProp::~UIUserProp() = default;
 
 UIUserProp* UIUserProp::create() { return engine::createAutoreleased<UIUserProp>(); }
 
@@ -203,19 +204,13 @@ std::vector<int> UIUserProp::listed_ids() {
 }
 
 UIUserPropItem* UIUserProp::get_item() {
-    UIUserPropItem* cell = nullptr;
-    if (!free_.empty()) {
-        cell = free_.back();
-        free_.pop_back();
-    } else {
-        cell = UIUserPropItem::create();
+    return pool_.take([this]() -> UIUserPropItem* {
+        UIUserPropItem* cell = UIUserPropItem::create();
         if (cell == nullptr) return nullptr;
         cell->addTouchEventListener(this, &UIUserProp::on_btn_item);
         grid_->addChild(cell);
-    }
-    shown_.push_back(cell);
-    cell->setVisible(true);
-    return cell;
+        return cell;
+    });
 }
 
 void UIUserProp::on_update_user_data(engine::Ref*) {
@@ -233,11 +228,7 @@ void UIUserProp::on_update_user_data(engine::Ref*) {
     if (height < grid_->getSize().height) height = grid_->getSize().height;
     grid_->setInnerContainerSize(engine::Size(grid_->getSize().width, height));
 
-    for (UIUserPropItem* cell : shown_) {
-        cell->setVisible(false);
-        free_.push_back(cell);
-    }
-    shown_.clear();
+    pool_.clear();
 
     float x = kFirstX;
     float y = height - kTopInset;
@@ -259,8 +250,8 @@ void UIUserProp::on_update_user_data(engine::Ref*) {
     grid_->jumpToTop();
 
     bool kept = false;
-    for (UIUserPropItem* cell : shown_) kept = kept || cell->getTag() == selected_;
-    if (!kept && !shown_.empty()) selected_ = shown_.front()->getTag();
+    for (UIUserPropItem* cell : pool_.rows()) kept = kept || cell->getTag() == selected_;
+    if (!kept && !pool_.rows().empty()) selected_ = pool_.rows().front()->getTag();
     switch_item(selected_);
 }
 
@@ -274,8 +265,8 @@ void UIUserProp::on_item_enter(int) {
 }
 
 void UIUserProp::switch_item(int id) {
-    for (UIUserPropItem* cell : shown_) cell->set_select(false);
-    for (UIUserPropItem* cell : shown_) {
+    for (UIUserPropItem* cell : pool_.rows()) cell->set_select(false);
+    for (UIUserPropItem* cell : pool_.rows()) {
         if (cell->getTag() == id) cell->set_select(true);
     }
     selected_ = id;
@@ -331,11 +322,12 @@ void UIUserProp::request_use_prop(int id) {
                                 id, kRuleType, kRuleParam3, kRuleParam4);
         return;
     }
-    user_prop_use::request(id, this, httpresponse_selector(UIUserProp::on_http_use_prop));
+    use_call_.get(web_api::kUseProp, {{"{PROPID}", id}, {"{PARAM}", ""}}, user_prop_use::use_policy(),
+                  [this](const hall_reply::web_reply& reply) { on_http_use_prop(reply); });
 }
 
-void UIUserProp::on_http_use_prop(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    user_prop_use::read_reply(response);
+void UIUserProp::on_http_use_prop(const hall_reply::web_reply&) {
+    user_prop_use::used();
 }
 
 void UIUserProp::on_http_use_prop_test(int, std::string text) {

@@ -20,13 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UILabelEx;
@@ -70,14 +72,14 @@ public:
     void on_btn_use(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_buy(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void request_use_prop(int id);
-    void on_http_use_prop(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_use_prop(const hall_reply::web_reply& reply);
     void on_http_use_prop_test(int code, std::string text);
 
     // The ids the grid lists now, in placement order.
     static std::vector<int> listed_ids();
 
     int get_selected() const { return selected_; }
-    const std::vector<UIUserPropItem*>& get_cells() const { return shown_; }
+    const std::vector<UIUserPropItem*>& get_cells() const { return pool_.rows(); }
     engine::ui::ImageView* get_back() const { return back_; }
     engine::ui::ScrollView* get_grid() const { return grid_; }
     engine::ui::Layout* get_detail() const { return detail_; }
@@ -98,7 +100,9 @@ private:
     UILabelEx* desc_ = nullptr;
     UIButtonEx* use_ = nullptr;
     UIButtonEx* hint_ = nullptr;
-    std::vector<UIUserPropItem*> shown_;
-    std::vector<UIUserPropItem*> free_;
+    // The hidden cells come back last first.
+    row_pool<UIUserPropItem> pool_{row_pool<UIUserPropItem>::reuse::newest_first};
     int selected_ = -1;
+    bus_listening listening_{this};
+    web_call use_call_{this};
 };

@@ -95,12 +95,11 @@ void UIUserRightItem::set_select(bool selected) {
 // ---- UIUserRight ----
 
 UIUserRight::UIUserRight() {
-    get_share_game_observer()->insert_listener(this, &UIUserRight::on_update_user_data, kSelfData);
+    listening_.listen(kSelfData, &UIUserRight::on_update_user_data);
 }
 
 UIUserRight::~UIUserRight() {
     selected_ = -1;
-    get_share_game_observer()->delete_listener(this, kSelfData);
 }
 
 UIUserRight* UIUserRight::create() { return engine::createAutoreleased<UIUserRight>(); }
@@ -169,19 +168,13 @@ bool UIUserRight::init() {
 void UIUserRight::on_item_enter(int) { on_update_user_data(nullptr); }
 
 UIUserRightItem* UIUserRight::get_item() {
-    UIUserRightItem* cell = nullptr;
-    if (!free_.empty()) {
-        cell = free_.back();
-        free_.pop_back();
-    } else {
-        cell = UIUserRightItem::create();
+    return pool_.take([this]() -> UIUserRightItem* {
+        UIUserRightItem* cell = UIUserRightItem::create();
         if (cell == nullptr) return nullptr;
         cell->addTouchEventListener(this, &UIUserRight::on_btn_item);
         grid_->addChild(cell);
-    }
-    cell->setVisible(true);
-    shown_.push_back(cell);
-    return cell;
+        return cell;
+    });
 }
 
 void UIUserRight::on_update_user_data(engine::Ref*) {
@@ -203,11 +196,7 @@ void UIUserRight::on_update_user_data(engine::Ref*) {
     if (height < grid_->getSize().height) height = grid_->getSize().height;
     grid_->setInnerContainerSize(engine::Size(grid_->getSize().width, height));
 
-    for (UIUserRightItem* cell : shown_) {
-        cell->setVisible(false);
-        free_.push_back(cell);
-    }
-    shown_.clear();
+    pool_.clear();
 
     float x = kFirstX;
     float y = height - kTopInset;
@@ -235,21 +224,21 @@ void UIUserRight::on_update_user_data(engine::Ref*) {
     if (selected_ >= 1) {
         const int old = selected_;
         selected_ = -1;
-        for (UIUserRightItem* cell : shown_) {
+        for (UIUserRightItem* cell : pool_.rows()) {
             if (cell->getTag() == old) {
                 switch_item(old);
                 break;
             }
         }
     }
-    if (selected_ < 0 && !shown_.empty()) {
-        selected_ = shown_.front()->getTag();
+    if (selected_ < 0 && !pool_.rows().empty()) {
+        selected_ = pool_.rows().front()->getTag();
         switch_item(selected_);
     }
 }
 
 void UIUserRight::switch_item(int status_id) {
-    for (UIUserRightItem* cell : shown_) {
+    for (UIUserRightItem* cell : pool_.rows()) {
         cell->set_select(false);
         if (cell->get_status_id() == status_id) {
             selected_ = status_id;

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
 
 class UIButtonEx;
 class UILabelEx;
@@ -66,7 +68,7 @@ public:
     static std::string detail_time_text(int hours);
 
     int get_selected() const { return selected_; }
-    const std::vector<UIUserRightItem*>& get_cells() const { return shown_; }
+    const std::vector<UIUserRightItem*>& get_cells() const { return pool_.rows(); }
     engine::ui::ImageView* get_back() const { return back_; }
     engine::ui::ScrollView* get_grid() const { return grid_; }
     engine::ui::Layout* get_detail() const { return detail_; }
@@ -90,7 +92,8 @@ private:
     engine::ui::Text* count_ = nullptr;
     UIButtonEx* renew_ = nullptr;
     UIButtonEx* hint_ = nullptr;
-    std::vector<UIUserRightItem*> shown_;
-    std::vector<UIUserRightItem*> free_;
+    // The hidden cells come back last first.
+    row_pool<UIUserRightItem> pool_{row_pool<UIUserRightItem>::reuse::newest_first};
     int selected_ = -1;
+    bus_listening listening_{this};
 };

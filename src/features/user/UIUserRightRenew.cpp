@@ -5,6 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
+#include "core/web_api.h"
 #include "engine/value.h"
 #include "features/shop/UIPropBuy.h"
 #include "features/user/user_popup_support.h"
@@ -109,12 +110,11 @@ void UIRenewItem::set_item_id(int id) {
 // ---- UIUserRightRenew ----
 
 UIUserRightRenew::UIUserRightRenew() {
-    get_share_game_observer()->insert_listener(this, &UIUserRightRenew::on_update_user_data, kSelfData);
+    listening_.listen(kSelfData, &UIUserRightRenew::on_update_user_data);
 }
 
 UIUserRightRenew::~UIUserRightRenew() {
     if (g_instance == this) g_instance = nullptr;
-    get_share_game_observer()->delete_listener(this, kSelfData);
 }
 
 bool UIUserRightRenew::init() {
@@ -162,19 +162,13 @@ void UIUserRightRenew::on_update_user_data(engine::Ref*) {
 }
 
 UIRenewItem* UIUserRightRenew::get_renew_item() {
-    UIRenewItem* row = nullptr;
-    if (!free_.empty()) {
-        row = free_.back();
-        free_.pop_back();
-    } else {
-        row = UIRenewItem::create();
+    return pool_.take([this]() -> UIRenewItem* {
+        UIRenewItem* row = UIRenewItem::create();
         if (row == nullptr) return nullptr;
         row->get_button()->addTouchEventListener(this, &UIUserRightRenew::on_btn_use);
         list_->addChild(row);
-    }
-    shown_.push_back(row);
-    row->setVisible(true);
-    return row;
+        return row;
+    });
 }
 
 void UIUserRightRenew::reload_data() {
@@ -182,11 +176,7 @@ void UIUserRightRenew::reload_data() {
     class_global_data* global = get_share_global_data();
     struct_status_describe describe;
     if (!global->get_status_describe_by_id(static_cast<uint32_t>(status_id_), describe)) return;
-    for (UIRenewItem* row : shown_) {
-        row->setVisible(false);
-        free_.push_back(row);
-    }
-    shown_.clear();
+    pool_.clear();
 
     const bool shop = global->have_module(kModuleShop);
     int rows = 0;
@@ -239,9 +229,11 @@ void UIUserRightRenew::on_btn_use(engine::Ref* sender, engine::ui::Widget::Touch
 }
 
 void UIUserRightRenew::request_use_prop(int id) {
-    user_prop_use::request(id, this, httpresponse_selector(UIUserRightRenew::on_http_use_prop));
+    use_call_.get(web_api::kUseProp, {{"{PROPID}", id}, {"{PARAM}", ""}}, user_prop_use::use_policy(),
+                  [this](const hall_reply::web_reply& reply) { on_http_use_prop(reply); });
 }
 
-void UIUserRightRenew::on_http_use_prop(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    if (user_prop_use::read_reply(response)) setVisible(false);
+void UIUserRightRenew::on_http_use_prop(const hall_reply::web_reply&) {
+    user_prop_use::used();
+    setVisible(false);
 }

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UILabelEx;
@@ -76,17 +78,19 @@ public:
     void on_update_user_data(engine::Ref* message);
     void on_btn_use(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void request_use_prop(int id);
-    void on_http_use_prop(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_use_prop(const hall_reply::web_reply& reply);
 
     int get_status_id() const { return status_id_; }
     engine::ui::ScrollView* get_list() const { return list_; }
-    const std::vector<UIRenewItem*>& get_rows() const { return shown_; }
+    const std::vector<UIRenewItem*>& get_rows() const { return pool_.rows(); }
 
 private:
     UIRenewItem* get_renew_item();
 
     int status_id_ = 0;
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UIRenewItem*> shown_;
-    std::vector<UIRenewItem*> free_;
+    // The hidden cells come back last first.
+    row_pool<UIRenewItem> pool_{row_pool<UIRenewItem>::reuse::newest_first};
+    bus_listening listening_{this};
+    web_call use_call_{this};
 };

@@ -1,15 +1,8 @@
 #include "features/user/user_prop_use.h"
 
-#include <string>
-
 #include "core/class_global_data.h"
-#include "core/class_tools.h"
-#include "core/web_api.h"
-#include "core/web_reply.h"
 #include "features/exchange/UIPropExchange.h"
-#include "features/user/user_popup_support.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "web/class_global_web_data.h"
 
 namespace user_prop_use {
@@ -39,25 +32,18 @@ bool use_locally(int id) {
     return false;
 }
 
-void request(int id, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
-    UILoading::ShowLoading(true, "", true);
-    std::string url = get_share_global_data()->make_url(web_api::kUseProp);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", id);
-    url = class_tools::string_replace_key(url, "{PARAM}", "");
-    user_popup::send_get(url, target, handler);
+const web_policy& use_policy() {
+    static const web_policy policy = [] {
+        web_policy made;
+        made.busy = web_policy::overlay::swallowing;
+        return made;
+    }();
+    return policy;
 }
 
-bool read_reply(engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return false;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return false;
-    }
+void used() {
     get_share_global_data()->request_user_data();
     UIHinting::ShowHinting("道具已使用成功", false);
-    return true;
 }
 
 }  // namespace user_prop_use

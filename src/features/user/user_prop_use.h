@@ -4,11 +4,14 @@
 // while a game runs, every other prop is used through URL id 31 under the
 // busy overlay; a success asks for the own props again.
 //
+// Each popup sends the use on its own web call (URL id 31 with the prop in
+// "{PROPID}" and an empty "{PARAM}") under use_policy(), and calls used()
+// from its handler.
+//
 // Thread safety: main thread only.
 #pragma once
 
-#include "engine/http_request.h"
-#include "engine/http_response.h"
+#include "ui/kit/web_call.h"
 
 namespace user_prop_use {
 
@@ -20,12 +23,10 @@ bool is_exchange(int id);
 // The exchange and game-only props, handled here (redemption or toast);
 // false for every other prop, which is used through the web.
 bool use_locally(int id);
-// The use request of the prop (URL id 31) under the busy overlay; its reply
-// goes to handler on target.
-void request(int id, engine::Ref* target, engine::network::SEL_HttpResponse handler);
-// Reads the use reply: hides the overlay; a success asks for the own props
-// and toasts "道具已使用成功" (true); a refusal toasts "%s(%d)"; failures and
-// unreadable bodies show nothing.
-bool read_reply(engine::network::HttpResponse* response);
+// The use request's policy: the busy overlay while it is out; a refusal
+// toasts "%s(%d)", failures and unreadable bodies show nothing.
+const web_policy& use_policy();
+// A use succeeded: asks for the own props and toasts "道具已使用成功".
+void used();
 
 }  // namespace user_prop_use

@@ -70,10 +70,7 @@ const std::vector<std::string>& layer_room::bus_messages() {
 layer_room::layer_room() {
     get_share_game_room()->insert_listener(this);
     get_share_game_push()->insert_listener(this);
-    class_game_observer* bus = get_share_game_observer();
-    for (const std::string& name : bus_messages()) {
-        bus->insert_listener(this, bus_handler(name), name.c_str());
-    }
+    for (const std::string& name : bus_messages()) listening_.listen(name.c_str(), bus_handler(name));
 }
 
 layer_room::~layer_room() {
@@ -83,10 +80,6 @@ layer_room::~layer_room() {
     curr_rule_ = nullptr;
     curr_site_ = nullptr;
     curr_node_ = nullptr;
-    class_game_observer* bus = get_share_game_observer();
-    for (const std::string& name : bus_messages()) {
-        bus->delete_listener(this, name.c_str());
-    }
     get_share_game_room()->delete_listener(this);
     get_share_game_push()->delete_listener(this);
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/touch_group.h"
@@ -330,4 +331,5 @@ private:
     void on_switch_account_after(float dt);
     void open_notice_once();
     std::map<std::string, engine::ui::Widget*> named_;
+    bus_listening listening_{this};
 };

@@ -112,22 +112,14 @@ void UIGamePanel::set_pending_group(int group) { g_pending_group = group; }
 int64_t UIGamePanel::get_notice_flip_time() { return g_notice_flip_time; }
 
 UIGamePanel::UIGamePanel() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIGamePanel::on_update_user_data, "MSG_UPDATE_SELF_DATA");
-    bus->insert_listener(this, &UIGamePanel::on_update_tip_monthtoken, "MSG_WEB_TOKEN_DATA_UPDATA");
-    bus->insert_listener(this, &UIGamePanel::on_update_tip_growthfund, "MSG_GROWTH_FUND_RELOAD_TIP");
-    bus->insert_listener(this, &UIGamePanel::on_update_tip_moneybox, "MSG_WEB_MONEY_BOX");
-    bus->insert_listener(this, &UIGamePanel::on_update_tip_welfarecenter, "MSG_WELFFARE_RED_POINT");
+    listening_.listen("MSG_UPDATE_SELF_DATA", &UIGamePanel::on_update_user_data);
+    listening_.listen("MSG_WEB_TOKEN_DATA_UPDATA", &UIGamePanel::on_update_tip_monthtoken);
+    listening_.listen("MSG_GROWTH_FUND_RELOAD_TIP", &UIGamePanel::on_update_tip_growthfund);
+    listening_.listen("MSG_WEB_MONEY_BOX", &UIGamePanel::on_update_tip_moneybox);
+    listening_.listen("MSG_WELFFARE_RED_POINT", &UIGamePanel::on_update_tip_welfarecenter);
 }
 
-UIGamePanel::~UIGamePanel() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, "MSG_UPDATE_SELF_DATA");
-    bus->delete_listener(this, "MSG_WEB_TOKEN_DATA_UPDATA");
-    bus->delete_listener(this, "MSG_GROWTH_FUND_RELOAD_TIP");
-    bus->delete_listener(this, "MSG_WEB_MONEY_BOX");
-    bus->delete_listener(this, "MSG_WELFFARE_RED_POINT");
-}
+UIGamePanel::~UIGamePanel() = default;
 
 UIGamePanel* UIGamePanel::create() { return engine::createAutoreleased<UIGamePanel>(); }
 

@@ -18,6 +18,7 @@
 
 #include <json/value.h>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -97,4 +98,5 @@ private:
     std::vector<UIGameItem*> items_;
     bool moneybox_auto_opened_ = false;
     bool monthtoken_auto_opened_ = false;
+    bus_listening listening_{this};
 };

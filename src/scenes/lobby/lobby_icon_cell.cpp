@@ -30,7 +30,7 @@ std::string with_id(const char* pattern, int id) {
 
 UIIconCell::UIIconCell(int* pending, const char* command, const char* event)
     : pending_(pending), command_(command), event_(event) {
-    get_share_game_observer()->insert_listener(this, &UIIconCell::on_update_stop, "MSG_STOP_DOWNLOAD");
+    listening_.listen("MSG_STOP_DOWNLOAD", &UIIconCell::on_update_stop);
 }
 
 UIIconCell::~UIIconCell() {
@@ -38,7 +38,6 @@ UIIconCell::~UIIconCell() {
         get_share_game_update()->stop_download(download_id_);
         if (*pending_ == id_) *pending_ = 0;
     }
-    get_share_game_observer()->delete_listener(this, "MSG_STOP_DOWNLOAD");
 }
 
 bool UIIconCell::init() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/text.h"
 #include "scenes/lobby/lobby_download_overlay.h"
 #include "ui/kit/UIButtonEx.h"
@@ -57,4 +58,5 @@ private:
     int id_ = 0;
     std::vector<int> variants_;
     int download_id_ = 0;
+    bus_listening listening_{this};
 };

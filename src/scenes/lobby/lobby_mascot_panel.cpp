@@ -66,16 +66,11 @@ int64_t unsigned_time(int value) { return static_cast<int64_t>(static_cast<uint3
 }  // namespace
 
 UIPetsPanel::UIPetsPanel() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIPetsPanel::on_update_user_data, "MSG_UPDATE_SELF_DATA");
-    bus->insert_listener(this, &UIPetsPanel::on_update_task_data, "MSG_WEB_TASK_DATA_UPDATA");
+    listening_.listen("MSG_UPDATE_SELF_DATA", &UIPetsPanel::on_update_user_data);
+    listening_.listen("MSG_WEB_TASK_DATA_UPDATA", &UIPetsPanel::on_update_task_data);
 }
 
-UIPetsPanel::~UIPetsPanel() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, "MSG_UPDATE_SELF_DATA");
-    bus->delete_listener(this, "MSG_WEB_TASK_DATA_UPDATA");
-}
+UIPetsPanel::~UIPetsPanel() = default;
 
 UIPetsPanel* UIPetsPanel::create(int node_id) {
     auto* panel = new UIPetsPanel();

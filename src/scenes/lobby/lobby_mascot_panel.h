@@ -21,6 +21,7 @@
 
 #include <json/value.h>
 
+#include "core/bus_listening.h"
 #include "core/struct_config_records.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
@@ -96,4 +97,5 @@ private:
     std::string bubble_text_;
     std::string tap_command_;
     std::vector<int> animations_;
+    bus_listening listening_{this};
 };

@@ -31,18 +31,12 @@ void click() { class_tools::play_effect(common_file("sound/click.mp3")); }
 }  // namespace
 
 UINodePanel::UINodePanel() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UINodePanel::on_update_user_data, "MSG_UPDATE_SELF_DATA");
-    bus->insert_listener(this, &UINodePanel::on_update_user_data, "MSG_WEB_TOKEN_DATA_UPDATA");
-    bus->insert_listener(this, &UINodePanel::on_update_tip_welfarecenter, "MSG_WELFFARE_RED_POINT");
+    listening_.listen("MSG_UPDATE_SELF_DATA", &UINodePanel::on_update_user_data);
+    listening_.listen("MSG_WEB_TOKEN_DATA_UPDATA", &UINodePanel::on_update_user_data);
+    listening_.listen("MSG_WELFFARE_RED_POINT", &UINodePanel::on_update_tip_welfarecenter);
 }
 
-UINodePanel::~UINodePanel() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, "MSG_UPDATE_SELF_DATA");
-    bus->delete_listener(this, "MSG_WEB_TOKEN_DATA_UPDATA");
-    bus->delete_listener(this, "MSG_WELFFARE_RED_POINT");
-}
+UINodePanel::~UINodePanel() = default;
 
 UINodePanel* UINodePanel::create(int node_id) {
     auto* panel = new UINodePanel();

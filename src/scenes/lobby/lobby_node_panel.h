@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "core/bus_listening.h"
 #include "core/struct_config_records.h"
 #include "scenes/lobby/lobby_mascot_panel.h"
 #include "scenes/lobby/lobby_panels.h"
@@ -73,4 +74,5 @@ private:
     UIGuidePanel* guides_ = nullptr;
     UINodeTaskPanel* tasks_ = nullptr;
     UIPetsPanel* mascot_ = nullptr;
+    bus_listening listening_{this};
 };

@@ -60,13 +60,12 @@ const tile_place* mosaic(size_t count) {
 // ---- tile ----
 
 UIRuleItem::UIRuleItem() {
-    get_share_game_observer()->insert_listener(this, &UIRuleItem::on_update_stop, "MSG_STOP_DOWNLOAD");
+    listening_.listen("MSG_STOP_DOWNLOAD", &UIRuleItem::on_update_stop);
 }
 
 UIRuleItem::~UIRuleItem() {
     if (!armature_file_.empty()) engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(armature_file_);
     if (download_id_ != 0) get_share_game_update()->stop_download(download_id_);
-    get_share_game_observer()->delete_listener(this, "MSG_STOP_DOWNLOAD");
 }
 
 UIRuleItem* UIRuleItem::create() { return engine::createAutoreleased<UIRuleItem>(); }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "scenes/lobby/lobby_download_overlay.h"
@@ -56,6 +57,7 @@ private:
     int game_id_ = 0;
     std::string armature_file_;
     int download_id_ = 0;
+    bus_listening listening_{this};
 };
 
 class UIRulePanel : public lobby_view_panel {

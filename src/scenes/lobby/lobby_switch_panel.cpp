@@ -44,10 +44,10 @@ void UISwitchItem::set_pending_game(int game_id) { g_pending_game = game_id; }
 // ---- panel ----
 
 UISwitchPanel::UISwitchPanel() {
-    get_share_game_observer()->insert_listener(this, &UISwitchPanel::on_update_user_data, "MSG_UPDATE_SELF_DATA");
+    listening_.listen("MSG_UPDATE_SELF_DATA", &UISwitchPanel::on_update_user_data);
 }
 
-UISwitchPanel::~UISwitchPanel() { get_share_game_observer()->delete_listener(this, "MSG_UPDATE_SELF_DATA"); }
+UISwitchPanel::~UISwitchPanel() = default;
 
 UISwitchPanel* UISwitchPanel::create() { return engine::createAutoreleased<UISwitchPanel>(); }
 

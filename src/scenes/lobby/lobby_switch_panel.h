@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
@@ -75,4 +76,5 @@ private:
     engine::ui::ImageView* gold_plus_ = nullptr;
     engine::ui::ScrollView* scroll_ = nullptr;
     std::vector<UISwitchItem*> items_;
+    bus_listening listening_{this};
 };

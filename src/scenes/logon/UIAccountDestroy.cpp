@@ -7,7 +7,6 @@
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/popup_support.h"
 
@@ -18,18 +17,14 @@ using TouchType = engine::ui::Widget::TouchEventType;
 
 constexpr float kTextSize = 28;
 
-void send(int url_id, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
-    UILoading::ShowLoading(true, "", true);
-    // The address carries the session.
-    logon_popup::send_get(get_share_global_data()->make_url(url_id), target, handler);
-}
-
-// Shows the failure toast of a reply; true for a success envelope.
-bool succeeded(engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    static const hall_reply::failure_hints hints = {"接口访问失败...", "接口访问失败...", "接口访问失败..."};
-    return popup_kit::accept_reply(hall_reply::read_reply(response), hints);
-}
+// The deletion and its withdrawal, under the overlay: a lost reply toasts
+// one text for every kind, a refusal its envelope.
+const web_policy kAccountPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"接口访问失败...", "接口访问失败...", "接口访问失败..."};
+    return policy;
+}();
 }  // namespace
 
 // ---- deletion ----------------------------------------------------------------
@@ -69,11 +64,11 @@ void UIAccountDestroy::on_btn_ok(engine::Ref*, TouchType type) {
 }
 
 void UIAccountDestroy::on_btn_messagebox_ok(int, void*) {
-    send(web_api::kAccountDestroy, this, httpresponse_selector(UIAccountDestroy::on_http_result));
+    destroy_call_.get(web_api::kAccountDestroy, {}, kAccountPolicy,
+                      [this](const hall_reply::web_reply& reply) { on_http_result(reply); });
 }
 
-void UIAccountDestroy::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    if (!succeeded(response)) return;
+void UIAccountDestroy::on_http_result(const hall_reply::web_reply&) {
     logon_popup::logout_to_launch();
 }
 
@@ -133,11 +128,11 @@ void UIAccountRestart::show() {
 void UIAccountRestart::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
-    send(web_api::kAccountRestore, this, httpresponse_selector(UIAccountRestart::on_http_result));
+    restore_call_.get(web_api::kAccountRestore, {}, kAccountPolicy,
+                      [this](const hall_reply::web_reply& reply) { on_http_result(reply); });
 }
 
-void UIAccountRestart::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    if (!succeeded(response)) return;
+void UIAccountRestart::on_http_result(const hall_reply::web_reply&) {
     get_share_global_data()->request_user_data();
     UIHinting::ShowHinting("您的帐号清除申请已经撤销...", false);
     setVisible(false);

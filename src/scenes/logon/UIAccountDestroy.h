@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIAccountDestroy : public UIPopups {
 public:
@@ -28,12 +28,13 @@ public:
 
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_messagebox_ok(int, void*);
-    void on_http_result(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_result(const hall_reply::web_reply& reply);
 
     UIButtonEx* get_ok() const { return ok_; }
 
 private:
     UIButtonEx* ok_ = nullptr;
+    web_call destroy_call_{this};
 };
 
 class UIAccountRestart : public UIPopups {
@@ -58,7 +59,7 @@ public:
 
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_cancel(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_result(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_result(const hall_reply::web_reply& reply);
 
     engine::ui::Text* get_text() const { return text_; }
     UIButtonEx* get_ok() const { return ok_; }
@@ -68,4 +69,5 @@ private:
     engine::ui::Text* text_ = nullptr;
     UIButtonEx* ok_ = nullptr;
     UIButtonEx* cancel_ = nullptr;
+    web_call restore_call_{this};
 };

@@ -86,8 +86,8 @@ void UIAccountListItem::on_btn_messagebox_delete(int, void*) {
 
 UIAccountList::~UIAccountList() {
     if (g_instance == this) g_instance = nullptr;
-    for (UIAccountListItem* row : pool_) row->release();
-    for (UIAccountListItem* row : rows_) row->release();
+    for (UIAccountListItem* row : pool_.spares()) row->release();
+    for (UIAccountListItem* row : pool_.rows()) row->release();
 }
 
 bool UIAccountList::init() {
@@ -119,11 +119,7 @@ void UIAccountList::ShowAccountList(class_uilogon_callback* listener) {
 }
 
 void UIAccountList::reload_data() {
-    for (UIAccountListItem* row : rows_) {
-        row->setVisible(false);
-        pool_.push_back(row);
-    }
-    rows_.clear();
+    pool_.clear();
 
     std::vector<struct_account_history> entries;
     if (!get_share_global_data()->get_account_list(entries)) entries.clear();
@@ -135,28 +131,25 @@ void UIAccountList::reload_data() {
     }
 
     for (size_t i = 0; i < entries.size(); ++i) {
-        UIAccountListItem* row = nullptr;
-        if (!pool_.empty()) {
-            row = pool_.back();
-            pool_.pop_back();
-        } else {
-            row = UIAccountListItem::create();
-            if (row == nullptr) break;
-            row->retain();
-            view_->addChild(row);
-        }
+        UIAccountListItem* row = pool_.take([this]() -> UIAccountListItem* {
+            UIAccountListItem* made = UIAccountListItem::create();
+            if (made == nullptr) return nullptr;
+            made->retain();
+            view_->addChild(made);
+            return made;
+        });
+        if (row == nullptr) break;
         row->set_listener(listener_);
-        rows_.push_back(row);
         row->set_data(entries[i], static_cast<int>(i));
     }
 
+    const std::vector<UIAccountListItem*>& rows = pool_.rows();
     const float inner_height =
-        std::max(view_->getSize().height, UIAccountListItem::kHeight * static_cast<float>(rows_.size()));
+        std::max(view_->getSize().height, UIAccountListItem::kHeight * static_cast<float>(rows.size()));
     view_->setInnerContainerSize(engine::Size(view_->getSize().width, inner_height));
-    for (size_t k = 0; k < rows_.size(); ++k) {
-        rows_[k]->setPosition(engine::Vec2(view_->getSize().width / 2,
-                                           inner_height - UIAccountListItem::kHeight / 2 -
-                                               UIAccountListItem::kHeight * static_cast<float>(k)));
-        rows_[k]->setVisible(true);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        rows[k]->setPosition(engine::Vec2(view_->getSize().width / 2,
+                                          inner_height - UIAccountListItem::kHeight / 2 -
+                                              UIAccountListItem::kHeight * static_cast<float>(k)));
     }
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "scenes/logon/class_logon_popup_callbacks.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UIAccountList;
 
@@ -72,12 +73,13 @@ public:
     void reload_data();
 
     engine::ui::ScrollView* get_view() const { return view_; }
-    const std::vector<UIAccountListItem*>& get_rows() const { return rows_; }
-    size_t pooled_count() const { return pool_.size(); }
+    const std::vector<UIAccountListItem*>& get_rows() const { return pool_.rows(); }
+    size_t pooled_count() const { return pool_.spares().size(); }
 
 private:
     engine::ui::ScrollView* view_ = nullptr;
-    std::vector<UIAccountListItem*> rows_;
-    std::vector<UIAccountListItem*> pool_;
+    // The rows (each retained by the list); the hidden ones come back last
+    // first.
+    row_pool<UIAccountListItem> pool_{row_pool<UIAccountListItem>::reuse::newest_first};
     class_uilogon_callback* listener_ = nullptr;
 };

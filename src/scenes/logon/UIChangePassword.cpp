@@ -6,11 +6,9 @@
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
-#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -23,6 +21,14 @@ constexpr float kFieldLeft = -150;
 constexpr float kFontSize = 26;
 constexpr int kInputModeSingleLine = 6;
 constexpr int kInputFlagPassword = 0;
+// The change, under the overlay: a lost reply toasts its kind's text, a
+// refusal its envelope.
+const web_policy kChangePolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"修改密码失败...", "修改密码失败...", "解析修改密码失败..."};
+    return policy;
+}();
 
 using popup_kit::text_of;
 
@@ -98,18 +104,12 @@ void UIChangePassword::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchE
         UIHinting::ShowHinting(error, false);
         return;
     }
-    UILoading::ShowLoading(true, "", true);
-    const std::string url = class_tools::string_replace_key(get_share_global_data()->make_url(web_api::kChangePassword),
-                                                            "{NEWPASSWORD}", password);
-    // The address carries the new password.
-    logon_popup::send_get(url, this, httpresponse_selector(UIChangePassword::on_http_change_password));
+    // The address carries the new password (letters and digits only).
+    change_call_.get(web_api::kChangePassword, {{"{NEWPASSWORD}", password}}, kChangePolicy,
+                     [this](const hall_reply::web_reply& reply) { on_http_change_password(reply); });
 }
 
-void UIChangePassword::on_http_change_password(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    static const hall_reply::failure_hints hints = {"修改密码失败...", "修改密码失败...", "解析修改密码失败..."};
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (!popup_kit::accept_reply(reply, hints)) return;
+void UIChangePassword::on_http_change_password(const hall_reply::web_reply& reply) {
     // A success without both new values would store an empty password:
     // treated as an unreadable reply, and nothing is stored.
     std::string password;

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "engine/http_client.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIEditBox;
 
@@ -30,7 +30,7 @@ public:
     static void ShowChangePassword();
 
     void on_btn_change_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_change_password(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_change_password(const hall_reply::web_reply& reply);
 
     // The first failing check of the two entries, "" when they pass.
     static std::string password_error(const std::string& first, const std::string& again);
@@ -43,4 +43,5 @@ private:
     UIEditBox* password_ = nullptr;
     UIEditBox* again_ = nullptr;
     UIButtonEx* ok_ = nullptr;
+    web_call change_call_{this};
 };

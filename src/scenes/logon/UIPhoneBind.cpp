@@ -12,7 +12,6 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -23,25 +22,23 @@ using TouchType = engine::ui::Widget::TouchEventType;
 constexpr float kFontSize = 26;
 using popup_kit::text_of;
 
-struct reply_texts {
-    hall_reply::failure_hints failure;
-    const char* done;
-};
+// A binding and a change, under the overlay: a lost reply toasts its kind's
+// text, a refusal its envelope.
+const web_policy kBindPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"绑定手机失败...", "绑定手机失败...", "解析绑定手机失败..."};
+    return policy;
+}();
+const web_policy kChangePolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"改绑手机失败...", "改绑手机失败...", "改绑手机手机失败..."};
+    return policy;
+}();
 
-// The number of a binding or change request goes with it as its tag.
-void send(const std::string& url, const std::string& phone, engine::Ref* target,
-          engine::network::SEL_HttpResponse handler) {
-    UILoading::ShowLoading(true, "", true);
-    logon_popup::send_get(url, target, handler, phone);
-}
-
-// The reply of a binding or change, its failure hint shown; true for a
-// success (the popup then hides and the own record takes the number).
-bool apply_reply(engine::network::HttpResponse* response, const reply_texts& texts) {
-    UILoading::ShowLoading(false, "", true);
-    return popup_kit::accept_reply(hall_reply::read_reply(response), texts.failure);
-}
-
+// A success: the popup has hidden; the own record takes the number that
+// went with the request.
 void finish_success(const Json::Value& resdata, const std::string& phone, const char* done) {
     const Json::Value award =
         resdata.isObject() && resdata.isMember("geted_award") ? resdata["geted_award"] : resdata;
@@ -52,14 +49,6 @@ void finish_success(const Json::Value& resdata, const std::string& phone, const 
     global->request_user_data();
 }
 
-std::string tag_of(engine::network::HttpResponse* response) {
-    return response != nullptr && response->getHttpRequest() != nullptr ? response->getHttpRequest()->getTag()
-                                                                         : std::string();
-}
-
-Json::Value resdata_of(engine::network::HttpResponse* response) {
-    return hall_reply::read_reply(response).resdata;
-}
 }  // namespace
 
 // ---- binding -------------------------------------------------------------------
@@ -117,17 +106,14 @@ void UIPhoneBind::on_btn_ok(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(error, false);
         return;
     }
-    std::string url = get_share_global_data()->make_url(web_api::kBindPhone);
-    url = class_tools::string_replace_key(url, "{PHONE}", phone);
-    url = class_tools::string_replace_key(url, "{CODE}", code);
-    send(url, phone, this, httpresponse_selector(UIPhoneBind::on_http_bind_phone));
+    // The number goes with the request as its tag.
+    bind_call_.get(web_api::kBindPhone, {{"{PHONE}", phone}, {"{CODE}", code}}, kBindPolicy,
+                   [this](const hall_reply::web_reply& reply) { on_http_bind_phone(reply); }, phone);
 }
 
-void UIPhoneBind::on_http_bind_phone(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    static const reply_texts texts = {{"绑定手机失败...", "绑定手机失败...", "解析绑定手机失败..."}, "手机绑定成功"};
-    if (!apply_reply(response, texts)) return;
+void UIPhoneBind::on_http_bind_phone(const hall_reply::web_reply& reply) {
     if (UIPhoneBind* popup = Instance()) popup->setVisible(false);
-    finish_success(resdata_of(response), tag_of(response), texts.done);
+    finish_success(reply.resdata, bind_call_.tag(), "手机绑定成功");
 }
 
 // ---- change --------------------------------------------------------------------
@@ -225,16 +211,13 @@ void UIPhoneChange::on_btn_ok(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(error, false);
         return;
     }
-    std::string url = get_share_global_data()->make_url(web_api::kChangePhone);
-    url = class_tools::string_replace_key(url, "{OLDPHONE}", old_phone);
-    url = class_tools::string_replace_key(url, "{PHONE}", phone);
-    url = class_tools::string_replace_key(url, "{CODE}", code);
-    send(url, phone, this, httpresponse_selector(UIPhoneChange::on_http_change_phone));
+    // The new number goes with the request as its tag.
+    change_call_.get(web_api::kChangePhone, {{"{OLDPHONE}", old_phone}, {"{PHONE}", phone}, {"{CODE}", code}},
+                     kChangePolicy, [this](const hall_reply::web_reply& reply) { on_http_change_phone(reply); },
+                     phone);
 }
 
-void UIPhoneChange::on_http_change_phone(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    static const reply_texts texts = {{"改绑手机失败...", "改绑手机失败...", "改绑手机手机失败..."}, "手机改绑成功"};
-    if (!apply_reply(response, texts)) return;
+void UIPhoneChange::on_http_change_phone(const hall_reply::web_reply& reply) {
     if (UIPhoneChange* popup = Instance()) popup->setVisible(false);
-    finish_success(resdata_of(response), tag_of(response), texts.done);
+    finish_success(reply.resdata, change_call_.tag(), "手机改绑成功");
 }

@@ -27,7 +27,7 @@ public:
 
     void on_btn_code(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_bind_phone(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_bind_phone(const hall_reply::web_reply& reply);
 
     UIEditBox* get_phone_box() const { return phone_; }
     UIEditBox* get_code_box() const { return code_; }
@@ -37,6 +37,7 @@ private:
     UIEditBox* phone_ = nullptr;
     UIEditBox* code_ = nullptr;
     UIButtonEx* ok_ = nullptr;
+    web_call bind_call_{this};
 };
 
 class UIPhoneChange : public UIPhoneCodePopup {
@@ -55,7 +56,7 @@ public:
 
     void on_btn_code(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_change_phone(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_change_phone(const hall_reply::web_reply& reply);
 
     UIEditBox* get_old_box() const { return old_; }
     UIEditBox* get_phone_box() const { return phone_; }
@@ -70,4 +71,5 @@ private:
     UIEditBox* phone_ = nullptr;
     UIEditBox* code_ = nullptr;
     UIButtonEx* ok_ = nullptr;
+    web_call change_call_{this};
 };

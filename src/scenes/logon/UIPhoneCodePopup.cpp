@@ -7,11 +7,9 @@
 #include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
-#include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -27,6 +25,14 @@ constexpr float kPhoneBackWidth = 460;
 constexpr float kCodeRowY = -10;
 constexpr float kCodeBackX = -40;
 constexpr float kCodeBackWidth = 280;
+// The code request, under the overlay: a lost reply toasts its kind's text,
+// a refusal its envelope.
+const web_policy kCodePolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"获取验证码失败...", "获取手机验证码失败...", "获取手机验证码失败..."};
+    return policy;
+}();
 }  // namespace
 
 bool UIPhoneCodePopup::init_frame(const std::string& folder, const engine::Vec2& code_position) {
@@ -85,17 +91,11 @@ bool UIPhoneCodePopup::add_phone_code_rows(const std::string& folder, float phon
 }
 
 void UIPhoneCodePopup::request_code(const std::string& phone, const char* code_type) {
-    UILoading::ShowLoading(true, "", true);
-    std::string url = get_share_global_data()->make_url(web_api::kSmsCode);
-    url = class_tools::string_replace_key(url, "{PHONE}", phone);
-    url = class_tools::string_replace_key(url, "{PHONE_TYPE}", code_type);
-    logon_popup::send_get(url, this, httpresponse_selector(UIPhoneCodePopup::on_http_code_result));
+    code_call_.get(web_api::kSmsCode, {{"{PHONE}", phone}, {"{PHONE_TYPE}", code_type}}, kCodePolicy,
+                   [this](const hall_reply::web_reply& reply) { on_http_code_result(reply); });
 }
 
-void UIPhoneCodePopup::on_http_code_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    static const hall_reply::failure_hints hints = {"获取验证码失败...", "获取手机验证码失败...", "获取手机验证码失败..."};
-    if (!popup_kit::accept_reply(hall_reply::read_reply(response), hints)) return;
+void UIPhoneCodePopup::on_http_code_result(const hall_reply::web_reply&) {
     UIHinting::ShowHinting(code_sent_text(), false);
     action(kResendSeconds);
 }

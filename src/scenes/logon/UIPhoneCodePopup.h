@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIEditBox;
 
@@ -29,7 +29,7 @@ public:
     // Sends the code request for phone (checked by the caller) with the busy
     // overlay; the reply goes to on_http_code_result.
     void request_code(const std::string& phone, const char* code_type);
-    void on_http_code_result(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_code_result(const hall_reply::web_reply& reply);
 
     // The resend countdown of n seconds.
     void action(int seconds);
@@ -64,4 +64,7 @@ protected:
     UIButtonEx* code_button_ = nullptr;
     engine::ui::TextBMFont* countdown_ = nullptr;
     int counter_ = 0;
+    // The code request; the binding, change or login request of a popup
+    // may be out beside it.
+    web_call code_call_{this};
 };

@@ -16,7 +16,6 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/popup_support.h"
 
@@ -38,6 +37,18 @@ constexpr size_t kMaskFrom = 4;
 constexpr size_t kMaskKeepEnd = 2;
 constexpr size_t kMaskMinLength = 7;
 constexpr int kFebruary = 1;  // tm_mon
+
+// The submission, under the overlay: a lost reply toasts its kind's text, a
+// refusal its envelope.
+const web_policy kSubmitPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"实名认证失败...", "实名认证失败...", "解析实名认证失败..."};
+    return policy;
+}();
+// The query of the stored record: a refusal toasts its envelope, a lost
+// reply shows nothing.
+const web_policy kQueryPolicy;
 
 using popup_kit::text_of;
 
@@ -148,16 +159,12 @@ void UIRealName::on_btn_ok(engine::Ref*, TouchType type) {
     std::string url = get_share_global_data()->make_url(web_api::kRealName);
     url = class_tools::string_replace_key(url, "{NEWIDCARD}", id_number);
     url = class_tools::string_replace_key(url, "{REALNAME}", name);
-    // The address carries the name and the ID number.
-    logon_popup::send_get(url, this, httpresponse_selector(UIRealName::on_http_result));
-    UILoading::ShowLoading(true, "", true);
+    // The address carries the name and the ID number as typed.
+    submit_call_.get_address(url, kSubmitPolicy,
+                             [this](const hall_reply::web_reply& reply) { on_http_result(reply); });
 }
 
-void UIRealName::on_http_result(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    static const hall_reply::failure_hints hints = {"实名认证失败...", "实名认证失败...", "解析实名认证失败..."};
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (!popup_kit::accept_reply(reply, hints)) return;
+void UIRealName::on_http_result(const hall_reply::web_reply& reply) {
     const Json::Value& d = reply.resdata;
     if (d.isObject() && d["status"].isInt() && d["status"].asInt() == 1) UIHinting::ShowHinting(reply.resmsg, false);
     const Json::Value award = d.isObject() && d.isMember("geted_award") ? d["geted_award"] : d;
@@ -295,8 +302,8 @@ void UIShowRealName::ShowRealName() {
 
 void UIShowRealName::show() {
     setVisible(true);
-    logon_popup::send_get(get_share_global_data()->make_url(web_api::kRealNameQuery), this,
-                          httpresponse_selector(UIShowRealName::on_http_query_real_name));
+    query_call_.get(web_api::kRealNameQuery, {}, kQueryPolicy,
+                    [this](const hall_reply::web_reply& reply) { on_http_query_real_name(reply); });
 }
 
 std::string UIShowRealName::mask_name(const std::string& name) {
@@ -322,14 +329,7 @@ bool UIShowRealName::confirm_channel(int channel_id) {
     return false;
 }
 
-void UIShowRealName::on_http_query_real_name(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIShowRealName::on_http_query_real_name(const hall_reply::web_reply& reply) {
     const Json::Value& d = reply.resdata;
     const bool third = d.isObject() && d["isThird"].isBool() && d["isThird"].asBool();
     partner_->setVisible(third);

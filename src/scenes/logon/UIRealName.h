@@ -13,10 +13,10 @@
 #include <ctime>
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIEditBox;
 
@@ -37,7 +37,7 @@ public:
     static void ShowRealName(bool mandatory);
 
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_result(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_result(const hall_reply::web_reply& reply);
     void on_btn_popups_close(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
     bool on_key_back_clicked() override;
     void on_btn_messagebox_return(int, void*);
@@ -64,6 +64,7 @@ private:
     UIEditBox* id_ = nullptr;
     UIButtonEx* ok_ = nullptr;
     std::string submitted_id_;
+    web_call submit_call_{this};
 };
 
 class UIRealNameHint : public UIPopups {
@@ -105,7 +106,7 @@ public:
     static void ShowRealName();
     void show();
 
-    void on_http_query_real_name(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_query_real_name(const hall_reply::web_reply& reply);
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_real_name_again(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
@@ -130,4 +131,5 @@ private:
     engine::ui::Text* number_ = nullptr;
     UIButtonEx* ok_ = nullptr;
     UIButtonEx* again_ = nullptr;
+    web_call query_call_{this};
 };

@@ -30,6 +30,7 @@
 #include "net/class_game_room_types.h"
 #include "net/class_logon_callback.h"
 #include "scenes/logon/class_logon_popup_callbacks.h"
+#include "ui/kit/web_call.h"
 
 class UIArmature;
 class UIButtonEx;
@@ -179,4 +180,7 @@ private:
     engine::ui::ImageView* label_strip_ = nullptr;
     engine::ui::ImageView* label_ = nullptr;
     bool switch_pending_ = false;
+    // The channel log is sent and forgotten: nothing waits for its reply and
+    // it keeps no one alive.
+    web_call channel_log_{nullptr};
 };

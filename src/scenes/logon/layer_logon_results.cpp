@@ -12,8 +12,6 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
-#include "engine/http_client.h"
-#include "engine/http_request.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/layer_logon.h"
@@ -33,6 +31,12 @@ constexpr const char* kWechatFailed = "微信认证失败，请重新尝试";
 constexpr const char* kChannelFailed = "渠道认证失败，请重新尝试";
 constexpr const char* kAgreementToast = "请先勾选接受相关协议政策再继续登录";
 constexpr const char* kLogPath = "/api/overt/collect/log/get?";
+// The channel log: its reply, whatever it is, shows nothing.
+const web_policy kChannelLogPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::silent;
+    return policy;
+}();
 
 std::string text_of(void* data) {
     const char* text = static_cast<const char*>(data);
@@ -84,12 +88,7 @@ void layer_logon::send_channel_log(const std::string& text) {
     if (host.empty()) {
         return;
     }
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl("https://" + host + kLogPath + class_tools::url_encode(text));
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback([](engine::network::HttpClient*, engine::network::HttpResponse*) {});
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    channel_log_.get_address("https://" + host + kLogPath + class_tools::url_encode(text), kChannelLogPolicy, nullptr);
 }
 
 void layer_logon::on_auth_channel_result(int code, void* data) {

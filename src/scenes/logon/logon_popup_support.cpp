@@ -3,7 +3,6 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/director.h"
-#include "engine/http_client.h"
 #include "engine/main_queue.h"
 #include "web/scene_update.h"
 
@@ -13,17 +12,6 @@ namespace {
 constexpr size_t kPhoneLength = 11;
 constexpr size_t kCodeLength = 6;
 }  // namespace
-
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler,
-              const std::string& tag) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setTag(tag);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
-}
 
 bool is_valid_phone(const std::string& text) {
     return text.size() == kPhoneLength && class_tools::is_phone_characters(text);

@@ -1,24 +1,14 @@
 // Internal header of the account popups (and of the login layer): the small
-// helpers they share beyond the kit's (ui/kit/popup_support.h): the web
-// request, the phone and code rules, opening a configured page, and the
-// deferred return to a new launch scene.
+// helpers they share beyond the kit's (ui/kit/popup_support.h): the phone
+// and code rules, opening a configured page, and the deferred return to a
+// new launch scene.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
 
-#include "engine/http_request.h"
-#include "engine/http_response.h"
-
 namespace logon_popup {
-
-// Sends a GET request for url; its reply goes to handler on target, which the
-// request holds until then. tag travels with the request and comes back on
-// the response ("" for none). The address is never logged: many carry the
-// session or what the player typed.
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler,
-              const std::string& tag = std::string());
 
 // A text with its byte count checked against the 11-digit phone rule and
 // the 6-digit code rule.
