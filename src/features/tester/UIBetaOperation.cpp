@@ -59,9 +59,9 @@ const char* const kSharePath = "?contest={USERID}&propid={PROPID}";
 
 class_global_data* g() { return get_share_global_data(); }
 
-// The rule request: no overlay and no toast of its own. Every reply that
-// arrived, JSON or not, refused or not, is shown raw on the result label, so
-// the handler gets them all.
+// The rule request: no overlay and no toast of its own. Every body that
+// arrived, JSON or not, refused or not, is shown raw on the result label (a
+// failed transfer shows nothing), so the handler gets every kind of reply.
 const web_policy kRulePolicy = [] {
     web_policy policy;
     policy.on_refused = web_policy::refused::deliver;
