@@ -12,6 +12,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
+#include "core/web_api.h"
 #include "shop_popup/shop_screen.h"
 #include "engine/director.h"
 #include "engine/scene.h"
@@ -23,6 +24,7 @@
 #include "features/social/UIScreenshot.h"
 #include "game/script_message_boxes.h"
 #include "kit/engine_scene.h"
+#include "kit/http_test_server.h"
 #include "kit/shown_views.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIBaseView.h"
@@ -102,6 +104,12 @@ TEST_F(HallApiTest, TheSystemBoxKeepsOnlyTheNewestHandlers) {
 
 TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
     shop_screen::stocked_shop stock;
+    // An alias the local list lacks is asked of this server, which never
+    // answers: it stays asked for.
+    testkit::HttpTestServer aliases;
+    ASSERT_TRUE(aliases.started());
+    aliases.serveStall("/alias");
+    g()->url_map[web_api::kProductAlias] = aliases.url("/alias?alias={ALIAS}");
     struct row {
         uint32_t module;
         std::string code;
@@ -138,6 +146,7 @@ TEST_F(HallApiTest, ShopAndBroadcastFollowTheirFeatureBits) {
         EXPECT_EQ(shown_views::was_shown("UIBroadcast"), r.broadcast);
         shop_screen::close_shop();
     }
+    g()->url_map.erase(web_api::kProductAlias);
 }
 
 TEST_F(HallApiTest, TheOfferWithoutAKnownProductTakesTheDefaultTitle) {

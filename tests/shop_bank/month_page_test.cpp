@@ -231,6 +231,30 @@ TEST_F(MonthPageTest, TheTablesRouteGivesTheAwardOncePerCard) {
     EXPECT_EQ(toasts(), std::vector<std::string>{"今日已领取(2)"});
 }
 
+TEST_F(MonthPageTest, ASecondTapWhileTheClaimIsOutSendsNothing) {
+    Json::Value props = props_document(1000, 0);
+    Json::Value running(Json::objectValue);
+    running["propid"] = 101007;
+    running["value"] = 1;
+    running["starttime"] = 0;
+    running["endtime"] = 0;
+    props["resdata"]["lists"].append(running);
+    server_->state().set_document(kUser, "userprops", props);
+    g()->products = {card("3041", 30)};
+    set_running(101007, 3 * 86400);
+    UIShopMonth* page = make_page();
+    UIShopMonthItem* item = page->get_items()[0];
+    UIHinting::clear_shown();
+    // Both taps land before any reply can: the first claim is still out.
+    ASSERT_TRUE(engine::testing::tapWidget(item->get_award_button()));
+    ASSERT_TRUE(engine::testing::tapWidget(item->get_award_button()));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server_->hits(kAwardPath), 1u);
+    EXPECT_EQ(server_prop(1), 6000);
+    // The claim's own reply is handled: no refusal of a second claim shows.
+    EXPECT_TRUE(toasts().empty()) << toasts().front();
+}
+
 TEST_F(MonthPageTest, BuyingGoesToThePaymentInYuanOrInIngots) {
     struct Case {
         bool ingots;

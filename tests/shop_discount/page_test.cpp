@@ -299,6 +299,28 @@ TEST_F(PageTest, LuckClaims) {
     }
 }
 
+TEST_F(PageTest, ASecondClaimTapWhileTheClaimIsOutSendsNothing) {
+    g()->url_map[web_api::kLuckBag] =
+        server_->api_base() + std::string(kLuckPath) + "?id={ID}&userid={USERID}&session={SESSION}";
+    serve(kLuckPath, R"({"rescode":1,"resmsg":"","resdata":{"reward":{"prop_award":[{"id":1,"cnt":888}]}}})");
+    UIShopDiscount* page = entered_page(reply_data{});
+    UIHinting::clear_shown();
+    shown_views::clear();
+    // Both taps land before any reply can: the first claim is still out.
+    ASSERT_TRUE(tap(page->get_widgets().claim_button));
+    ASSERT_TRUE(tap(page->get_widgets().claim_button));
+    settle();
+    advance(0.3);
+    size_t claims = 0;
+    for (const std::string& target : seen_targets()) {
+        if (target.rfind(kLuckPath, 0) == 0) ++claims;
+    }
+    EXPECT_EQ(claims, 1u);
+    // The claim's own reply is handled: its reward shows.
+    EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIAward shown"});
+    EXPECT_TRUE(toasts().empty()) << toasts().front();
+}
+
 TEST_F(PageTest, GiftTapsOpenTheDetailsAndTheTitleOpensTheHelp) {
     struct_product_config config;
     config.id = 3032;

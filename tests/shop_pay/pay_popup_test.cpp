@@ -341,7 +341,7 @@ TEST_F(PayPopup, CreateOrderFailures) {
         });
     };
     const create_case cases[] = {
-        {"no response", [](UIPay* p) { p->on_http_create_order(nullptr, nullptr); }, "订单创建失败(1)，请稍后再试...",
+        {"no response", [](UIPay* p) { p->on_http_create_order(hall_reply::web_reply{}); }, "订单创建失败(1)，请稍后再试...",
          nullptr},
         {"transfer failed", [this](UIPay*) { g()->url_map[web_api::kPayOrder] = closed_address(); },
          "订单创建失败(2)，请稍后再试...", nullptr},

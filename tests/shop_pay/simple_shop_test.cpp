@@ -121,7 +121,7 @@ TEST_F(SimpleShop, AliasFailures) {
         EXPECT_EQ(toasts(), std::vector<std::string>{c.toast != nullptr ? c.toast : ""});
     }
     UIHinting::clear_shown();
-    offer()->on_http_product_data(nullptr, nullptr);
+    offer()->on_http_product_data(hall_reply::web_reply{});
     EXPECT_EQ(toasts(), std::vector<std::string>{"获取商品信息失败(1)"});
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/class_tools.h"
+#include "engine/http_client.h"
 #include "features/shop/UIFightFail.h"
 #include "features/shop/UIFightFailHint.h"
 #include "features/shop/UISimpleShop.h"

@@ -3,6 +3,7 @@
 // the access rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,7 +167,10 @@ TEST_F(Operation, RuleRepliesAndParameters) {
         } else {
             ASSERT_EQ(http_.hits("/rule"), before + 1);
             EXPECT_EQ(http_.requests("/rule").back().query, c.query);
-            EXPECT_EQ(popup->get_result()->getString().substr(0, 13), std::string("当前数据:").substr(0, 13));
+            // The reply as it arrived, JSON or not (the label breaks long lines).
+            std::string shown = popup->get_result()->getString();
+            shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+            EXPECT_EQ(shown, std::string("当前数据:") + c.body);
         }
         EXPECT_EQ(last_toast(), c.toast);
         EXPECT_EQ(g()->get_group_prop_value_by_id(1003), c.prop_1003);

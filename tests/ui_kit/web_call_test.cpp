@@ -89,6 +89,8 @@ TEST_F(WebCallTest, SendsTheFilledAddressPairsTheOverlayAndHandsTheReadReply) {
     ASSERT_EQ(owner_->replies.size(), 1u);
     EXPECT_TRUE(owner_->replies[0].success());
     EXPECT_EQ(owner_->replies[0].resdata["n"].asInt(), 7);
+    // The body as it arrived stays readable for a screen that shows it raw.
+    EXPECT_EQ(owner_->call.body(), R"({"rescode":1,"resmsg":"ok","resdata":{"n":7}})");
     ASSERT_EQ(server_.requests("/api/mail.php").size(), 1u);
     EXPECT_EQ(server_.requests("/api/mail.php")[0].query, "u=10001&m=42&n=a+b%26c");
     EXPECT_TRUE(toasts().empty()) << toasts().front();

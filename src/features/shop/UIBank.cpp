@@ -3,19 +3,17 @@
 #include <json/value.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/director.h"
-#include "features/shop/pay_support.h"
 #include "features/user/UINoble.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
+#include "ui/kit/web_call.h"
 
 namespace {
 
@@ -30,6 +28,15 @@ const engine::Color3B kLimitColour(123, 56, 38);
 const engine::Vec2 kHelpPicture(189, -16);
 
 class_global_data* g() { return get_share_global_data(); }
+
+// The balance query and the move: swallowing overlay, a lost reply is
+// silent, a refused one toasts its envelope.
+const web_policy kBankPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 
 // A button with a normal and a dimmed look.
 UIButtonEx* add_two_state(engine::Node* parent, const char* normal, const char* dimmed, const engine::Vec2& at,
@@ -220,7 +227,7 @@ void UIBank::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     popup_kit::play_click();
     // The overlay can be tapped away after its lock: a reply still pending
     // keeps the values it will set, so nothing else is sent meanwhile.
-    if (busy) return;
+    if (call_.pending()) return;
     if (shown_gold > query_gold) {
         request_access_gold(shown_gold - query_gold, kMoveOut);
     } else if (shown_gold < query_gold) {
@@ -249,9 +256,8 @@ void UIBank::on_btn_noble(engine::Ref*, engine::ui::Widget::TouchEventType type)
 }
 
 void UIBank::request_query_gold() {
-    UILoading::ShowLoading(true, "", true);
-    busy = true;
-    pay_support::send_get(g()->make_url(web_api::kBankQuery), this, httpresponse_selector(UIBank::on_http_query_gold));
+    call_.get(web_api::kBankQuery, {}, kBankPolicy,
+              [this](const hall_reply::web_reply& reply) { on_http_query_gold(reply); });
 }
 
 std::string UIBank::limit_text(long long limit) {
@@ -262,15 +268,7 @@ std::string UIBank::limit_text(long long limit) {
     return class_tools::string_replace_key("(存款上限{NUM})", "{NUM}", std::to_string(limit));
 }
 
-void UIBank::on_http_query_gold(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    busy = false;
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIBank::on_http_query_gold(const hall_reply::web_reply& reply) {
     long long pocket = 0;
     long long bank = 0;
     // A reply without both balances is no balance: never store 0 as the
@@ -288,24 +286,11 @@ void UIBank::on_http_query_gold(engine::network::HttpClient*, engine::network::H
 }
 
 void UIBank::request_access_gold(long long amount, int type) {
-    UILoading::ShowLoading(true, "", true);
-    busy = true;
-    char amount_text[32];
-    std::snprintf(amount_text, sizeof amount_text, "%lld", amount);
-    std::string url = class_tools::string_replace_key(g()->make_url(web_api::kBankAccess), "{OPGOLD}", amount_text);
-    url = class_tools::string_replace_key(url, "{OPTYPE}", std::to_string(type));
-    pay_support::send_get(url, this, httpresponse_selector(UIBank::on_http_access_gold));
+    call_.get(web_api::kBankAccess, {{"{OPGOLD}", static_cast<int64_t>(amount)}, {"{OPTYPE}", type}}, kBankPolicy,
+              [this](const hall_reply::web_reply& reply) { on_http_access_gold(reply); });
 }
 
-void UIBank::on_http_access_gold(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    busy = false;
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIBank::on_http_access_gold(const hall_reply::web_reply& reply) {
     // The move is done: the pending values are now the balances, whatever
     // the re-query brings.
     query_gold = shown_gold;

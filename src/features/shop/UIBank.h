@@ -16,9 +16,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -67,9 +68,9 @@ public:
     void on_btn_noble(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
     void request_query_gold();
-    void on_http_query_gold(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_query_gold(const hall_reply::web_reply& reply);
     void request_access_gold(long long amount, int type);
-    void on_http_access_gold(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_access_gold(const hall_reply::web_reply& reply);
     void reload_data();
     void revise_gold(long long amount);
 
@@ -82,7 +83,7 @@ public:
     long long get_query_bank_gold() const { return query_bank_gold; }
     long long get_shown_gold() const { return shown_gold; }
     long long get_shown_bank_gold() const { return shown_bank_gold; }
-    bool is_busy() const { return busy; }
+    bool is_busy() const { return call_.pending(); }
     engine::ui::TextBMFont* get_gold_label() const { return gold_label; }
     engine::ui::TextBMFont* get_bank_gold_label() const { return bank_gold_label; }
     engine::ui::Text* get_limit_label() const { return limit_label; }
@@ -119,6 +120,6 @@ private:
     long long query_bank_gold = 0;
     long long shown_gold = 0;
     long long shown_bank_gold = 0;
-    // A query or a move is outstanding.
-    bool busy = false;
+    // The query or the move outstanding (one at a time).
+    web_call call_{this};
 };

@@ -132,18 +132,11 @@ bool UIDiscountDetails::page_context(int& id, std::string& text) {
 }
 
 UIDiscountDetailsItem* UIDiscountDetails::get_item() {
-    UIDiscountDetailsItem* item = nullptr;
-    if (!free_items_.empty()) {
-        item = free_items_.front();
-        free_items_.erase(free_items_.begin());
-    } else {
-        item = UIDiscountDetailsItem::create();
-        if (item == nullptr) return nullptr;
-        scroll_view_->addChild(item);
-    }
-    shown_items_.push_back(item);
-    item->setVisible(true);
-    return item;
+    return cells_.take([this]() -> UIDiscountDetailsItem* {
+        UIDiscountDetailsItem* item = UIDiscountDetailsItem::create();
+        if (item != nullptr) scroll_view_->addChild(item);
+        return item;
+    });
 }
 
 int UIDiscountDetails::cell_x(int n, int k) {
@@ -158,11 +151,7 @@ void UIDiscountDetails::show(int id, bool can_buy) {
     if (!g()->get_product_config_by_id(record, id)) return;
     setVisible(true);
     shown_id_ = id;
-    for (UIDiscountDetailsItem* item : shown_items_) {
-        item->setVisible(false);
-        free_items_.push_back(item);
-    }
-    shown_items_.clear();
+    cells_.clear();
 
     std::string text = kTextStart;
     bool listed = false;
@@ -186,11 +175,12 @@ void UIDiscountDetails::show(int id, bool can_buy) {
         }
     }
 
-    const int n = static_cast<int>(shown_items_.size());
+    const std::vector<UIDiscountDetailsItem*>& shown = cells_.rows();
+    const int n = static_cast<int>(shown.size());
     scroll_view_->setInnerContainerSize(
         engine::Size(std::max(kViewWidth, static_cast<float>(n * kCellRoom)), kViewHeight));
     for (int k = 0; k < n; ++k) {
-        shown_items_[static_cast<size_t>(k)]->setPosition(
+        shown[static_cast<size_t>(k)]->setPosition(
             engine::Vec2(static_cast<float>(cell_x(n, k)), static_cast<float>(static_cast<int>(kViewHeight / 2))));
     }
     scroll_view_->jumpToLeft();

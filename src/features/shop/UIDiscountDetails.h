@@ -21,6 +21,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UIButtonEx;
 class UILabelEx;
@@ -110,8 +112,8 @@ public:
     UIButtonEx* get_buy_button() const { return buy_button_; }
     engine::ui::TextBMFont* get_price_label() const { return price_label_; }
     UIButtonEx* get_bought_button() const { return bought_button_; }
-    const std::vector<UIDiscountDetailsItem*>& get_shown_items() const { return shown_items_; }
-    const std::vector<UIDiscountDetailsItem*>& get_free_items() const { return free_items_; }
+    const std::vector<UIDiscountDetailsItem*>& get_shown_items() const { return cells_.rows(); }
+    const std::deque<UIDiscountDetailsItem*>& get_free_items() const { return cells_.spares(); }
     int get_shown_id() const { return shown_id_; }
 
 private:
@@ -120,7 +122,7 @@ private:
     UIButtonEx* buy_button_ = nullptr;
     engine::ui::TextBMFont* price_label_ = nullptr;
     UIButtonEx* bought_button_ = nullptr;
-    std::vector<UIDiscountDetailsItem*> shown_items_;
-    std::vector<UIDiscountDetailsItem*> free_items_;
+    // The cells shown and the free (hidden) ones, reused oldest first.
+    row_pool<UIDiscountDetailsItem> cells_;
     int shown_id_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <json/value.h>
 
-#include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
@@ -10,12 +9,11 @@
 #include "core/web_reply.h"
 #include "engine/log.h"
 #include "features/shop/UIFightFailHint.h"
-#include "features/shop/pay_support.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
+#include "ui/kit/web_call.h"
 
 namespace {
 
@@ -33,6 +31,15 @@ const engine::Color3B kIngotColour(255, 255, 255);
 
 class_global_data* g() { return get_share_global_data(); }
 
+// The purchase: swallowing overlay, a lost reply is silent, a refused one
+// toasts its envelope.
+const web_policy kBuyPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
+
 bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui::Widget::TouchEventType::ENDED; }
 
 }  // namespace
@@ -41,15 +48,11 @@ UIFightFail::UIFightFail() {
     g_instance = this;
     armature_registered =
         engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(popup_kit::common_file(kArmatureFile));
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIFightFail::on_update_user_data, kSelfDataMessage);
-    for (const char* name : kPayMessages) bus->insert_listener(this, &UIFightFail::on_update_pay_success, name);
+    listening_.listen(kSelfDataMessage, &UIFightFail::on_update_user_data);
+    for (const char* name : kPayMessages) listening_.listen(name, &UIFightFail::on_update_pay_success);
 }
 
 UIFightFail::~UIFightFail() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, kSelfDataMessage);
-    for (const char* name : kPayMessages) bus->delete_listener(this, name);
     if (armature_registered) {
         engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(popup_kit::common_file(kArmatureFile));
     }
@@ -141,7 +144,7 @@ void UIFightFail::on_btn_buy(engine::Ref*, engine::ui::Widget::TouchEventType ty
     popup_kit::play_click();
     // The overlay can be tapped away after its lock: a purchase still
     // outstanding is not sent again.
-    if (busy) return;
+    if (call_.pending()) return;
     if (cost > g()->get_self_ingot()) {
         UIFightFailHint::ShowFightFailHint(cost);
         return;
@@ -150,23 +153,12 @@ void UIFightFail::on_btn_buy(engine::Ref*, engine::ui::Widget::TouchEventType ty
 }
 
 void UIFightFail::request_buy() {
-    UILoading::ShowLoading(true, "", true);
-    busy = true;
     // The key is a script's text: encoded as a query value.
-    const std::string url = class_tools::string_replace_key(g()->make_url(web_api::kReliefBuy), "{AWARDKEY}",
-                                                            class_tools::url_encode(award_key));
-    pay_support::send_get(url, this, httpresponse_selector(UIFightFail::on_http_buy));
+    call_.get(web_api::kReliefBuy, {{"{AWARDKEY}", award_key}}, kBuyPolicy,
+              [this](const hall_reply::web_reply& reply) { on_http_buy(reply); });
 }
 
-void UIFightFail::on_http_buy(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    busy = false;
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIFightFail::on_http_buy(const hall_reply::web_reply& reply) {
     if (!UIAward::ShowAward(reply.resdata)) UIHinting::ShowHinting(kBought, false);
     // The gold bought reaches the own values and every label showing them.
     g()->request_user_data();

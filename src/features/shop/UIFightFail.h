@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/armature.h"
-#include "engine/http_client.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -61,14 +63,14 @@ public:
 
     void on_btn_buy(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void request_buy();
-    void on_http_buy(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_buy(const hall_reply::web_reply& reply);
     void on_update_user_data(engine::Ref* object = nullptr);
     void on_update_pay_success(engine::Ref* object = nullptr);
 
     const std::string& get_award_key() const { return award_key; }
     int32_t get_cost() const { return cost; }
     int32_t get_gold() const { return gold; }
-    bool is_busy() const { return busy; }
+    bool is_busy() const { return call_.pending(); }
     UIButtonEx* get_buy_button() const { return buy_button; }
     engine::ui::TextBMFont* get_price_label() const { return price_label; }
     engine::ui::Text* get_gold_label() const { return gold_label; }
@@ -86,7 +88,8 @@ private:
     std::string award_key;
     int32_t cost = 0;
     int32_t gold = 0;
-    // A purchase is outstanding.
-    bool busy = false;
     bool armature_registered = false;
+    // The purchase outstanding (one at a time).
+    web_call call_{this};
+    bus_listening listening_{this};
 };

@@ -31,11 +31,10 @@ bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui:
 
 UIMonthExpireHint::UIMonthExpireHint() {
     g_instance = this;
-    get_share_game_observer()->insert_listener(this, &UIMonthExpireHint::on_update_user_data, "MSG_UPDATE_SELF_DATA");
+    listening_.listen("MSG_UPDATE_SELF_DATA", &UIMonthExpireHint::on_update_user_data);
 }
 
 UIMonthExpireHint::~UIMonthExpireHint() {
-    get_share_game_observer()->delete_listener(this, "MSG_UPDATE_SELF_DATA");
     if (g_instance == this) g_instance = nullptr;
 }
 

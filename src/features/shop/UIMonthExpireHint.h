@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
@@ -66,4 +67,5 @@ private:
     engine::ui::Text* name_label = nullptr;
     UIButtonEx* close_button = nullptr;
     UIButtonEx* buy_button = nullptr;
+    bus_listening listening_{this};
 };

@@ -18,6 +18,7 @@
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/popup_support.h"
+#include "ui/kit/web_call.h"
 #include "web/scene_update.h"
 
 namespace {
@@ -79,6 +80,29 @@ class_global_data* g() { return get_share_global_data(); }
 
 bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui::Widget::TouchEventType::ENDED; }
 
+// The order: swallowing overlay while it is made. Its failures have their
+// own numbered texts (the failed transfer's without its status) and a
+// refused order shows the server's text in a message box, so the handler
+// reads every kind of reply.
+const web_policy kCreateOrderPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.busy_text = "正在创建订单";
+    policy.on_refused = web_policy::refused::deliver;
+    policy.deliver_lost = true;
+    return policy;
+}();
+
+// A query of the order's status. The overlay stands over the whole run of
+// queries, the waits between them included, so the popup shows and hides it
+// itself; every kind of reply counts one query, so the handler reads them all.
+const web_policy kQueryOrderPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::deliver;
+    policy.deliver_lost = true;
+    return policy;
+}();
+
 // A reply member read as text; a member of another type reads as "".
 std::string text_member(const Json::Value& value) { return value.isString() ? value.asString() : std::string(); }
 
@@ -87,11 +111,10 @@ std::string text_member(const Json::Value& value) { return value.isString() ? va
 UIPay::UIPay() {
     g_instance = this;
     class_payment::set_callback(this);
-    get_share_game_observer()->insert_listener(this, &UIPay::on_enter_foreground, "MSG_ENTER_FOREGROUND");
+    listening_.listen("MSG_ENTER_FOREGROUND", &UIPay::on_enter_foreground);
 }
 
 UIPay::~UIPay() {
-    get_share_game_observer()->delete_listener(this, "MSG_ENTER_FOREGROUND");
     class_payment::set_callback(nullptr);
     if (callback_target != nullptr) callback_target->release();
     if (g_instance == this) g_instance = nullptr;
@@ -390,15 +413,14 @@ void UIPay::create_order() {
                                      0, nullptr);
         return;
     }
-    std::string url = g()->make_url(web_api::kPayOrder);
-    url = class_tools::string_replace_key_with_integer(url, "{MONEY}", product.price);
-    url = class_tools::string_replace_key_with_integer(url, "{PAYTYPE}", code);
-    url = class_tools::string_replace_key_with_integer(url, "{FUNDTYPE}", product.type);
-    url = class_tools::string_replace_key(url, "{LOCATION}", g()->get_config_value("last_game_location", "0"));
-    url = class_tools::string_replace_key(url, "{PRODUCT}", product.alias);
-    url = class_tools::string_replace_key(url, "{PAYCHANNEL}", "0");
-    UILoading::ShowLoading(true, "正在创建订单", true);
-    pay_support::send_get(url, this, httpresponse_selector(UIPay::on_http_create_order));
+    // The location and the product's alias go into the address as they are.
+    std::string address = web_call::address_of(
+        web_api::kPayOrder, {{"{MONEY}", product.price}, {"{PAYTYPE}", code}, {"{FUNDTYPE}", product.type}});
+    address = class_tools::string_replace_key(address, "{LOCATION}", g()->get_config_value("last_game_location", "0"));
+    address = class_tools::string_replace_key(address, "{PRODUCT}", product.alias);
+    address = class_tools::string_replace_key(address, "{PAYCHANNEL}", "0");
+    create_call_.get_address(address, kCreateOrderPolicy,
+                             [this](const hall_reply::web_reply& reply) { on_http_create_order(reply); });
     order_time = g()->get_server_time();
     send_order_event("QNCreateOrder", false);
 }
@@ -411,9 +433,7 @@ void UIPay::on_relogin_ok(int, void*) {
     engine::MainQueue::instance().post([] { scene_update::restart(); });
 }
 
-void UIPay::on_http_create_order(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIPay::on_http_create_order(const hall_reply::web_reply& reply) {
     switch (reply.kind) {
     case hall_reply::reply_kind::no_response:
         UIHinting::ShowHinting("订单创建失败(1)，请稍后再试...", false);
@@ -487,15 +507,18 @@ void UIPay::query_again(float) { query_order(order_no); }
 void UIPay::query_order(const std::string& order) {
     if (order.empty()) return;
     order_pending = false;
+    // The order number goes into the address as the server gave it.
+    const std::string address =
+        class_tools::string_replace_key(web_call::address_of(web_api::kPayQuery, {}), "{ORDERNO}", order);
+    if (!query_call_.get_address(address, kQueryOrderPolicy,
+                                 [this](const hall_reply::web_reply& reply) { on_http_query_order(reply); })) {
+        return;
+    }
     UILoading::ShowLoading(true, "正在查询订单结果(" + std::to_string(poll_count) + ")", true);
-    const std::string url =
-        class_tools::string_replace_key(g()->make_url(web_api::kPayQuery), "{ORDERNO}", order);
-    pay_support::send_get(url, this, httpresponse_selector(UIPay::on_http_query_order));
 }
 
-void UIPay::on_http_query_order(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+void UIPay::on_http_query_order(const hall_reply::web_reply& reply) {
     setVisible(false);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
     if (reply.kind == hall_reply::reply_kind::not_json || reply.kind == hall_reply::reply_kind::not_object) {
         poll_count = 0;
         give_up("订单查询失败(3)，请稍后再试...", false);

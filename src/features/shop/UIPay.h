@@ -28,13 +28,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/bus_listening.h"
 #include "core/struct_config_records.h"
 #include "core/web_reply.h"
-#include "engine/http_client.h"
 #include "engine/ui/text.h"
 #include "engine/ref.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIPayItem;
@@ -91,8 +92,8 @@ public:
     void on_btn_more(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_check(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_hint(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_create_order(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_query_order(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_create_order(const hall_reply::web_reply& reply);
+    void on_http_query_order(const hall_reply::web_reply& reply);
     void on_enter_foreground(engine::Ref* object);
     // The message boxes' answers.
     void on_real_name_ok(int value, void* data);
@@ -158,4 +159,9 @@ private:
     int callback_value = 0;
     std::string callback_text;
     bool order_pending = false;
+    // The order being made and the status query: a repair's query may run
+    // beside a new order.
+    web_call create_call_{this};
+    web_call query_call_{this};
+    bus_listening listening_{this};
 };

@@ -16,6 +16,7 @@
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
+#include "ui/kit/web_call.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ constexpr int kTypeIngots = 2;
 constexpr int kShopIngotPage = 1;
 
 class_global_data* g() { return get_share_global_data(); }
+
+// The purchase: no overlay; a reply without an envelope is silent, except
+// JSON that is no object, which counts as a failed purchase; a refused one
+// refreshes the own values and fails, so the handler reads them.
+const web_policy kBuyPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::deliver;
+    policy.deliver_lost = true;
+    return policy;
+}();
 
 }  // namespace
 
@@ -134,13 +145,13 @@ void UIPayByIngot::on_box_cancel(int, void*) { get_share_game_observer()->post("
 void UIPayByIngot::on_call_back_buy(int, std::string product_id) { send_buy(product_id); }
 
 void UIPayByIngot::send_buy(const std::string& product_id) {
-    std::string url = class_tools::string_replace_key(g()->make_url(web_api::kIngotBuy), "{ID}", product_id);
-    url = class_tools::string_replace_key_with_integer(url, "{NUM}", 1);
-    pay_support::send_get(url, this, httpresponse_selector(UIPayByIngot::on_http_buy));
+    // The product id goes into the address as the product list has it.
+    const std::string address =
+        class_tools::string_replace_key(web_call::address_of(web_api::kIngotBuy, {{"{NUM}", 1}}), "{ID}", product_id);
+    call_.get_address(address, kBuyPolicy, [this](const hall_reply::web_reply& reply) { on_http_buy(reply); });
 }
 
-void UIPayByIngot::on_http_buy(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UIPayByIngot::on_http_buy(const hall_reply::web_reply& reply) {
     if (reply.kind != hall_reply::reply_kind::answered && reply.kind != hall_reply::reply_kind::not_object) return;
     g()->request_user_data();
     if (reply.kind == hall_reply::reply_kind::not_object) {

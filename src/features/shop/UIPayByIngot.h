@@ -19,8 +19,9 @@
 #include <string>
 
 #include "core/struct_config_records.h"
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIPayByIngot : public UIPopups {
 public:
@@ -52,7 +53,7 @@ public:
     void on_call_back_buy(int value, std::string product_id);
     void on_box_ok(int value, void* data);
     void on_box_cancel(int value, void* data);
-    void on_http_buy(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_buy(const hall_reply::web_reply& reply);
 
     // The ingot package that covers a shortfall: the type 2 product whose
     // gain exceeds it least (below kMaxExcess), the first of equals; false
@@ -66,4 +67,5 @@ private:
     void send_buy(const std::string& product_id);
 
     struct_product_data product;
+    web_call call_{this};
 };

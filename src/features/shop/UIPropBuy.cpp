@@ -6,16 +6,15 @@
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
-#include "engine/http_request.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIShop.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/popup_support.h"
+#include "ui/kit/web_call.h"
 
 namespace {
 UIPropBuy* g_prop_buy = nullptr;
@@ -43,6 +42,17 @@ constexpr float kDescSize = 22;
 const engine::Color3B kNameColour(123, 56, 38);
 const engine::Color3B kPriceColour(167, 91, 67);
 const engine::Color3B kDescColour(163, 113, 99);
+
+// The purchase: swallowing overlay; a lost reply toasts its hint (a failed
+// transfer without its status), a refused one its envelope.
+const web_policy kBuyPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"购买失败,请稍后再试", "购买失败,请稍后再试", "解析购买数据失败"};
+    policy.failed_status = false;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 
 void send_prop_event(const char* name, int id) {
     struct_event event;
@@ -166,7 +176,7 @@ void UIPropBuy::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type)
     class_global_data* global = get_share_global_data();
     const int64_t ingots = global->get_self_ingot();
     if (product_.pay_type != kPayTypeIngot || ingots >= product_.price) {
-        if (buying_) return;
+        if (call_.pending()) return;
         send_prop_event(kFinishEvent, product_.id);
         buy(product_.id);
         return;
@@ -190,7 +200,7 @@ void UIPropBuy::on_btn_ok(engine::Ref*, engine::ui::Widget::TouchEventType type)
 }
 
 void UIPropBuy::on_call_back_buy(int id, std::string) {
-    if (buying_) return;
+    if (call_.pending()) return;
     send_prop_event(kFinishEvent, id);
     buy(id);
 }
@@ -203,35 +213,12 @@ void UIPropBuy::on_btn_messagebox_shop(int value, void*) {
 }
 
 void UIPropBuy::buy(int id) {
-    if (buying_) return;
-    buying_ = true;
-    UILoading::ShowLoading(true, "", true);
-    const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(web_api::kPropShop), "{SHOPID}", id);
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    // The request keeps the popup alive until the reply.
-    request->setResponseCallback(this, httpresponse_selector(UIPropBuy::on_http_prop_buy));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    if (call_.pending()) return;
+    call_.get(web_api::kPropShop, {{"{SHOPID}", id}}, kBuyPolicy,
+              [this](const hall_reply::web_reply& reply) { on_http_prop_buy(reply); });
 }
 
-void UIPropBuy::on_http_prop_buy(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    buying_ = false;
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    switch (reply.kind) {
-        case hall_reply::reply_kind::no_response:
-        case hall_reply::reply_kind::failed: UIHinting::ShowHinting("购买失败,请稍后再试", false); return;
-        case hall_reply::reply_kind::not_json:
-        case hall_reply::reply_kind::not_object: UIHinting::ShowHinting("解析购买数据失败", false); return;
-        case hall_reply::reply_kind::answered: break;
-    }
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIPropBuy::on_http_prop_buy(const hall_reply::web_reply& reply) {
     Json::Value award = reply.resdata;
     if (award.isObject() && award.isMember(kAwardMember)) award = award[kAwardMember];
     if (!UIAward::ShowAward(award)) UIHinting::ShowHinting("购买成功", false);

@@ -23,10 +23,11 @@
 #include <string>
 
 #include "core/struct_config_records.h"
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -70,7 +71,7 @@ public:
     // The payment popup's completion of a top-up for the product id.
     void on_call_back_buy(int id, std::string text);
     void on_btn_messagebox_shop(int value, void* pointer);
-    void on_http_prop_buy(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_prop_buy(const hall_reply::web_reply& reply);
 
     // The package of type 2 that covers the shortfall with the smallest
     // surplus (the first of equal ones); false when none does.
@@ -83,7 +84,7 @@ public:
     engine::ui::Text* get_price_label() const { return price_label_; }
     engine::ui::Text* get_desc_label() const { return desc_label_; }
     // Whether a purchase request awaits its reply.
-    bool is_buying() const { return buying_; }
+    bool is_buying() const { return call_.pending(); }
 
 private:
     // Sends the purchase of the prop-shop id, unless one is outstanding.
@@ -95,5 +96,6 @@ private:
     engine::ui::Text* price_label_ = nullptr;
     engine::ui::Text* desc_label_ = nullptr;
     struct_prop_product product_;
-    bool buying_ = false;
+    // The purchase outstanding (one at a time).
+    web_call call_{this};
 };

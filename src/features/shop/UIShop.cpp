@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/class_action_manager.h"
-#include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/actions.h"
@@ -108,15 +107,11 @@ bool UITabItem::init() { return UIControlBtn::init(); }
 
 UIShop::UIShop() {
     sptr_shop = this;
-    class_game_observer* bus = get_share_game_observer();
-    bus->insert_listener(this, &UIShop::on_update_user_data, kUpdateSelfData);
-    bus->insert_listener(this, &UIShop::on_update_tip_shop, kUpdateDiscount);
+    listening_.listen(kUpdateSelfData, &UIShop::on_update_user_data);
+    listening_.listen(kUpdateDiscount, &UIShop::on_update_tip_shop);
 }
 
 UIShop::~UIShop() {
-    class_game_observer* bus = get_share_game_observer();
-    bus->delete_listener(this, kUpdateSelfData);
-    bus->delete_listener(this, kUpdateDiscount);
     if (sptr_shop == this) sptr_shop = nullptr;
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIControl.h"
@@ -160,4 +161,5 @@ private:
     engine::ui::Text* ingot_label_ = nullptr;
     UIButtonEx* customer_button_ = nullptr;
     engine::ui::ImageView* customer_hint_ = nullptr;
+    bus_listening listening_{this};
 };

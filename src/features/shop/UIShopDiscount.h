@@ -6,66 +6,26 @@
 // four cards whose tap checks the sale rules and hands the pack's product to
 // the payment popup, whose verdict alone counts.
 //
-// Everything shown comes from the web-data service: the page asks for the
-// discount data (URL id 123) when it is entered, every 60 s while it stays
-// entered and once when the countdown runs out, and redraws itself on every
-// "MSG_WEB_DISCOUNT_DATA_UDATA" whether entered or not.
-//
-// The countdown restarts from the magnitude of the held seconds at every
-// reload. When a reload gives no seconds left and the reload before it gave
-// none either, or the countdown has already asked when it ran out, the
-// countdown stays stopped until data with time left arrives: a server
-// answering 0 again and again is asked once at the end and then only by the
-// 60 s refresh while the page is entered, never every second.
+// Everything shown comes from the web-data service's discount data (URL id
+// 123), asked for and redrawn as shop_discount_page says.
 //
 // Thread safety: main thread only.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
-#include "features/shop/discount_page_parts.h"
-#include "ui/kit/UIPopupItem.h"
+#include "features/shop/shop_discount_page.h"
 
-class UIShopDiscount : public UIPopupItem {
+class UIShopDiscount : public shop_discount_page {
 public:
-    UIShopDiscount();
-    ~UIShopDiscount() override;
-    bool init() override;
     std::string getDescription() const override { return "UIShopDiscount"; }
-    void on_item_enter(int argument) override;
-    void on_item_leave() override;
 
-    void on_update_discount_data(engine::Ref* object);
-    void reload_data();
-    void on_schedule(float dt);
-    void on_update_time(float dt);
-    void on_btn_gift(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_btn_luck_bag(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_btn_help(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_btn_discount_prop(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void request_luck_award();
-    void on_http_luck_award(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void reload_data() override;
+    void on_btn_gift(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+    void on_btn_discount_prop(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
 
-    // What the page shows.
-    const discount_page::widgets& get_widgets() const { return widgets_; }
-    bool is_entered() const { return entered_; }
-    int64_t get_seconds_left() const { return seconds_left_; }
-    bool is_counting() const { return counting_; }
-
-private:
-    void restart_countdown(int64_t seconds);
-    // The data request of an entry.
-    void on_enter_request(float dt);
-
-    discount_page::widgets widgets_;
-    bool entered_ = false;
-    int refresh_ticks_ = 0;
-    int64_t seconds_left_ = 0;
-    bool counting_ = false;
-    // Whether the last reload gave no seconds left, and whether the
-    // countdown asked for data when it ran out (until time left arrives).
-    bool last_reload_ended_ = false;
-    bool asked_at_end_ = false;
+protected:
+    void request_data() override;
+    int lottery_id() const override;
+    void request_after_claim() override;
 };

@@ -1,33 +1,21 @@
 #include "features/shop/UIShopDiscountEx.h"
 
-#include <json/value.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <map>
 
-#include "core/class_game_observer.h"
 #include "core/class_global_data.h"
-#include "core/class_tools.h"
-#include "core/web_api.h"
-#include "core/web_reply.h"
 #include "features/shop/UIDiscountDetails.h"
-#include "features/shop/UIDiscountHelp.h"
 #include "features/shop/UIPayByIngot.h"
-#include "features/shop/pay_support.h"
-#include "ui/kit/UIAward.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
 #include "web/class_global_web_data.h"
 
 namespace {
 
-constexpr const char kUpdateDiscount[] = "MSG_WEB_DISCOUNT_DATA_UDATA";
 constexpr const char kNotInTime[] = "当前未在抢购活动时间内，抢购时间：";
 constexpr const char kSoldOut[] = "礼包库存不足，请选择其他抢购礼包或参与下期抢购活动。";
 constexpr const char kBought[] = "你已购买抢购礼包，请选择其他抢购礼包或参与下期抢购活动。";
-constexpr const char kClaimDone[] = "领奖成功";
-constexpr const char kRewardKey[] = "reward";
 constexpr int kSunday = 7;
 
 class_global_data* g() { return get_share_global_data(); }
@@ -54,20 +42,11 @@ int server_weekday() {
 
 }  // namespace
 
-UIShopDiscountEx::UIShopDiscountEx() {
-    get_share_game_observer()->insert_listener(this, &UIShopDiscountEx::on_update_discount_data, kUpdateDiscount);
-}
-
-UIShopDiscountEx::~UIShopDiscountEx() { get_share_game_observer()->delete_listener(this, kUpdateDiscount); }
-
 bool UIShopDiscountEx::init() {
-    if (!UIPopupItem::init()) return false;
-    setSize(engine::Size(discount_page::kPageWidth, discount_page::kPageHeight));
-    if (!discount_page::build(this, widgets_)) return false;
+    if (!shop_discount_page::init()) return false;
     for (UIDiscountWeek* gift : widgets_.gifts) {
         gift->setVisible(true);
         gift->set_status(-1);
-        gift->addTouchEventListener(this, &UIShopDiscountEx::on_btn_gift);
     }
     // Today's packs, chosen once for the page's life.
     const std::vector<int32_t> today = g()->discount_config_week[server_weekday()];
@@ -79,30 +58,14 @@ bool UIShopDiscountEx::init() {
     } else {
         for (UIDiscountWeek* gift : widgets_.gifts) gift->loadTextureNormal(discount_page::pack_picture("0"));
     }
-    widgets_.claim_button->addTouchEventListener(this, &UIShopDiscountEx::on_btn_luck_bag);
-    widgets_.sale_title->addTouchEventListener(this, &UIShopDiscountEx::on_btn_help);
-    for (UIDiscountProp* card : widgets_.cards) {
-        card->addTouchEventListener(this, &UIShopDiscountEx::on_btn_discount_prop);
-    }
-    schedule(&UIShopDiscountEx::on_schedule, discount_page::kTickSeconds);
     return true;
 }
 
-void UIShopDiscountEx::on_update_discount_data(engine::Ref*) { reload_data(); }
+void UIShopDiscountEx::request_data() { w()->request_discount_info2(); }
 
-void UIShopDiscountEx::on_item_enter(int) {
-    if (entered_) return;
-    entered_ = true;
-    reload_data();
-    // The request goes out on the next frame: an opener that builds the shop
-    // and then reads the discount data's state to choose its page still
-    // finds the data loaded.
-    scheduleOnce(&UIShopDiscountEx::on_enter_request, 0);
-}
+int UIShopDiscountEx::lottery_id() const { return g()->discount_config_lottery_id; }
 
-void UIShopDiscountEx::on_enter_request(float) { w()->request_discount_info2(); }
-
-void UIShopDiscountEx::on_item_leave() { entered_ = false; }
+void UIShopDiscountEx::request_after_claim() { w()->request_discount_draw_info(); }
 
 void UIShopDiscountEx::reload_data() {
     const std::map<int, struct_discount_info> infos = w()->discount_info_map;
@@ -144,42 +107,6 @@ void UIShopDiscountEx::reload_data() {
     restart_countdown(expires < 0 ? -expires : expires);
 }
 
-void UIShopDiscountEx::restart_countdown(int64_t seconds) {
-    seconds_left_ = seconds;
-    unschedule(&UIShopDiscountEx::on_update_time);
-    counting_ = false;
-    // A sale that has run out is asked about once: with no seconds left
-    // after the countdown's own request, or twice in a row, the countdown
-    // stays stopped until data with time left arrives; the 60 s refresh
-    // while entered still asks.
-    const bool ended_again = seconds == 0 && (last_reload_ended_ || asked_at_end_);
-    last_reload_ended_ = seconds == 0;
-    if (seconds != 0) asked_at_end_ = false;
-    if (ended_again) return;
-    schedule(&UIShopDiscountEx::on_update_time, discount_page::kTickSeconds);
-    counting_ = true;
-}
-
-void UIShopDiscountEx::on_update_time(float) {
-    const int64_t old = seconds_left_;
-    seconds_left_ = old - 1;
-    if (old <= 0) {
-        unschedule(&UIShopDiscountEx::on_update_time);
-        counting_ = false;
-        asked_at_end_ = true;
-        w()->request_discount_info2();
-        return;
-    }
-    widgets_.countdown_label->setString(discount_page::countdown_text(old - 1, w()->limited_time_expires <= 0));
-}
-
-void UIShopDiscountEx::on_schedule(float) {
-    ++refresh_ticks_;
-    if (refresh_ticks_ < discount_page::kRefreshTicks) return;
-    refresh_ticks_ = 0;
-    if (entered_) w()->request_discount_info2();
-}
-
 void UIShopDiscountEx::on_btn_gift(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
     popup_kit::play_click();
@@ -219,36 +146,4 @@ void UIShopDiscountEx::on_btn_discount_prop(engine::Ref* sender, engine::ui::Wid
         return;
     }
     UIPayByIngot::ShowPayByIngot(product);
-}
-
-void UIShopDiscountEx::on_btn_help(engine::Ref*, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    popup_kit::play_click();
-    UIDiscountHelp::ShowDiscountHelp();
-}
-
-void UIShopDiscountEx::on_btn_luck_bag(engine::Ref*, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    popup_kit::play_click();
-    request_luck_award();
-}
-
-void UIShopDiscountEx::request_luck_award() {
-    const std::string url = g()->make_url(class_tools::string_replace_key_with_integer(
-        g()->make_url(web_api::kLuckBag), "{ID}", g()->discount_config_lottery_id));
-    pay_support::send_get(url, this, httpresponse_selector(UIShopDiscountEx::on_http_luck_award));
-}
-
-void UIShopDiscountEx::on_http_luck_award(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
-    g()->request_user_data();
-    w()->request_discount_draw_info();
-    const Json::Value& data = reply.resdata;
-    const Json::Value reward = data.isObject() && data.isMember(kRewardKey) ? data[kRewardKey] : data;
-    if (!UIAward::ShowAward(reward)) UIHinting::ShowHinting(kClaimDone, false);
 }

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
@@ -12,11 +11,11 @@
 #include "features/shop/UIPay.h"
 #include "features/shop/UIPayByIngot.h"
 #include "features/shop/UIShopGold.h"
-#include "features/shop/pay_support.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
+#include "ui/kit/web_call.h"
 
 namespace {
 
@@ -28,6 +27,14 @@ const engine::Color3B kOfferColour(157, 73, 31);
 constexpr int kActiveState = 1;
 
 class_global_data* g() { return get_share_global_data(); }
+
+// The day's award: no overlay, a lost reply is silent, a refused one toasts
+// its envelope.
+const web_policy kAwardPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 
 std::string card_picture(const std::string& id) { return popup_kit::common_file("common/shop/monthshop/prop_" + id + ".png"); }
 
@@ -129,30 +136,20 @@ void UIShopMonthItem::on_btn_buy(engine::Ref*, engine::ui::Widget::TouchEventTyp
 void UIShopMonthItem::on_btn_award(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return;
     popup_kit::play_click();
-    const std::string url = g()->make_url(class_tools::string_replace_key_with_integer(
-        g()->make_url(web_api::kMonthCardAward), "{FOUNDID}", card_number() + kStatusOffset));
-    pay_support::send_get(url, this, httpresponse_selector(UIShopMonthItem::on_http_monthcard_award));
+    // A claim still out is not sent again: the call would forget its reply.
+    if (claim_.pending()) return;
+    claim_.get(web_api::kMonthCardAward, {{"{FOUNDID}", card_number() + kStatusOffset}}, kAwardPolicy,
+               [this](const hall_reply::web_reply& reply) { on_http_monthcard_award(reply); });
 }
 
-void UIShopMonthItem::on_http_monthcard_award(engine::network::HttpClient*,
-                                              engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIShopMonthItem::on_http_monthcard_award(const hall_reply::web_reply& reply) {
     const Json::Value& data = reply.resdata;
     const Json::Value reward = data.isObject() && data.isMember("geted_award") ? data["geted_award"] : data;
     if (!UIAward::ShowAward(reward)) UIHinting::ShowHinting(reply.resmsg, false);
     g()->request_user_data();
 }
 
-UIShopMonth::UIShopMonth() {
-    get_share_game_observer()->insert_listener(this, &UIShopMonth::on_update_user_data, kUpdateSelfData);
-}
-
-UIShopMonth::~UIShopMonth() { get_share_game_observer()->delete_listener(this, kUpdateSelfData); }
+UIShopMonth::UIShopMonth() { listening_.listen(kUpdateSelfData, &UIShopMonth::on_update_user_data); }
 
 bool UIShopMonth::init() {
     if (!UIPopupItem::init()) return false;

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "core/struct_config_records.h"
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -43,7 +45,7 @@ public:
 
     void on_btn_buy(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_award(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_monthcard_award(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_monthcard_award(const hall_reply::web_reply& reply);
 
     engine::ui::ImageView* get_flag() const { return flag; }
     engine::ui::Text* get_time_label() const { return time_label; }
@@ -62,6 +64,8 @@ private:
     UIButtonEx* renew_button = nullptr;
     UIButtonEx* award_button = nullptr;
     struct_product_data product;
+    // The day's award outstanding.
+    web_call claim_{this};
 };
 
 class UIShopMonth : public UIPopupItem {
@@ -72,7 +76,6 @@ public:
     static constexpr int kMonthKind = 4;
 
     UIShopMonth();
-    ~UIShopMonth() override;
     bool init() override;
     std::string getDescription() const override { return "UIShopMonth"; }
     // Builds the cells on the first entry.
@@ -84,4 +87,5 @@ public:
 private:
     std::vector<UIShopMonthItem*> items;
     bool entered = false;
+    bus_listening listening_{this};
 };

@@ -8,12 +8,11 @@
 #include "core/web_reply.h"
 #include "engine/texture_cache.h"
 #include "features/shop/UIPayByIngot.h"
-#include "features/shop/pay_support.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
+#include "ui/kit/web_call.h"
 
 namespace {
 
@@ -24,6 +23,17 @@ constexpr const char kButtonPicture[] = "products/big/guide_btn.png";
 constexpr const char kTitleFont[] = "products/big/fnt_title.fnt";
 
 class_global_data* g() { return get_share_global_data(); }
+
+// The product of an alias: swallowing overlay. Each kind of failure has its
+// own numbered text and a refused reply toasts the server's text even when it
+// is empty, so the handler reads every kind of reply.
+const web_policy kProductPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.on_refused = web_policy::refused::deliver;
+    policy.deliver_lost = true;
+    return policy;
+}();
 
 // A reply member of the type read; another type reads as absent.
 std::string text_member(const Json::Value& object, const char* key) {
@@ -144,16 +154,16 @@ void UISimpleShop::show_with_alias(const std::string& alias, const std::string& 
         show(found, shown_text, now);
         return;
     }
-    const std::string url = class_tools::string_replace_key(g()->make_url(web_api::kProductAlias), "{ALIAS}", alias);
-    pending_alias = alias;
-    pay_support::send_get(url, this, httpresponse_selector(UISimpleShop::on_http_product_data), alias);
-    UILoading::ShowLoading(true, "", true);
+    // The alias goes into the address as it is; it comes back as the call's
+    // tag.
+    const std::string address =
+        class_tools::string_replace_key(web_call::address_of(web_api::kProductAlias, {}), "{ALIAS}", alias);
+    asked_alias = alias;
+    call_.get_address(
+        address, kProductPolicy, [this](const hall_reply::web_reply& reply) { on_http_product_data(reply); }, alias);
 }
 
-void UISimpleShop::on_http_product_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    pending_alias.clear();
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
+void UISimpleShop::on_http_product_data(const hall_reply::web_reply& reply) {
     switch (reply.kind) {
     case hall_reply::reply_kind::no_response:
         UIHinting::ShowHinting("获取商品信息失败(1)", false);
@@ -175,7 +185,7 @@ void UISimpleShop::on_http_product_data(engine::network::HttpClient*, engine::ne
     const Json::Value& data = reply.resdata;
     struct_product_data fetched;
     fetched.id = std::to_string(integer_member(data, "product_id"));
-    fetched.alias = response->getHttpRequest() != nullptr ? response->getHttpRequest()->getTag() : std::string();
+    fetched.alias = call_.tag();
     fetched.name = text_member(data, "product_name");
     fetched.desc = text_member(data, "product_desc");
     fetched.price = int_member(data, "product_price");

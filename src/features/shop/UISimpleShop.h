@@ -4,7 +4,7 @@
 // the ingot purchase starts at once. The product comes as a record, as a
 // product id of the local list, or as an alias (the product's "iid"); an
 // alias the local list lacks is asked of the web API (URL id 93), whose
-// request carries the alias as its tag and keeps the popup until the reply.
+// call carries the alias as its tag and keeps the popup until the reply.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -12,9 +12,10 @@
 #include <string>
 
 #include "core/struct_config_records.h"
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -50,7 +51,7 @@ public:
     void show_with_alias(const std::string& alias, const std::string& text, bool pay_now);
 
     void on_btn_buy(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_product_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_product_data(const hall_reply::web_reply& reply);
 
     const struct_product_data& get_product() const { return product; }
     const std::string& get_text() const { return text; }
@@ -58,7 +59,7 @@ public:
     // How many times show() ran on this offer.
     int get_show_count() const { return show_count; }
     // The alias of the product request in flight; "" when none.
-    const std::string& get_pending_alias() const { return pending_alias; }
+    std::string get_pending_alias() const { return call_.pending() ? asked_alias : std::string(); }
     engine::ui::TextBMFont* get_title() const { return title; }
     UIButtonEx* get_buy_button() const { return buy_button; }
 
@@ -67,7 +68,9 @@ private:
     std::string text;
     bool pay_now = false;
     int show_count = 0;
-    std::string pending_alias;
+    // The alias last asked for (the request's tag).
+    std::string asked_alias;
     engine::ui::TextBMFont* title = nullptr;
     UIButtonEx* buy_button = nullptr;
+    web_call call_{this};
 };

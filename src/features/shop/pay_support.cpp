@@ -2,7 +2,6 @@
 
 #include "core/class_global_data.h"
 #include "core/feature_bits.h"
-#include "engine/http_client.h"
 
 namespace pay_support {
 
@@ -33,17 +32,6 @@ int offered_method_count() {
         if (g->have_module_payment(bit)) ++count;
     }
     return count;
-}
-
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler,
-              const std::string& tag) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setTag(tag);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
 }
 
 }  // namespace pay_support

@@ -1,15 +1,11 @@
-// Internal header of the payment popups (UIPay, UIPayItem, UIPayByIngot,
-// UISimpleShop): the payment methods and their feature bits, the pay-type
-// codes of the channel SDKs, and the one way they send a web request.
+// Internal header of the payment popups (UIPay, UIPayItem, UIPayByIngot):
+// the payment methods and their feature bits and the pay-type codes of the
+// channel SDKs.
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <cstdint>
-#include <string>
-
-#include "engine/http_request.h"
-#include "engine/ref.h"
 
 namespace pay_support {
 
@@ -34,11 +30,5 @@ constexpr const char* kOtherChannelName = "渠道支付";
 
 // How many of the three payment methods the payment word offers.
 int offered_method_count();
-
-// Sends a GET of url whose reply goes to handler on target; the request
-// holds target until then. tag comes back on the response. The address
-// carries the session and is never logged.
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler,
-              const std::string& tag = std::string());
 
 }  // namespace pay_support

@@ -12,7 +12,6 @@
 #include "core/tester_build.h"
 #include "core/web_api.h"
 #include "core/web_reply.h"
-#include "engine/http_client.h"
 #include "engine/value.h"
 #include "features/tester/UIServer.h"
 #include "features/tester/tester_support.h"
@@ -23,6 +22,7 @@
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
+#include "ui/kit/web_call.h"
 
 namespace {
 
@@ -58,6 +58,16 @@ const char* const kShareTitle = "玩Tolvi比赛赢百元话费！";
 const char* const kSharePath = "?contest={USERID}&propid={PROPID}";
 
 class_global_data* g() { return get_share_global_data(); }
+
+// The rule request: no overlay and no toast of its own. Every body that
+// arrived, JSON or not, refused or not, is shown raw on the result label (a
+// failed transfer shows nothing), so the handler gets every kind of reply.
+const web_policy kRulePolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::deliver;
+    policy.deliver_lost = true;
+    return policy;
+}();
 
 std::string field_text(UIEditBox* box) { return popup_kit::text_of(box); }
 
@@ -324,36 +334,31 @@ void UIBetaOperation::on_btn_run_rule(engine::Ref*, TouchType type) {
     }
     std::vector<std::string> parts;
     if (!rule_parameters(parts)) return;
-    std::string url = g()->make_url(web_api::kRule);
-    // Typed text goes in as data: "&", "#" or "?" cannot add or cut parts of
-    // the address.
-    for (size_t i = 0; i < kFullRule; ++i) {
-        url = class_tools::string_replace_key(url, kRulePlaceholders[i], class_tools::url_encode(parts[i]));
-    }
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(this, httpresponse_selector(UIBetaOperation::on_http_run_rule));
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+    // Typed text goes in as data (encoded): "&", "#" or "?" cannot add or cut
+    // parts of the address.
+    rule_call_.get(web_api::kRule,
+                   {{kRulePlaceholders[0], parts[0]},
+                    {kRulePlaceholders[1], parts[1]},
+                    {kRulePlaceholders[2], parts[2]},
+                    {kRulePlaceholders[3], parts[3]},
+                    {kRulePlaceholders[4], parts[4]}},
+                   kRulePolicy, [this](const hall_reply::web_reply& reply) { on_http_run_rule(reply); });
 }
 
-void UIBetaOperation::on_http_run_rule(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+void UIBetaOperation::on_http_run_rule(const hall_reply::web_reply& reply) {
+    // The reply also takes down an overlay another step left up.
     UILoading::ShowLoading(false, "", true);
-    if (response == nullptr || !response->isSucceed()) return;
-    const std::vector<char>* data = response->getResponseData();
-    const std::string body = data != nullptr ? std::string(data->begin(), data->end()) : std::string();
-    result_->setTextEx(("当前数据:" + body).c_str(), kWideWidth, UILabelEx::kBreakLines);
-    handle_rule_reply(body, true);
+    if (reply.kind == hall_reply::reply_kind::no_response || reply.kind == hall_reply::reply_kind::failed) return;
+    result_->setTextEx(("当前数据:" + rule_call_.body()).c_str(), kWideWidth, UILabelEx::kBreakLines);
+    handle_rule_reply(reply, true);
 }
 
 void UIBetaOperation::on_http_use_prop_test(int, std::string text) {
     UILoading::ShowLoading(false, "", true);
-    handle_rule_reply(text, false);
+    handle_rule_reply(hall_reply::read_reply_body(text), false);
 }
 
-void UIBetaOperation::handle_rule_reply(const std::string& body, bool apply) {
-    const hall_reply::web_reply reply = hall_reply::read_reply_body(body);
+void UIBetaOperation::handle_rule_reply(const hall_reply::web_reply& reply, bool apply) {
     if (reply.kind != hall_reply::reply_kind::answered) return;
     if (reply.rescode != hall_reply::kRescodeSuccess) {
         UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIEditBox;
@@ -49,7 +50,7 @@ public:
     void on_btn_start_test_server(engine::Ref* sender, TouchType type);
     void on_btn_run_test(engine::Ref* sender, TouchType type);
     void on_btn_temp(engine::Ref* sender, TouchType type);
-    void on_http_run_rule(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_run_rule(const hall_reply::web_reply& reply);
     void on_http_use_prop_test(int code, std::string text);
 
     // The test-server mode: the override names the test host and this
@@ -79,7 +80,7 @@ private:
     bool rule_parameters(std::vector<std::string>& out);
     // A rule reply: toasts of failures and rule errors; the change list of a
     // success (null when there is none).
-    void handle_rule_reply(const std::string& body, bool apply);
+    void handle_rule_reply(const hall_reply::web_reply& reply, bool apply);
 
     UILabelEx* result_ = nullptr;
     UIButtonEx* command_ = nullptr;
@@ -95,4 +96,5 @@ private:
     UIButtonEx* console_ = nullptr;
     UIButtonEx* share_ = nullptr;
     UIEditBox* share_field_ = nullptr;
+    web_call rule_call_{this};
 };

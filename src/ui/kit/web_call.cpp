@@ -1,6 +1,7 @@
 #include "ui/kit/web_call.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
@@ -39,6 +40,7 @@ std::string toast_of(const hall_reply::web_reply& reply, const web_policy& polic
             default: text = policy.lost.not_json; break;
         }
         if (text == nullptr) return std::string();
+        if (reply.kind == hall_reply::reply_kind::failed && !policy.failed_status) return text;
         const hall_reply::failure_hints hints = {text, text, text};
         return hall_reply::failure_text(reply, hints);
     }
@@ -118,6 +120,12 @@ bool web_call::send(const std::string& address, bool put, const std::string& bod
         [due](engine::network::HttpClient*, engine::network::HttpResponse* response) {
             web_call* call = due->call;
             if (call == nullptr) return;  // dropped meanwhile
+            const std::vector<char>* data = response != nullptr ? response->getResponseData() : nullptr;
+            if (data != nullptr) {
+                call->body_.assign(data->begin(), data->end());
+            } else {
+                call->body_.clear();
+            }
             call->finish(*due, hall_reply::read_reply(response));
         });
     due_ = due;

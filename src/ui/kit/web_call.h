@@ -61,6 +61,9 @@ struct web_policy {
     // When set, the handler is also called for a lost reply (after its
     // toast), so that it can put its screen back; it reads reply.kind.
     bool deliver_lost = false;
+    // Whether the toast of a failed transfer ends with "(status)", the HTTP
+    // status code; some screens show their failed hint alone.
+    bool failed_status = true;
 };
 
 // A placeholder of an address template and its value.
@@ -110,6 +113,9 @@ public:
 
     // The handler's tag of the reply being handled (the tag given to get).
     const std::string& tag() const { return tag_; }
+    // The body of the reply being handled as it arrived, for a screen that
+    // shows the raw reply; empty without a response.
+    const std::string& body() const { return body_; }
 
 private:
     struct ticket;
@@ -121,4 +127,5 @@ private:
     engine::Ref* owner_;
     std::weak_ptr<ticket> due_;
     std::string tag_;
+    std::string body_;
 };
