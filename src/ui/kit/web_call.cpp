@@ -39,6 +39,7 @@ std::string toast_of(const hall_reply::web_reply& reply, const web_policy& polic
             default: text = policy.lost.not_json; break;
         }
         if (text == nullptr) return std::string();
+        if (reply.kind == hall_reply::reply_kind::failed && !policy.failed_status) return text;
         const hall_reply::failure_hints hints = {text, text, text};
         return hall_reply::failure_text(reply, hints);
     }
@@ -123,6 +124,8 @@ bool web_call::send(const std::string& address, bool put, const std::string& bod
     due_ = due;
     if (policy.busy != web_policy::overlay::none) {
         UILoading::ShowLoading(true, policy.busy_text, policy.busy == web_policy::overlay::swallowing);
+        UILoading* overlay = policy.busy_mask ? nullptr : UILoading::Instance();
+        if (overlay != nullptr && overlay->get_mask() != nullptr) overlay->get_mask()->setVisible(false);
         due->overlay_shown = true;
     }
     engine::network::HttpClient::getInstance()->send(request);

@@ -61,6 +61,12 @@ struct web_policy {
     // When set, the handler is also called for a lost reply (after its
     // toast), so that it can put its screen back; it reads reply.kind.
     bool deliver_lost = false;
+    // Whether the toast of a failed transfer ends with "(status)", the HTTP
+    // status code; some screens show their failed hint alone.
+    bool failed_status = true;
+    // Whether the busy overlay shows its dimming mask; without it only the
+    // spinner shows over the screen.
+    bool busy_mask = true;
 };
 
 // A placeholder of an address template and its value.
