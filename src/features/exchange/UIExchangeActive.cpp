@@ -9,7 +9,6 @@
 #include "core/web_reply.h"
 #include "engine/ui/scroll_view.h"
 #include "features/activity/UIInvite.h"
-#include "features/exchange/UITreasure.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
@@ -20,7 +19,6 @@
 namespace {
 using engine::Color3B;
 using engine::Vec2;
-using TouchType = engine::ui::Widget::TouchEventType;
 
 constexpr const char kTaskData[] = "MSG_WEB_TASK_DATA_UPDATA";
 constexpr const char kSelfData[] = "MSG_UPDATE_SELF_DATA";
@@ -151,7 +149,7 @@ void add_inside(engine::ui::Widget* parent, engine::Node* child, const Vec2& off
 UIExchangeActiveItem* UIExchangeActiveItem::create() { return engine::createAutoreleased<UIExchangeActiveItem>(); }
 
 bool UIExchangeActiveItem::init() {
-    if (!UIButtonEx::init()) return false;
+    if (!loot_cell::init()) return false;
     const std::string back = file(kCellBack);
     loadTextures(back, back, back);
     if (getSize().width <= 0) {
@@ -214,15 +212,9 @@ bool UIExchangeActiveItem::init() {
     winner_name_->setColor(kCellNicknameColour);
     add_inside(drawn_shade_, winner_name_, kCellNicknameInShade);
 
-    addTouchEventListener(this, &UIExchangeActiveItem::on_btn_treasure);
-    stake_button_->addTouchEventListener(this, &UIExchangeActiveItem::on_btn_treasure);
+    listen_taps(stake_button_);
     set_ui_by_data(shown_status_);
     return true;
-}
-
-void UIExchangeActiveItem::set_loot_data(struct_exchange_loot record) {
-    record_ = std::move(record);
-    if (shown_status_ == struct_exchange_loot::kStatusNone) shown_status_ = record_.status;
 }
 
 void UIExchangeActiveItem::set_ui_by_data(int status) {
@@ -285,31 +277,6 @@ void UIExchangeActiveItem::draw_loot_data() {
                            record_.win_faceid, record_.win_frame);
         winner_name_->setTextEx(record_.win_nickname.c_str(), kCellNicknameWidth, UILabelEx::kKeepHead);
     }
-}
-
-void UIExchangeActiveItem::set_now_time() {
-    const int32_t remaining =
-        loot_records::remaining_seconds(record_.end_time, get_share_global_data()->get_server_time());
-    const loot_records::countdown left = loot_records::countdown_of(remaining);
-    hours_->setString(loot_records::countdown_text(left.hours));
-    minutes_->setString(loot_records::countdown_text(left.minutes));
-    seconds_->setString(loot_records::countdown_text(left.seconds));
-}
-
-bool UIExchangeActiveItem::have_end() {
-    if (!loot_records::has_ended(record_, shown_status_, get_share_global_data()->get_server_time())) return false;
-    shown_status_ = struct_exchange_loot::kStatusEnded;
-    set_ui_by_data(shown_status_);
-    return true;
-}
-
-void UIExchangeActiveItem::on_btn_treasure(engine::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    if (shown_status_ == struct_exchange_loot::kStatusEnded || shown_status_ == struct_exchange_loot::kStatusNotStarted) {
-        return;
-    }
-    popup_kit::play_click();
-    UITreasure::ShowTreasure(record_);
 }
 
 // ---- the page ---------------------------------------------------------------------------------

@@ -35,33 +35,21 @@ class UILabelEx;
 class UIUserFace;
 
 // One period cell of the activity row.
-class UIExchangeActiveItem : public UIButtonEx {
+class UIExchangeActiveItem : public loot_cell {
 public:
     static constexpr float kWidth = 230;
     static constexpr float kHeight = 280;
 
     static UIExchangeActiveItem* create();
     bool init() override;
-    using UIButtonEx::init;
+    using loot_cell::init;
     std::string getDescription() const override { return "UIExchangeActiveItem"; }
 
-    // Keeps a copy; a cell that holds no record yet takes its status at once.
-    void set_loot_data(struct_exchange_loot record);
     void draw_loot_data();
-    void set_ui_by_data(int status);
-    void set_now_time();
-    // End detection: true when the cell switched to the drawing picture.
-    bool have_end();
-    void on_btn_treasure(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    void set_ui_by_data(int status) override;
 
-    const struct_exchange_loot& get_record() const { return record_; }
-    int get_shown_status() const { return shown_status_; }
-    void set_shown_status(int status) { shown_status_ = status; }
     engine::ui::Text* get_title() const { return title_; }
     engine::ui::ImageView* get_countdown() const { return countdown_; }
-    engine::ui::Text* get_hours() const { return hours_; }
-    engine::ui::Text* get_minutes() const { return minutes_; }
-    engine::ui::Text* get_seconds() const { return seconds_; }
     engine::ui::Text* get_start_text() const { return start_text_; }
     engine::ui::ImageView* get_prize() const { return prize_; }
     engine::ui::ImageView* get_stakes() const { return stakes_; }
@@ -79,9 +67,6 @@ public:
 private:
     engine::ui::Text* title_ = nullptr;
     engine::ui::ImageView* countdown_ = nullptr;
-    engine::ui::Text* hours_ = nullptr;
-    engine::ui::Text* minutes_ = nullptr;
-    engine::ui::Text* seconds_ = nullptr;
     engine::ui::Text* start_text_ = nullptr;
     engine::ui::ImageView* prize_ = nullptr;
     engine::ui::ImageView* stakes_ = nullptr;
@@ -97,8 +82,6 @@ private:
     UIUserFace* winner_face_ = nullptr;
     UILabelEx* winner_name_ = nullptr;
 
-    struct_exchange_loot record_;
-    int shown_status_ = struct_exchange_loot::kStatusNone;
 };
 
 class UIExchangeActive : public loot_list_page<UIExchangeActiveItem> {

@@ -6,7 +6,6 @@
 #include "core/class_tools.h"
 #include "engine/armature.h"
 #include "engine/ui/scroll_view.h"
-#include "features/exchange/UITreasure.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIRichText.h"
@@ -16,7 +15,6 @@
 namespace {
 using engine::Color3B;
 using engine::Vec2;
-using TouchType = engine::ui::Widget::TouchEventType;
 
 const char* const kCellPicture = "common/exchange/loot/back.png";
 const char* const kStakesText =
@@ -89,7 +87,7 @@ UIExchangeLootItem::~UIExchangeLootItem() {
 UIExchangeLootItem* UIExchangeLootItem::create() { return engine::createAutoreleased<UIExchangeLootItem>(); }
 
 bool UIExchangeLootItem::init() {
-    if (!UIButtonEx::init()) return false;
+    if (!loot_cell::init()) return false;
     const std::string back = popup_kit::common_file(kCellPicture);
     loadTextures(back, back, back);
 
@@ -157,15 +155,9 @@ bool UIExchangeLootItem::init() {
     winner_name_->setPosition(kNicknameInShade);
     drawn_shade_->addChild(winner_name_);
 
-    addTouchEventListener(this, &UIExchangeLootItem::on_btn_treasure);
-    stake_button_->addTouchEventListener(this, &UIExchangeLootItem::on_btn_treasure);
+    listen_taps(stake_button_);
     set_ui_by_data(shown_status_);
     return true;
-}
-
-void UIExchangeLootItem::set_loot_data(struct_exchange_loot record) {
-    record_ = std::move(record);
-    if (shown_status_ == struct_exchange_loot::kStatusNone) shown_status_ = record_.status;
 }
 
 void UIExchangeLootItem::set_ui_by_data(int status) {
@@ -238,31 +230,6 @@ void UIExchangeLootItem::draw_loot_data() {
                            record_.win_frame);
         winner_name_->setTextEx(record_.win_nickname.c_str(), kNicknameWidth, UILabelEx::kKeepHead);
     }
-}
-
-void UIExchangeLootItem::set_now_time() {
-    const int32_t remaining =
-        loot_records::remaining_seconds(record_.end_time, get_share_global_data()->get_server_time());
-    const loot_records::countdown left = loot_records::countdown_of(remaining);
-    hours_->setString(loot_records::countdown_text(left.hours));
-    minutes_->setString(loot_records::countdown_text(left.minutes));
-    seconds_->setString(loot_records::countdown_text(left.seconds));
-}
-
-bool UIExchangeLootItem::have_end() {
-    if (!loot_records::has_ended(record_, shown_status_, get_share_global_data()->get_server_time())) return false;
-    shown_status_ = struct_exchange_loot::kStatusEnded;
-    set_ui_by_data(shown_status_);
-    return true;
-}
-
-void UIExchangeLootItem::on_btn_treasure(engine::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    if (shown_status_ == struct_exchange_loot::kStatusEnded || shown_status_ == struct_exchange_loot::kStatusNotStarted) {
-        return;
-    }
-    popup_kit::play_click();
-    UITreasure::ShowTreasure(record_);
 }
 
 // ---- the page ---------------------------------------------------------------------------------

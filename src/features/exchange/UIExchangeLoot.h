@@ -28,7 +28,7 @@ class UIRichText;
 class UIUserFace;
 
 // One period cell.
-class UIExchangeLootItem : public UIButtonEx {
+class UIExchangeLootItem : public loot_cell {
 public:
     static constexpr const char* kArmatureFile = "ani/ani_loot/xinbandt_huojiangwanjia.json";
     static constexpr const char* kArmatureName = "xinbandt_huojiangwanjia";
@@ -37,26 +37,14 @@ public:
     ~UIExchangeLootItem() override;
     static UIExchangeLootItem* create();
     bool init() override;
-    using UIButtonEx::init;
+    using loot_cell::init;
     std::string getDescription() const override { return "UIExchangeLootItem"; }
 
-    // Keeps a copy; a cell that holds no record yet takes its status at once.
-    void set_loot_data(struct_exchange_loot record);
     void draw_loot_data();
-    void set_ui_by_data(int status);
-    void set_now_time();
-    // End detection: true when the cell switched to the ended display.
-    bool have_end();
-    void on_btn_treasure(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    void set_ui_by_data(int status) override;
 
-    const struct_exchange_loot& get_record() const { return record_; }
-    int get_shown_status() const { return shown_status_; }
-    void set_shown_status(int status) { shown_status_ = status; }
     engine::ui::Text* get_title() const { return title_; }
     engine::ui::ImageView* get_countdown() const { return countdown_; }
-    engine::ui::Text* get_hours() const { return hours_; }
-    engine::ui::Text* get_minutes() const { return minutes_; }
-    engine::ui::Text* get_seconds() const { return seconds_; }
     engine::ui::Text* get_start_text() const { return start_text_; }
     engine::ui::ImageView* get_order_mark() const { return order_mark_; }
     engine::ui::ImageView* get_prize() const { return prize_; }
@@ -77,9 +65,6 @@ public:
 private:
     engine::ui::Text* title_ = nullptr;
     engine::ui::ImageView* countdown_ = nullptr;
-    engine::ui::Text* hours_ = nullptr;
-    engine::ui::Text* minutes_ = nullptr;
-    engine::ui::Text* seconds_ = nullptr;
     engine::ui::Text* start_text_ = nullptr;
     engine::ui::ImageView* order_mark_ = nullptr;
     engine::ui::ImageView* prize_ = nullptr;
@@ -97,8 +82,6 @@ private:
     UIUserFace* winner_face_ = nullptr;
     UILabelEx* winner_name_ = nullptr;
 
-    struct_exchange_loot record_;
-    int shown_status_ = struct_exchange_loot::kStatusNone;
     std::string stakes_text_;
     bool registered_ = false;
 };

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "core/class_global_data.h"
 #include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UIExchangeActive.h"
 #include "features/exchange/UIExchangeLoot.h"
+#include "features/exchange/UITreasure.h"
 #include "features/exchange/treasure_requests.h"
+#include "ui/kit/popup_support.h"
 
 namespace {
 constexpr const char kDuobaoMessage[] = "MSG_UPDATE_DUOBAO";
@@ -16,6 +19,45 @@ constexpr const char kDuobaoMessage[] = "MSG_UPDATE_DUOBAO";
 const web_policy kOverlaidPolicy = treasure_requests::policy(web_policy::overlay::swallowing, false);
 const web_policy kQuietPolicy = treasure_requests::policy(web_policy::overlay::none);
 }  // namespace
+
+// ---- a cell ---------------------------------------------------------------------------------
+
+void loot_cell::set_loot_data(struct_exchange_loot record) {
+    record_ = std::move(record);
+    if (shown_status_ == struct_exchange_loot::kStatusNone) shown_status_ = record_.status;
+}
+
+void loot_cell::set_now_time() {
+    const int32_t remaining =
+        loot_records::remaining_seconds(record_.end_time, get_share_global_data()->get_server_time());
+    const loot_records::countdown left = loot_records::countdown_of(remaining);
+    hours_->setString(loot_records::countdown_text(left.hours));
+    minutes_->setString(loot_records::countdown_text(left.minutes));
+    seconds_->setString(loot_records::countdown_text(left.seconds));
+}
+
+bool loot_cell::have_end() {
+    if (!loot_records::has_ended(record_, shown_status_, get_share_global_data()->get_server_time())) return false;
+    shown_status_ = struct_exchange_loot::kStatusEnded;
+    set_ui_by_data(shown_status_);
+    return true;
+}
+
+void loot_cell::on_btn_treasure(engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+    if (shown_status_ == struct_exchange_loot::kStatusEnded || shown_status_ == struct_exchange_loot::kStatusNotStarted) {
+        return;
+    }
+    popup_kit::play_click();
+    UITreasure::ShowTreasure(record_);
+}
+
+void loot_cell::listen_taps(UIButtonEx* stake_button) {
+    addTouchEventListener(this, &loot_cell::on_btn_treasure);
+    stake_button->addTouchEventListener(this, &loot_cell::on_btn_treasure);
+}
+
+// ---- a page ---------------------------------------------------------------------------------
 
 template <typename Cell>
 loot_list_page<Cell>::loot_list_page(loot_records::loot_page page, int ticket, bool overlay)

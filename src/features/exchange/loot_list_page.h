@@ -1,6 +1,14 @@
 // loot_list_page: what the two pages that show treasure-hunt periods as
 // cells share (UIExchangeLoot, the period list; UIExchangeActive, the
-// snatch-treasure activity's row): the request for every current period
+// snatch-treasure activity's row), and loot_cell, what their cells share.
+//
+// A cell keeps a copy of its period and the status it shows, counts a
+// running period down to its end (then shows it as ended, drawing), and a
+// tap on it or on its stake button opens the period popup (UITreasure) on
+// a copy of its record, unless it shows an ended or a not-started period.
+// Each variant says how a status looks.
+//
+// A page holds the request for every current period
 // (URL id 104 with "{DUOBAOID}" 0, and "{TICKETID}" where the page names a
 // ticket), its reply read into pooled cells, the one-second tick that counts
 // the running cells down and asks again when more than 10 ticks have passed
@@ -13,8 +21,7 @@
 // shows while the overlay flag is set: from entering until a reload has
 // given a list. Each variant says how its cells are laid out.
 //
-// Cell is the variant's cell widget: set_loot_data, draw_loot_data,
-// have_end, set_now_time, get_shown_status and set_shown_status.
+// Cell is the variant's cell, a loot_cell with draw_loot_data.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -24,7 +31,9 @@
 
 #include "core/bus_listening.h"
 #include "core/web_reply.h"
+#include "engine/ui/text.h"
 #include "features/exchange/struct_exchange_loot.h"
+#include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIPopupItem.h"
 #include "ui/kit/row_pool.h"
 #include "ui/kit/web_call.h"
@@ -34,6 +43,37 @@ namespace ui {
 class ScrollView;
 }  // namespace ui
 }  // namespace engine
+
+class loot_cell : public UIButtonEx {
+public:
+    // Keeps a copy; a cell that holds no record yet takes its status at once.
+    void set_loot_data(struct_exchange_loot record);
+    // Shows the parts of a status.
+    virtual void set_ui_by_data(int status) = 0;
+    // The countdown labels from the server time to the period's end.
+    void set_now_time();
+    // End detection: true when the cell switched to the ended display.
+    bool have_end();
+    void on_btn_treasure(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+
+    const struct_exchange_loot& get_record() const { return record_; }
+    int get_shown_status() const { return shown_status_; }
+    void set_shown_status(int status) { shown_status_ = status; }
+    engine::ui::Text* get_hours() const { return hours_; }
+    engine::ui::Text* get_minutes() const { return minutes_; }
+    engine::ui::Text* get_seconds() const { return seconds_; }
+
+protected:
+    // Taps on the cell and on its stake button open the period popup.
+    void listen_taps(UIButtonEx* stake_button);
+
+    // The countdown labels, made by the variant's init.
+    engine::ui::Text* hours_ = nullptr;
+    engine::ui::Text* minutes_ = nullptr;
+    engine::ui::Text* seconds_ = nullptr;
+    struct_exchange_loot record_;
+    int shown_status_ = struct_exchange_loot::kStatusNone;
+};
 
 template <typename Cell>
 class loot_list_page : public UIPopupItem {
