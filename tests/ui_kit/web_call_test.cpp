@@ -146,6 +146,28 @@ TEST_F(WebCallTest, EachPolicyTreatsEachKindOfReplyAsItSays) {
     }
 }
 
+TEST_F(WebCallTest, AFailedHintMayGoWithoutItsStatusAndTheOverlayWithoutItsMask) {
+    server_.serveStatus("/error", 500);
+    point_at("/error");
+    web_policy policy;
+    policy.lost = {"无回应", "网络错误", "数据错误"};
+    policy.failed_status = false;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.busy_mask = false;
+    ASSERT_TRUE(get(policy));
+    ASSERT_TRUE(overlay_shown());
+    EXPECT_FALSE(UILoading::Instance()->get_mask()->isVisible());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(overlay_shown());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"网络错误"});
+
+    // The next overlay with its mask shows the mask again.
+    policy.busy_mask = true;
+    ASSERT_TRUE(get(policy));
+    EXPECT_TRUE(UILoading::Instance()->get_mask()->isVisible());
+    ASSERT_TRUE(settle());
+}
+
 TEST_F(WebCallTest, ADroppedReplyIsNeverHandledAndItsOverlayGoesAtOnce) {
     server_.serveDelayed("/slow", std::chrono::milliseconds(50), R"({"rescode":1})");
     point_at("/slow");

@@ -270,11 +270,9 @@ std::string UIContestItem::get_minute() const {
 
 // ---- the view -----------------------------------------------------------------------------
 
-UIContest::UIContest() {
-    get_share_game_observer()->insert_listener(this, &UIContest::on_update_contest_data, kUpdateMessage);
-}
+UIContest::UIContest() { listening_.listen(kUpdateMessage, &UIContest::on_update_contest_data); }
 
-UIContest::~UIContest() { get_share_game_observer()->delete_listener(this, kUpdateMessage); }
+UIContest::~UIContest() = default;
 
 UIContest* UIContest::create() { return engine::createAutoreleased<UIContest>(); }
 
@@ -343,51 +341,29 @@ void UIContest::on_schedule_update(float) {
 }
 
 void UIContest::on_update_contest_data(engine::Ref*) {
-    if (pending_status_ <= 0) request_contest_status();
+    if (!status_call_.pending()) request_contest_status();
 }
 
 void UIContest::request_contest_data() {
-    contest_requests::send_get(
-        contest_requests::list_url(web_api::kContestList, contest_requests::kViewGameIds, 0), this,
-        httpresponse_selector(UIContest::on_http_contest_data));
+    list_call_.get_address(contest_requests::list_url(web_api::kContestList, contest_requests::kViewGameIds, 0),
+                           contest_requests::quiet_policy(),
+                           [this](const hall_reply::web_reply& reply) { on_http_contest_data(reply); });
 }
 
 void UIContest::request_contest_status() {
     tick_count_ = 0;
-    // Counted only when it goes out, so that a missing template blocks nothing.
-    if (contest_requests::send_get(
-            contest_requests::list_url(web_api::kContestStatus, contest_requests::kViewGameIds, 0), this,
-            httpresponse_selector(UIContest::on_http_contest_status))) {
-        ++pending_status_;
-    }
+    status_call_.get_address(contest_requests::list_url(web_api::kContestStatus, contest_requests::kViewGameIds, 0),
+                             contest_requests::quiet_policy(),
+                             [this](const hall_reply::web_reply& reply) { on_http_contest_status(reply); });
 }
 
-namespace {
-// The envelope of a list reply; false for a lost or unreadable one (silent)
-// and for a refused one (its toast shown).
-bool accepted(engine::network::HttpResponse* response, hall_reply::web_reply& reply) {
-    reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return false;
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return false;
-    }
-    return true;
-}
-}  // namespace
-
-void UIContest::on_http_contest_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    hall_reply::web_reply reply;
-    if (!accepted(response, reply)) return;
+void UIContest::on_http_contest_data(const hall_reply::web_reply& reply) {
     contest_list_ = contest_records::read_contest_list(reply.resdata);
     data_loaded_ = true;
     reload_data();
 }
 
-void UIContest::on_http_contest_status(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    if (pending_status_ > 0) --pending_status_;
-    hall_reply::web_reply reply;
-    if (!accepted(response, reply)) return;
+void UIContest::on_http_contest_status(const hall_reply::web_reply& reply) {
     status_list_ = contest_records::read_status_list(reply.resdata);
     status_loaded_ = true;
     reload_data();
@@ -412,9 +388,9 @@ void UIContest::reload_data() {
         row->setStatus(status);
         row->setVisible(true);
     }
-    repair_->setVisible(items_.empty());
-    list_->setVisible(!items_.empty());
-    const float height = std::max(static_cast<float>(items_.size()) * kRowHeight, list_->getSize().height);
+    repair_->setVisible(pool_.rows().empty());
+    list_->setVisible(!pool_.rows().empty());
+    const float height = std::max(static_cast<float>(pool_.rows().size()) * kRowHeight, list_->getSize().height);
     list_->setInnerContainerSize(engine::Size(list_->getSize().width, height));
     // Four passes: started and signed up, open and signed up, open, not yet open.
     const std::function<bool(const struct_contest_status&)> passes[] = {
@@ -425,7 +401,7 @@ void UIContest::reload_data() {
     };
     float y = height - kRowHalf;
     for (const auto& pass : passes) {
-        for (UIContestItem* row : items_) {
+        for (UIContestItem* row : pool_.rows()) {
             if (!pass(row->get_status())) continue;
             row->setPosition(Vec2(list_->getSize().width / 2, y));
             y -= kRowHeight;
@@ -435,27 +411,18 @@ void UIContest::reload_data() {
 }
 
 void UIContest::clear_items() {
-    for (UIContestItem* row : items_) {
-        free_items_.push_back(row);
-        row->setVisible(false);
+    pool_.clear([](UIContestItem* row) {
         row->setTouchEnabled(false);
         row->stop_tick();
-    }
-    items_.clear();
+    });
 }
 
 UIContestItem* UIContest::get_a_item() {
-    UIContestItem* row = nullptr;
-    if (!free_items_.empty()) {
-        row = free_items_.front();
-        free_items_.erase(free_items_.begin());
-    } else {
-        row = UIContestItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    items_.push_back(row);
-    row->setVisible(true);
-    row->setPosition(kParked);
+    UIContestItem* row = pool_.take([this]() -> UIContestItem* {
+        UIContestItem* made = UIContestItem::create();
+        if (made != nullptr) list_->addChild(made);
+        return made;
+    });
+    if (row != nullptr) row->setPosition(kParked);
     return row;
 }

@@ -23,14 +23,17 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "features/contest/struct_contest_data.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 namespace engine {
 namespace ui {
@@ -118,8 +121,8 @@ public:
     void on_update_contest_data(engine::Ref* object);
     void request_contest_data();
     void request_contest_status();
-    void on_http_contest_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_contest_status(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_contest_data(const hall_reply::web_reply& reply);
+    void on_http_contest_status(const hall_reply::web_reply& reply);
     void reload_data();
     void clear_items();
     UIContestItem* get_a_item();
@@ -128,10 +131,11 @@ public:
     const std::vector<struct_contest_status>& get_status_list() const { return status_list_; }
     bool is_data_loaded() const { return data_loaded_; }
     bool is_status_loaded() const { return status_loaded_; }
-    int get_pending_status() const { return pending_status_; }
+    // 1 while a status reply is due, else 0.
+    int get_pending_status() const { return status_call_.pending() ? 1 : 0; }
     bool is_ticking() const;
-    const std::vector<UIContestItem*>& get_items() const { return items_; }
-    const std::vector<UIContestItem*>& get_free_items() const { return free_items_; }
+    const std::vector<UIContestItem*>& get_items() const { return pool_.rows(); }
+    const std::deque<UIContestItem*>& get_free_items() const { return pool_.spares(); }
     engine::ui::ScrollView* get_list() const { return list_; }
     engine::ui::ImageView* get_repair() const { return repair_; }
     UIArmature* get_loading() const { return loading_; }
@@ -143,12 +147,15 @@ private:
     bool data_loaded_ = false;
     bool status_loaded_ = false;
     int tick_count_ = 0;
-    int pending_status_ = 0;
 
     UIGuidePanel* guide_ = nullptr;
     UIArmature* loading_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
     engine::ui::ImageView* repair_ = nullptr;
-    std::vector<UIContestItem*> items_;
-    std::vector<UIContestItem*> free_items_;
+    // The rows shown and the hidden ones kept for the next list.
+    row_pool<UIContestItem> pool_;
+    // The contest list and the status list may be out side by side.
+    web_call list_call_{this};
+    web_call status_call_{this};
+    bus_listening listening_{this};
 };

@@ -96,15 +96,6 @@ engine::ui::Text* add_text(engine::Node* parent, float size, const engine::Color
     return label;
 }
 
-bool reply_accepted(engine::network::HttpResponse* response, hall_reply::web_reply& out) {
-    out = hall_reply::read_reply(response);
-    if (out.kind != hall_reply::reply_kind::answered) return false;  // lost or unreadable: silent
-    if (out.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(out), false);
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 UIContestDetails::~UIContestDetails() {
@@ -266,18 +257,13 @@ bool UIContestDetails::is_ticking() const { return isScheduled(&UIContestDetails
 
 // ---- status -----------------------------------------------------------------------
 
-void UIContestDetails::send_get(const std::string& url, engine::network::SEL_HttpResponse handler) {
-    contest_requests::send_get(url, this, handler);
-}
-
 void UIContestDetails::request_contest_status() {
-    send_get(contest_requests::list_url(web_api::kContestStatus, std::to_string(kGameIds), contest_.id),
-             httpresponse_selector(UIContestDetails::on_http_contest_status));
+    status_call_.get_address(contest_requests::list_url(web_api::kContestStatus, std::to_string(kGameIds), contest_.id),
+                             contest_requests::quiet_policy(),
+                             [this](const hall_reply::web_reply& reply) { on_http_contest_status(reply); });
 }
 
-void UIContestDetails::on_http_contest_status(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    hall_reply::web_reply reply;
-    if (!reply_accepted(response, reply)) return;
+void UIContestDetails::on_http_contest_status(const hall_reply::web_reply& reply) {
     applied_elsewhere_ = hall_json::read_int(reply.resdata, "applied_id") != 0;
     bool found = false;
     hall_json::for_each_object(reply.resdata, "lists", [&](const Json::Value& element) {
@@ -413,10 +399,9 @@ void UIContestDetails::on_btn_sign(engine::Ref*, TouchType type) {
     class_global_data* global = get_share_global_data();
     for (const struct_contest_prop& cost : contest_.apply_cost) {
         if (global->get_prop_count_by_id(static_cast<uint32_t>(cost.id)) >= cost.cnt) {
-            std::string url = global->make_url(web_api::kContestApply);
-            url = class_tools::string_replace_key_with_integer(url, "{ID}", status_.id);
-            url = class_tools::string_replace_key_with_integer(url, "{STARTTIME}", status_.start_time);
-            send_get(global->make_url(url), httpresponse_selector(UIContestDetails::on_http_contest_apply));
+            apply_call_.get(web_api::kContestApply, {{"{ID}", status_.id}, {"{STARTTIME}", status_.start_time}},
+                            contest_requests::quiet_policy(),
+                            [this](const hall_reply::web_reply& reply) { on_http_contest_apply(reply); });
             return;
         }
     }
@@ -432,9 +417,7 @@ void UIContestDetails::on_btn_sign(engine::Ref*, TouchType type) {
     UIHinting::ShowHinting("门票不足，无法报名", false);
 }
 
-void UIContestDetails::on_http_contest_apply(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    hall_reply::web_reply reply;
-    if (!reply_accepted(response, reply)) return;
+void UIContestDetails::on_http_contest_apply(const hall_reply::web_reply& reply) {
     const int status = hall_json::read_int(reply.resdata, "status");
     UIHinting::ShowHinting(status >= 0 && status < kApplyTextCount ? kApplyTexts[status] : kApplyOther, false);
     if (status == 0) get_share_global_data()->request_user_data();

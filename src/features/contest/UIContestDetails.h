@@ -26,11 +26,11 @@
 
 #include <string>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "features/contest/struct_contest_data.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 namespace engine {
 namespace ui {
@@ -75,11 +75,11 @@ public:
     void show(struct_contest_data contest);
 
     void request_contest_status();
-    void on_http_contest_status(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_contest_status(const hall_reply::web_reply& reply);
     void reload_status();
     void on_schedule_update(float dt);
     void on_btn_sign(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_contest_apply(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_contest_apply(const hall_reply::web_reply& reply);
     void on_btn_alstart(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_active(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_share(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -127,7 +127,6 @@ private:
     void show_countdown();
     void scan_costs(engine::ui::Widget* main_widget);
     void set_status_text(const std::string& text);
-    void send_get(const std::string& url, engine::network::SEL_HttpResponse handler);
 
     struct_contest_data contest_;
     struct_contest_status status_;
@@ -156,4 +155,7 @@ private:
     engine::ui::ImageView* status_picture_ = nullptr;
     UIButtonEx* active_ = nullptr;
     UIButtonEx* share_ = nullptr;
+    // The status and a sign-up may be out side by side.
+    web_call status_call_{this};
+    web_call apply_call_{this};
 };

@@ -124,35 +124,25 @@ void UIContestReward::ShowContestReward(struct_contest_data contest) {
 }
 
 UIContestRewardItem* UIContestReward::get_a_item() {
-    UIContestRewardItem* row = nullptr;
-    if (!free_items_.empty()) {
-        row = free_items_.front();
-        free_items_.erase(free_items_.begin());
-    } else {
-        row = UIContestRewardItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    items_.push_back(row);
-    row->setVisible(true);
-    row->setPosition(kParked);
+    UIContestRewardItem* row = pool_.take([this]() -> UIContestRewardItem* {
+        UIContestRewardItem* made = UIContestRewardItem::create();
+        if (made != nullptr) list_->addChild(made);
+        return made;
+    });
+    if (row != nullptr) row->setPosition(kParked);
     return row;
 }
 
 void UIContestReward::show(struct_contest_data contest) {
-    for (UIContestRewardItem* row : items_) {
-        row->setVisible(false);
-        free_items_.push_back(row);
-    }
-    items_.clear();
+    pool_.clear();
     for (const struct_contest_reward& reward : contest.reward) {
         UIContestRewardItem* row = get_a_item();
         if (row != nullptr) row->setData(reward);
     }
-    const float height = std::max(static_cast<float>(items_.size()) * kRowHeight, kListHeight);
+    const float height = std::max(static_cast<float>(pool_.rows().size()) * kRowHeight, kListHeight);
     list_->setInnerContainerSize(engine::Size(kListWidth, height));
     float y = height - kRowHeight / 2;
-    for (UIContestRewardItem* row : items_) {
+    for (UIContestRewardItem* row : pool_.rows()) {
         row->setPosition(engine::Vec2(kListWidth / 2, y));
         y -= kRowHeight;
     }

@@ -12,12 +12,14 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/ui/image_view.h"
 #include "features/contest/struct_contest_data.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 namespace engine {
 namespace ui {
@@ -67,11 +69,11 @@ public:
     UIContestRewardItem* get_a_item();
 
     engine::ui::ScrollView* get_list() const { return list_; }
-    const std::vector<UIContestRewardItem*>& get_items() const { return items_; }
-    const std::vector<UIContestRewardItem*>& get_free_items() const { return free_items_; }
+    const std::vector<UIContestRewardItem*>& get_items() const { return pool_.rows(); }
+    const std::deque<UIContestRewardItem*>& get_free_items() const { return pool_.spares(); }
 
 private:
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UIContestRewardItem*> items_;
-    std::vector<UIContestRewardItem*> free_items_;
+    // The rows shown and the hidden ones kept; the first hidden is reused first.
+    row_pool<UIContestRewardItem> pool_;
 };

@@ -78,14 +78,11 @@ bool UIGameGrade::init() {
     addChild(table_);
     share_->addTouchEventListener(this, &UIGameGrade::on_btn_ok);
     place(kHeight);
+    // The first rows are built at once and kept hidden.
     for (int i = 0; i < kPooledRows; ++i) {
-        UIGameGradeItem* row = UIGameGradeItem::create();
-        if (row == nullptr) return false;
-        row->setPositionX(row_x());
-        row->setVisible(false);
-        addChild(row);
-        item_pool_.push_back(row);
+        if (get_one_grade_item() == nullptr) return false;
     }
+    item_pool_.clear();
     // Touches on the popup layer, and those that begin on the frame.
     addTouchEventListener(this, &UIGameGrade::on_touch_event);
     back_->addTouchEventListener(this, &UIGameGrade::on_touch_event);
@@ -173,18 +170,13 @@ engine::ui::TableViewCell* UIGameGrade::tableCellAtIndex(engine::ui::TableView* 
 }
 
 UIGameGradeItem* UIGameGrade::get_one_grade_item() {
-    UIGameGradeItem* row = nullptr;
-    if (!item_pool_.empty()) {
-        row = item_pool_.back();
-        item_pool_.pop_back();
-    } else {
-        row = UIGameGradeItem::create();
+    return item_pool_.take([this]() -> UIGameGradeItem* {
+        UIGameGradeItem* row = UIGameGradeItem::create();
         if (row == nullptr) return nullptr;
         row->setPositionX(row_x());
         addChild(row);
-    }
-    row->setVisible(true);
-    return row;
+        return row;
+    });
 }
 
 void UIGameGrade::on_btn_ok(engine::Ref*, TouchType type) {
@@ -196,20 +188,15 @@ void UIGameGrade::on_btn_ok(engine::Ref*, TouchType type) {
     UIPopups::setSize(engine::Size(kWidth, height));
     for (engine::ui::ImageView* head : heads_) head->setPositionY(kHeadsY + extra / 2);
     place(height);
-    std::vector<UIGameGradeItem*> used;
     for (size_t i = 0; i < n; ++i) {
         UIGameGradeItem* row = get_one_grade_item();
         if (row == nullptr) continue;
-        used.push_back(row);
         row->setRankData(sorted_grades_[i]);
         row->setPosition(Vec2(row_x(), extra + kFirstRowTop - height / 2 - kRowHeight * static_cast<float>(i)));
     }
     const std::string path = class_tools::save_screen_shot(back_, kWidth, height);
     table_->setVisible(true);
-    for (UIGameGradeItem* row : used) {
-        row->setVisible(false);
-        item_pool_.push_back(row);
-    }
+    item_pool_.clear();
     UIPopups::setSize(engine::Size(kWidth, kHeight));
     place(kHeight);
     for (engine::ui::ImageView* head : heads_) head->setPositionY(kHeadsY);

@@ -11,6 +11,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "features/contest/UIGameGradeItem.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 struct struct_grade_data {
     std::string room_code;
@@ -73,7 +75,7 @@ public:
 
     const struct_grade_data& get_sheet() const { return sheet_; }
     const std::vector<struct_game_grade>& get_sorted_grades() const { return sorted_grades_; }
-    const std::vector<UIGameGradeItem*>& get_item_pool() const { return item_pool_; }
+    const std::deque<UIGameGradeItem*>& get_item_pool() const { return item_pool_.spares(); }
     const std::string& get_picture_path() const { return picture_path_; }
     engine::ui::TableView* get_table() const { return table_; }
     UIButtonEx* get_share() const { return share_; }
@@ -94,7 +96,9 @@ private:
     engine::ui::Text* time_ = nullptr;
     engine::ui::Text* note_ = nullptr;
     engine::ui::TableView* table_ = nullptr;
-    std::vector<UIGameGradeItem*> item_pool_;
+    // The rows of the picture, hidden and kept between pictures; the last
+    // hidden is reused first.
+    row_pool<UIGameGradeItem> item_pool_{row_pool<UIGameGradeItem>::reuse::newest_first};
     struct_grade_data sheet_;
     std::vector<struct_game_grade> sorted_grades_;
     std::string picture_path_;

@@ -115,20 +115,16 @@ std::vector<int> UIGameHelp::listed_games(int game_id) const {
 void UIGameHelp::reload_data() {
     if (built_) {
         UIControlBtn* asked = nullptr;
-        for (UIControlBtn* item : items_) {
+        for (UIControlBtn* item : pool_.rows()) {
             if (item->getTag() == game_id_) asked = item;
         }
-        if (asked == nullptr && !items_.empty()) asked = items_.front();
+        if (asked == nullptr && !pool_.rows().empty()) asked = pool_.rows().front();
         if (asked != nullptr) check_item(asked);
         return;
     }
     built_ = true;
     ++builds_;
-    for (UIControlBtn* item : items_) {
-        item->setVisible(false);
-        pool_.push_back(item);
-    }
-    items_.clear();
+    pool_.clear();
     const std::vector<int> listed = listed_games(game_id_);
     const float height = std::max(kItemStep * static_cast<float>(listed.size()), kColumnHeight);
     column_->setInnerContainerSize(engine::Size(kColumnWidth, height));
@@ -141,22 +137,19 @@ void UIGameHelp::reload_data() {
         item->setVisible(true);
         if (listed[k] == game_id_) asked = item;
     }
-    if (asked == nullptr && !items_.empty()) asked = items_.front();
+    if (asked == nullptr && !pool_.rows().empty()) asked = pool_.rows().front();
     if (asked != nullptr) check_item(asked);
 }
 
 UIControlBtn* UIGameHelp::get_a_item(int game_id) {
-    UIControlBtn* item = nullptr;
-    if (!pool_.empty()) {
-        item = pool_.back();
-        pool_.pop_back();
-    } else {
-        item = UIControlBtn::create();
-        if (item == nullptr) return nullptr;
-        item->addTouchEventListener(this, &UIGameHelp::on_btn_item);
-        column_->addChild(item);
-    }
-    items_.push_back(item);
+    UIControlBtn* item = pool_.take([this]() -> UIControlBtn* {
+        UIControlBtn* made = UIControlBtn::create();
+        if (made == nullptr) return nullptr;
+        made->addTouchEventListener(this, &UIGameHelp::on_btn_item);
+        column_->addChild(made);
+        return made;
+    });
+    if (item == nullptr) return nullptr;
     item->setTag(game_id);
     const std::string label =
         class_tools::string_replace_key_with_integer("common/friendsite/create/{ID}_", "{ID}", game_id);

@@ -15,12 +15,14 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/ui/scroll_view.h"
 #include "ui/kit/UIControl.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UIGameHelp : public UIPopups {
 public:
@@ -63,16 +65,17 @@ public:
     bool is_built() const { return built_; }
     int get_build_count() const { return builds_; }
     UIControlBtn* get_current() const { return current_; }
-    const std::vector<UIControlBtn*>& get_items() const { return items_; }
-    const std::vector<UIControlBtn*>& get_pool() const { return pool_; }
+    const std::vector<UIControlBtn*>& get_items() const { return pool_.rows(); }
+    const std::deque<UIControlBtn*>& get_pool() const { return pool_.spares(); }
     engine::ui::ScrollView* get_rule_view() const { return rule_view_; }
     engine::ui::ScrollView* get_column() const { return column_; }
 
 private:
     engine::ui::ScrollView* rule_view_ = nullptr;
     engine::ui::ScrollView* column_ = nullptr;
-    std::vector<UIControlBtn*> items_;
-    std::vector<UIControlBtn*> pool_;
+    // The game buttons shown and the hidden ones kept; the last hidden is
+    // reused first.
+    row_pool<UIControlBtn> pool_{row_pool<UIControlBtn>::reuse::newest_first};
     UIControlBtn* current_ = nullptr;
     bool built_ = false;
     int game_id_ = 0;

@@ -8,11 +8,9 @@
 #include "core/web_reply.h"
 #include "engine/actions.h"
 #include "engine/director.h"
-#include "features/contest/contest_requests.h"
 #include "features/contest/record_reading.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -24,6 +22,14 @@ const Vec2 kTitlePlace(0, 289);
 const Vec2 kHintPlace(0, -292);
 const Vec2 kMascotPlace(0, 20);
 const Vec2 kClosePlace(320, 0);
+
+// No overlay; a lost reply is silent, a refused one goes to the handler
+// (which forgets the node so that the next opening asks again).
+const web_policy kRecordPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::deliver;
+    return policy;
+}();
 }  // namespace
 
 UIGameRecord::~UIGameRecord() {
@@ -69,13 +75,11 @@ bool UIGameRecord::init() {
     list_->setSize(engine::Size(kListWidth, kListHeight));
     list_->setPosition(Vec2(-panel_->getSize().width / 2, kListBottom - visible.height / 2));
     panel_->addChild(list_, kListZOrder);
+    // The first rows are built at once and kept hidden.
     for (int i = 0; i < kPooledRows; ++i) {
-        UIGameRecordItem* row = UIGameRecordItem::create();
-        if (row == nullptr) return false;
-        row->setVisible(false);
-        list_->addChild(row);
-        pool_.push_back(row);
+        if (get_item() == nullptr) return false;
     }
+    pool_.clear();
     return true;
 }
 
@@ -142,19 +146,14 @@ void UIGameRecord::on_leave_finish() {
 }
 
 void UIGameRecord::request_record_data() {
-    std::string url = get_share_global_data()->make_url(web_api::kGameRecord);
-    url = class_tools::string_replace_key_with_integer(url, "{NODEID}", node_id_);
-    url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kRecordSize);
-    if (contest_requests::send_get(url, this, httpresponse_selector(UIGameRecord::on_http_record_data))) {
+    if (call_.get(web_api::kGameRecord, {{"{NODEID}", node_id_}, {"{SIZE}", kRecordSize}}, kRecordPolicy,
+                  [this](const hall_reply::web_reply& reply) { on_http_record_data(reply); })) {
         ++requests_;
     }
 }
 
-void UIGameRecord::on_http_record_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;  // lost or unreadable: silent
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
+void UIGameRecord::on_http_record_data(const hall_reply::web_reply& reply) {
+    if (!reply.success()) {
         node_id_ = kNoNode;  // the next opening asks again
         UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
         return;
@@ -181,26 +180,15 @@ void UIGameRecord::on_http_record_data(engine::network::HttpClient*, engine::net
 }
 
 UIGameRecordItem* UIGameRecord::get_item() {
-    UIGameRecordItem* row = nullptr;
-    if (!pool_.empty()) {
-        row = pool_.back();
-        pool_.pop_back();
-    } else {
-        row = UIGameRecordItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    row->setVisible(true);
-    rows_.push_back(row);
-    return row;
+    return pool_.take([this]() -> UIGameRecordItem* {
+        UIGameRecordItem* row = UIGameRecordItem::create();
+        if (row != nullptr) list_->addChild(row);
+        return row;
+    });
 }
 
 void UIGameRecord::reload_data() {
-    for (UIGameRecordItem* row : rows_) {
-        row->setVisible(false);
-        pool_.push_back(row);
-    }
-    rows_.clear();
+    pool_.clear();
     if (records_.empty()) {
         list_->setVisible(false);
         mascot_->setVisible(true);

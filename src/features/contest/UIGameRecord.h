@@ -11,14 +11,17 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "features/contest/UIGameRecordItem.h"
 #include "ui/kit/UIBaseView.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -54,7 +57,7 @@ public:
     static UIGameRecord* Instance();
 
     void request_record_data();
-    void on_http_record_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_record_data(const hall_reply::web_reply& reply);
     void reload_data();
     UIGameRecordItem* get_item();
     void on_btn_close(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -66,8 +69,8 @@ public:
     int get_node_id() const { return node_id_; }
     int get_request_count() const { return requests_; }
     const std::vector<struct_game_record>& get_records() const { return records_; }
-    const std::vector<UIGameRecordItem*>& get_rows() const { return rows_; }
-    const std::vector<UIGameRecordItem*>& get_pool() const { return pool_; }
+    const std::vector<UIGameRecordItem*>& get_rows() const { return pool_.rows(); }
+    const std::deque<UIGameRecordItem*>& get_pool() const { return pool_.spares(); }
     engine::ui::ImageView* get_mask() const { return mask_; }
     engine::ui::ImageView* get_panel() const { return panel_; }
     engine::ui::ImageView* get_mascot() const { return mascot_; }
@@ -80,9 +83,10 @@ private:
     engine::ui::ImageView* mascot_ = nullptr;
     UIButtonEx* close_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UIGameRecordItem*> rows_;
-    std::vector<UIGameRecordItem*> pool_;
+    // The rows shown and the hidden ones kept; the last hidden is reused first.
+    row_pool<UIGameRecordItem> pool_{row_pool<UIGameRecordItem>::reuse::newest_first};
     int node_id_ = kNoNode;
     std::vector<struct_game_record> records_;
     int requests_ = 0;
+    web_call call_{this};
 };

@@ -91,18 +91,11 @@ void UIMatch::on_leave_finish() {
 void UIMatch::request_match_lists() {
     int game_id = 0;
     if (!decimal_id(game_id_, game_id)) return;
-    const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(web_api::kDailyMatch), "{GAMEID}", game_id);
-    contest_requests::send_get(url, this, httpresponse_selector(UIMatch::on_http_match_lists));
+    call_.get(web_api::kDailyMatch, {{"{GAMEID}", game_id}}, contest_requests::quiet_policy(),
+              [this](const hall_reply::web_reply& reply) { on_http_match_lists(reply); });
 }
 
-void UIMatch::on_http_match_lists(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;  // lost or unreadable: silent
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIMatch::on_http_match_lists(const hall_reply::web_reply& reply) {
     const Json::Value* list = &reply.resdata;
     if (reply.resdata.isObject() && reply.resdata.isMember("lists")) list = &reply.resdata["lists"];
     matches_.clear();
@@ -121,28 +114,19 @@ void UIMatch::on_http_match_lists(engine::network::HttpClient*, engine::network:
 }
 
 void UIMatch::clear_tab() {
-    for (UIMatchTab* tab : tabs_) {
-        tab->setVisible(false);
-        tab->setTouchEnabled(false);
-        pool_.push_back(tab);
-    }
-    tabs_.clear();
+    pool_.clear([](UIMatchTab* tab) { tab->setTouchEnabled(false); });
     chosen_ = nullptr;
 }
 
 UIMatchTab* UIMatch::get_a_tab() {
-    UIMatchTab* tab = nullptr;
-    if (!pool_.empty()) {
-        tab = pool_.back();
-        pool_.pop_back();
-    } else {
-        tab = UIMatchTab::create();
-        if (tab == nullptr) return nullptr;
-        tab->addTouchEventListener(this, &UIMatch::on_btn_tab);
-        column_->addChild(tab);
-    }
-    tabs_.push_back(tab);
-    tab->setTouchEnabled(true);
+    UIMatchTab* tab = pool_.take([this]() -> UIMatchTab* {
+        UIMatchTab* made = UIMatchTab::create();
+        if (made == nullptr) return nullptr;
+        made->addTouchEventListener(this, &UIMatch::on_btn_tab);
+        column_->addChild(made);
+        return made;
+    });
+    if (tab != nullptr) tab->setTouchEnabled(true);
     return tab;
 }
 
@@ -163,11 +147,12 @@ void UIMatch::reload_tab() {
         if (matches_[i].status == kStatusRunning) running = tab;
         if (matches_[i].status == kStatusEnded) ended = tab;
     }
-    if (tabs_.empty()) return;
-    chosen_ = running != nullptr ? running : ended != nullptr ? ended : tabs_.front();
+    const std::vector<UIMatchTab*>& tabs = pool_.rows();
+    if (tabs.empty()) return;
+    chosen_ = running != nullptr ? running : ended != nullptr ? ended : tabs.front();
     chosen_->setBright(false);
-    const size_t n = tabs_.size();
-    const size_t k = static_cast<size_t>(std::find(tabs_.begin(), tabs_.end(), chosen_) - tabs_.begin());
+    const size_t n = tabs.size();
+    const size_t k = static_cast<size_t>(std::find(tabs.begin(), tabs.end(), chosen_) - tabs.begin());
     if (n >= static_cast<size_t>(kBottomTabs) && k >= n - kBottomTabs) {
         column_->jumpToBottom();
     } else {
@@ -201,7 +186,7 @@ void UIMatch::on_btn_tab(engine::Ref* sender, TouchType type) {
     auto* tapped = dynamic_cast<UIMatchTab*>(sender);
     if (tapped == nullptr) return;
     class_tools::play_effect("sound/click.mp3");
-    for (UIMatchTab* tab : tabs_) {
+    for (UIMatchTab* tab : pool_.rows()) {
         tab->setBright(true);
         if (tab->get_data().id == tapped->get_data().id) {
             tab->setBright(false);

@@ -9,15 +9,18 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/scroll_view.h"
 #include "features/contest/UIMatchTab.h"
 #include "features/contest/UIRangePanel.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 #include "web/struct_match_data.h"
 
 class UIMatch : public UIPopups {
@@ -43,7 +46,7 @@ public:
     static UIMatch* Instance();
 
     void request_match_lists();
-    void on_http_match_lists(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_match_lists(const hall_reply::web_reply& reply);
     void reload_tab();
     void reload_range();
     void clear_tab();
@@ -55,8 +58,8 @@ public:
 
     engine::ui::ScrollView* get_column() const { return column_; }
     UIMatchTab* get_chosen() const { return chosen_; }
-    const std::vector<UIMatchTab*>& get_tabs() const { return tabs_; }
-    const std::vector<UIMatchTab*>& get_pool() const { return pool_; }
+    const std::vector<UIMatchTab*>& get_tabs() const { return pool_.rows(); }
+    const std::deque<UIMatchTab*>& get_pool() const { return pool_.spares(); }
     const std::map<int, UIRangePanel*>& get_panels() const { return panels_; }
     const std::string& get_game_id() const { return game_id_; }
     const std::vector<struct_match_data>& get_matches() const { return matches_; }
@@ -64,9 +67,10 @@ public:
 private:
     engine::ui::ScrollView* column_ = nullptr;
     UIMatchTab* chosen_ = nullptr;
-    std::vector<UIMatchTab*> tabs_;
-    std::vector<UIMatchTab*> pool_;
+    // The tabs shown and the hidden ones kept; the last hidden is reused first.
+    row_pool<UIMatchTab> pool_{row_pool<UIMatchTab>::reuse::newest_first};
     std::map<int, UIRangePanel*> panels_;
     std::string game_id_;
     std::vector<struct_match_data> matches_;
+    web_call call_{this};
 };

@@ -122,22 +122,15 @@ void UIRangePanel::setVisible(bool visible) {
 bool UIRangePanel::is_ticking() const { return isScheduled(&UIRangePanel::on_schedule); }
 
 void UIRangePanel::request_match_ranks() {
-    std::string url = get_share_global_data()->make_url(web_api::kMatchRanking);
-    url = class_tools::string_replace_key_with_integer(url, "{MATCHID}", match_.id);
-    url = class_tools::string_replace_key_with_integer(url, "{START}", kRankingStart);
-    url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kRankingSize);
-    if (contest_requests::send_get(url, this, httpresponse_selector(UIRangePanel::on_http_match_ranks))) {
+    if (call_.get(web_api::kMatchRanking,
+                  {{"{MATCHID}", match_.id}, {"{START}", kRankingStart}, {"{SIZE}", kRankingSize}},
+                  contest_requests::quiet_policy(),
+                  [this](const hall_reply::web_reply& reply) { on_http_match_ranks(reply); })) {
         ++requests_;
     }
 }
 
-void UIRangePanel::on_http_match_ranks(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;  // lost or unreadable: silent
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIRangePanel::on_http_match_ranks(const hall_reply::web_reply& reply) {
     using webjson::member;
     strict_reader r;
     tops_.clear();
@@ -174,27 +167,14 @@ void UIRangePanel::on_http_match_ranks(engine::network::HttpClient*, engine::net
     reload_data();
 }
 
-void UIRangePanel::clear_rank() {
-    for (UIRangeItem* row : rows_) {
-        row->setVisible(false);
-        pool_.push_back(row);
-    }
-    rows_.clear();
-}
+void UIRangePanel::clear_rank() { pool_.clear(); }
 
 UIRangeItem* UIRangePanel::get_a_rank() {
-    UIRangeItem* row = nullptr;
-    if (!pool_.empty()) {
-        row = pool_.back();
-        pool_.pop_back();
-    } else {
-        row = UIRangeItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    row->setVisible(true);
-    rows_.push_back(row);
-    return row;
+    return pool_.take([this]() -> UIRangeItem* {
+        UIRangeItem* row = UIRangeItem::create();
+        if (row != nullptr) list_->addChild(row);
+        return row;
+    });
 }
 
 void UIRangePanel::reload_data() {

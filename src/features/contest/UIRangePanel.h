@@ -7,14 +7,17 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "features/contest/UIRangeItem.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 #include "web/struct_match_data.h"
 
 class UIButtonEx;
@@ -44,7 +47,7 @@ public:
     const struct_match_data& get_match_data() const { return match_; }
 
     void request_match_ranks();
-    void on_http_match_ranks(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_match_ranks(const hall_reply::web_reply& reply);
     void reload_data();
     void on_schedule(float dt);
     UIRangeItem* get_a_rank();
@@ -66,8 +69,8 @@ public:
     engine::ui::ScrollView* get_list() const { return list_; }
     engine::ui::TextBMFont* get_countdown_label() const { return countdown_label_; }
     UIRangeItem* get_own_row() const { return own_row_; }
-    const std::vector<UIRangeItem*>& get_rows() const { return rows_; }
-    const std::vector<UIRangeItem*>& get_pool() const { return pool_; }
+    const std::vector<UIRangeItem*>& get_rows() const { return pool_.rows(); }
+    const std::deque<UIRangeItem*>& get_pool() const { return pool_.spares(); }
     const std::vector<struct_match_rank_data>& get_tops() const { return tops_; }
     const struct_match_rank_data& get_own() const { return own_; }
     int get_countdown() const { return countdown_; }
@@ -79,8 +82,8 @@ private:
     UIButtonEx* help_ = nullptr;
     UIButtonEx* refresh_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UIRangeItem*> rows_;
-    std::vector<UIRangeItem*> pool_;
+    // The rows shown and the hidden ones kept; the last hidden is reused first.
+    row_pool<UIRangeItem> pool_{row_pool<UIRangeItem>::reuse::newest_first};
     UIRangeItem* own_row_ = nullptr;
     UIButtonEx* start_game_ = nullptr;
     engine::ui::TextBMFont* countdown_label_ = nullptr;
@@ -89,4 +92,5 @@ private:
     struct_match_data match_;
     int countdown_ = 0;
     int requests_ = 0;
+    web_call call_{this};
 };

@@ -5,13 +5,10 @@
 #include "core/web_api.h"
 #include "core/web_reply.h"
 #include "engine/actions.h"
-#include "engine/http_request.h"
-#include "engine/http_response.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 #include "web/UIWebImage.h"
 
@@ -80,14 +77,14 @@ std::string text(const Json::Value& object, const char* key) {
     return value.isString() ? value.asString() : std::string();
 }
 
-void send_get(const std::string& url, UIRank* target, engine::network::SEL_HttpResponse handler) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
-}
+// No overlay; a lost reply is silent, a refused one goes to the handler:
+// the ranks' stops the loading animation and shows "%s(%d)", a praise's
+// shows the server's text.
+const web_policy kReplyPolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::deliver;
+    return policy;
+}();
 
 }  // namespace
 
@@ -233,13 +230,11 @@ bool UIRank::init() {
     list_->setSize(engine::Size(kListWidth, kListHeight));
     list_->setPosition(engine::Vec2(kListX, kListY));
     panel_->addChild(list_);
+    // A page of rows is built at once and kept hidden.
     for (int i = 0; i < kPageSize; ++i) {
-        UIRankItem* row = UIRankItem::create();
-        if (row == nullptr) return false;
-        row->setVisible(false);
-        list_->addChild(row);
-        pool_.push_back(row);
+        if (get_a_item() == nullptr) return false;
     }
+    pool_.clear();
 
     loading_->init(popup_kit::common_file(kLoadingFile));
     loading_->play(kLoadingName, 0, true);
@@ -307,12 +302,9 @@ void UIRank::ShowRank(int node_id) {
 }
 
 void UIRank::request_rank_data() {
-    std::string url = get_share_global_data()->make_url(web_api::kRank);
-    url = class_tools::string_replace_key(url, "{TYPE}", kType);
-    url = class_tools::string_replace_key_with_integer(url, "{NODEID}", node_id_);
-    url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kPageSize);
-    url = class_tools::string_replace_key_with_integer(url, "{CURSOR}", kCursor);
-    send_get(url, this, httpresponse_selector(UIRank::on_http_rank_data));
+    rank_call_.get(web_api::kRank,
+                   {{"{TYPE}", kType}, {"{NODEID}", node_id_}, {"{SIZE}", kPageSize}, {"{CURSOR}", kCursor}},
+                   kReplyPolicy, [this](const hall_reply::web_reply& reply) { on_http_rank_data(reply); });
     if (records_.empty()) {
         loading_->play(kLoadingName, 0, true);
         loading_->setVisible(true);
@@ -334,10 +326,7 @@ struct_rank_data UIRank::read_rank(const Json::Value& entry) {
     return record;
 }
 
-void UIRank::on_http_rank_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
+void UIRank::on_http_rank_data(const hall_reply::web_reply& reply) {
     loading_->stop();
     loading_->setVisible(false);
     if (!reply.success()) {
@@ -355,11 +344,7 @@ void UIRank::on_http_rank_data(engine::network::HttpClient*, engine::network::Ht
 }
 
 void UIRank::reload_data() {
-    for (UIRankItem* row : rows_) {
-        row->setVisible(false);
-        pool_.push_back(row);
-    }
-    rows_.clear();
+    pool_.clear();
     const float height = std::max(kRowStep * static_cast<float>(records_.size()), list_->getSize().height);
     list_->setInnerContainerSize(engine::Size(list_->getSize().width, height));
     for (size_t k = 0; k < records_.size(); ++k) {
@@ -372,18 +357,12 @@ void UIRank::reload_data() {
 }
 
 UIRankItem* UIRank::get_a_item() {
-    UIRankItem* row = nullptr;
-    if (!pool_.empty()) {
-        row = pool_.front();
-        pool_.erase(pool_.begin());
-    } else {
-        row = UIRankItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    row->set_node_id(node_id_);
-    row->setVisible(true);
-    rows_.push_back(row);
+    UIRankItem* row = pool_.take([this]() -> UIRankItem* {
+        UIRankItem* made = UIRankItem::create();
+        if (made != nullptr) list_->addChild(made);
+        return made;
+    });
+    if (row != nullptr) row->set_node_id(node_id_);
     return row;
 }
 
@@ -394,17 +373,11 @@ void UIRank::on_btn_close(engine::Ref*, engine::ui::Widget::TouchEventType type)
 }
 
 void UIRank::praise(int node_id, int user_id) {
-    std::string url = get_share_global_data()->make_url(web_api::kRankPraise);
-    url = class_tools::string_replace_key(url, "{TYPE}", kType);
-    url = class_tools::string_replace_key_with_integer(url, "{NODEID}", node_id);
-    url = class_tools::string_replace_key_with_integer(url, "{TOUSERID}", user_id);
-    send_get(url, this, httpresponse_selector(UIRank::on_http_praise_user));
+    praise_call_.get(web_api::kRankPraise, {{"{TYPE}", kType}, {"{NODEID}", node_id}, {"{TOUSERID}", user_id}},
+                     kReplyPolicy, [this](const hall_reply::web_reply& reply) { on_http_praise_user(reply); });
 }
 
-void UIRank::on_http_praise_user(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
+void UIRank::on_http_praise_user(const hall_reply::web_reply& reply) {
     if (reply.success()) {
         UIHinting::ShowHinting(kTextPraised, false);
         request_rank_data();

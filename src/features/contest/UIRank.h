@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIBaseView.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UIArmature;
 class UIButtonEx;
@@ -111,8 +113,8 @@ public:
     static UIRank* Instance();
 
     void request_rank_data();
-    void on_http_rank_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_praise_user(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_rank_data(const hall_reply::web_reply& reply);
+    void on_http_praise_user(const hall_reply::web_reply& reply);
     void reload_data();
     UIRankItem* get_a_item();
     void on_btn_close(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -124,8 +126,8 @@ public:
 
     int get_node_id() const { return node_id_; }
     const std::vector<struct_rank_data>& get_records() const { return records_; }
-    const std::vector<UIRankItem*>& get_rows() const { return rows_; }
-    size_t get_pool_size() const { return pool_.size(); }
+    const std::vector<UIRankItem*>& get_rows() const { return pool_.rows(); }
+    size_t get_pool_size() const { return pool_.spares().size(); }
     UIRankItem* get_own_row() const { return own_row_; }
     engine::ui::ScrollView* get_list() const { return list_; }
     engine::ui::ImageView* get_mask() const { return mask_; }
@@ -146,8 +148,11 @@ private:
     UIRankItem* own_row_ = nullptr;
     engine::ui::ScrollView* list_ = nullptr;
     std::vector<struct_rank_data> records_;
-    std::vector<UIRankItem*> rows_;
-    std::vector<UIRankItem*> pool_;
+    // The rows shown and the hidden ones kept; the first hidden is reused first.
+    row_pool<UIRankItem> pool_;
     int node_id_ = 0;
     bool built_ = false;
+    // The ranks' reading and a praise may be out side by side.
+    web_call rank_call_{this};
+    web_call praise_call_{this};
 };

@@ -10,7 +10,6 @@
 #include "features/contest/record_reading.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -23,7 +22,6 @@ const Vec2 kButtonPlace(0, -185);
 const char* const kReportType = "huopai";
 const char* const kTooFewHint = "举报伙牌作弊，请至少选择2名玩家";
 
-void show_loading(bool show) { UILoading::ShowLoading(show, "", true); }
 }  // namespace
 
 UIRecordDetails::~UIRecordDetails() {
@@ -87,25 +85,17 @@ void UIRecordDetails::on_leave_finish() {
 }
 
 void UIRecordDetails::request_record_details(const std::string& msec, int gameid) {
-    show_loading(true);
+    // The game's time goes into the address as it is.
     const class_global_data* global = get_share_global_data();
     std::string url = global->make_url(web_api::kRecordDetails);
     url = class_tools::string_replace_key_with_integer(url, "{NODEID}", gameid);
     url = class_tools::string_replace_key(url, "{MSEC}", msec);
     url = global->make_url(url);
-    if (!contest_requests::send_get(url, this, httpresponse_selector(UIRecordDetails::on_http_record_details))) {
-        show_loading(false);  // nothing to wait for
-    }
+    details_call_.get_address(url, contest_requests::overlaid_policy(),
+                              [this](const hall_reply::web_reply& reply) { on_http_record_details(reply); });
 }
 
-void UIRecordDetails::on_http_record_details(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    show_loading(false);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;  // lost or unreadable: silent
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIRecordDetails::on_http_record_details(const hall_reply::web_reply& reply) {
     using namespace record_reading;
     const bool is_friend = flag(member(reply.resdata, "info"), "is_friend");
     records_.clear();
@@ -130,28 +120,18 @@ void UIRecordDetails::on_http_record_details(engine::network::HttpClient*, engin
 }
 
 void UIRecordDetails::clear_item() {
-    for (UIDetailsItem* row : rows_) {
+    pool_.clear([](UIDetailsItem* row) {
         if (!row->is_own()) row->clear_check();
         row->hide_report();
-        row->setVisible(false);
-        pool_.push_back(row);
-    }
-    rows_.clear();
+    });
 }
 
 UIDetailsItem* UIRecordDetails::get_item() {
-    UIDetailsItem* row = nullptr;
-    if (!pool_.empty()) {
-        row = pool_.back();
-        pool_.pop_back();
-    } else {
-        row = UIDetailsItem::create();
-        if (row == nullptr) return nullptr;
-        list_->addChild(row);
-    }
-    row->setVisible(true);
-    rows_.push_back(row);
-    return row;
+    return pool_.take([this]() -> UIDetailsItem* {
+        UIDetailsItem* row = UIDetailsItem::create();
+        if (row != nullptr) list_->addChild(row);
+        return row;
+    });
 }
 
 void UIRecordDetails::reload_data() {
@@ -160,15 +140,16 @@ void UIRecordDetails::reload_data() {
         UIDetailsItem* row = get_item();
         if (row != nullptr) row->set_data(record);
     }
-    const float height = std::max(kRowStep * static_cast<float>(rows_.size()), kListHeight);
+    const std::vector<UIDetailsItem*>& rows = pool_.rows();
+    const float height = std::max(kRowStep * static_cast<float>(rows.size()), kListHeight);
     list_->setInnerContainerSize(engine::Size(kListWidth, height));
-    const auto own = std::find_if(rows_.begin(), rows_.end(), [](const UIDetailsItem* row) { return row->is_own(); });
+    const auto own = std::find_if(rows.begin(), rows.end(), [](const UIDetailsItem* row) { return row->is_own(); });
     float top = height - kRowStep;
-    if (own != rows_.end()) {
+    if (own != rows.end()) {
         (*own)->setPosition(Vec2(0, top));
         top -= kRowStep;
     }
-    for (auto it = rows_.begin(); it != rows_.end(); ++it) {
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
         if (it == own) continue;
         (*it)->setPosition(Vec2(0, top));
         top -= kRowStep;
@@ -181,12 +162,12 @@ void UIRecordDetails::on_btn_report(engine::Ref*, TouchType type) {
     popup_kit::play_click();
     ok_->setVisible(true);
     report_->setVisible(false);
-    for (UIDetailsItem* row : rows_) row->show_report();
+    for (UIDetailsItem* row : pool_.rows()) row->show_report();
 }
 
 std::string UIRecordDetails::ticked_user_ids() const {
     std::string ids;
-    for (const UIDetailsItem* row : rows_) {
+    for (const UIDetailsItem* row : pool_.rows()) {
         if (!row->get_check()) continue;
         if (!ids.empty()) ids += ",";
         ids += class_tools::string_replace_key_with_integer("{USERID}", "{USERID}", row->get_data().userid);
@@ -198,14 +179,14 @@ void UIRecordDetails::on_btn_ok(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     popup_kit::play_click();
     size_t ticked = 0;
-    for (const UIDetailsItem* row : rows_) {
+    for (const UIDetailsItem* row : pool_.rows()) {
         if (row->get_check()) ++ticked;
     }
     if (ticked < kMinReported) {
         UIHinting::ShowHinting(kTooFewHint, false);
         return;
     }
-    show_loading(true);
+    // The game's time and the ids go into the address as they are.
     const class_global_data* global = get_share_global_data();
     std::string url = global->make_url(web_api::kReportPlayer);
     url = class_tools::string_replace_key(url, "{TYPE}", kReportType);
@@ -213,22 +194,15 @@ void UIRecordDetails::on_btn_ok(engine::Ref*, TouchType type) {
     url = class_tools::string_replace_key(url, "{MSEC}", msec_);
     url = class_tools::string_replace_key(url, "{USERIDS}", ticked_user_ids());
     url = global->make_url(url);
-    if (!contest_requests::send_get(url, this, httpresponse_selector(UIRecordDetails::on_http_report_player))) {
-        show_loading(false);
-    }
+    // A lost or refused reply keeps the report mode.
+    report_call_.get_address(url, contest_requests::overlaid_policy(),
+                             [this](const hall_reply::web_reply& reply) { on_http_report_player(reply); });
 }
 
-void UIRecordDetails::on_http_report_player(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    show_loading(false);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;  // report mode stays
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIRecordDetails::on_http_report_player(const hall_reply::web_reply& reply) {
     // The service's answer is a text; any other value says no more than "resmsg".
     UIHinting::ShowHinting(reply.resdata.isString() ? reply.resdata.asString() : reply.resmsg, false);
-    for (UIDetailsItem* row : rows_) row->hide_report();
+    for (UIDetailsItem* row : pool_.rows()) row->hide_report();
     report_->setVisible(true);
     ok_->setVisible(false);
 }

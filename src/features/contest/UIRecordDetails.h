@@ -13,13 +13,16 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/scroll_view.h"
 #include "features/contest/UIDetailsItem.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 
@@ -49,8 +52,8 @@ public:
 
     void show(std::string msec, int gameid);
     void request_record_details(const std::string& msec, int gameid);
-    void on_http_record_details(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_report_player(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_record_details(const hall_reply::web_reply& reply);
+    void on_http_report_player(const hall_reply::web_reply& reply);
     void reload_data();
     void clear_item();
     UIDetailsItem* get_item();
@@ -63,8 +66,8 @@ public:
     int get_game_id() const { return game_id_; }
     const std::string& get_msec() const { return msec_; }
     const std::vector<struct_record_details>& get_records() const { return records_; }
-    const std::vector<UIDetailsItem*>& get_rows() const { return rows_; }
-    const std::vector<UIDetailsItem*>& get_pool() const { return pool_; }
+    const std::vector<UIDetailsItem*>& get_rows() const { return pool_.rows(); }
+    const std::deque<UIDetailsItem*>& get_pool() const { return pool_.spares(); }
     engine::ui::ScrollView* get_list() const { return list_; }
     UIButtonEx* get_report() const { return report_; }
     UIButtonEx* get_ok() const { return ok_; }
@@ -73,9 +76,12 @@ private:
     engine::ui::ScrollView* list_ = nullptr;
     UIButtonEx* report_ = nullptr;
     UIButtonEx* ok_ = nullptr;
-    std::vector<UIDetailsItem*> rows_;
-    std::vector<UIDetailsItem*> pool_;
+    // The rows shown and the hidden ones kept; the last hidden is reused first.
+    row_pool<UIDetailsItem> pool_{row_pool<UIDetailsItem>::reuse::newest_first};
     std::vector<struct_record_details> records_;
     int game_id_ = 0;
     std::string msec_;
+    // The players' reading and a report may be out side by side.
+    web_call details_call_{this};
+    web_call report_call_{this};
 };

@@ -2,7 +2,6 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "engine/http_client.h"
 
 namespace contest_requests {
 
@@ -14,15 +13,23 @@ std::string list_url(int url_id, const std::string& game_ids, int contest_id) {
     return global->make_url(url);
 }
 
-bool send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler) {
-    if (url.empty()) return false;
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setResponseCallback(target, handler);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
-    return true;
+namespace {
+web_policy silent_lost(web_policy::overlay busy) {
+    web_policy policy;
+    policy.busy = busy;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}
+}  // namespace
+
+const web_policy& quiet_policy() {
+    static const web_policy policy = silent_lost(web_policy::overlay::none);
+    return policy;
+}
+
+const web_policy& overlaid_policy() {
+    static const web_policy policy = silent_lost(web_policy::overlay::swallowing);
+    return policy;
 }
 
 }  // namespace contest_requests

@@ -1,14 +1,15 @@
-// The web requests of the contest screens: the contest list (URL id 148),
-// the status list (149) and the sign-up (150) are plain GETs without the
-// busy overlay, their replies delivered to a member of the asking screen,
-// which the request keeps alive until the reply has been handled.
+// What the contest screens' web requests share: the "{GAMEIDS}" of the
+// contest view, the address of the contest list (URL id 148) and status
+// list (149), whose game ids go into the address as they are, and the
+// policies of their replies: a lost or unreadable reply says nothing, a
+// refused one shows "%s(%d)".
 //
 // Thread safety: main thread only.
 #pragma once
 
 #include <string>
 
-#include "engine/http_request.h"
+#include "ui/kit/web_call.h"
 
 namespace contest_requests {
 
@@ -20,8 +21,9 @@ constexpr const char kViewGameIds[] = "124,231";
 // placeholders once more.
 std::string list_url(int url_id, const std::string& game_ids, int contest_id);
 
-// Sends a GET to target's handler; false, and nothing sent, for an empty
-// address.
-bool send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse handler);
+// No overlay; a lost reply silent, a refused one "%s(%d)".
+const web_policy& quiet_policy();
+// The same under the swallowing overlay.
+const web_policy& overlaid_policy();
 
 }  // namespace contest_requests

@@ -9,7 +9,6 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -22,6 +21,16 @@ const engine::Vec2 kRepeatLabel(-290, -10);
 const engine::Vec2 kRepeatBack(-145, -10);
 const engine::Vec2 kHint(0, -84);
 const engine::Vec2 kOk(0, -155);
+
+// A save: the swallowing overlay, its hints for a lost reply (a failed
+// transfer with its status), "%s(%d)" for a refused one.
+const web_policy kChangePolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"修改手机号码失败,请稍后再试", "修改手机号码失败", "解析修改手机号码数据失败"};
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 }  // namespace
 
 UIAddressPhone::UIAddressPhone() { g_address_phone = this; }
@@ -88,21 +97,12 @@ void UIAddressPhone::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchEve
         UIHinting::ShowHinting(failure, false);
         return;
     }
-    UILoading::ShowLoading(true, "", true);
-    class_global_data* global = get_share_global_data();
-    std::string url = global->get_url_data(web_api::kAddressChange);
-    url = class_tools::string_replace_key(url, "{NICKNAME}", "");
-    url = class_tools::string_replace_key(url, "{PHONE}", class_tools::url_encode(phone));
-    url = class_tools::string_replace_key(url, "{ADDRESS}", "");
-    contact_form::send_get(global->make_url(url), this, httpresponse_selector(UIAddressPhone::on_http_change_address));
+    // The number is URL-encoded into the address; name and address stay empty.
+    call_.get(web_api::kAddressChange, {{"{NICKNAME}", ""}, {"{PHONE}", phone}, {"{ADDRESS}", ""}}, kChangePolicy,
+              [this](const hall_reply::web_reply& reply) { on_http_change_address(reply); });
 }
 
-void UIAddressPhone::on_http_change_address(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    const hall_reply::failure_hints hints = {"修改手机号码失败,请稍后再试", "修改手机号码失败",
-                                             "解析修改手机号码数据失败"};
-    if (!popup_kit::accept_reply(reply, hints)) return;
+void UIAddressPhone::on_http_change_address(const hall_reply::web_reply&) {
     get_share_global_data()->add_user_right(contact_form::kContactRight);
     UIHinting::ShowHinting("修改成功...", false);
     setVisible(false);

@@ -15,8 +15,9 @@
 
 #include <string>
 
-#include "engine/http_client.h"
+#include "core/web_reply.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIEditBox;
@@ -42,7 +43,7 @@ public:
     // Empties both fields and shows the popup.
     void show();
     void on_btn_change_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_change_address(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_change_address(const hall_reply::web_reply& reply);
 
     // The toast of the first check the two entries fail; "" when they pass.
     static std::string check_phones(const std::string& phone, const std::string& repeat);
@@ -55,4 +56,5 @@ private:
     UIEditBox* phone_box_ = nullptr;
     UIEditBox* repeat_box_ = nullptr;
     UIButtonEx* ok_button_ = nullptr;
+    web_call call_{this};
 };

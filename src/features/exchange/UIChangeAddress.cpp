@@ -12,7 +12,6 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/popup_support.h"
 
@@ -28,6 +27,16 @@ constexpr const char kOtherCity[] = "其他市";
 constexpr const char kOther[] = "其他";
 constexpr const char kIncomplete[] = "请选择完善地址";
 constexpr int kMessageBoxOkCancel = 1;
+
+// A save: the swallowing overlay, its hints for a lost reply (a failed
+// transfer with its status), "%s(%d)" for a refused one.
+const web_policy kChangePolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.lost = {"修改地址失败,请稍后再试", "修改地址失败", "解析修改地址数据失败"};
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 
 const engine::Vec2 kNameLabel(-292, 165);
 const engine::Vec2 kNameBack(-145, 165);
@@ -68,13 +77,11 @@ bool open_choice(const UIDropDownListBox* list) { return list->isVisible() && li
 
 UIChangeAddress::UIChangeAddress() {
     g_change_address = this;
-    get_share_game_observer()->insert_listener(this, &UIChangeAddress::on_update_adress_data, kUpdateData);
-    get_share_game_observer()->insert_listener(this, &UIChangeAddress::on_update_adress_display, kUpdateDisplay);
+    listening_.listen(kUpdateData, &UIChangeAddress::on_update_adress_data);
+    listening_.listen(kUpdateDisplay, &UIChangeAddress::on_update_adress_display);
 }
 
 UIChangeAddress::~UIChangeAddress() {
-    get_share_game_observer()->delete_listener(this, kUpdateData);
-    get_share_game_observer()->delete_listener(this, kUpdateDisplay);
     if (g_change_address == this) g_change_address = nullptr;
 }
 
@@ -182,9 +189,8 @@ void UIChangeAddress::show() {
     province_->set_lable_display(UIDropDownListBox::kPromptProvince);
     city_->setVisible(false);
     district_->setVisible(false);
-    contact_form::send_get(get_share_global_data()->make_url(web_api::kAddressQuery), this,
-                           httpresponse_selector(UIChangeAddress::on_http_select_address));
-    UILoading::ShowLoading(true, "", true);
+    select_call_.get(web_api::kAddressQuery, {}, contact_form::contact_query_policy(),
+                     [this](const hall_reply::web_reply& reply) { on_http_select_address(reply); });
     get_share_game_observer()->post(kUpdateDisplay, nullptr);
 }
 
@@ -195,11 +201,7 @@ const struct_address_data* UIChangeAddress::find_province(const std::string& nam
     return nullptr;
 }
 
-void UIChangeAddress::on_http_select_address(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    const hall_reply::failure_hints hints = {"获取地址信息失败...", "获取地址信息失败...", "获取地址信息失败..."};
-    if (!popup_kit::accept_reply(reply, hints)) return;
+void UIChangeAddress::on_http_select_address(const hall_reply::web_reply& reply) {
     read_back(decoded_text(reply.resdata, "nickname"), decoded_text(reply.resdata, "phone"),
               decoded_text(reply.resdata, "address"));
 }
@@ -355,22 +357,17 @@ void UIChangeAddress::on_btn_change_ok(engine::Ref*, engine::ui::Widget::TouchEv
         UIHinting::ShowHinting(failure, false);
         return;
     }
-    UILoading::ShowLoading(true, "", true);
     const std::string address = address_text::compose(province_->get_cur_label(), city_->get_cur_label(),
                                                        district_->get_cur_label(), popup_kit::text_of(detail_box_));
-    class_global_data* global = get_share_global_data();
-    std::string url = global->make_url(web_api::kAddressChange);
-    url = class_tools::string_replace_key(url, "{NICKNAME}", class_tools::url_encode(popup_kit::text_of(name_box_)));
-    url = class_tools::string_replace_key(url, "{PHONE}", class_tools::url_encode(popup_kit::text_of(phone_box_)));
-    url = class_tools::string_replace_key(url, "{ADDRESS}", class_tools::url_encode(address));
-    contact_form::send_get(global->make_url(url), this, httpresponse_selector(UIChangeAddress::on_http_change_address));
+    // The texts are URL-encoded into the address.
+    change_call_.get(web_api::kAddressChange,
+                     {{"{NICKNAME}", popup_kit::text_of(name_box_)},
+                      {"{PHONE}", popup_kit::text_of(phone_box_)},
+                      {"{ADDRESS}", address}},
+                     kChangePolicy, [this](const hall_reply::web_reply& reply) { on_http_change_address(reply); });
 }
 
-void UIChangeAddress::on_http_change_address(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    const hall_reply::failure_hints hints = {"修改地址失败,请稍后再试", "修改地址失败", "解析修改地址数据失败"};
-    if (!popup_kit::accept_reply(reply, hints)) return;
+void UIChangeAddress::on_http_change_address(const hall_reply::web_reply&) {
     get_share_global_data()->add_user_right(contact_form::kContactRight);
     UIHinting::ShowHinting("地址修改成功...", false);
     setVisible(false);

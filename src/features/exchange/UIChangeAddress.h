@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "features/exchange/struct_address_data.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UIDropDownListBox;
@@ -55,8 +57,8 @@ public:
     // reads the stored address.
     void show();
 
-    void on_http_select_address(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_change_address(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_select_address(const hall_reply::web_reply& reply);
+    void on_http_change_address(const hall_reply::web_reply& reply);
     void on_update_adress_data(engine::Ref* object);
     void on_update_adress_display(engine::Ref* object);
     void on_btn_change_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -105,4 +107,8 @@ private:
     std::string remembered_province_;
     std::string remembered_city_;
     std::vector<struct_address_data> regions_;
+    // The stored address's reading and a save may be out side by side.
+    web_call select_call_{this};
+    web_call change_call_{this};
+    bus_listening listening_{this};
 };

@@ -104,33 +104,28 @@ bool UIDropDownListBox::init() {
 
 void UIDropDownListBox::fill(const std::vector<std::string>& texts) {
     panel_->setVisible(false);
-    for (UIDropDownListBoxItem* item : entries_) {
-        item->setVisible(false);
+    pool_.clear([](UIDropDownListBoxItem* item) {
         item->set_back_is_display(false);
         item->get_sign_label()->setVisible(false);
-    }
+    });
     chosen_ = nullptr;
-    entries_.clear();
     const size_t n = texts.size();
     for (size_t i = 0; i < n; ++i) {
-        UIDropDownListBoxItem* item = nullptr;
-        if (i < pool_.size()) {
-            item = pool_[i];
-        } else {
-            item = UIDropDownListBoxItem::create();
-            if (item == nullptr) break;
-            item->addTouchEventListener(this, &UIDropDownListBox::on_btn_seclect);
-            scroll_list_->addChild(item);
-            pool_.push_back(item);
-        }
+        UIDropDownListBoxItem* item = pool_.take([this]() -> UIDropDownListBoxItem* {
+            UIDropDownListBoxItem* made = UIDropDownListBoxItem::create();
+            if (made == nullptr) return nullptr;
+            made->addTouchEventListener(this, &UIDropDownListBox::on_btn_seclect);
+            scroll_list_->addChild(made);
+            return made;
+        });
+        if (item == nullptr) break;
         item->set_label_string(texts[i]);
         const float y = n > kTopPlacedEntries ? kEntryHeight * static_cast<float>(n - i) - kEntryHeight / 2
                                               : kTopEntryY - kEntryHeight * static_cast<float>(i);
         item->setPosition(engine::Vec2(kEntryX, y));
-        item->setVisible(true);
-        entries_.push_back(item);
     }
-    scroll_list_->setInnerContainerSize(engine::Size(kInnerWidth, kEntryHeight * static_cast<float>(entries_.size())));
+    scroll_list_->setInnerContainerSize(
+        engine::Size(kInnerWidth, kEntryHeight * static_cast<float>(pool_.rows().size())));
 }
 
 void UIDropDownListBox::set_menu_data(std::vector<std::string> texts) { fill(texts); }
@@ -141,8 +136,9 @@ void UIDropDownListBox::set_menu_data(std::vector<struct_address_data> provinces
     for (const struct_address_data& province : provinces) names.push_back(province.name);
     fill(names);
     std::set<std::string> signs;
-    for (size_t i = 0; i < entries_.size() && i < provinces.size(); ++i) {
-        if (signs.insert(provinces[i].sign).second) entries_[i]->set_label_sign(provinces[i].sign);
+    const std::vector<UIDropDownListBoxItem*>& entries = pool_.rows();
+    for (size_t i = 0; i < entries.size() && i < provinces.size(); ++i) {
+        if (signs.insert(provinces[i].sign).second) entries[i]->set_label_sign(provinces[i].sign);
     }
 }
 
@@ -183,7 +179,7 @@ void UIDropDownListBox::choose(UIDropDownListBoxItem* item) {
 }
 
 bool UIDropDownListBox::set_item_with_string(std::string text) {
-    for (UIDropDownListBoxItem* item : entries_) {
+    for (UIDropDownListBoxItem* item : pool_.rows()) {
         if (item->get_text() == text) {
             popup_kit::play_click();
             choose(item);

@@ -22,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "features/exchange/struct_address_data.h"
 #include "ui/kit/UIButtonEx.h"
+#include "ui/kit/row_pool.h"
 
 class UIDropDownListBoxItem : public UIButtonEx {
 public:
@@ -95,7 +96,7 @@ public:
     engine::ui::Text* get_display_label() const { return display_label_; }
     engine::ui::ScrollView* get_scroll_list() const { return scroll_list_; }
     engine::ui::ImageView* get_panel() const { return panel_; }
-    const std::vector<UIDropDownListBoxItem*>& get_entries() const { return entries_; }
+    const std::vector<UIDropDownListBoxItem*>& get_entries() const { return pool_.rows(); }
     UIDropDownListBoxItem* get_chosen() const { return chosen_; }
 
 private:
@@ -109,9 +110,8 @@ private:
     engine::ui::ImageView* panel_ = nullptr;
     UIDropDownListBoxItem* chosen_ = nullptr;
     std::string value_;
-    std::vector<UIDropDownListBoxItem*> entries_;
     bool just_opened_ = false;
-    // Every entry ever made, shown or kept hidden for the next fill; the
+    // The entries shown and the hidden ones kept for the next fill; the
     // scroll list owns them.
-    std::vector<UIDropDownListBoxItem*> pool_;
+    row_pool<UIDropDownListBoxItem> pool_;
 };

@@ -83,14 +83,12 @@ bool ended(engine::ui::Widget::TouchEventType type) { return type == engine::ui:
 
 UIExchange::UIExchange() {
     g_exchange = this;
-    get_share_game_observer()->insert_listener(this, &UIExchange::on_update_user_data, kSelfData);
-    get_share_game_observer()->insert_listener(this, &UIExchange::on_update_tip_exchange, kExchangeData);
+    listening_.listen(kSelfData, &UIExchange::on_update_user_data);
+    listening_.listen(kExchangeData, &UIExchange::on_update_tip_exchange);
 }
 
 UIExchange::~UIExchange() {
     if (g_exchange == this) g_exchange = nullptr;
-    get_share_game_observer()->delete_listener(this, kSelfData);
-    get_share_game_observer()->delete_listener(this, kExchangeData);
 }
 
 bool UIExchange::init() {

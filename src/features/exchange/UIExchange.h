@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIControl.h"
@@ -96,4 +97,5 @@ private:
     engine::ui::ImageView* rule_picture_ = nullptr;
     UIButtonEx* rule_button_ = nullptr;
     UIButtonEx* address_button_ = nullptr;
+    bus_listening listening_{this};
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/tools_json.h"
@@ -10,12 +9,9 @@
 #include "core/web_reply.h"
 #include "engine/ui/scroll_view.h"
 #include "features/activity/UIInvite.h"
-#include "features/exchange/UITreasure.h"
-#include "features/exchange/treasure_requests.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 #include "web/UIWebImage.h"
 #include "web/class_global_web_data.h"
@@ -23,9 +19,7 @@
 namespace {
 using engine::Color3B;
 using engine::Vec2;
-using TouchType = engine::ui::Widget::TouchEventType;
 
-constexpr const char kDuobaoData[] = "MSG_UPDATE_DUOBAO";
 constexpr const char kTaskData[] = "MSG_WEB_TASK_DATA_UPDATA";
 constexpr const char kSelfData[] = "MSG_UPDATE_SELF_DATA";
 constexpr const char kFolder[] = "common/exchange/activity/";
@@ -65,6 +59,13 @@ constexpr const char kRuleError[] = "执行错误（1）";
 constexpr const char kFewInvites[] = "邀请好友不足，请继续加油！";
 constexpr const char kShareTitle[] = "这游戏能免费抢实物好礼，2分钟后开奖还不来看看！";
 constexpr const char kSharePath[] = "?inviteid_special={USERID}";
+// The claim's rule request: no overlay; a lost reply says nothing, a refused
+// one "%s(%d)".
+const web_policy kRulePolicy = [] {
+    web_policy policy;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 
 std::string file(const char* name) { return popup_kit::common_file(std::string(kFolder) + name); }
 
@@ -80,7 +81,6 @@ constexpr const char kCellBack[] = "itemback.png";
 constexpr const char kCellStakes[] = "已抢{NUM}次";
 constexpr const char kCellMyStakes[] = "我已抢{NUM}次";
 constexpr const char kCongratulation[] = "恭喜获奖玩家";
-constexpr float kCellTickSeconds = 1.0f;
 const Color3B kCellTitleColour(255, 255, 255);
 const Color3B kCellDrawnTitleColour(117, 63, 41);
 const Color3B kCellCountdownColour(161, 90, 37);
@@ -88,7 +88,6 @@ const Color3B kCellStartColour(168, 88, 66);
 const Color3B kCellMyStakesColour(157, 76, 54);
 const Color3B kCellCongratulationColour(238, 101, 41);
 const Color3B kCellNicknameColour(117, 63, 48);
-const Color3B kOverlayColour(0, 0, 0);
 // The first cell's centre in the period row; the next ones follow to the right.
 const Vec2 kFirstCellCentre(115, 140);
 constexpr float kCellTitleSize = 21;
@@ -150,7 +149,7 @@ void add_inside(engine::ui::Widget* parent, engine::Node* child, const Vec2& off
 UIExchangeActiveItem* UIExchangeActiveItem::create() { return engine::createAutoreleased<UIExchangeActiveItem>(); }
 
 bool UIExchangeActiveItem::init() {
-    if (!UIButtonEx::init()) return false;
+    if (!loot_cell::init()) return false;
     const std::string back = file(kCellBack);
     loadTextures(back, back, back);
     if (getSize().width <= 0) {
@@ -213,15 +212,9 @@ bool UIExchangeActiveItem::init() {
     winner_name_->setColor(kCellNicknameColour);
     add_inside(drawn_shade_, winner_name_, kCellNicknameInShade);
 
-    addTouchEventListener(this, &UIExchangeActiveItem::on_btn_treasure);
-    stake_button_->addTouchEventListener(this, &UIExchangeActiveItem::on_btn_treasure);
+    listen_taps(stake_button_);
     set_ui_by_data(shown_status_);
     return true;
-}
-
-void UIExchangeActiveItem::set_loot_data(struct_exchange_loot record) {
-    record_ = std::move(record);
-    if (shown_status_ == struct_exchange_loot::kStatusNone) shown_status_ = record_.status;
 }
 
 void UIExchangeActiveItem::set_ui_by_data(int status) {
@@ -286,44 +279,14 @@ void UIExchangeActiveItem::draw_loot_data() {
     }
 }
 
-void UIExchangeActiveItem::set_now_time() {
-    const int32_t remaining =
-        loot_records::remaining_seconds(record_.end_time, get_share_global_data()->get_server_time());
-    const loot_records::countdown left = loot_records::countdown_of(remaining);
-    hours_->setString(loot_records::countdown_text(left.hours));
-    minutes_->setString(loot_records::countdown_text(left.minutes));
-    seconds_->setString(loot_records::countdown_text(left.seconds));
-}
-
-bool UIExchangeActiveItem::have_end() {
-    if (!loot_records::has_ended(record_, shown_status_, get_share_global_data()->get_server_time())) return false;
-    shown_status_ = struct_exchange_loot::kStatusEnded;
-    set_ui_by_data(shown_status_);
-    return true;
-}
-
-void UIExchangeActiveItem::on_btn_treasure(engine::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    if (shown_status_ == struct_exchange_loot::kStatusEnded || shown_status_ == struct_exchange_loot::kStatusNotStarted) {
-        return;
-    }
-    popup_kit::play_click();
-    UITreasure::ShowTreasure(record_);
-}
-
 // ---- the page ---------------------------------------------------------------------------------
 
-UIExchangeActive::UIExchangeActive() {
-    get_share_game_observer()->insert_listener(this, &UIExchangeActive::on_update_duobao, kDuobaoData);
-    get_share_game_observer()->insert_listener(this, &UIExchangeActive::on_update_task_data, kTaskData);
-    get_share_game_observer()->insert_listener(this, &UIExchangeActive::on_update_user_data, kSelfData);
+UIExchangeActive::UIExchangeActive() : loot_list_page(loot_records::loot_page::activity, kPeriodsTicket, false) {
+    listening_.listen(kTaskData, &UIExchangeActive::on_update_task_data);
+    listening_.listen(kSelfData, &UIExchangeActive::on_update_user_data);
 }
 
-UIExchangeActive::~UIExchangeActive() {
-    get_share_game_observer()->delete_listener(this, kDuobaoData);
-    get_share_game_observer()->delete_listener(this, kTaskData);
-    get_share_game_observer()->delete_listener(this, kSelfData);
-}
+UIExchangeActive::~UIExchangeActive() = default;
 
 UIExchangeActive* UIExchangeActive::create() { return engine::createAutoreleased<UIExchangeActive>(); }
 
@@ -351,15 +314,15 @@ bool UIExchangeActive::init() {
     if (!UIPopupItem::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
     popup_kit::add_picture(this, std::string(kFolder) + "bgback.png", kBackPlace);
-    view_ = engine::ui::ScrollView::create();
-    if (view_ == nullptr) return false;
-    view_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    view_->setBounceEnabled(true);
-    view_->setSize(engine::Size(kViewWidth, kViewHeight));
-    view_->setAnchorPoint(Vec2(0, 0));
-    view_->setPosition(Vec2(kViewLeft, kViewBottom));
-    view_->setInnerContainerSize(engine::Size(kViewWidth, kViewHeight));
-    addChild(view_);
+    engine::ui::ScrollView* view = engine::ui::ScrollView::create();
+    if (view == nullptr) return false;
+    view->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    view->setBounceEnabled(true);
+    view->setSize(engine::Size(kViewWidth, kViewHeight));
+    view->setAnchorPoint(Vec2(0, 0));
+    view->setPosition(Vec2(kViewLeft, kViewBottom));
+    view->setInnerContainerSize(engine::Size(kViewWidth, kViewHeight));
+    addChild(view);
     popup_kit::add_picture(this, std::string(kFolder) + "tip.png", kTipPlace);
     if (!build_row(first_, kFirstRowPlace, false) || !build_row(second_, kSecondRowPlace, false) ||
         !build_row(invite_, kInviteRowPlace, true)) {
@@ -375,60 +338,13 @@ bool UIExchangeActive::init() {
     if (invite_button_ == nullptr || reflash_button_ == nullptr) return false;
     invite_button_->addTouchEventListener(this, &UIExchangeActive::on_btn_invite);
     reflash_button_->addTouchEventListener(this, &UIExchangeActive::on_btn_reflash);
-    tick_count_ = 0;
-    schedule(&UIExchangeActive::on_schedule, kCellTickSeconds);
+    start_list(view);
     return true;
 }
 
 void UIExchangeActive::on_item_enter(int) {
-    overlay_ = true;
-    active_ = true;
-    request_exchange_loot();
+    enter_list();
     reload_task();
-}
-
-void UIExchangeActive::request_exchange_loot() {
-    if (overlay_) UILoading::ShowLoading(true, "", kOverlayColour, false);
-    request_state_ = kWaiting;
-    tick_count_ = 0;
-    class_global_data* global = get_share_global_data();
-    std::string url = class_tools::string_replace_key_with_integer(global->make_url(web_api::kTreasurePeriods),
-                                                                   "{DUOBAOID}", treasure_requests::kAllPeriods);
-    url = class_tools::string_replace_key_with_integer(url, "{TICKETID}", kPeriodsTicket);
-    if (!treasure_requests::send_get(global->make_url(url), this,
-                                     httpresponse_selector(UIExchangeActive::on_http_exchange_loot))) {
-        // No template: nothing is waited for; the next tick asks again.
-        request_state_ = kNoList;
-        if (overlay_) UILoading::ShowLoading(false, "", kOverlayColour, false);
-    }
-}
-
-void UIExchangeActive::on_http_exchange_loot(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    request_state_ = kNoList;
-    UILoading::ShowLoading(false, "", kOverlayColour, false);
-    hall_reply::web_reply reply;
-    if (!treasure_requests::accept(response, reply)) return;
-    pool_.clear();
-    for (struct_exchange_loot& record : loot_records::read_loot_list(reply.resdata, loot_records::loot_page::activity)) {
-        UIExchangeActiveItem* cell = get_a_lootitem();
-        if (cell == nullptr) continue;
-        cell->set_loot_data(std::move(record));
-    }
-    request_state_ = kListShown;
-    update_panel();
-    overlay_ = false;
-}
-
-UIExchangeActiveItem* UIExchangeActive::get_a_lootitem() {
-    UIExchangeActiveItem* cell = pool_.take([this]() -> UIExchangeActiveItem* {
-        UIExchangeActiveItem* made = UIExchangeActiveItem::create();
-        if (made != nullptr) view_->addChild(made);
-        return made;
-    });
-    if (cell == nullptr) return nullptr;
-    cell->setVisible(false);  // shown by update_panel once placed
-    cell->set_shown_status(struct_exchange_loot::kStatusNone);
-    return cell;
 }
 
 void UIExchangeActive::update_panel() {
@@ -450,25 +366,12 @@ void UIExchangeActive::update_panel() {
     view_->jumpToLeft();
 }
 
-void UIExchangeActive::on_schedule(float) {
-    if (!active_) return;
-    ++tick_count_;
-    for (UIExchangeActiveItem* cell : pool_.rows()) {
-        if (!cell->have_end() && cell->get_shown_status() == struct_exchange_loot::kStatusRunning) cell->set_now_time();
-    }
-    if (tick_count_ > kReloadAfterTicks && request_state_ != kWaiting) request_exchange_loot();
-}
-
-void UIExchangeActive::on_update_duobao(engine::Ref*) { request_exchange_loot(); }
-
-void UIExchangeActive::on_item_leave() { active_ = false; }
-
 void UIExchangeActive::on_update_task_data(engine::Ref*) {
-    if (active_) reload_task();
+    if (is_active()) reload_task();
 }
 
 void UIExchangeActive::on_update_user_data(engine::Ref*) {
-    if (active_) reload_task();
+    if (is_active()) reload_task();
 }
 
 void UIExchangeActive::set_claim(task_row& row, const char* picture, bool touchable) {
@@ -520,24 +423,12 @@ void UIExchangeActive::on_btn_task_award(engine::Ref* sender, engine::ui::Widget
 void UIExchangeActive::on_btn_task_rule(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (!ended(type)) return;
     popup_kit::play_click();
-    std::string url = get_share_global_data()->make_url(web_api::kRule);
-    url = class_tools::string_replace_key_with_integer(url, "{PROPID}", static_cast<int>(kRewardedProp));
-    url = class_tools::string_replace_key_with_integer(url, "{TYPE}", 1);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM3}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{PARAM4}", 0);
-    url = class_tools::string_replace_key_with_integer(url, "{TARGET}", 0);
-    treasure_requests::send_get(url, this,
-                                static_cast<engine::network::SEL_HttpResponse>(&UIExchangeActive::on_http_task_run_rule));
+    rule_call_.get(web_api::kRule,
+                   {{"{PROPID}", kRewardedProp}, {"{TYPE}", 1}, {"{PARAM3}", 0}, {"{PARAM4}", 0}, {"{TARGET}", 0}},
+                   kRulePolicy, [this](const hall_reply::web_reply& reply) { on_http_task_run_rule(reply); });
 }
 
-void UIExchangeActive::on_http_task_run_rule(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIExchangeActive::on_http_task_run_rule(const hall_reply::web_reply& reply) {
     class_global_data* global = get_share_global_data();
     if (hall_json::has_member(reply.resdata, "code")) {
         const int code = hall_json::read_int(reply.resdata, "code");

@@ -3,7 +3,7 @@
 // staked with the special ticket (URL id 104 with "{TICKETID}" 1061), cells
 // (UIExchangeActiveItem) 230 apart in the order of the period list (ended,
 // running, not started, drawn); it works as the period list (UIExchangeLoot)
-// does: a one-second tick, a reload about 11 s after the previous request
+// does (loot_list_page): a one-second tick, a reload about 11 s after the previous request
 // while the tab is current, "MSG_UPDATE_DUOBAO" reloading at once, pooled
 // cells, a tap opening the period popup. Its lower half shows the ways to
 // earn special tickets (prop 1061):
@@ -15,60 +15,41 @@
 //
 // The rows follow "MSG_WEB_TASK_DATA_UPDATA" and "MSG_UPDATE_SELF_DATA", and
 // the tick polls, only while the page is active: from entering the tab until
-// leaving it. A page never entered neither polls nor shows the busy overlay.
+// leaving it. A page never entered neither polls nor shows the busy overlay
+// (both flags start clear: only entering the tab sets them).
 //
 // Thread safety: main thread only.
 #pragma once
 
-#include <deque>
 #include <string>
-#include <vector>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "features/exchange/loot_list_page.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/UIPopupItem.h"
-#include "ui/kit/row_pool.h"
-
-namespace engine {
-namespace ui {
-class ScrollView;
-}  // namespace ui
-}  // namespace engine
+#include "ui/kit/web_call.h"
 class UILabelEx;
 class UIUserFace;
 
 // One period cell of the activity row.
-class UIExchangeActiveItem : public UIButtonEx {
+class UIExchangeActiveItem : public loot_cell {
 public:
     static constexpr float kWidth = 230;
     static constexpr float kHeight = 280;
 
     static UIExchangeActiveItem* create();
     bool init() override;
-    using UIButtonEx::init;
+    using loot_cell::init;
     std::string getDescription() const override { return "UIExchangeActiveItem"; }
 
-    // Keeps a copy; a cell that holds no record yet takes its status at once.
-    void set_loot_data(struct_exchange_loot record);
     void draw_loot_data();
-    void set_ui_by_data(int status);
-    void set_now_time();
-    // End detection: true when the cell switched to the drawing picture.
-    bool have_end();
-    void on_btn_treasure(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    void set_ui_by_data(int status) override;
 
-    const struct_exchange_loot& get_record() const { return record_; }
-    int get_shown_status() const { return shown_status_; }
-    void set_shown_status(int status) { shown_status_ = status; }
     engine::ui::Text* get_title() const { return title_; }
     engine::ui::ImageView* get_countdown() const { return countdown_; }
-    engine::ui::Text* get_hours() const { return hours_; }
-    engine::ui::Text* get_minutes() const { return minutes_; }
-    engine::ui::Text* get_seconds() const { return seconds_; }
     engine::ui::Text* get_start_text() const { return start_text_; }
     engine::ui::ImageView* get_prize() const { return prize_; }
     engine::ui::ImageView* get_stakes() const { return stakes_; }
@@ -86,9 +67,6 @@ public:
 private:
     engine::ui::Text* title_ = nullptr;
     engine::ui::ImageView* countdown_ = nullptr;
-    engine::ui::Text* hours_ = nullptr;
-    engine::ui::Text* minutes_ = nullptr;
-    engine::ui::Text* seconds_ = nullptr;
     engine::ui::Text* start_text_ = nullptr;
     engine::ui::ImageView* prize_ = nullptr;
     engine::ui::ImageView* stakes_ = nullptr;
@@ -104,11 +82,9 @@ private:
     UIUserFace* winner_face_ = nullptr;
     UILabelEx* winner_name_ = nullptr;
 
-    struct_exchange_loot record_;
-    int shown_status_ = struct_exchange_loot::kStatusNone;
 };
 
-class UIExchangeActive : public UIPopupItem {
+class UIExchangeActive : public loot_list_page<UIExchangeActiveItem> {
 public:
     static constexpr float kWidth = 732;
     static constexpr float kHeight = 516;
@@ -124,13 +100,6 @@ public:
     static constexpr float kViewBottom = 224;
     static constexpr float kCellStep = 230;
     static constexpr size_t kCellsInView = 3;
-    // A reload follows when the tick count is above this.
-    static constexpr int kReloadAfterTicks = 10;
-    // Request states.
-    static constexpr int kNothingAsked = 0;
-    static constexpr int kWaiting = 1;
-    static constexpr int kListShown = 2;
-    static constexpr int kNoList = 3;
 
     // One earning row: its text, reward and claim button.
     struct task_row {
@@ -147,21 +116,15 @@ public:
     bool init() override;
     std::string getDescription() const override { return "UIExchangeActive"; }
     void on_item_enter(int argument) override;
-    void on_item_leave() override;
 
-    void request_exchange_loot();
-    void on_http_exchange_loot(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    UIExchangeActiveItem* get_a_lootitem();
-    void update_panel();
-    void on_schedule(float dt);
-    void on_update_duobao(engine::Ref* object);
+    void update_panel() override;
 
     void reload_task();
     void on_update_task_data(engine::Ref* object);
     void on_update_user_data(engine::Ref* object);
     void on_btn_task_award(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_task_rule(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
-    void on_http_task_run_rule(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_task_run_rule(const hall_reply::web_reply& reply);
     void on_btn_invite(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     // The invitation's link as others receive it (the share address filled
     // in, without the player's session or password).
@@ -172,13 +135,6 @@ public:
     const task_row& get_invite_row() const { return invite_; }
     UIButtonEx* get_invite_button() const { return invite_button_; }
     UIButtonEx* get_reflash_button() const { return reflash_button_; }
-    bool is_active() const { return active_; }
-    engine::ui::ScrollView* get_view() const { return view_; }
-    const std::vector<UIExchangeActiveItem*>& get_items() const { return pool_.rows(); }
-    const std::deque<UIExchangeActiveItem*>& get_pool() const { return pool_.spares(); }
-    int get_request_state() const { return request_state_; }
-    int get_tick_count() const { return tick_count_; }
-    bool get_overlay_flag() const { return overlay_; }
 
 private:
     bool build_row(task_row& row, const engine::Vec2& place, bool invite);
@@ -189,12 +145,7 @@ private:
     task_row invite_;
     UIButtonEx* invite_button_ = nullptr;
     UIButtonEx* reflash_button_ = nullptr;
-    engine::ui::ScrollView* view_ = nullptr;
-    // The cells shown and the hidden ones kept for the next list.
-    row_pool<UIExchangeActiveItem> pool_;
-    int request_state_ = kNothingAsked;
-    int tick_count_ = 0;
-    // Both flags start clear: only entering the tab sets them.
-    bool overlay_ = false;
-    bool active_ = false;
+    // The claim's rule request may be out beside the period list's.
+    web_call rule_call_{this};
+    bus_listening listening_{this};
 };

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
-#include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/web_api.h"
 #include "engine/armature.h"
 #include "engine/ui/scroll_view.h"
-#include "features/exchange/UITreasure.h"
-#include "features/exchange/treasure_requests.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIRichText.h"
 #include "ui/kit/popup_support.h"
 #include "web/UIWebImage.h"
@@ -20,21 +15,17 @@
 namespace {
 using engine::Color3B;
 using engine::Vec2;
-using TouchType = engine::ui::Widget::TouchEventType;
 
-const char* const kDuobaoMessage = "MSG_UPDATE_DUOBAO";
 const char* const kCellPicture = "common/exchange/loot/back.png";
 const char* const kStakesText =
     "<color value=0xff9d4c36>已抢<color value=0xfffd7201>{NUM}<color value=0xff9d4c36>次";
 const char* const kMyStakes = "我已抢{NUM}次";
-constexpr float kTickSeconds = 1.0f;
 
 const Color3B kTitleColour(117, 63, 48);
 const Color3B kCountdownColour(161, 90, 37);
 const Color3B kStartColour(116, 62, 19);
 const Color3B kStakesColour(157, 76, 54);
 const Color3B kCongratulationColour(238, 101, 41);
-const Color3B kOverlayColour(0, 0, 0);
 constexpr float kTitleSize = 26;
 constexpr float kCountdownSize = 21;
 constexpr float kStartSize = 22;
@@ -96,7 +87,7 @@ UIExchangeLootItem::~UIExchangeLootItem() {
 UIExchangeLootItem* UIExchangeLootItem::create() { return engine::createAutoreleased<UIExchangeLootItem>(); }
 
 bool UIExchangeLootItem::init() {
-    if (!UIButtonEx::init()) return false;
+    if (!loot_cell::init()) return false;
     const std::string back = popup_kit::common_file(kCellPicture);
     loadTextures(back, back, back);
 
@@ -164,15 +155,9 @@ bool UIExchangeLootItem::init() {
     winner_name_->setPosition(kNicknameInShade);
     drawn_shade_->addChild(winner_name_);
 
-    addTouchEventListener(this, &UIExchangeLootItem::on_btn_treasure);
-    stake_button_->addTouchEventListener(this, &UIExchangeLootItem::on_btn_treasure);
+    listen_taps(stake_button_);
     set_ui_by_data(shown_status_);
     return true;
-}
-
-void UIExchangeLootItem::set_loot_data(struct_exchange_loot record) {
-    record_ = std::move(record);
-    if (shown_status_ == struct_exchange_loot::kStatusNone) shown_status_ = record_.status;
 }
 
 void UIExchangeLootItem::set_ui_by_data(int status) {
@@ -247,106 +232,31 @@ void UIExchangeLootItem::draw_loot_data() {
     }
 }
 
-void UIExchangeLootItem::set_now_time() {
-    const int32_t remaining =
-        loot_records::remaining_seconds(record_.end_time, get_share_global_data()->get_server_time());
-    const loot_records::countdown left = loot_records::countdown_of(remaining);
-    hours_->setString(loot_records::countdown_text(left.hours));
-    minutes_->setString(loot_records::countdown_text(left.minutes));
-    seconds_->setString(loot_records::countdown_text(left.seconds));
-}
-
-bool UIExchangeLootItem::have_end() {
-    if (!loot_records::has_ended(record_, shown_status_, get_share_global_data()->get_server_time())) return false;
-    shown_status_ = struct_exchange_loot::kStatusEnded;
-    set_ui_by_data(shown_status_);
-    return true;
-}
-
-void UIExchangeLootItem::on_btn_treasure(engine::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    if (shown_status_ == struct_exchange_loot::kStatusEnded || shown_status_ == struct_exchange_loot::kStatusNotStarted) {
-        return;
-    }
-    popup_kit::play_click();
-    UITreasure::ShowTreasure(record_);
-}
-
 // ---- the page ---------------------------------------------------------------------------------
 
-UIExchangeLoot::UIExchangeLoot() {
-    get_share_game_observer()->insert_listener(this, &UIExchangeLoot::on_update_duobao, kDuobaoMessage);
-}
+UIExchangeLoot::UIExchangeLoot() : loot_list_page(loot_records::loot_page::period_list, 0, true) {}
 
-UIExchangeLoot::~UIExchangeLoot() { get_share_game_observer()->delete_listener(this, kDuobaoMessage); }
+UIExchangeLoot::~UIExchangeLoot() = default;
 
 UIExchangeLoot* UIExchangeLoot::create() { return engine::createAutoreleased<UIExchangeLoot>(); }
 
 bool UIExchangeLoot::init() {
     if (!UIPopupItem::init()) return false;
     setSize(engine::Size(kWidth, kHeight));
-    view_ = engine::ui::ScrollView::create();
-    if (view_ == nullptr) return false;
-    view_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    view_->setBounceEnabled(true);
-    view_->setSize(engine::Size(kViewWidth, kViewHeight));
-    view_->setAnchorPoint(Vec2(0, 0));
-    view_->setPosition(Vec2(kViewLeft, kViewBottom));
-    view_->setInnerContainerSize(engine::Size(kViewWidth, kViewHeight));
-    addChild(view_);
-    tick_count_ = 0;
-    schedule(&UIExchangeLoot::on_schedule, kTickSeconds);
+    engine::ui::ScrollView* view = engine::ui::ScrollView::create();
+    if (view == nullptr) return false;
+    view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    view->setBounceEnabled(true);
+    view->setSize(engine::Size(kViewWidth, kViewHeight));
+    view->setAnchorPoint(Vec2(0, 0));
+    view->setPosition(Vec2(kViewLeft, kViewBottom));
+    view->setInnerContainerSize(engine::Size(kViewWidth, kViewHeight));
+    addChild(view);
+    start_list(view);
     return true;
 }
 
-void UIExchangeLoot::on_item_enter(int) {
-    overlay_ = true;
-    active_ = true;
-    request_exchange_loot();
-}
-
-void UIExchangeLoot::on_item_leave() { active_ = false; }
-
-void UIExchangeLoot::request_exchange_loot() {
-    if (overlay_) UILoading::ShowLoading(true, "", kOverlayColour, false);
-    request_state_ = kWaiting;
-    tick_count_ = 0;
-    if (!treasure_requests::send_get(
-            treasure_requests::period_url(web_api::kTreasurePeriods, treasure_requests::kAllPeriods), this,
-            httpresponse_selector(UIExchangeLoot::on_http_exchange_loot))) {
-        // No template: nothing is waited for; the next tick asks again.
-        request_state_ = kNoList;
-        if (overlay_) UILoading::ShowLoading(false, "", kOverlayColour, false);
-    }
-}
-
-void UIExchangeLoot::on_http_exchange_loot(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    request_state_ = kNoList;
-    UILoading::ShowLoading(false, "", kOverlayColour, false);
-    hall_reply::web_reply reply;
-    if (!treasure_requests::accept(response, reply)) return;
-    pool_.clear();
-    for (struct_exchange_loot& record : loot_records::read_loot_list(reply.resdata, loot_records::loot_page::period_list)) {
-        UIExchangeLootItem* cell = get_a_lootitem();
-        if (cell == nullptr) continue;
-        cell->set_loot_data(std::move(record));
-    }
-    request_state_ = kListShown;
-    update_panel();
-    overlay_ = false;
-}
-
-UIExchangeLootItem* UIExchangeLoot::get_a_lootitem() {
-    UIExchangeLootItem* cell = pool_.take([this]() -> UIExchangeLootItem* {
-        UIExchangeLootItem* made = UIExchangeLootItem::create();
-        if (made != nullptr) view_->addChild(made);
-        return made;
-    });
-    if (cell == nullptr) return nullptr;
-    cell->setVisible(false);  // shown by update_panel once placed
-    cell->set_shown_status(struct_exchange_loot::kStatusNone);
-    return cell;
-}
+void UIExchangeLoot::on_item_enter(int) { enter_list(); }
 
 void UIExchangeLoot::update_panel() {
     const int rows = (static_cast<int>(pool_.rows().size()) + kColumns - 1) / kColumns;
@@ -374,14 +284,3 @@ void UIExchangeLoot::update_panel() {
     }
     view_->jumpToTop();
 }
-
-void UIExchangeLoot::on_schedule(float) {
-    if (!active_) return;
-    ++tick_count_;
-    for (UIExchangeLootItem* cell : pool_.rows()) {
-        if (!cell->have_end() && cell->get_shown_status() == struct_exchange_loot::kStatusRunning) cell->set_now_time();
-    }
-    if (tick_count_ > kReloadAfterTicks && request_state_ != kWaiting) request_exchange_loot();
-}
-
-void UIExchangeLoot::on_update_duobao(engine::Ref*) { request_exchange_loot(); }

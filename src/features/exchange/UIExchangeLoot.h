@@ -5,12 +5,8 @@
 // any other status are not shown. Running cells count down to their end
 // and switch to the drawing picture when it passes.
 //
-// While active (from entering the tab until leaving it) the page ticks every
-// second and asks again when more than 10 ticks have passed since its last
-// request, never while a request is waiting; "MSG_UPDATE_DUOBAO" (a stake
-// was placed) asks at once, whatever the flags. A page that was never
-// entered neither polls nor shows the busy overlay. The overlay shows on
-// entering and until a reload has given a list.
+// The request, the tick, the polling and the overlay are the period pages'
+// (loot_list_page). A page that was never entered does not poll.
 //
 // A tap on a cell opens the period popup (UITreasure) on a copy of its
 // record, unless the cell shows an ended or a not-started period. Cells are
@@ -19,31 +15,20 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include <deque>
 #include <string>
-#include <vector>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "features/exchange/loot_list_page.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/UIPopupItem.h"
-#include "ui/kit/row_pool.h"
-
-namespace engine {
-namespace ui {
-class ScrollView;
-}  // namespace ui
-}  // namespace engine
 class UIArmature;
 class UILabelEx;
 class UIRichText;
 class UIUserFace;
 
 // One period cell.
-class UIExchangeLootItem : public UIButtonEx {
+class UIExchangeLootItem : public loot_cell {
 public:
     static constexpr const char* kArmatureFile = "ani/ani_loot/xinbandt_huojiangwanjia.json";
     static constexpr const char* kArmatureName = "xinbandt_huojiangwanjia";
@@ -52,26 +37,14 @@ public:
     ~UIExchangeLootItem() override;
     static UIExchangeLootItem* create();
     bool init() override;
-    using UIButtonEx::init;
+    using loot_cell::init;
     std::string getDescription() const override { return "UIExchangeLootItem"; }
 
-    // Keeps a copy; a cell that holds no record yet takes its status at once.
-    void set_loot_data(struct_exchange_loot record);
     void draw_loot_data();
-    void set_ui_by_data(int status);
-    void set_now_time();
-    // End detection: true when the cell switched to the ended display.
-    bool have_end();
-    void on_btn_treasure(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    void set_ui_by_data(int status) override;
 
-    const struct_exchange_loot& get_record() const { return record_; }
-    int get_shown_status() const { return shown_status_; }
-    void set_shown_status(int status) { shown_status_ = status; }
     engine::ui::Text* get_title() const { return title_; }
     engine::ui::ImageView* get_countdown() const { return countdown_; }
-    engine::ui::Text* get_hours() const { return hours_; }
-    engine::ui::Text* get_minutes() const { return minutes_; }
-    engine::ui::Text* get_seconds() const { return seconds_; }
     engine::ui::Text* get_start_text() const { return start_text_; }
     engine::ui::ImageView* get_order_mark() const { return order_mark_; }
     engine::ui::ImageView* get_prize() const { return prize_; }
@@ -92,9 +65,6 @@ public:
 private:
     engine::ui::Text* title_ = nullptr;
     engine::ui::ImageView* countdown_ = nullptr;
-    engine::ui::Text* hours_ = nullptr;
-    engine::ui::Text* minutes_ = nullptr;
-    engine::ui::Text* seconds_ = nullptr;
     engine::ui::Text* start_text_ = nullptr;
     engine::ui::ImageView* order_mark_ = nullptr;
     engine::ui::ImageView* prize_ = nullptr;
@@ -112,13 +82,11 @@ private:
     UIUserFace* winner_face_ = nullptr;
     UILabelEx* winner_name_ = nullptr;
 
-    struct_exchange_loot record_;
-    int shown_status_ = struct_exchange_loot::kStatusNone;
     std::string stakes_text_;
     bool registered_ = false;
 };
 
-class UIExchangeLoot : public UIPopupItem {
+class UIExchangeLoot : public loot_list_page<UIExchangeLootItem> {
 public:
     static constexpr float kWidth = 732;
     static constexpr float kHeight = 516;
@@ -129,14 +97,6 @@ public:
     static constexpr float kCellWidth = 234;
     static constexpr float kCellHeight = 340;
     static constexpr int kColumns = 3;
-    // A reload follows when the tick count is above this.
-    static constexpr int kReloadAfterTicks = 10;
-
-    // Request states.
-    static constexpr int kNothingAsked = 0;
-    static constexpr int kWaiting = 1;
-    static constexpr int kListShown = 2;
-    static constexpr int kNoList = 3;
 
     UIExchangeLoot();
     ~UIExchangeLoot() override;
@@ -144,29 +104,6 @@ public:
     bool init() override;
     std::string getDescription() const override { return "UIExchangeLoot"; }
     void on_item_enter(int argument) override;
-    void on_item_leave() override;
 
-    void request_exchange_loot();
-    void on_http_exchange_loot(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    UIExchangeLootItem* get_a_lootitem();
-    void update_panel();
-    void on_schedule(float dt);
-    void on_update_duobao(engine::Ref* object);
-
-    engine::ui::ScrollView* get_view() const { return view_; }
-    const std::vector<UIExchangeLootItem*>& get_items() const { return pool_.rows(); }
-    const std::deque<UIExchangeLootItem*>& get_pool() const { return pool_.spares(); }
-    int get_request_state() const { return request_state_; }
-    int get_tick_count() const { return tick_count_; }
-    bool get_overlay_flag() const { return overlay_; }
-    bool is_active() const { return active_; }
-
-private:
-    engine::ui::ScrollView* view_ = nullptr;
-    // The cells shown and the hidden ones kept for the next list.
-    row_pool<UIExchangeLootItem> pool_;
-    int request_state_ = kNothingAsked;
-    int tick_count_ = 0;
-    bool overlay_ = true;
-    bool active_ = false;
+    void update_panel() override;
 };

@@ -154,12 +154,7 @@ bool UIExchangePropPanel::init() {
 void UIExchangePropPanel::clear_item() {
     filled_ = false;
     records_.clear();
-    for (UIExchangePropItem* item : items_) {
-        item->setVisible(false);
-        item->setTouchEnabled(false);
-        spares_.push_back(item);
-    }
-    items_.clear();
+    items_.clear([](UIExchangePropItem* item) { item->setTouchEnabled(false); });
 }
 
 void UIExchangePropPanel::set_panel_type(int type) {
@@ -190,38 +185,28 @@ void UIExchangePropPanel::set_layout_size() {
 }
 
 UIExchangePropItem* UIExchangePropPanel::get_a_item() {
-    UIExchangePropItem* item = nullptr;
-    if (!spares_.empty()) {
-        item = spares_.back();
-        spares_.pop_back();
-    } else {
-        item = UIExchangePropItem::create();
-        if (item == nullptr) return nullptr;
-        item->addTouchEventListener(this, &UIExchangePropPanel::on_btn_item);
-        addChild(item);
-    }
-    item->setVisible(true);
-    item->setTouchEnabled(true);
-    items_.push_back(item);
+    UIExchangePropItem* item = items_.take([this]() -> UIExchangePropItem* {
+        UIExchangePropItem* made = UIExchangePropItem::create();
+        if (made == nullptr) return nullptr;
+        made->addTouchEventListener(this, &UIExchangePropPanel::on_btn_item);
+        addChild(made);
+        return made;
+    });
+    if (item != nullptr) item->setTouchEnabled(true);
     return item;
 }
 
 void UIExchangePropPanel::update_panel() {
     if (filled_) return;
     filled_ = true;
-    for (UIExchangePropItem* item : items_) {
-        item->setVisible(false);
-        item->setTouchEnabled(false);
-        spares_.push_back(item);
-    }
-    items_.clear();
+    items_.clear([](UIExchangePropItem* item) { item->setTouchEnabled(false); });
     for (const struct_exchange_data& record : records_) {
         if (UIExchangePropItem* item = get_a_item()) item->setData(record);
     }
     const engine::Size size = getSize();
     int slot = 0;
     auto place = [&](bool award) {
-        for (UIExchangePropItem* item : items_) {
+        for (UIExchangePropItem* item : items_.rows()) {
             if (item->is_award() != award) continue;
             const int column = slot % kColumns;
             const int row = slot / kColumns;
@@ -300,14 +285,11 @@ bool UIExchangePropBtn::get_tips_shown() const { return tip_picture_->isVisible(
 // ---- the page ---------------------------------------------------------------------------------
 
 UIExchangeProp::UIExchangeProp() {
-    get_share_game_observer()->insert_listener(this, &UIExchangeProp::on_update, kSelfData);
-    get_share_game_observer()->insert_listener(this, &UIExchangeProp::on_update, kExchangeData);
+    listening_.listen(kSelfData, &UIExchangeProp::on_update);
+    listening_.listen(kExchangeData, &UIExchangeProp::on_update);
 }
 
-UIExchangeProp::~UIExchangeProp() {
-    get_share_game_observer()->delete_listener(this, kSelfData);
-    get_share_game_observer()->delete_listener(this, kExchangeData);
-}
+UIExchangeProp::~UIExchangeProp() = default;
 
 UIExchangeProp* UIExchangeProp::create() { return engine::createAutoreleased<UIExchangeProp>(); }
 
@@ -336,54 +318,36 @@ void UIExchangeProp::on_item_enter(int argument) {
 void UIExchangeProp::on_item_leave() { selected_type_ = -1; }
 
 UIExchangePropBtn* UIExchangeProp::get_a_btn(int type) {
-    for (UIExchangePropBtn* btn : btns_) {
+    for (UIExchangePropBtn* btn : btns_.rows()) {
         if (btn->get_btn_type() == type) return btn;
     }
-    UIExchangePropBtn* btn = nullptr;
-    if (!spare_btns_.empty()) {
-        btn = spare_btns_.back();
-        spare_btns_.pop_back();
-    } else {
-        btn = UIExchangePropBtn::create();
-        if (btn == nullptr) return nullptr;
-        btn->addTouchEventListener(this, &UIExchangeProp::on_btn_option);
-        type_back_->addChild(btn);
-    }
-    btn->set_btn_type(type);
-    btns_.push_back(btn);
+    UIExchangePropBtn* btn = btns_.take([this]() -> UIExchangePropBtn* {
+        UIExchangePropBtn* made = UIExchangePropBtn::create();
+        if (made == nullptr) return nullptr;
+        made->addTouchEventListener(this, &UIExchangeProp::on_btn_option);
+        type_back_->addChild(made);
+        return made;
+    });
+    if (btn != nullptr) btn->set_btn_type(type);
     return btn;
 }
 
 UIExchangePropPanel* UIExchangeProp::get_a_panel(int type) {
-    for (UIExchangePropPanel* panel : panels_) {
+    for (UIExchangePropPanel* panel : panels_.rows()) {
         if (panel->get_panel_type() == type) return panel;
     }
-    UIExchangePropPanel* panel = nullptr;
-    if (!spare_panels_.empty()) {
-        panel = spare_panels_.back();
-        spare_panels_.pop_back();
-    } else {
-        panel = UIExchangePropPanel::create();
-        if (panel == nullptr) return nullptr;
-        view_->addChild(panel);
-    }
-    panel->set_panel_type(type);
-    panels_.push_back(panel);
+    UIExchangePropPanel* panel = panels_.take([this]() -> UIExchangePropPanel* {
+        UIExchangePropPanel* made = UIExchangePropPanel::create();
+        if (made != nullptr) view_->addChild(made);
+        return made;
+    });
+    if (panel != nullptr) panel->set_panel_type(type);
     return panel;
 }
 
 void UIExchangeProp::reload_data() {
-    for (UIExchangePropBtn* btn : btns_) {
-        btn->setVisible(false);
-        spare_btns_.push_back(btn);
-    }
     btns_.clear();
-    for (UIExchangePropPanel* panel : panels_) {
-        panel->setVisible(false);
-        panel->clear_item();
-        spare_panels_.push_back(panel);
-    }
-    panels_.clear();
+    panels_.clear([](UIExchangePropPanel* panel) { panel->clear_item(); });
     current_ = nullptr;
 
     for (const struct_exchange_data& record : get_share_global_web_data()->exchange_list) {
@@ -394,16 +358,17 @@ void UIExchangeProp::reload_data() {
         panel->add_item(record);
     }
 
-    type_back_->setVisible(panels_.size() != 1);
+    const std::vector<UIExchangePropBtn*>& btns = btns_.rows();
+    type_back_->setVisible(panels_.rows().size() != 1);
     row_layout row = kOtherRow;
     for (const row_layout& candidate : kRows) {
-        if (candidate.count == static_cast<int>(btns_.size())) row = candidate;
+        if (candidate.count == static_cast<int>(btns.size())) row = candidate;
     }
     int offset = 0;
-    for (size_t i = 0; i < btns_.size(); ++i) {
-        UIExchangePropBtn* btn = btns_[i];
+    for (size_t i = 0; i < btns.size(); ++i) {
+        UIExchangePropBtn* btn = btns[i];
         const int index = static_cast<int>(i) + 1;
-        btn->set_btn_style(static_cast<int>(btns_.size()), index);
+        btn->set_btn_style(static_cast<int>(btns.size()), index);
         btn->setVisible(true);
         // From the type background's centre.
         btn->setPosition(engine::Vec2(row.start + row.step * static_cast<float>(i), kButtonY));
@@ -415,16 +380,16 @@ void UIExchangeProp::reload_data() {
         btn->set_max(offset);
         btn->show_tips(panel->get_tips());
     }
-    view_->setSize(engine::Size(kViewWidth, panels_.size() == 1 ? kViewHeightAlone : kViewHeight));
+    view_->setSize(engine::Size(kViewWidth, panels_.rows().size() == 1 ? kViewHeightAlone : kViewHeight));
     const float total = static_cast<float>(offset);
     const float view_height = view_->getSize().height;
     view_->setInnerContainerSize(engine::Size(kViewWidth, total < view_height ? view_height : total));
-    for (UIExchangePropBtn* btn : btns_) {
+    for (UIExchangePropBtn* btn : btns_.rows()) {
         btn->get_bind_panel()->setPosition(engine::Vec2(0, total - static_cast<float>(btn->get_max())));
     }
 
     UIExchangePropBtn* dotted = nullptr;
-    for (UIExchangePropBtn* btn : btns_) {
+    for (UIExchangePropBtn* btn : btns_.rows()) {
         if (btn->get_tips_shown()) {
             dotted = btn;
             break;
@@ -432,7 +397,7 @@ void UIExchangeProp::reload_data() {
     }
     UIExchangePropBtn* choice = dotted;
     if (selected_type_ != -1) {
-        for (UIExchangePropBtn* btn : btns_) {
+        for (UIExchangePropBtn* btn : btns_.rows()) {
             if (btn->get_btn_type() == selected_type_) {
                 choice = btn;
                 break;
@@ -440,8 +405,8 @@ void UIExchangeProp::reload_data() {
         }
     }
     if (choice == nullptr) {
-        if (btns_.empty()) return;
-        choice = btns_.front();
+        if (btns.empty()) return;
+        choice = btns.front();
         selected_type_ = choice->get_btn_type();
     }
     on_btn_option(choice, engine::ui::Widget::TouchEventType::ENDED);
@@ -453,7 +418,7 @@ void UIExchangeProp::on_btn_option(engine::Ref* sender, engine::ui::Widget::Touc
     if (btn == nullptr) return;
     if (btn->get_btn_type() != selected_type_ && selected_type_ != -1) popup_kit::play_click();
     selected_type_ = btn->get_btn_type();
-    for (UIExchangePropBtn* other : btns_) {
+    for (UIExchangePropBtn* other : btns_.rows()) {
         other->setTouchEnabled(true);
         other->setBright(true);
     }
@@ -475,7 +440,7 @@ void UIExchangeProp::on_btn_drag_event(engine::Ref*, engine::ui::ScrollView::Eve
     const int top = y + inner - h;
     const int bottom = top + h;
     if (top < current_->get_min() || bottom > current_->get_max()) {
-        for (UIExchangePropBtn* btn : btns_) {
+        for (UIExchangePropBtn* btn : btns_.rows()) {
             if (btn == current_) continue;
             const bool holds_top = top >= btn->get_min() && top < btn->get_max();
             const bool holds_below = bottom + h >= btn->get_min() && bottom + h < btn->get_max();
@@ -487,11 +452,11 @@ void UIExchangeProp::on_btn_drag_event(engine::Ref*, engine::ui::ScrollView::Eve
     }
     const int middle = top + static_cast<int>(kFollowDepth);
     if (middle >= current_->get_min() && middle < current_->get_max()) return;
-    for (UIExchangePropBtn* btn : btns_) {
+    for (UIExchangePropBtn* btn : btns_.rows()) {
         btn->setTouchEnabled(true);
         btn->setBright(true);
     }
-    for (UIExchangePropBtn* btn : btns_) {
+    for (UIExchangePropBtn* btn : btns_.rows()) {
         if (middle >= btn->get_min() && middle < btn->get_max()) {
             current_ = btn;
             selected_type_ = btn->get_btn_type();

@@ -17,15 +17,18 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
 #include "web/struct_exchange_data.h"
 
 class UIExchangePropPanel;
@@ -91,16 +94,17 @@ public:
 
     engine::ui::ImageView* get_line() const { return line_; }
     engine::ui::Text* get_title() const { return title_; }
-    const std::vector<UIExchangePropItem*>& get_items() const { return items_; }
-    const std::vector<UIExchangePropItem*>& get_spares() const { return spares_; }
+    const std::vector<UIExchangePropItem*>& get_items() const { return items_.rows(); }
+    const std::deque<UIExchangePropItem*>& get_spares() const { return items_.spares(); }
 
 private:
     UIExchangePropItem* get_a_item();
 
     engine::ui::ImageView* line_ = nullptr;
     engine::ui::Text* title_ = nullptr;
-    std::vector<UIExchangePropItem*> items_;
-    std::vector<UIExchangePropItem*> spares_;
+    // The cells shown and the hidden ones kept; the last hidden is reused
+    // first.
+    row_pool<UIExchangePropItem> items_{row_pool<UIExchangePropItem>::reuse::newest_first};
     std::vector<struct_exchange_data> records_;
     int type_ = 0;
     bool filled_ = false;
@@ -163,10 +167,10 @@ public:
 
     int get_selected_type() const { return selected_type_; }
     UIExchangePropBtn* get_current() const { return current_; }
-    const std::vector<UIExchangePropBtn*>& get_btns() const { return btns_; }
-    const std::vector<UIExchangePropBtn*>& get_spare_btns() const { return spare_btns_; }
-    const std::vector<UIExchangePropPanel*>& get_panels() const { return panels_; }
-    const std::vector<UIExchangePropPanel*>& get_spare_panels() const { return spare_panels_; }
+    const std::vector<UIExchangePropBtn*>& get_btns() const { return btns_.rows(); }
+    const std::deque<UIExchangePropBtn*>& get_spare_btns() const { return btns_.spares(); }
+    const std::vector<UIExchangePropPanel*>& get_panels() const { return panels_.rows(); }
+    const std::deque<UIExchangePropPanel*>& get_spare_panels() const { return panels_.spares(); }
     engine::ui::ImageView* get_type_back() const { return type_back_; }
     engine::ui::ScrollView* get_view() const { return view_; }
 
@@ -174,12 +178,13 @@ private:
     UIExchangePropBtn* get_a_btn(int type);
     UIExchangePropPanel* get_a_panel(int type);
 
-    std::vector<UIExchangePropBtn*> btns_;
-    std::vector<UIExchangePropBtn*> spare_btns_;
-    std::vector<UIExchangePropPanel*> panels_;
-    std::vector<UIExchangePropPanel*> spare_panels_;
+    // The type buttons and their panels in use, and the hidden ones kept;
+    // the last hidden is reused first.
+    row_pool<UIExchangePropBtn> btns_{row_pool<UIExchangePropBtn>::reuse::newest_first};
+    row_pool<UIExchangePropPanel> panels_{row_pool<UIExchangePropPanel>::reuse::newest_first};
     engine::ui::ImageView* type_back_ = nullptr;
     UIExchangePropBtn* current_ = nullptr;
     engine::ui::ScrollView* view_ = nullptr;
     int selected_type_ = -1;
+    bus_listening listening_{this};
 };

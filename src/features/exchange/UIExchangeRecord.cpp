@@ -6,7 +6,6 @@
 #include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/treasure_requests.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/popup_support.h"
 
 namespace {
@@ -33,6 +32,8 @@ constexpr float kColumnGap = 4;
 // orders) takes a smaller font instead of running under the status.
 constexpr float kOrderColumnWidth = 2 * (kStatusX - kStatusCellHalfWidth - kColumnGap - kOrderX);
 constexpr float kOrderMinFontSize = 12;
+// The order list asks under the swallowing overlay without its mask.
+const web_policy kRecordPolicy = treasure_requests::policy(web_policy::overlay::swallowing, false);
 
 struct status_row {
     int status;
@@ -133,21 +134,11 @@ bool UIExchangeRecord::init() {
 void UIExchangeRecord::on_item_enter(int) { request_exchange_record(); }
 
 void UIExchangeRecord::request_exchange_record() {
-    UILoading::ShowLoading(true, "", engine::Color3B::BLACK, false);
-    std::string url = get_share_global_data()->make_url(web_api::kExchangeRecord);
-    url = class_tools::string_replace_key_with_integer(url, "{PAGENO}", kPageNo);
-    url = class_tools::string_replace_key_with_integer(url, "{PAGESIZE}", kPageSize);
-    if (!treasure_requests::send_get(url, this,
-                                     static_cast<engine::network::SEL_HttpResponse>(
-                                         &UIExchangeRecord::on_http_exchange_record))) {
-        UILoading::ShowLoading(false, "", true);
-    }
+    call_.get(web_api::kExchangeRecord, {{"{PAGENO}", kPageNo}, {"{PAGESIZE}", kPageSize}}, kRecordPolicy,
+              [this](const hall_reply::web_reply& reply) { on_http_exchange_record(reply); });
 }
 
-void UIExchangeRecord::on_http_exchange_record(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    hall_reply::web_reply reply;
-    if (!treasure_requests::accept(response, reply)) return;
+void UIExchangeRecord::on_http_exchange_record(const hall_reply::web_reply& reply) {
     std::vector<struct_exchange_record> records;
     if (const Json::Value* list = hall_json::member(reply.resdata, "list")) {
         if (list->isArray()) {
@@ -160,25 +151,16 @@ void UIExchangeRecord::on_http_exchange_record(engine::network::HttpClient*, eng
     float inner = kRowHeight * static_cast<float>(records.size());
     if (inner < list_->getSize().height) inner = list_->getSize().height;
     list_->setInnerContainerSize(engine::Size(width, inner));
-    for (UIExchangeRecordItem* row : rows_) {
-        row->setVisible(false);
-        spares_.push_back(row);
-    }
-    rows_.clear();
+    pool_.clear();
     for (size_t i = 0; i < records.size(); ++i) {
-        UIExchangeRecordItem* row = nullptr;
-        if (!spares_.empty()) {
-            row = spares_.back();
-            spares_.pop_back();
-        } else {
-            row = UIExchangeRecordItem::create();
-            if (row == nullptr) break;
-            list_->addChild(row);
-        }
-        rows_.push_back(row);
+        UIExchangeRecordItem* row = pool_.take([this]() -> UIExchangeRecordItem* {
+            UIExchangeRecordItem* made = UIExchangeRecordItem::create();
+            if (made != nullptr) list_->addChild(made);
+            return made;
+        });
+        if (row == nullptr) break;
         row->ignoreContentAdaptWithSize(false);
         row->setSize(engine::Size(width, kRowHeight));
-        row->setVisible(true);
         row->setPosition(engine::Vec2(width / 2, inner - kRowHeight / 2 - kRowHeight * static_cast<float>(i)));
         row->setData(records[i], static_cast<int>(i & 1U));
     }

@@ -11,14 +11,16 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 namespace engine {
 namespace ui {
@@ -80,16 +82,17 @@ public:
     void on_item_leave() override {}
 
     void request_exchange_record();
-    void on_http_exchange_record(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_exchange_record(const hall_reply::web_reply& reply);
 
     engine::ui::ScrollView* get_list() const { return list_; }
-    const std::vector<UIExchangeRecordItem*>& get_rows() const { return rows_; }
-    const std::vector<UIExchangeRecordItem*>& get_spares() const { return spares_; }
+    const std::vector<UIExchangeRecordItem*>& get_rows() const { return pool_.rows(); }
+    const std::deque<UIExchangeRecordItem*>& get_spares() const { return pool_.spares(); }
     engine::ui::ImageView* get_hint() const { return hint_; }
 
 private:
     engine::ui::ScrollView* list_ = nullptr;
-    std::vector<UIExchangeRecordItem*> rows_;
-    std::vector<UIExchangeRecordItem*> spares_;
+    // The last hidden row is the first reused.
+    row_pool<UIExchangeRecordItem> pool_{row_pool<UIExchangeRecordItem>::reuse::newest_first};
     engine::ui::ImageView* hint_ = nullptr;
+    web_call call_{this};
 };

@@ -3,7 +3,6 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "features/exchange/treasure_requests.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_support.h"
 
@@ -26,6 +25,15 @@ const engine::Vec2 kPutsInBadge(43, -1);
 const engine::Vec2 kResultPlace(250, 0);
 const engine::Vec2 kLinePlace(0, -48);
 const engine::Vec2 kListCorner(-352, -242);
+
+// A lost or unreadable reply keeps the rows without a word; a refused one
+// shows "%s(%d)".
+const web_policy kRecordPolicy = [] {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
 
 std::string file(const char* name) { return std::string(kFolder) + name; }
 
@@ -127,13 +135,8 @@ void UILootRecord::ShowLootRecord() {
 }
 
 void UILootRecord::request_loot_record() {
-    treasure_requests::show_overlay(true);
-    const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(web_api::kLootRecord), "{SIZE}", kSize);
-    if (!treasure_requests::send_get(url, this,
-                                     static_cast<engine::network::SEL_HttpResponse>(&UILootRecord::on_http_loot_record))) {
-        treasure_requests::show_overlay(false);
-    }
+    call_.get(web_api::kLootRecord, {{"{SIZE}", kSize}}, kRecordPolicy,
+              [this](const hall_reply::web_reply& reply) { on_http_loot_record(reply); });
 }
 
 UILootRecordItem* UILootRecord::get_a_item() {
@@ -144,15 +147,7 @@ UILootRecordItem* UILootRecord::get_a_item() {
     });
 }
 
-void UILootRecord::on_http_loot_record(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    treasure_requests::show_overlay(false);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    // A lost or unreadable reply keeps the rows without a word.
-    if (reply.kind != hall_reply::reply_kind::answered) return;
-    if (reply.rescode != hall_reply::kRescodeSuccess) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UILootRecord::on_http_loot_record(const hall_reply::web_reply& reply) {
     pool_.clear();
     for (const struct_exchange_loot& record :
          loot_records::read_loot_list(reply.resdata, loot_records::loot_page::loot_records)) {

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UILootRecordItem : public engine::ui::ImageView {
 public:
@@ -71,7 +71,7 @@ public:
     static UILootRecord* Instance();
     static void ShowLootRecord();
     void request_loot_record();
-    void on_http_loot_record(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_loot_record(const hall_reply::web_reply& reply);
 
     engine::ui::ScrollView* get_list() const { return list_; }
     const std::vector<UILootRecordItem*>& get_rows() const { return pool_.rows(); }
@@ -83,4 +83,5 @@ private:
     engine::ui::ScrollView* list_ = nullptr;
     // The rows shown and the hidden ones kept for the next reply.
     row_pool<UILootRecordItem> pool_;
+    web_call call_{this};
 };

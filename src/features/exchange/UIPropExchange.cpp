@@ -15,7 +15,6 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/popup_support.h"
 
@@ -119,6 +118,38 @@ engine::ui::ImageView* make_panel(engine::Node* parent, const engine::Vec2& posi
 
 std::string prop_name(int prop) { return get_share_global_data()->get_prop_name_by_id(static_cast<uint32_t>(prop)); }
 
+constexpr const char kDataFailed[] = "获取兑换数据失败,请稍后再试";
+constexpr const char kDataNotJson[] = "解析兑换数据失败";
+constexpr const char kExchangeFailed[] = "兑换失败,请稍后再试";
+
+// Every request shows the swallowing overlay.
+web_policy overlaid_policy() {
+    web_policy policy;
+    policy.busy = web_policy::overlay::swallowing;
+    return policy;
+}
+
+// The prize's reading: a lost or failed transfer shows its hint alone; a
+// refused reply goes to the handler (its envelope's text, and the popup
+// hides).
+const web_policy kDataPolicy = [] {
+    web_policy policy = overlaid_policy();
+    policy.lost = {kDataFailed, kDataFailed, kDataNotJson};
+    policy.failed_status = false;
+    policy.on_refused = web_policy::refused::deliver;
+    return policy;
+}();
+
+// The redemption: a lost or failed transfer shows its hint alone, a refused
+// reply "%s(%d)".
+const web_policy kExchangePolicy = [] {
+    web_policy policy = overlaid_policy();
+    policy.lost = {kExchangeFailed, kExchangeFailed, kDataNotJson};
+    policy.failed_status = false;
+    policy.on_refused = web_policy::refused::envelope_text;
+    return policy;
+}();
+
 std::string decoded_text(const Json::Value& data, const char* key) {
     const Json::Value& value = data.isObject() ? data[key] : Json::Value::nullSingleton();
     return value.isString() ? class_tools::url_decode(value.asString()) : std::string();
@@ -127,11 +158,10 @@ std::string decoded_text(const Json::Value& data, const char* key) {
 
 UIPropExchange::UIPropExchange() {
     g_prop_exchange = this;
-    get_share_game_observer()->insert_listener(this, &UIPropExchange::on_update_address, kChangeAddress);
+    listening_.listen(kChangeAddress, &UIPropExchange::on_update_address);
 }
 
 UIPropExchange::~UIPropExchange() {
-    get_share_game_observer()->delete_listener(this, kChangeAddress);
     if (g_prop_exchange == this) g_prop_exchange = nullptr;
 }
 
@@ -288,52 +318,37 @@ void UIPropExchange::show(int id) {
 }
 
 void UIPropExchange::request_data(int id) {
-    const std::string url = class_tools::string_replace_key_with_integer(
-        get_share_global_data()->make_url(web_api::kExchangePrize), "{EXCHANGEID}", id);
-    contact_form::send_get(url, this, httpresponse_selector(UIPropExchange::on_http_data), "");
-    UILoading::ShowLoading(true, "", true);
+    data_call_.get(web_api::kExchangePrize, {{"{EXCHANGEID}", id}}, kDataPolicy,
+                   [this](const hall_reply::web_reply& reply) { on_http_data(reply); });
 }
 
-void UIPropExchange::on_http_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    switch (reply.kind) {
-        case hall_reply::reply_kind::no_response:
-        case hall_reply::reply_kind::failed: UIHinting::ShowHinting("获取兑换数据失败,请稍后再试", false); return;
-        case hall_reply::reply_kind::not_json:
-        case hall_reply::reply_kind::not_object: UIHinting::ShowHinting("解析兑换数据失败", false); return;
-        case hall_reply::reply_kind::answered: break;
-    }
+void UIPropExchange::on_http_data(const hall_reply::web_reply& reply) {
+    // A refused id hides the popup.
     if (!reply.success()) {
         UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
         setVisible(false);
         return;
     }
     if (!reply.resdata.isObject()) {
-        UIHinting::ShowHinting("解析兑换数据失败", false);
+        UIHinting::ShowHinting(kDataNotJson, false);
         return;
     }
     show(struct_exchange_data::read(reply.resdata));
 }
 
 void UIPropExchange::request_address() {
-    contact_form::send_get(get_share_global_data()->make_url(web_api::kAddressQuery), this,
-             httpresponse_selector(UIPropExchange::on_http_select_address), std::to_string(show_serial_));
-    UILoading::ShowLoading(true, "", true);
+    address_call_.get(web_api::kAddressQuery, {}, contact_form::contact_query_policy(),
+                      [this](const hall_reply::web_reply& reply) { on_http_select_address(reply); },
+                      std::to_string(show_serial_));
 }
 
-void UIPropExchange::on_http_select_address(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    const hall_reply::failure_hints hints = {"获取地址信息失败...", "获取地址信息失败...", "获取地址信息失败..."};
-    if (!popup_kit::accept_reply(reply, hints)) return;
+void UIPropExchange::on_http_select_address(const hall_reply::web_reply& reply) {
     const std::string nickname = decoded_text(reply.resdata, "nickname");
     const std::string phone = decoded_text(reply.resdata, "phone");
     const std::string address = decoded_text(reply.resdata, "address");
     // Only a reply to a request sent since the last show is the contact of
     // this showing.
-    const engine::network::HttpRequest* request = response != nullptr ? response->getHttpRequest() : nullptr;
-    if (request != nullptr && request->getTag() == std::to_string(show_serial_)) {
+    if (address_call_.tag() == std::to_string(show_serial_)) {
         contact_nickname_ = nickname;
         contact_phone_ = phone;
         contact_address_ = address;
@@ -407,27 +422,11 @@ void UIPropExchange::open_contact_popup() {
 }
 
 void UIPropExchange::request_exchange() {
-    UILoading::ShowLoading(true, "", true);
-    std::string url = get_share_global_data()->make_url(web_api::kExchangeRedeem);
-    url = class_tools::string_replace_key_with_integer(url, "{EXCHANGEID}", prize_.id);
-    url = class_tools::string_replace_key_with_integer(url, "{SHOWTYPE}", prize_.show_type);
-    contact_form::send_get(url, this, httpresponse_selector(UIPropExchange::on_http_exchange), "");
+    exchange_call_.get(web_api::kExchangeRedeem, {{"{EXCHANGEID}", prize_.id}, {"{SHOWTYPE}", prize_.show_type}},
+                       kExchangePolicy, [this](const hall_reply::web_reply& reply) { on_http_exchange(reply); });
 }
 
-void UIPropExchange::on_http_exchange(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    UILoading::ShowLoading(false, "", true);
-    const hall_reply::web_reply reply = hall_reply::read_reply(response);
-    switch (reply.kind) {
-        case hall_reply::reply_kind::no_response:
-        case hall_reply::reply_kind::failed: UIHinting::ShowHinting("兑换失败,请稍后再试", false); return;
-        case hall_reply::reply_kind::not_json:
-        case hall_reply::reply_kind::not_object: UIHinting::ShowHinting("解析兑换数据失败", false); return;
-        case hall_reply::reply_kind::answered: break;
-    }
-    if (!reply.success()) {
-        UIHinting::ShowHinting(hall_reply::envelope_text(reply), false);
-        return;
-    }
+void UIPropExchange::on_http_exchange(const hall_reply::web_reply& reply) {
     const Json::Value& resdata = reply.resdata;
     const bool object = resdata.isObject();
     const Json::Value& share = object ? resdata[kShareMember] : Json::Value::nullSingleton();

@@ -27,11 +27,13 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "features/exchange/contact_form.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/web_call.h"
 #include "web/struct_exchange_data.h"
 
 class UIButtonEx;
@@ -84,15 +86,15 @@ public:
 
     void request_data(int id);
     void request_address();
-    void on_http_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    void on_http_select_address(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_data(const hall_reply::web_reply& reply);
+    void on_http_select_address(const hall_reply::web_reply& reply);
     void on_update_address(engine::Ref* object);
 
     void on_btn_ok(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_alter(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void on_btn_messagebox_address(int value, void* pointer);
     void request_exchange();
-    void on_http_exchange(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_exchange(const hall_reply::web_reply& reply);
 
     const struct_exchange_data& get_prize() const { return prize_; }
     int get_requested_id() const { return requested_id_; }
@@ -155,4 +157,10 @@ private:
     std::string contact_nickname_;
     std::string contact_phone_;
     std::string contact_address_;
+    // The prize's reading, the contact's and the redemption may be out side
+    // by side.
+    web_call data_call_{this};
+    web_call address_call_{this};
+    web_call exchange_call_{this};
+    bus_listening listening_{this};
 };

@@ -152,13 +152,14 @@ std::string with_count(const char* text, int32_t count) {
 }
 
 bool ended(TouchType type) { return type == TouchType::ENDED; }
+
+// The period's reading and the stakes ask under the swallowing overlay.
+const web_policy kStakePolicy = treasure_requests::policy(web_policy::overlay::swallowing);
 }  // namespace
 
-UITreasureProp::UITreasureProp() {
-    get_share_game_observer()->insert_listener(this, &UITreasureProp::on_update_user_data, kSelfDataMessage);
-}
+UITreasureProp::UITreasureProp() { listening_.listen(kSelfDataMessage, &UITreasureProp::on_update_user_data); }
 
-UITreasureProp::~UITreasureProp() { get_share_game_observer()->delete_listener(this, kSelfDataMessage); }
+UITreasureProp::~UITreasureProp() = default;
 
 UITreasureProp* UITreasureProp::create() { return engine::createAutoreleased<UITreasureProp>(); }
 
@@ -287,17 +288,11 @@ void UITreasureProp::on_item_leave() {
 bool UITreasureProp::is_ticking() const { return isScheduled(&UITreasureProp::on_schedule); }
 
 void UITreasureProp::request_exchange_loot() {
-    treasure_requests::show_overlay(true);
-    if (!treasure_requests::send_get(treasure_requests::period_url(web_api::kTreasurePeriods, period_id_), this,
-                                     httpresponse_selector(UITreasureProp::on_http_exchange_loot))) {
-        treasure_requests::show_overlay(false);  // no template: nothing is waited for
-    }
+    loot_call_.get(web_api::kTreasurePeriods, {{"{DUOBAOID}", period_id_}}, kStakePolicy,
+                   [this](const hall_reply::web_reply& reply) { on_http_exchange_loot(reply); });
 }
 
-void UITreasureProp::on_http_exchange_loot(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    treasure_requests::show_overlay(false);
-    hall_reply::web_reply reply;
-    if (!treasure_requests::accept(response, reply)) return;
+void UITreasureProp::on_http_exchange_loot(const hall_reply::web_reply& reply) {
     std::vector<struct_exchange_loot> periods =
         loot_records::read_loot_list(reply.resdata, loot_records::loot_page::stake);
     if (periods.empty()) return;
@@ -508,14 +503,14 @@ void UITreasureProp::on_btn_bet(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(with_count(kThisPeriodAtMost, count_), false);
         return;
     }
-    send_bet(treasure_requests::count_url(web_api::kTreasureStake, period_id_, count_));
+    send_bet(web_call::address_of(web_api::kTreasureStake, {{"{DUOBAOID}", period_id_}, {"{COUNT}", count_}}));
 }
 
 void UITreasureProp::on_btn_order_bet(engine::Ref*, TouchType type) {
     if (!ended(type)) return;
     popup_kit::play_click();
     if (order_running()) {
-        send_bet(treasure_requests::period_url(web_api::kTreasureCancelOrder, period_id_));
+        send_bet(web_call::address_of(web_api::kTreasureCancelOrder, {{"{DUOBAOID}", period_id_}}));
         return;
     }
     const int64_t ordinary = get_share_global_data()->get_prop_count_by_id(
@@ -524,14 +519,12 @@ void UITreasureProp::on_btn_order_bet(engine::Ref*, TouchType type) {
         UIHinting::ShowHinting(kOrderNoTickets, false);
         return;
     }
-    send_bet(treasure_requests::count_url(web_api::kTreasureOrder, period_id_, count_));
+    send_bet(web_call::address_of(web_api::kTreasureOrder, {{"{DUOBAOID}", period_id_}, {"{COUNT}", count_}}));
 }
 
-void UITreasureProp::send_bet(const std::string& url) {
-    treasure_requests::show_overlay(true);
-    if (!treasure_requests::send_get(url, this, httpresponse_selector(UITreasureProp::on_http_bet))) {
-        treasure_requests::show_overlay(false);
-    }
+void UITreasureProp::send_bet(const std::string& address) {
+    bet_call_.get_address(address, kStakePolicy,
+                          [this](const hall_reply::web_reply& reply) { on_http_bet(reply); });
 }
 
 void UITreasureProp::on_btn_help(engine::Ref*, TouchType type) {
@@ -540,10 +533,7 @@ void UITreasureProp::on_btn_help(engine::Ref*, TouchType type) {
     UITreasureOrderHelp::ShowTreasureOrderHelp();
 }
 
-void UITreasureProp::on_http_bet(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    treasure_requests::show_overlay(false);
-    hall_reply::web_reply reply;
-    if (!treasure_requests::accept(response, reply)) return;
+void UITreasureProp::on_http_bet(const hall_reply::web_reply& reply) {
     UIHinting::ShowHinting(reply.resmsg, false);
     request_exchange_loot();
     get_share_global_data()->request_user_data();

@@ -21,12 +21,13 @@
 
 #include <string>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
+#include "core/bus_listening.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIPopupItem.h"
+#include "ui/kit/web_call.h"
 
 class UIButtonEx;
 class UILabelEx;
@@ -54,7 +55,7 @@ public:
 
     void set_exchange_id(int id) { period_id_ = id; }
     void request_exchange_loot();
-    void on_http_exchange_loot(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_exchange_loot(const hall_reply::web_reply& reply);
     void set_loot_data(struct_exchange_loot period);
     void set_now_time();
     void on_schedule(float dt);
@@ -70,7 +71,7 @@ public:
     void on_btn_help(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     // Sets the count (at least kMinCount) and shows it with its costs.
     void set_curr_bet(int32_t count);
-    void on_http_bet(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_bet(const hall_reply::web_reply& reply);
 
     // The tickets of the shown period's kind the player holds, and the
     // stakes they pay for (0 when a stake costs nothing).
@@ -128,7 +129,7 @@ private:
     bool order_running() const { return period_.order_times >= 1; }
     void set_order_line(const std::string& text);
     void set_status_line(const std::string& text);
-    void send_bet(const std::string& url);
+    void send_bet(const std::string& address);
 
     engine::ui::ImageView* prize_frame_ = nullptr;
     engine::ui::ImageView* prize_ = nullptr;
@@ -179,4 +180,8 @@ private:
     std::string order_line_text_;
     std::string status_line_text_;
     std::string order_picture_;
+    // The period's reading and a stake (or order) may be out side by side.
+    web_call loot_call_{this};
+    web_call bet_call_{this};
+    bus_listening listening_{this};
 };

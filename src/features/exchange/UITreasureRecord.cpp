@@ -10,6 +10,8 @@
 #include "web/UIWebImage.h"
 
 namespace {
+const web_policy kRecordPolicy = treasure_requests::policy(web_policy::overlay::swallowing);
+
 const engine::Color3B kDark(109, 44, 26);
 const engine::Color3B kTimeColour(157, 76, 54);
 const engine::Color3B kPutsColour(208, 116, 18);
@@ -127,15 +129,8 @@ bool UITreasureRecord::init() {
 void UITreasureRecord::on_item_enter(int) { request_record(); }
 
 void UITreasureRecord::request_record() {
-    treasure_requests::show_overlay(true);
-    std::string url = get_share_global_data()->make_url(web_api::kTreasureRecord);
-    url = class_tools::string_replace_key_with_integer(url, "{EXCHANGEID}", exchange_id_);
-    url = class_tools::string_replace_key_with_integer(url, "{CURSOR}", kCursor);
-    url = class_tools::string_replace_key_with_integer(url, "{SIZE}", kSize);
-    if (!treasure_requests::send_get(
-            url, this, static_cast<engine::network::SEL_HttpResponse>(&UITreasureRecord::on_http_record_data))) {
-        treasure_requests::show_overlay(false);
-    }
+    call_.get(web_api::kTreasureRecord, {{"{EXCHANGEID}", exchange_id_}, {"{CURSOR}", kCursor}, {"{SIZE}", kSize}},
+              kRecordPolicy, [this](const hall_reply::web_reply& reply) { on_http_record_data(reply); });
 }
 
 UITreasureRecordItem* UITreasureRecord::get_a_item() {
@@ -146,10 +141,7 @@ UITreasureRecordItem* UITreasureRecord::get_a_item() {
     });
 }
 
-void UITreasureRecord::on_http_record_data(engine::network::HttpClient*, engine::network::HttpResponse* response) {
-    treasure_requests::show_overlay(false);
-    hall_reply::web_reply reply;
-    if (!treasure_requests::accept(response, reply)) return;
+void UITreasureRecord::on_http_record_data(const hall_reply::web_reply& reply) {
     pool_.clear();
     for (const struct_exchange_loot& record :
          loot_records::read_loot_list(reply.resdata, loot_records::loot_page::draw_records)) {

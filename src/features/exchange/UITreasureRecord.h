@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/http_client.h"
-#include "engine/http_response.h"
+#include "core/web_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIPopupItem.h"
 #include "ui/kit/row_pool.h"
+#include "ui/kit/web_call.h"
 
 class UILabelEx;
 class UIRichText;
@@ -82,7 +82,7 @@ public:
     void set_exchange_id(int id) { exchange_id_ = id; }
     int get_exchange_id() const { return exchange_id_; }
     void request_record();
-    void on_http_record_data(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void on_http_record_data(const hall_reply::web_reply& reply);
 
     engine::ui::ScrollView* get_list() const { return list_; }
     const std::vector<UITreasureRecordItem*>& get_rows() const { return pool_.rows(); }
@@ -94,5 +94,6 @@ private:
     engine::ui::ScrollView* list_ = nullptr;
     // The rows shown and the hidden ones kept for the next reply.
     row_pool<UITreasureRecordItem> pool_;
+    web_call call_{this};
     int exchange_id_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "features/exchange/contact_form.h"
 
-#include "engine/http_request.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/popup_support.h"
 
@@ -37,15 +36,16 @@ UIEditBox* add_field(engine::Node* parent, const engine::Vec2& position, const c
     return box;
 }
 
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector,
-              const std::string& tag) {
-    auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(engine::network::HttpRequest::Type::GET);
-    request->setTag(tag);
-    request->setResponseCallback(target, selector);
-    engine::network::HttpClient::getInstance()->send(request);
-    request->release();
+const web_policy& contact_query_policy() {
+    static const web_policy policy = [] {
+        static constexpr const char kFailed[] = "获取地址信息失败...";
+        web_policy made;
+        made.busy = web_policy::overlay::swallowing;
+        made.lost = {kFailed, kFailed, kFailed};
+        made.on_refused = web_policy::refused::envelope_text;
+        return made;
+    }();
+    return policy;
 }
 
 }  // namespace contact_form

@@ -1,6 +1,7 @@
 // Internal to the prize-exchange popups: the delivery-contact right bit, and
 // what the delivery address and phone popups share: their edit boxes (size,
-// font, colours, placement inside a field back) and their GET requests.
+// font, colours, placement inside a field back) and the policy of the
+// contact's reading, which the redemption popup shares.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -8,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client.h"
 #include "engine/ui/image_view.h"
+#include "ui/kit/web_call.h"
 
 class UIEditBox;
 
@@ -28,9 +29,9 @@ UIEditBox* add_field(engine::Node* parent, const engine::Vec2& position, const c
 // A picture of the common package with its left edge at position.
 engine::ui::ImageView* add_left_picture(engine::Node* parent, const std::string& name, const engine::Vec2& position);
 
-// Sends the GET of url with the handler and the request's tag; the request
-// keeps target alive until its reply has run.
-void send_get(const std::string& url, engine::Ref* target, engine::network::SEL_HttpResponse selector,
-              const std::string& tag = "");
+// The reading of the stored contact (URL 92): the swallowing overlay, one
+// hint for every lost reply (a failed transfer with its status), "%s(%d)"
+// for a refused one.
+const web_policy& contact_query_policy();
 
 }  // namespace contact_form

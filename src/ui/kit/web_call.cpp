@@ -131,6 +131,8 @@ bool web_call::send(const std::string& address, bool put, const std::string& bod
     due_ = due;
     if (policy.busy != web_policy::overlay::none) {
         UILoading::ShowLoading(true, policy.busy_text, policy.busy == web_policy::overlay::swallowing);
+        UILoading* overlay = policy.busy_mask ? nullptr : UILoading::Instance();
+        if (overlay != nullptr && overlay->get_mask() != nullptr) overlay->get_mask()->setVisible(false);
         due->overlay_shown = true;
     }
     engine::network::HttpClient::getInstance()->send(request);

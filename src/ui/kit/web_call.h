@@ -64,6 +64,9 @@ struct web_policy {
     // Whether the toast of a failed transfer ends with "(status)", the HTTP
     // status code; some screens show their failed hint alone.
     bool failed_status = true;
+    // Whether the busy overlay shows its dimming mask; without it only the
+    // spinner shows over the screen.
+    bool busy_mask = true;
 };
 
 // A placeholder of an address template and its value.
