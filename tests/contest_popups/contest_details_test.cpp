@@ -2,7 +2,10 @@
 // cost scan, the fifth-tick rhythm with a held reply, sign-up (the cost
 // walk, the shop page by the last entry, the reply table), showing another
 // contest, the close warning and the enter, activity and rule buttons.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "contest_fixture.h"
 #include "core/own_props.h"
@@ -187,6 +190,32 @@ TEST_F(ContestDetails, FifthTickAsksAgainAndEveryTickUntilADisplay) {
     advance(0.3);
     EXPECT_FALSE(popup->is_ticking());
     EXPECT_EQ(popup->get_tick_count(), 0);
+}
+
+TEST_F(ContestDetails, ASlowReplyIsShownThoughLaterTicksAskAgain) {
+    UIContestDetails* popup = open(contest(), status_reply(status_element(kContest, 2, false, 0, kNow + 9000)));
+    // The first ask is answered only once the next tick's ask has arrived;
+    // that one is never answered. The first reply must still be shown.
+    const std::string reply = status_reply(status_element(kContest, 2, false, 7, kNow + 9000));
+    std::atomic<int> asks{0};
+    std::atomic<bool> released{false};
+    http_.route("GET", "/status", [&](const httplib::Request&, httplib::Response& out) {
+        const int ask = ++asks;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline && !released && (ask != 1 || asks < 2)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (ask == 1) out.set_content(reply, "application/json");
+    });
+    advance(5.02);
+    ASSERT_TRUE(testkit::queued_work_until([&] { return asks >= 1; }, kReplyWaitMs));
+    advance(1);
+    const bool shown = testkit::queued_work_until([&] { return popup->get_tick_count() == 0; }, kReplyWaitMs);
+    released = true;
+    EXPECT_TRUE(shown) << "the first ask's reply was dropped by the second ask";
+    EXPECT_EQ(asks.load(), 2);
+    popup->setVisible(false);
+    advance(0.3);
 }
 
 TEST_F(ContestDetails, SignUpWalksTheCosts) {

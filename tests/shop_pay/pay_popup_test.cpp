@@ -345,6 +345,10 @@ TEST_F(PayPopup, CreateOrderFailures) {
          nullptr},
         {"transfer failed", [this](UIPay*) { g()->url_map[web_api::kPayOrder] = closed_address(); },
          "订单创建失败(2)，请稍后再试...", nullptr},
+        // Nothing can be sent without an address: the player is told as for
+        // a failed transfer, not left with a tap that did nothing.
+        {"no order address", [this](UIPay*) { g()->url_map.erase(web_api::kPayOrder); },
+         "订单创建失败(2)，请稍后再试...", nullptr},
         {"not JSON", [serve](UIPay*) { serve("<html>"); }, "订单创建失败(3)，请稍后再试...", nullptr},
         {"refused", [serve](UIPay*) { serve(R"({"rescode":3,"resmsg":"维护中"})"); }, nullptr, "维护中"},
         {"empty order", [serve](UIPay*) { serve(R"({"rescode":1,"resdata":""})"); }, "订单创建失败(4)，请稍后再试...",
@@ -440,6 +444,8 @@ TEST_F(PayPopup, GivingUpSaysWhy) {
     const give_up_case cases[] = {
         {"transfer failed", [this] { g()->url_map[web_api::kPayQuery] = closed_address(); },
          "订单查询失败(2)，请稍后再试...", false},
+        {"no query address", [this] { g()->url_map.erase(web_api::kPayQuery); }, "订单查询失败(2)，请稍后再试...",
+         false},
         {"refused", [this] {
              server_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& o) {
                  o.set_content(R"({"rescode":5,"resmsg":"无此订单"})", "application/json");

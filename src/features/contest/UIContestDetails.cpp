@@ -1,5 +1,7 @@
 #include "features/contest/UIContestDetails.h"
 
+#include <algorithm>
+
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
@@ -258,9 +260,14 @@ bool UIContestDetails::is_ticking() const { return isScheduled(&UIContestDetails
 // ---- status -----------------------------------------------------------------------
 
 void UIContestDetails::request_contest_status() {
-    status_call_.get_address(contest_requests::list_url(web_api::kContestStatus, std::to_string(kGameIds), contest_.id),
-                             contest_requests::quiet_policy(),
-                             [this](const hall_reply::web_reply& reply) { on_http_contest_status(reply); });
+    // Calls whose reply came (or that sent nothing) are made again.
+    status_calls_.erase(std::remove_if(status_calls_.begin(), status_calls_.end(),
+                                       [](const std::unique_ptr<web_call>& call) { return !call->pending(); }),
+                        status_calls_.end());
+    status_calls_.push_back(std::make_unique<web_call>(this));
+    status_calls_.back()->get_address(contest_requests::list_url(web_api::kContestStatus, std::to_string(kGameIds), contest_.id),
+                                      contest_requests::quiet_policy(),
+                                      [this](const hall_reply::web_reply& reply) { on_http_contest_status(reply); });
 }
 
 void UIContestDetails::on_http_contest_status(const hall_reply::web_reply& reply) {

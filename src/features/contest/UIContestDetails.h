@@ -24,7 +24,9 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/web_reply.h"
 #include "engine/ui/image_view.h"
@@ -155,7 +157,10 @@ private:
     engine::ui::ImageView* status_picture_ = nullptr;
     UIButtonEx* active_ = nullptr;
     UIButtonEx* share_ = nullptr;
-    // The status and a sign-up may be out side by side.
-    web_call status_call_{this};
+    // Every tick from the fifth after a display asks for the status until a
+    // reply is shown, so several asks may be out at once: each has its own
+    // call, and the first reply to come is shown (a later ask must not drop
+    // the reply of a slow server). A sign-up may be out beside them.
+    std::vector<std::unique_ptr<web_call>> status_calls_;
     web_call apply_call_{this};
 };

@@ -23,6 +23,14 @@
 
 namespace {
 
+// The reply of a request that could not be sent (its address is missing):
+// read as a transfer that failed.
+hall_reply::web_reply unsent_reply() {
+    hall_reply::web_reply reply;
+    reply.kind = hall_reply::reply_kind::failed;
+    return reply;
+}
+
 UIPay* g_instance = nullptr;
 
 using pay_support::kMethodAlipay;
@@ -419,8 +427,13 @@ void UIPay::create_order() {
     address = class_tools::string_replace_key(address, "{LOCATION}", g()->get_config_value("last_game_location", "0"));
     address = class_tools::string_replace_key(address, "{PRODUCT}", product.alias);
     address = class_tools::string_replace_key(address, "{PAYCHANNEL}", "0");
-    create_call_.get_address(address, kCreateOrderPolicy,
-                             [this](const hall_reply::web_reply& reply) { on_http_create_order(reply); });
+    if (!create_call_.get_address(address, kCreateOrderPolicy,
+                                  [this](const hall_reply::web_reply& reply) { on_http_create_order(reply); })) {
+        // No order address: the order fails as a transfer that failed does,
+        // so the player is told rather than left with a tap that did nothing.
+        on_http_create_order(unsent_reply());
+        return;
+    }
     order_time = g()->get_server_time();
     send_order_event("QNCreateOrder", false);
 }
@@ -512,6 +525,8 @@ void UIPay::query_order(const std::string& order) {
         class_tools::string_replace_key(web_call::address_of(web_api::kPayQuery, {}), "{ORDERNO}", order);
     if (!query_call_.get_address(address, kQueryOrderPolicy,
                                  [this](const hall_reply::web_reply& reply) { on_http_query_order(reply); })) {
+        // No query address: the query fails as a failed transfer does.
+        on_http_query_order(unsent_reply());
         return;
     }
     UILoading::ShowLoading(true, "正在查询订单结果(" + std::to_string(poll_count) + ")", true);
