@@ -14,9 +14,9 @@ jobs=${HALL_BINARY_JOBS:-$(nproc)}
 seconds=${HALL_BINARY_SECONDS:-600}
 
 binaries=()
-for binary in "$BUILD_DIR"/tests/test_* "$BUILD_DIR"/tests/*/test_*; do
-  [ -f "$binary" ] && [ -x "$binary" ] && binaries+=("$binary")
-done
+while IFS= read -r binary; do
+  binaries+=("$binary")
+done < <(find "$BUILD_DIR/tests" -maxdepth 4 -type f -name 'test_*' -perm -u+x | sort)
 if [ ${#binaries[@]} -eq 0 ]; then
   echo "no test binaries below $BUILD_DIR/tests" >&2
   exit 1

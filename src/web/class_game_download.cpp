@@ -83,13 +83,18 @@ std::vector<struct_transfer_snapshot> class_game_download::get_running_jobs() co
 }
 
 bool class_game_download::is_idle() const {
-    return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->idle();
+    return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->idle(true);
 }
 
-bool class_game_download_impl::idle() {
+bool class_game_download::transfers_done() const {
+    return static_cast<class_game_download_impl*>(const_cast<class_game_download*>(this))->idle(false);
+}
+
+bool class_game_download_impl::idle(bool delivered_too) {
     for (job_lists* lists : {&downloads_, &uploads_}) {
         std::lock_guard<std::mutex> lock(lists->mutex);
-        if (!lists->pending.empty() || !lists->running.empty() || !lists->finished.empty() || lists->workers != 0) {
+        if (!lists->pending.empty() || !lists->running.empty() || (delivered_too && !lists->finished.empty()) ||
+            lists->workers != 0) {
             return false;
         }
     }

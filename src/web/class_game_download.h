@@ -151,6 +151,9 @@ public:
     // True when no job is queued, running or waiting for delivery and no
     // worker thread is left (tests and shutdown wait for it).
     bool is_idle() const;
+    // True when no job is queued or running and no worker thread is left:
+    // what remains (finished jobs) only waits for the ticks' delivery.
+    bool transfers_done() const;
 
     // Told of every job that leaves the service at delivery: its kind, id,
     // address and final code (-1 for a running job that was stopped). A

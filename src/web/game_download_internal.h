@@ -213,7 +213,7 @@ public:
     void destroy() override;
 
     std::vector<struct_transfer_snapshot> running_jobs();
-    bool idle();
+    bool idle(bool delivered_too);
 
 private:
     transfer_job* take_record(job_lists& lists);

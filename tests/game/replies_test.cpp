@@ -14,7 +14,7 @@
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "features/social/UIGameBugle.h"
-#include "shop_popup/shop_screen.h"
+#include "features/shop/popup/shop_screen.h"
 #include "game_test_support.h"
 #include "kit/shown_views.h"
 #include "scenes/lobby/lobby_noble_banner.h"

@@ -19,7 +19,7 @@
 #include "features/welfare/UIMonthToken.h"
 #include "kit/web_session.h"
 #include "lobby_fixture.h"
-#include "shop_popup/shop_screen.h"
+#include "features/shop/popup/shop_screen.h"
 #include "ui/kit/UIRootLayer.h"
 #include "web/class_global_web_data.h"
 #include "web_server.h"

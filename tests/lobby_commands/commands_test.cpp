@@ -14,9 +14,9 @@
 #include "features/user/UIUserCenter.h"
 #include "kit/http_test_server.h"
 #include "kit/offer_state.h"
-#include "exchange_centre/exchange_screen.h"
+#include "features/exchange/centre/exchange_screen.h"
 #include "kit/polling.h"
-#include "shop_popup/shop_screen.h"
+#include "features/shop/popup/shop_screen.h"
 #include "ui/kit/UIBaseView.h"
 
 namespace lobby_commands_test {

@@ -67,9 +67,12 @@ std::string case_name(const ::testing::TestParamInfo<screen_case>& info) {
 
 // No web request and no file transfer (a picture the popup shows, a
 // package it installs) is on its way.
+// No reply is on its way and no transfer is queued or running (a queued
+// download waiting for its worker counts): what is left is delivered by
+// frames.
 bool settled() {
     return engine::network::HttpClient::getInstance()->pendingCount() == 0 &&
-           get_share_game_download()->get_running_jobs().empty();
+           get_share_game_download()->transfers_done();
 }
 
 // Nothing is left for the frames to deliver either.

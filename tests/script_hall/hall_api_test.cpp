@@ -13,7 +13,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/web_api.h"
-#include "shop_popup/shop_screen.h"
+#include "features/shop/popup/shop_screen.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/testing.h"

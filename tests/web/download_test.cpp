@@ -185,12 +185,17 @@ TEST_F(DownloadTest, AtMostFiveDownloadsAreDeliveredPerTick) {
     ASSERT_TRUE(wait_until([&] {
         size_t hits = 0;
         for (int i = 0; i < 8; ++i) hits += server_->hits("/games/t/eight" + std::to_string(i));
-        return hits == 8 && service()->get_running_jobs().empty();
+        return hits == 8 && service()->transfers_done();
     }));
+    // Finished, not yet delivered: the transfers are done, the service is not idle.
+    EXPECT_FALSE(service()->is_idle());
     g()->update(0.02f);
     EXPECT_EQ(r.results.size(), 5u);
+    EXPECT_TRUE(service()->transfers_done());
+    EXPECT_FALSE(service()->is_idle());
     g()->update(0.02f);
     EXPECT_EQ(r.results.size(), 8u);
+    EXPECT_TRUE(service()->is_idle());
 }
 
 TEST_F(DownloadTest, ProgressIsReportedAtMostEveryTenthOfASecond) {
