@@ -16,7 +16,7 @@
 #include "core/own_props.h"
 #include "core/tools_json.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"

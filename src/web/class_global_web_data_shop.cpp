@@ -11,7 +11,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "web/class_global_web_data.h"
 #include "web/class_global_web_data_json.h"
 #include "web/web_data_internal.h"

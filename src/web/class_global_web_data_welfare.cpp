@@ -9,7 +9,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "net/class_game_room.h"
 #include "web/class_global_web_data.h"
 #include "web/class_global_web_data_json.h"

@@ -26,7 +26,7 @@
 #include <map>
 #include <string>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/loading_bar.h"

@@ -12,7 +12,7 @@
 #include "core/feature_bits.h"
 #include "core/tester_build.h"
 #include "core/tools_json.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/director.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/main_queue.h"
 #include "engine/value.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_game_download.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/script_host_port.h"
-#include "features/activity/script_popup_support.h"
+#include "features/activity/script_popup.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_game_update.h"
 
 namespace {

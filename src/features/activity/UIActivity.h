@@ -20,7 +20,7 @@
 #include <string>
 
 #include "engine/ui/layout.h"
-#include "features/activity/script_popup_support.h"
+#include "features/activity/script_popup.h"
 #include "ui/kit/UIPopups.h"
 
 class UIButtonEx;

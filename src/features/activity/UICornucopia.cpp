@@ -8,7 +8,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/actions.h"
 #include "engine/ui/scroll_view.h"
 #include "features/shop/UIPay.h"
@@ -18,7 +18,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UICustomRoll.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"

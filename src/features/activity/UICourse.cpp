@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/class_tools.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UICourse* g_course = nullptr;

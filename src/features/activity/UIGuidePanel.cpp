@@ -8,7 +8,7 @@
 #include "engine/actions.h"
 #include "engine/value.h"
 #include "net/class_game_action.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "engine/ui/layout.h"
-#include "features/activity/script_popup_support.h"
+#include "features/activity/script_popup.h"
 #include "ui/kit/UIPopups.h"
 
 class UILuckWheel : public UIPopups {

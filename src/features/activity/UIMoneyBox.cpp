@@ -7,7 +7,7 @@
 #include "core/class_tools.h"
 #include "engine/value.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

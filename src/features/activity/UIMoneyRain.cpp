@@ -6,7 +6,7 @@
 #include "engine/director.h"
 #include "net/class_game_push.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kMaskPicture = "common/mask.png";

@@ -4,7 +4,7 @@
 #include "engine/armature.h"
 #include "engine/ui/scroll_view.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/director.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 

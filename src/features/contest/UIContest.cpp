@@ -8,7 +8,7 @@
 #include "core/class_tools.h"
 #include "core/struct_config_records.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/director.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -20,7 +20,7 @@
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;

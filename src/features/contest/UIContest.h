@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "core/bus_listening.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "features/contest/struct_contest_data.h"

@@ -8,7 +8,7 @@
 #include "core/config_records.h"
 #include "core/tools_json.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/director.h"
 #include "engine/ui/text.h"
 #include "engine/value.h"
@@ -21,7 +21,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIContestDetails* g_details = nullptr;

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "features/contest/struct_contest_data.h"
 #include "ui/kit/UIPopups.h"

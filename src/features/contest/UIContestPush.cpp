@@ -9,7 +9,7 @@
 #include "engine/value.h"
 #include "features/contest/struct_contest_data.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIContestPush* g_push = nullptr;

@@ -4,7 +4,7 @@
 #include "engine/actions.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/UIWebImage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/node.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIGameGrade* g_grade = nullptr;

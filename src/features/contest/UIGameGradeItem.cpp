@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 constexpr float kTextSize = 24;

@@ -6,7 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "engine/ui/image_view.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIGameHelp* g_help = nullptr;

@@ -2,7 +2,7 @@
 
 #include "core/class_tools.h"
 #include "features/contest/UIRecordDetails.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using engine::Vec2;

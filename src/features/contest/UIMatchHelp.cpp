@@ -1,7 +1,7 @@
 #include "features/contest/UIMatchHelp.h"
 
 #include "core/class_tools.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIMatchHelp* g_help = nullptr;

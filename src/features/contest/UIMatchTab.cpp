@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "core/class_tools.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using engine::Vec2;

@@ -2,7 +2,7 @@
 
 #include "core/class_tools.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/UIWebImage.h"
 
 namespace {

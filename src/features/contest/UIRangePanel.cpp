@@ -7,14 +7,14 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/value.h"
 #include "features/contest/UIMatchHelp.h"
 #include "features/contest/contest_requests.h"
 #include "features/exchange/UIExchange.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data_json.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/scroll_view.h"
 #include "features/contest/UIDetailsItem.h"
 #include "ui/kit/UIPopups.h"

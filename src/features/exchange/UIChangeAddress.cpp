@@ -5,7 +5,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "features/exchange/UIDropDownListBox.h"
 #include "features/exchange/address_text.h"
 #include "features/exchange/contact_form.h"
@@ -13,7 +13,7 @@
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIChangeAddress* g_change_address = nullptr;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "core/bus_listening.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "features/exchange/struct_address_data.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/web_call.h"

@@ -4,7 +4,7 @@
 
 #include "core/class_game_observer.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 constexpr const char kUpdateData[] = "MSG_UPDATE_ADDRESS_DATA";

@@ -11,7 +11,7 @@
 #include "features/exchange/UIExchangeRecord.h"
 #include "features/exchange/UILootRecord.h"
 #include "net/class_game_action.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

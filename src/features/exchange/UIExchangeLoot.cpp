@@ -9,7 +9,7 @@
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/UIWebImage.h"
 
 namespace {

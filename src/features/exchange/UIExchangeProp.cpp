@@ -6,7 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "features/exchange/UIPropExchange.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/treasure_requests.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 constexpr const char kFolder[] = "common/exchange/exchangerecord/";

@@ -4,7 +4,7 @@
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UILootRecord* g_loot_record = nullptr;

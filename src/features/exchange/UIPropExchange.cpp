@@ -6,7 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "features/activity/UILottery.h"
 #include "features/exchange/UIAddressPhone.h"
 #include "features/exchange/UIChangeAddress.h"
@@ -16,7 +16,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIPropExchange* g_prop_exchange = nullptr;

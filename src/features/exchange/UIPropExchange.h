@@ -28,7 +28,7 @@
 #include <string>
 
 #include "core/bus_listening.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "features/exchange/contact_form.h"

@@ -3,7 +3,7 @@
 #include "core/class_tools.h"
 #include "features/exchange/UITreasureProp.h"
 #include "features/exchange/UITreasureRecord.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UITreasure* g_treasure = nullptr;

@@ -1,7 +1,7 @@
 #include "features/exchange/UITreasureOrderHelp.h"
 
 #include "core/class_tools.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UITreasureOrderHelp* g_help = nullptr;

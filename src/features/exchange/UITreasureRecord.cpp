@@ -6,7 +6,7 @@
 #include "features/exchange/treasure_requests.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/UIWebImage.h"
 
 namespace {

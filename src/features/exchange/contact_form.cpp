@@ -1,7 +1,7 @@
 #include "features/exchange/contact_form.h"
 
 #include "ui/kit/UIEditBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace contact_form {
 

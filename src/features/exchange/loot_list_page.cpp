@@ -9,7 +9,7 @@
 #include "features/exchange/UIExchangeLoot.h"
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/treasure_requests.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 constexpr const char kDuobaoMessage[] = "MSG_UPDATE_DUOBAO";

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/bus_listening.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/text.h"
 #include "features/exchange/struct_exchange_loot.h"
 #include "ui/kit/UIButtonEx.h"

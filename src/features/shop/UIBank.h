@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/web_call.h"

@@ -6,13 +6,13 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/log.h"
 #include "features/shop/UIFightFailHint.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "ui/kit/web_call.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "core/bus_listening.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/armature.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"

@@ -17,7 +17,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "ui/kit/web_call.h"
 #include "web/scene_update.h"
 

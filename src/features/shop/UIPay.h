@@ -30,7 +30,7 @@
 
 #include "core/bus_listening.h"
 #include "core/struct_config_records.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/text.h"
 #include "engine/ref.h"
 #include "platform/class_payment.h"

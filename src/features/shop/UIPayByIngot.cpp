@@ -8,7 +8,7 @@
 #include "core/feature_bits.h"
 #include "core/tools_number.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/actions.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIShop.h"

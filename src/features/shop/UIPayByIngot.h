@@ -19,7 +19,7 @@
 #include <string>
 
 #include "core/struct_config_records.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/web_call.h"
 

@@ -5,7 +5,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIShop.h"
 #include "net/class_game_action.h"
@@ -13,7 +13,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "ui/kit/web_call.h"
 
 namespace {

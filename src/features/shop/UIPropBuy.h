@@ -23,7 +23,7 @@
 #include <string>
 
 #include "core/struct_config_records.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"

@@ -14,7 +14,7 @@
 #include "features/shop/UIShopMonth.h"
 #include "features/shop/UIShopProp.h"
 #include "net/class_game_action.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

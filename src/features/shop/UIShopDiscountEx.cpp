@@ -8,7 +8,7 @@
 #include "features/shop/UIDiscountDetails.h"
 #include "features/shop/UIPayByIngot.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

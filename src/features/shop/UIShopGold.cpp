@@ -4,7 +4,7 @@
 #include "core/class_tools.h"
 #include "features/shop/UIPay.h"
 #include "features/shop/UIPayByIngot.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 UIShopGoldItem* UIShopGoldItem::create() { return engine::createAutoreleased<UIShopGoldItem>(); }
 

@@ -2,7 +2,7 @@
 
 #include "core/class_tools.h"
 #include "features/shop/UIPay.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 UIShopIngotItem* UIShopIngotItem::create() { return engine::createAutoreleased<UIShopIngotItem>(); }
 

@@ -13,7 +13,7 @@
 
 #include "core/bus_listening.h"
 #include "core/struct_config_records.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopupItem.h"

@@ -2,7 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "features/shop/UIPropBuy.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 UIShopPropItem* UIShopPropItem::create() { return engine::createAutoreleased<UIShopPropItem>(); }
 

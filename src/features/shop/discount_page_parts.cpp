@@ -8,7 +8,7 @@
 #include "core/class_tools.h"
 #include "engine/actions.h"
 #include "features/shop/UIShopGold.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 

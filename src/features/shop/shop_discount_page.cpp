@@ -7,7 +7,7 @@
 #include "features/shop/UIDiscountHelp.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "core/bus_listening.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "features/shop/discount_page_parts.h"
 #include "ui/kit/UIPopupItem.h"
 #include "ui/kit/web_call.h"

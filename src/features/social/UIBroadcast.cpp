@@ -6,7 +6,7 @@
 #include "engine/value.h"
 #include "net/class_game_push.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIBroadcast* g_instance = nullptr;

@@ -6,7 +6,7 @@
 #include "features/social/UIBroadcast.h"
 #include "features/social/bugle_horn.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kBackPicture = "common/lobbybugle/back.png";

@@ -6,7 +6,7 @@
 #include "core/class_tools.h"
 #include "features/social/UIFriendSiteRuleItem.h"
 #include "features/social/UIFriendSiteRulePanel.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIFriendSiteCreatePanel* g_instance = nullptr;

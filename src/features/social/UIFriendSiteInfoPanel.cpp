@@ -4,7 +4,7 @@
 #include "core/class_tools.h"
 #include "engine/value.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIFriendSiteInfoPanel* g_instance = nullptr;

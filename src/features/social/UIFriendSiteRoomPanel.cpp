@@ -10,7 +10,7 @@
 #include "net/class_game_auxi.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIFriendSiteRoomPanel* g_instance = nullptr;

@@ -1,7 +1,7 @@
 #include "features/social/UIFriendSiteRuleItem.h"
 
 #include "core/class_tools.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kNormalLabel = "common/friendsite/create/{ID}_1.png";

@@ -12,7 +12,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;

@@ -6,7 +6,7 @@
 #include "features/social/UIBroadcast.h"
 #include "net/class_game_push.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIGameBugle* g_instance = nullptr;

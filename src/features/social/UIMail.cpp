@@ -4,7 +4,7 @@
 
 #include "features/social/UIMailItem.h"
 #include "features/social/UIMailPanel.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

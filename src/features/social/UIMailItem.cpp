@@ -1,7 +1,7 @@
 #include "features/social/UIMailItem.h"
 
 #include "features/social/row_glow.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kNormal = "common/mail/btn_item.png";

@@ -5,13 +5,13 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/value.h"
 #include "features/social/UIMail.h"
 #include "features/social/UIMailAward.h"
 #include "features/social/UIMailItem.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

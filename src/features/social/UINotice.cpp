@@ -11,7 +11,7 @@
 #include "features/social/UINoticeItem.h"
 #include "features/social/UINoticePanel.h"
 #include "features/social/UISystemNotice.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "features/social/UINoticeItem.h"
 
 #include "features/social/row_glow.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kNormal = "common/notice/btn_item.png";

@@ -2,7 +2,7 @@
 
 #include "core/class_game_observer.h"
 #include "engine/value.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kTitleBar = "common/notice/title_bg.png";

@@ -6,7 +6,7 @@
 #include "features/social/UIMail.h"
 #include "features/social/UINotice.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

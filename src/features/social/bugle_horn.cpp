@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/actions.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace bugle_horn {
 namespace {

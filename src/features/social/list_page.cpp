@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kBackPicture = "common/mail/img_back.png";

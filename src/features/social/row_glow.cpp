@@ -1,7 +1,7 @@
 #include "features/social/row_glow.h"
 
 #include "engine/armature.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace row_glow {
 

@@ -11,7 +11,7 @@
 #include "core/class_tools.h"
 #include "core/tester_build.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/value.h"
 #include "features/tester/UIServer.h"
 #include "features/tester/tester_support.h"
@@ -21,7 +21,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UILoading.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "ui/kit/web_call.h"
 
 namespace {

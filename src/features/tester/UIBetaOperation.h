@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "ui/kit/UIPopups.h"
 #include "ui/kit/web_call.h"
 

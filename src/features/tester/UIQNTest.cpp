@@ -6,7 +6,7 @@
 #include "engine/armature.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "features/shop/UIShop.h"
-#include "features/user/user_popup_support.h"
+#include "features/user/user_popup.h"
 #include "net/class_game_action.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UINoble* g_instance = nullptr;

@@ -8,7 +8,7 @@
 #include "features/user/UINoble.h"
 #include "features/user/UIUserCenter.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UINobleLevelUp* g_instance = nullptr;

@@ -5,7 +5,7 @@
 #include "core/web_api.h"
 #include "features/user/user_prop_use.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIPropUse* g_instance = nullptr;

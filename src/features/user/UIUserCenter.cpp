@@ -9,7 +9,7 @@
 #include "features/user/UIUserInfo.h"
 #include "features/user/UIUserProp.h"
 #include "features/user/UIUserRight.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIUserCenter* g_instance = nullptr;

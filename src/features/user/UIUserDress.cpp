@@ -10,14 +10,14 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/file_utils.h"
 #include "engine/texture.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIPermissions.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/UIWebImage.h"
 
 namespace {

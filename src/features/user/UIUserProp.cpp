@@ -7,10 +7,10 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "features/shop/UIShop.h"
 #include "features/user/UIChangeName.h"
-#include "features/user/user_popup_support.h"
+#include "features/user/user_popup.h"
 #include "features/user/user_prop_use.h"
 #include "features/user/user_rule_console.h"
 #include "net/class_game_action.h"
@@ -19,7 +19,7 @@
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UILoading.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "features/user/UIUserRightRenew.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "core/web_api.h"
 #include "engine/value.h"
 #include "features/shop/UIPropBuy.h"
-#include "features/user/user_popup_support.h"
+#include "features/user/user_popup.h"
 #include "features/user/user_prop_use.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIUserRightRenew* g_instance = nullptr;

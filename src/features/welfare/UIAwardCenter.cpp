@@ -18,7 +18,7 @@
 #include "features/welfare/UIMonthToken.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

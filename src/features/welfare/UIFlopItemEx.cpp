@@ -4,7 +4,7 @@
 
 #include "core/class_game_observer.h"
 #include "engine/actions.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 const char* const kFont = "common/newbietaskEx/flop_nub.fnt";

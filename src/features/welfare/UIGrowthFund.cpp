@@ -7,13 +7,13 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "features/welfare/UIGrowthFundHelp.h"
 #include "features/welfare/UIGrowthFundItem.h"
 #include "features/welfare/UIGrowthFundTaskItem.h"
 #include "features/welfare/growth_fund_rules.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

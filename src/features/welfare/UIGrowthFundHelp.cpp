@@ -8,7 +8,7 @@
 #include "core/class_tools.h"
 #include "core/tools_json.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "features/shop/UIPay.h"
@@ -19,7 +19,7 @@
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIGrowthFundHelp* g_instance = nullptr;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/web_call.h"

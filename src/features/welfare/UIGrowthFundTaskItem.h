@@ -7,7 +7,7 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text.h"

@@ -7,7 +7,7 @@
 #include "core/class_tools.h"
 #include "core/tools_number.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/actions.h"
 #include "features/welfare/UIMonthTokenHelp.h"
 #include "features/welfare/UIMonthTokenItem.h"
@@ -16,7 +16,7 @@
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "features/welfare/UINewbieAwardItem.h"
 
 #include "core/class_global_data.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 constexpr int kGold = 1;

@@ -3,7 +3,7 @@
 #include "core/class_tools.h"
 #include "features/exchange/UIExchange.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UINewbieExchangePopup* g_instance = nullptr;

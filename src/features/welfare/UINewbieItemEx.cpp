@@ -7,7 +7,7 @@
 #include "features/welfare/UINewbieAwardItem.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;

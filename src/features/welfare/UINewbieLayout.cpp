@@ -9,7 +9,7 @@
 #include "engine/value.h"
 #include "features/welfare/UINewbieExchangePopup.h"
 #include "features/welfare/UINewbieItemEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "net/class_game_action.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UINewbieTaskEx* g_instance = nullptr;

@@ -5,7 +5,7 @@
 
 #include "core/class_tools.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;

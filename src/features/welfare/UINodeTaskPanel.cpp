@@ -4,7 +4,7 @@
 
 #include "core/class_game_observer.h"
 #include "features/welfare/UINodeTaskItem.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "features/welfare/UITaskPanel.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIControl.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/class_global_web_data.h"
 
 namespace {

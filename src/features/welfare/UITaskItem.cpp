@@ -8,7 +8,7 @@
 #include "engine/value.h"
 #include "features/welfare/UITask.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 using TouchType = engine::ui::Widget::TouchEventType;

@@ -4,7 +4,7 @@
 
 #include "core/class_tools.h"
 #include "features/welfare/UITaskItem.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 constexpr int kStatusClaimed = 4;

@@ -9,7 +9,7 @@
 #include "features/welfare/UIMonthTokenItem.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UITokenHint* g_instance = nullptr;

@@ -6,7 +6,7 @@
 #include "features/welfare/UIWelfareCenterItem.h"
 #include "features/welfare/UIWelfareCenterPanel.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIWelfareCenter* g_instance = nullptr;

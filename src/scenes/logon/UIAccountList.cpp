@@ -4,7 +4,7 @@
 #include "engine/ref.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIAccountList* g_instance = nullptr;

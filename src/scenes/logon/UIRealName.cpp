@@ -9,7 +9,7 @@
 #include "core/feature_bits.h"
 #include "core/tester_build.h"
 #include "core/web_api.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/director.h"
 #include "scenes/logon/logon_popup_support.h"
 #include "ui/kit/UIAward.h"
@@ -17,7 +17,7 @@
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 #ifndef HALL_REALNAME_TEST_CHAR
 #error "HALL_REALNAME_TEST_CHAR comes from src/cmake/realname_test_char.cmake"

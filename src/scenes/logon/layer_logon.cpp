@@ -19,7 +19,7 @@
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 using feature_bits::kAuthChannel;
 

@@ -24,7 +24,7 @@
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
 #include "ui/kit/UIPermissions.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web/scene_update.h"
 
 using feature_bits::kAuthAccount;

@@ -1,5 +1,5 @@
 // Internal header of the account popups (and of the login layer): the small
-// helpers they share beyond the kit's (ui/kit/popup_support.h): the phone
+// helpers they share beyond the kit's (ui/kit/popup_kit.h): the phone
 // and code rules, opening a configured page, and the deferred return to a
 // new launch scene.
 //

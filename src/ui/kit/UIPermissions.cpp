@@ -3,7 +3,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace {
 UIPermissions* g_instance = nullptr;

@@ -33,7 +33,7 @@
 #include <memory>
 #include <string>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ref.h"
 
 // What a call does around its reply.

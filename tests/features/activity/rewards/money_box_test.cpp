@@ -17,7 +17,7 @@
 #include "features/shop/UIPayByIngot.h"
 #include "kit/http_test_server.h"
 #include "ui/kit/UIButtonEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace rewards_test {
 namespace {

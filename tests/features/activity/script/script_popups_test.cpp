@@ -12,7 +12,7 @@
 #include "core/class_game_observer.h"
 #include "features/activity/UIActivity.h"
 #include "features/activity/UILuckWheel.h"
-#include "features/activity/script_popup_support.h"
+#include "features/activity/script_popup.h"
 #include "game/script_host.h"
 #include "kit/screen_box.h"
 #include "engine/ui/text.h"

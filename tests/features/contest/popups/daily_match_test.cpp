@@ -13,7 +13,7 @@
 #include "web/UIWebImage.h"
 #include "ui/kit/UIBaseView.h"
 #include "kit/shown_views.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace contest_test {
 namespace {

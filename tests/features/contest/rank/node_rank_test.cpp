@@ -11,7 +11,7 @@
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web_server/web_server_fixture.h"
 
 namespace contest_rank_test {

@@ -15,7 +15,7 @@
 #include "ui/kit/UIControl.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace exchange_treasure_test {
 namespace {

@@ -20,7 +20,7 @@
 #include "ui/kit/UIControl.h"
 #include "ui/kit/UILabelEx.h"
 #include "ui/kit/UILoading.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web_server.h"
 #include "web_server_state.h"
 

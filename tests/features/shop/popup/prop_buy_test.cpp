@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "core/tools_json.h"
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"
 #include "kit/web_session.h"

@@ -19,7 +19,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIRichText.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace relief_test {
 namespace {

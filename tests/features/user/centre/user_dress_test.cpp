@@ -25,7 +25,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIPermissions.h"
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 #include "web_server.h"
 #include "web/UIWebImage.h"
 #include "web/class_game_download.h"

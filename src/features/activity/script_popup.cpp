@@ -1,4 +1,4 @@
-#include "features/activity/script_popup_support.h"
+#include "features/activity/script_popup.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 

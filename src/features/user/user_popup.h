@@ -1,5 +1,5 @@
 // Internal header of the user centre's popups and pages: the small helpers
-// they share beyond the widget kit's (ui/kit/popup_support.h).
+// they share beyond the widget kit's (ui/kit/popup_kit.h).
 //
 // Thread safety: main thread only.
 #pragma once

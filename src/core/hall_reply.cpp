@@ -1,4 +1,4 @@
-#include "core/web_reply.h"
+#include "core/hall_reply.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "features/user/user_popup_support.h"
+#include "features/user/user_popup.h"
 
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 namespace user_popup {
 

@@ -1,4 +1,4 @@
-#include "ui/kit/popup_support.h"
+#include "ui/kit/popup_kit.h"
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
