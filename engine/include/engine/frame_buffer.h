@@ -74,6 +74,7 @@ public:
         size_t boxes = 0;          // boxes redrawn (1 when whole, 0 when none)
         size_t calls = 0;          // drawing calls recorded
         size_t nineSliceCopies = 0;  // nine-slices kept at their drawn size to redraw parts of
+        size_t pictureCopies = 0;  // pictures scaled off whole pixels kept so, to redraw parts of
         size_t itemsBelow = 0;     // items drawn from the kept picture below the rest (0: none)
     };
     const FrameStats& getLastFrameStats() const { return stats_; }
