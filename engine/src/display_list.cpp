@@ -199,6 +199,12 @@ bool DisplayList::alignedClip() const {
     return clip < 0 || clips_[size_t(clip)].aligned;
 }
 
+DeviceBox DisplayList::clipInner() const {
+    if (entries_.empty()) return canvasBox();
+    int clip = entries_.back().clip;
+    return clip < 0 ? canvasBox() : clips_[size_t(clip)].inner;
+}
+
 DeviceBox DisplayList::boxOf(const Vec2* points, size_t count, const AffineTransform& t, double margin) const {
     if (count == 0 || !Renderer::isDrawableTransform(t)) return DeviceBox{};
     double minX = std::numeric_limits<double>::infinity(), minY = minX;
@@ -279,13 +285,16 @@ void DisplayList::texture(const Texture2D* texture, const Rect& source, bool rot
     c.cuts = uprightClip() &&
              Renderer::textureCutsExactly(texture, source, dest, transform, color, flipX, flipY, height_);
     int left, top, cw, ch;
-    if (!c.cuts && alignedClip() &&
+    if (!c.cuts &&
         Renderer::pictureCopyPlace(texture, source, dest, transform, color, opacity, flipX, flipY, width_, height_,
                                    &left, &top, &cw, &ch)) {
-        // Its edges fall inside pixels, which a clip off whole pixels would
-        // cover differently than the copy's own edge.
-        c.cuts = true;
-        c.throughCopy = true;
+        // Its edges fall inside pixels, which the edge of a clip off whole
+        // pixels would cover differently than the copy's own edge: it is
+        // kept within clips on whole pixels, or clear of the edges of the
+        // others.
+        const DeviceBox box{left, top, left + cw, top + ch};
+        c.throughCopy = alignedClip() || box.intersect(clipInner()) == box;
+        c.cuts = c.throughCopy;
     }
     paint(boxOf(dest, transform, kEdgeMargin));
 }
@@ -415,15 +424,31 @@ void DisplayList::pushClip(const Vec2* points, size_t count, const AffineTransfo
                            same(points[1].x, points[2].x) && same(points[2].y, points[3].y) &&
                            same(points[3].x, points[0].x);
     bool onPixels = rectangle;
-    for (uint32_t i = 0; onPixels && i < c.count; ++i) {
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (uint32_t i = 0; rectangle && i < c.count; ++i) {
         // The canvas's own matrix, as boxOf() maps points.
         const double x = double(transform.a) * points[i].x + double(transform.c) * points[i].y + transform.tx;
         const double y = double(height_) - (double(transform.b) * points[i].x + double(transform.d) * points[i].y +
                                             transform.ty);
-        onPixels = std::fabs(x - std::round(x)) < kOnPixel && std::fabs(y - std::round(y)) < kOnPixel;
+        onPixels = onPixels && std::fabs(x - std::round(x)) < kOnPixel && std::fabs(y - std::round(y)) < kOnPixel;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    // The pixels it covers whole (none unless it is an upright rectangle).
+    DeviceBox inner;
+    if (rectangle && uprightClip() && std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) &&
+        std::isfinite(maxY)) {
+        auto clampX = [&](double v) { return int(std::clamp(v, 0.0, double(width_))); };
+        auto clampY = [&](double v) { return int(std::clamp(v, 0.0, double(height_))); };
+        inner = DeviceBox{clampX(std::ceil(minX - kOnPixel)), clampY(std::ceil(minY - kOnPixel)),
+                          clampX(std::floor(maxX + kOnPixel)), clampY(std::floor(maxY + kOnPixel))};
+        inner = inner.intersect(clipInner());
     }
     clips_.push_back(ClipNode{parent, uint32_t(commands_.size() - 1), shown.intersect(clipBox()),
-                              rectangle && uprightClip(), onPixels && alignedClip()});
+                              rectangle && uprightClip(), onPixels && alignedClip(), inner});
     entries_.push_back(Entry{false, int(clips_.size() - 1), 0});
 }
 

@@ -141,7 +141,8 @@ public:
     // their own size or through a kept scaled copy, upright texts and
     // rectangles, all within upright rectangular clips; pictures scaled
     // upright to a place off whole pixels through a copy kept at that place,
-    // within clips on whole pixels) are cut to the damage; the others (scaled or turned pictures, shapes, gradients,
+    // within clips on whole pixels or clear of their edges) are cut to the
+    // damage; the others (scaled or turned pictures, shapes, gradients,
     // stencils) rasterise their edges differently when cut, so they are
     // drawn whole, as a full redraw draws them. Outside the damage the
     // canvas is then left with leftovers: the frame buffer copies only the
@@ -237,6 +238,7 @@ private:
         DeviceBox box;     // what shows through (cut to the parent's)
         bool upright;      // it and every clip around it: upright rectangles
         bool aligned;      // those, and all their edges on whole device pixels
+        DeviceBox inner;   // the pixels it and every clip around it cover whole
     };
     // An open clip: a plain one (clip node) or a stencil's masked part.
     struct Entry {
@@ -269,6 +271,8 @@ private:
     bool uprightClip() const;
     // Whether they are, with their edges on whole device pixels.
     bool alignedClip() const;
+    // The pixels they all cover whole.
+    DeviceBox clipInner() const;
     DeviceBox canvasBox() const { return DeviceBox{0, 0, width_, height_}; }
     // The device box of points in node space (y up) under a transform, grown
     // by `margin` pixels; the whole canvas when a coordinate is not finite.

@@ -302,9 +302,10 @@ TEST_F(FrameBufferTest, APictureMovingOverANineSliceRedrawsAPartOfItFromItsKeptC
 // bars under the design scale of 1.125) with a picture moving over it: every
 // frame redraws a part and is the picture of a full redraw. In the open, or
 // in a clip on whole pixels, the stretched picture is kept at its drawn size
-// and place and pasted in part; in a clip whose edges fall inside pixels it
-// is drawn whole where the damage reaches it (the clip's edge would cover the
-// copy's edge pixels differently from the picture's own).
+// and place and pasted in part, as in a clip whose edges fall inside pixels
+// when it stays clear of them; across such an edge it is drawn whole where
+// the damage reaches it (the clip's edge would cover the copy's edge pixels
+// differently from the picture's own).
 TEST_F(FrameBufferTest, APictureStretchedOffWholePixelsRedrawsAPartOfItFromItsKeptCopy) {
     struct Case {
         const char* name;
@@ -317,7 +318,8 @@ TEST_F(FrameBufferTest, APictureStretchedOffWholePixelsRedrawsAPartOfItFromItsKe
         {"in the open, scaled up", 1.125f, Vec2(160.3f, 120.6f), Vec2(-1, -1), true},
         {"in the open, scaled down", 0.95f, Vec2(150.5f, 110.25f), Vec2(-1, -1), true},
         {"in a clip on whole pixels", 1.3f, Vec2(144.3f, 125.7f), Vec2(40, 30), true},
-        {"in a clip off whole pixels", 1.3f, Vec2(144.3f, 125.7f), Vec2(40.5f, 30.25f), false},
+        {"in a clip off whole pixels, across its edge", 1.3f, Vec2(144.3f, 125.7f), Vec2(40.5f, 30.25f), false},
+        {"in a clip off whole pixels, clear of its edges", 1.3f, Vec2(150.4f, 125.7f), Vec2(40.5f, 30.25f), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
