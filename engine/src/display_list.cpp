@@ -24,6 +24,9 @@ constexpr double kEdgeMargin = 2.0;
 constexpr double kMiterReach = 10.0 / 2.0;
 // Below this a transform's turn terms count as zero.
 constexpr double kNoTurn = 1e-9;
+// A clip edge this close to a whole pixel is on it: Cairo keeps coordinates
+// in 1/256 of a pixel, rounded to the nearest.
+constexpr double kOnPixel = 1.0 / 1024.0;
 
 bool upright(const AffineTransform& t) { return std::fabs(t.b) < kNoTurn && std::fabs(t.c) < kNoTurn; }
 
@@ -190,6 +193,18 @@ bool DisplayList::uprightClip() const {
     return clip < 0 || clips_[size_t(clip)].upright;
 }
 
+bool DisplayList::alignedClip() const {
+    if (entries_.empty()) return true;
+    int clip = entries_.back().clip;
+    return clip < 0 || clips_[size_t(clip)].aligned;
+}
+
+DeviceBox DisplayList::clipInner() const {
+    if (entries_.empty()) return canvasBox();
+    int clip = entries_.back().clip;
+    return clip < 0 ? canvasBox() : clips_[size_t(clip)].inner;
+}
+
 DeviceBox DisplayList::boxOf(const Vec2* points, size_t count, const AffineTransform& t, double margin) const {
     if (count == 0 || !Renderer::isDrawableTransform(t)) return DeviceBox{};
     double minX = std::numeric_limits<double>::infinity(), minY = minX;
@@ -269,6 +284,18 @@ void DisplayList::texture(const Texture2D* texture, const Rect& source, bool rot
     c.flipY = flipY;
     c.cuts = uprightClip() &&
              Renderer::textureCutsExactly(texture, source, dest, transform, color, flipX, flipY, height_);
+    int left, top, cw, ch;
+    if (!c.cuts &&
+        Renderer::pictureCopyPlace(texture, source, dest, transform, color, opacity, flipX, flipY, width_, height_,
+                                   &left, &top, &cw, &ch)) {
+        // Its edges fall inside pixels, which the edge of a clip off whole
+        // pixels would cover differently than the copy's own edge: it is
+        // kept within clips on whole pixels, or clear of the edges of the
+        // others.
+        const DeviceBox box{left, top, left + cw, top + ch};
+        c.throughCopy = alignedClip() || box.intersect(clipInner()) == box;
+        c.cuts = c.throughCopy;
+    }
     paint(boxOf(dest, transform, kEdgeMargin));
 }
 
@@ -287,7 +314,7 @@ void DisplayList::nineSlice(const Texture2D* texture, const Rect& source, bool r
     // replay()).
     int left, top, cw, ch;
     c.cuts = uprightClip() &&
-             Renderer::nineSlicePlace(texture, size, transform, color, opacity, height_, &left, &top, &cw, &ch);
+             Renderer::nineSlicePlace(texture, size, transform, color, height_, &left, &top, &cw, &ch);
     paint(boxOf(Rect(Vec2::ZERO, size), transform, kEdgeMargin));
 }
 
@@ -396,8 +423,32 @@ void DisplayList::pushClip(const Vec2* points, size_t count, const AffineTransfo
     const bool rectangle = c.count == 4 && upright(transform) && same(points[0].y, points[1].y) &&
                            same(points[1].x, points[2].x) && same(points[2].y, points[3].y) &&
                            same(points[3].x, points[0].x);
-    clips_.push_back(
-        ClipNode{parent, uint32_t(commands_.size() - 1), shown.intersect(clipBox()), rectangle && uprightClip()});
+    bool onPixels = rectangle;
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (uint32_t i = 0; rectangle && i < c.count; ++i) {
+        // The canvas's own matrix, as boxOf() maps points.
+        const double x = double(transform.a) * points[i].x + double(transform.c) * points[i].y + transform.tx;
+        const double y = double(height_) - (double(transform.b) * points[i].x + double(transform.d) * points[i].y +
+                                            transform.ty);
+        onPixels = onPixels && std::fabs(x - std::round(x)) < kOnPixel && std::fabs(y - std::round(y)) < kOnPixel;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    // The pixels it covers whole (none unless it is an upright rectangle).
+    DeviceBox inner;
+    if (rectangle && uprightClip() && std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) &&
+        std::isfinite(maxY)) {
+        auto clampX = [&](double v) { return int(std::clamp(v, 0.0, double(width_))); };
+        auto clampY = [&](double v) { return int(std::clamp(v, 0.0, double(height_))); };
+        inner = DeviceBox{clampX(std::ceil(minX - kOnPixel)), clampY(std::ceil(minY - kOnPixel)),
+                          clampX(std::floor(maxX + kOnPixel)), clampY(std::floor(maxY + kOnPixel))};
+        inner = inner.intersect(clipInner());
+    }
+    clips_.push_back(ClipNode{parent, uint32_t(commands_.size() - 1), shown.intersect(clipBox()),
+                              rectangle && uprightClip(), onPixels && alignedClip(), inner});
     entries_.push_back(Entry{false, int(clips_.size() - 1), 0});
 }
 
@@ -488,12 +539,19 @@ void DisplayList::replay(Renderer& renderer, const Damage* damage) const {
                 cairo_identity_matrix(cr);
                 for (const DeviceBox& b : damage->boxes()) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
                 cairo_clip(cr);
-                // A nine-slice cuts only through its kept copy; without one
-                // yet it is drawn whole, as a full redraw draws it.
-                const bool drawn = c.op != Op::NineSlice ||
-                                   renderer.pasteNineSliceCopy(c.texture, c.rectA, c.rotated, c.rectB, c.size,
-                                                               c.transform);
-                if (c.op != Op::NineSlice) run(renderer, c);
+                // A nine-slice, and a picture scaled off whole pixels, cut
+                // only through their kept copy; without one yet they are
+                // drawn whole, as a full redraw draws them.
+                bool drawn = true;
+                if (c.op == Op::NineSlice) {
+                    drawn = renderer.pasteNineSliceCopy(c.texture, c.rectA, c.rotated, c.rectB, c.size, c.transform,
+                                                        c.opacity);
+                } else if (c.throughCopy) {
+                    drawn = renderer.pastePictureCopy(c.texture, c.rectA, c.rotated, c.rectB, c.transform, c.flipX,
+                                                      c.flipY);
+                } else {
+                    run(renderer, c);
+                }
                 cairo_restore(cr);
                 if (!drawn) run(renderer, c);
                 ++i;
@@ -597,7 +655,16 @@ void DisplayList::replayFrom(Renderer& renderer, size_t item) const {
         open.push_back(clips_[size_t(clip)].command);
     }
     for (auto it = open.rbegin(); it != open.rend(); ++it) run(renderer, commands_[*it]);
-    for (size_t i = start; i < commands_.size(); ++i) run(renderer, commands_[i]);
+    for (size_t i = start; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        // A nine-slice through its kept copy (a full-screen mask fading in
+        // is pasted at each opacity rather than scaled again).
+        if (c.end > i && c.cuts && c.op == Op::NineSlice &&
+            renderer.pasteNineSliceCopy(c.texture, c.rectA, c.rotated, c.rectB, c.size, c.transform, c.opacity)) {
+            continue;
+        }
+        run(renderer, c);
+    }
 }
 
 void DisplayList::copyForComparing(const DisplayList& other) {

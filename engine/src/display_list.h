@@ -139,7 +139,9 @@ public:
     // `damage` only the items that reach it. Of those, the items that draw
     // the same pixels on a canvas cut to pixel-aligned boxes (pictures at
     // their own size or through a kept scaled copy, upright texts and
-    // rectangles, all within upright rectangular clips) are cut to the
+    // rectangles, all within upright rectangular clips; pictures scaled
+    // upright to a place off whole pixels through a copy kept at that place,
+    // within clips on whole pixels or clear of their edges) are cut to the
     // damage; the others (scaled or turned pictures, shapes, gradients,
     // stencils) rasterise their edges differently when cut, so they are
     // drawn whole, as a full redraw draws them. Outside the damage the
@@ -175,7 +177,8 @@ public:
     // then closes the clips left open: the list of the picture below.
     void replayBelow(Renderer& renderer, size_t item) const;
     // Draws the items from `item` on, in the clips they are drawn in, onto
-    // the picture below them.
+    // the picture below them; a nine-slice that cuts (see replay()) through
+    // its kept copy once there is one.
     void replayFrom(Renderer& renderer, size_t item) const;
     size_t itemCount() const { return items_.size(); }
     // This list's calls, for comparing only (no texture is held).
@@ -227,12 +230,15 @@ private:
         uint64_t key = 0;  // an item's start: its drawing node and place
         const void* node = nullptr;  // an item's start: its drawing node
         bool cuts = false; // an item's start: cutting the canvas leaves its pixels as they are
+        bool throughCopy = false;  // a picture that cuts only through a kept copy (see replay())
     };
     struct ClipNode {
         int parent;
         uint32_t command;  // the PushClip call
         DeviceBox box;     // what shows through (cut to the parent's)
         bool upright;      // it and every clip around it: upright rectangles
+        bool aligned;      // those, and all their edges on whole device pixels
+        DeviceBox inner;   // the pixels it and every clip around it cover whole
     };
     // An open clip: a plain one (clip node) or a stencil's masked part.
     struct Entry {
@@ -263,6 +269,10 @@ private:
     DeviceBox clipBox() const;
     // Whether the clips in force are all upright rectangles.
     bool uprightClip() const;
+    // Whether they are, with their edges on whole device pixels.
+    bool alignedClip() const;
+    // The pixels they all cover whole.
+    DeviceBox clipInner() const;
     DeviceBox canvasBox() const { return DeviceBox{0, 0, width_, height_}; }
     // The device box of points in node space (y up) under a transform, grown
     // by `margin` pixels; the whole canvas when a coordinate is not finite.

@@ -140,6 +140,7 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
         boxes.clear();
         stats_.pixels = damage.area();
         stats_.nineSliceCopies = work_->getNineSliceCopyCount();
+        stats_.pictureCopies = work_->getPictureCopyCount();
         stats_.boxes = damage.boxes().size();
     }
     // A frame that left clips open would otherwise leave them to the next.

@@ -30,6 +30,28 @@ struct Node::Layer {
     bool drawn = false;  // the last visit drew the picture
 };
 
+namespace {
+
+// The frame buffer and picture of the last layer turned off, kept for the
+// next one: a popup opening after another closed starts from its canvases
+// and the nine-slice and picture copies they keep, and a popup opened again
+// redraws only what changed since it closed, instead of drawing its panel
+// whole into new canvases and putting its nine-slices together again (the
+// mail page's opening frames took 9-26 ms, 4 ms of them for one nine-slice).
+// One is kept: one popup opens at a time.
+struct SpareLayer {
+    std::unique_ptr<FrameBuffer> frame;
+    Texture2D* picture = nullptr;
+};
+
+SpareLayer& spareLayer() {
+    // Never destroyed: its textures may outlive the services at exit.
+    static SpareLayer* spare = new SpareLayer();
+    return *spare;
+}
+
+}  // namespace
+
 Node::Node() = default;
 
 Node::~Node() {
@@ -568,10 +590,22 @@ void Node::visitContent(Renderer& renderer, const AffineTransform& transform, fl
 }
 
 void Node::setDrawnThroughLayer(bool on) {
+    SpareLayer& spare = spareLayer();
     if (!on) {
+        if (layer_ != nullptr && layer_->frame != nullptr && layer_->picture != nullptr) {
+            if (spare.picture != nullptr) spare.picture->release();
+            spare.frame = std::move(layer_->frame);
+            spare.picture = layer_->picture;
+            layer_->picture = nullptr;
+        }
         layer_.reset();
     } else if (layer_ == nullptr) {
         layer_ = std::make_unique<Layer>();
+        if (spare.frame != nullptr) {
+            layer_->frame = std::move(spare.frame);
+            layer_->picture = spare.picture;
+            spare.picture = nullptr;
+        }
     }
 }
 

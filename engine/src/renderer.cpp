@@ -25,11 +25,16 @@ constexpr double kMinDeterminant = 1e-12;
 constexpr double kMinScaledCopyPixels = 256.0 * 256.0;
 constexpr size_t kMaxScaledCopies = 8;
 constexpr size_t kMaxScaledCopyBytes = 32u << 20;
-// Kept nine-slices: a popup holds a few dozen; the lobby's with one open
-// stay well under these.
-constexpr size_t kMaxNineSliceCopies = 256;
-constexpr size_t kMaxNineSliceCopyBytes = 48u << 20;
-constexpr size_t kMaxNineSlicesAskedFor = 1024;
+// Kept nine-slices and pictures scaled off whole pixels: a popup holds a few
+// dozen; the lobby's with one open stay well under these.
+constexpr size_t kMaxKeptCopies = 256;
+constexpr size_t kMaxKeptCopyBytes = 48u << 20;
+constexpr size_t kMaxCopiesAskedFor = 1024;
+// A picture scaled off whole pixels is kept only from this many pixels on
+// the canvas: below it, drawing it whole where it meets the damage costs
+// about as much as pasting its part (the lobby's bars, 1280 x 113, cost
+// 0.26 ms a frame drawn whole, under 0.05 ms pasted).
+constexpr double kMinPictureCopyPixels = 128.0 * 128.0;
 // How close to a whole device pixel a scaled copy's edges must fall.
 constexpr double kWholePixel = 1e-3;
 constexpr double kNoTurn = 1e-9;
@@ -87,7 +92,7 @@ Renderer::Renderer(int width, int height) : width_(width), height_(height) {
 Renderer::~Renderer() {
     stopRecording();
     dropScaledCopies();
-    dropNineSliceCopies();
+    dropKeptCopies();
     while (!stencils_.empty()) endStencil(false);
     while (!clips_.empty()) popClip();
     if (canvas_) cairo_destroy(canvas_);
@@ -395,17 +400,17 @@ void Renderer::dropScaledCopies() {
     scaledCopyBytes_ = 0;
 }
 
-bool Renderer::NineSliceKey::operator==(const NineSliceKey& o) const {
-    return picture == o.picture && source.equals(o.source) && rotated == o.rotated && capInsets.equals(o.capInsets) &&
-           size.equals(o.size) && xx == o.xx && yy == o.yy;
+bool Renderer::KeptCopyKey::operator==(const KeptCopyKey& o) const {
+    return nineSlice == o.nineSlice && picture == o.picture && source.equals(o.source) && rotated == o.rotated &&
+           capInsets.equals(o.capInsets) && size.equals(o.size) && origin == o.origin && flipX == o.flipX &&
+           flipY == o.flipY && xx == o.xx && yy == o.yy && x0 == o.x0 && y0 == o.y0;
 }
 
 bool Renderer::nineSlicePlace(const Texture2D* texture, const Size& size, const AffineTransform& t,
-                              const Color3B& color, float opacity, int canvasHeight, int* left, int* top, int* cw,
-                              int* ch) {
+                              const Color3B& color, int canvasHeight, int* left, int* top, int* cw, int* ch) {
     constexpr double kAxisSlack = 1e-6;
     if (texture == nullptr || !texture->hasImage() || texture->getPath().empty() || color != Color3B::WHITE ||
-        opacity < 1.0f || !isDrawableTransform(t) || std::fabs(t.b) >= kAxisSlack || std::fabs(t.c) >= kAxisSlack ||
+        !isDrawableTransform(t) || std::fabs(t.b) >= kAxisSlack || std::fabs(t.c) >= kAxisSlack ||
         size.width <= 0 || size.height <= 0) {
         return false;
     }
@@ -416,7 +421,7 @@ bool Renderer::nineSlicePlace(const Texture2D* texture, const Size& size, const 
     const double y1 = double(canvasHeight) - std::round(double(t.d) * size.height + t.ty);
     const double w = std::fabs(x1 - x0);
     const double h = std::fabs(y1 - y0);
-    if (w < 1 || h < 1 || w > kMaxCanvasEdge || h > kMaxCanvasEdge || w * h * 4 > double(kMaxNineSliceCopyBytes)) {
+    if (w < 1 || h < 1 || w > kMaxCanvasEdge || h > kMaxCanvasEdge || w * h * 4 > double(kMaxKeptCopyBytes)) {
         return false;
     }
     *left = int(std::min(x0, x1));
@@ -427,43 +432,103 @@ bool Renderer::nineSlicePlace(const Texture2D* texture, const Size& size, const 
 }
 
 bool Renderer::pasteNineSliceCopy(const Texture2D* texture, const Rect& source, bool rotated, const Rect& capInsets,
-                                  const Size& size, const AffineTransform& t) {
+                                  const Size& size, const AffineTransform& t, float opacity) {
     int left, top, cw, ch;
-    if (!valid_ || isDrawingStencil() ||
-        !nineSlicePlace(texture, size, t, Color3B::WHITE, 1.0f, height_, &left, &top, &cw, &ch)) {
+    if (!valid_ || isDrawingStencil() || !nineSlicePlace(texture, size, t, Color3B::WHITE, height_, &left, &top, &cw, &ch)) {
         return false;
     }
-    const NineSliceKey key{texture->getSurface(), source, rotated, capInsets, size, t.a, t.d};
+    const KeptCopyKey key{true,  texture->getSurface(), source, rotated, capInsets, size, Vec2::ZERO, false, false,
+                          t.a,   t.d,                   0.0,    0.0};
+    // Kept at full opacity and pasted at the call's: every slice is painted
+    // with the opacity as its picture's pixels are, so the two agree.
+    return pasteKeptCopy(key, texture->getSurface(), left, top, cw, ch, opacity, [&](Renderer& scratch) {
+        scratch.drawNineSlice(texture, source, rotated, capInsets, size, t, 1.0f, Color3B::WHITE);
+    });
+}
+
+bool Renderer::pictureCopyPlace(const Texture2D* texture, const Rect& source, const Rect& dest,
+                                const AffineTransform& transform, const Color3B& color, float opacity, bool flipX,
+                                bool flipY, int canvasWidth, int canvasHeight, int* left, int* top, int* cw,
+                                int* ch) {
+    cairo_matrix_t m;
+    if (texture == nullptr || !texture->hasImage() || texture->getPath().empty() || color != Color3B::WHITE ||
+        opacity < 1.0f || !textureMatrix(transform, canvasHeight, source, dest, flipX, flipY, &m) ||
+        std::fabs(m.xy) > kNoTurn || std::fabs(m.yx) > kNoTurn) {
+        return false;
+    }
+    if (std::fabs(std::fabs(m.xx) - 1.0) <= kNoTurn && std::fabs(std::fabs(m.yy) - 1.0) <= kNoTurn) {
+        return false;  // at its own size: it cuts exactly as it is
+    }
+    int l, t, w, h;
+    if (scaledCopyPlace(m, source, &l, &t, &w, &h)) return false;  // drawn through its scaled copy
+    const double x0 = std::min(m.x0, m.x0 + source.size.width * m.xx);
+    const double x1 = std::max(m.x0, m.x0 + source.size.width * m.xx);
+    const double y0 = std::min(m.y0, m.y0 + source.size.height * m.yy);
+    const double y1 = std::max(m.y0, m.y0 + source.size.height * m.yy);
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
+    // Every pixel the picture's edges reach, on the canvas.
+    const double bx0 = std::clamp(std::floor(x0), 0.0, double(canvasWidth));
+    const double bx1 = std::clamp(std::ceil(x1), 0.0, double(canvasWidth));
+    const double by0 = std::clamp(std::floor(y0), 0.0, double(canvasHeight));
+    const double by1 = std::clamp(std::ceil(y1), 0.0, double(canvasHeight));
+    const double bw = bx1 - bx0;
+    const double bh = by1 - by0;
+    if (bw * bh < kMinPictureCopyPixels || bw * bh * 4 > double(kMaxKeptCopyBytes)) return false;
+    *left = int(bx0);
+    *top = int(by0);
+    *cw = int(bw);
+    *ch = int(bh);
+    return true;
+}
+
+bool Renderer::pastePictureCopy(const Texture2D* texture, const Rect& source, bool rotated, const Rect& dest,
+                                const AffineTransform& t, bool flipX, bool flipY) {
+    int left, top, cw, ch;
+    if (!valid_ || isDrawingStencil() ||
+        !pictureCopyPlace(texture, source, dest, t, Color3B::WHITE, 1.0f, flipX, flipY, width_, height_, &left, &top,
+                          &cw, &ch)) {
+        return false;
+    }
+    cairo_matrix_t m;
+    textureMatrix(t, height_, source, dest, flipX, flipY, &m);
+    const KeptCopyKey key{false, texture->getSurface(), source, rotated, Rect(), dest.size, dest.origin, flipX, flipY,
+                          m.xx,  m.yy,                  m.x0,   m.y0};
+    return pasteKeptCopy(key, texture->getSurface(), left, top, cw, ch, 1.0f, [&](Renderer& scratch) {
+        scratch.drawTexture(texture, source, rotated, dest, t, 1.0f, Color3B::WHITE, flipX, flipY);
+    });
+}
+
+bool Renderer::pasteKeptCopy(const KeptCopyKey& key, cairo_surface_t* picture, int left, int top, int cw, int ch,
+                             float opacity, const std::function<void(Renderer&)>& draw) {
     ++drawCount_;
-    auto it = std::find_if(nineSliceCopies_.begin(), nineSliceCopies_.end(),
-                           [&](const NineSliceCopy& c) { return c.key == key; });
-    if (it == nineSliceCopies_.end()) {
-        // The first time it is asked for it is drawn whole: a nine-slice
-        // that changes size every frame (an opening popup's) never costs a
-        // copy.
-        auto asked = std::find(nineSlicesAskedFor_.begin(), nineSlicesAskedFor_.end(), key);
-        if (asked == nineSlicesAskedFor_.end()) {
-            if (nineSlicesAskedFor_.size() >= kMaxNineSlicesAskedFor) nineSlicesAskedFor_.clear();
-            nineSlicesAskedFor_.push_back(key);
+    auto it = std::find_if(keptCopies_.begin(), keptCopies_.end(), [&](const KeptCopy& c) { return c.key == key; });
+    if (it == keptCopies_.end()) {
+        // The first time it is asked for it is drawn whole: a call that
+        // changes every frame (an opening popup's nine-slice, a picture
+        // moving by fractions of a pixel) never costs a copy.
+        auto asked = std::find(copiesAskedFor_.begin(), copiesAskedFor_.end(), key);
+        if (asked == copiesAskedFor_.end()) {
+            if (copiesAskedFor_.size() >= kMaxCopiesAskedFor) copiesAskedFor_.clear();
+            copiesAskedFor_.push_back(key);
             return false;
         }
-        nineSlicesAskedFor_.erase(asked);
-        // Put together on a scratch canvas of this canvas's size, under the
-        // same transform, so that every slice samples its picture exactly as
-        // on the screen; then its box is copied out.
-        if (!nineSliceScratch_ || !nineSliceScratch_->isValid()) {
-            nineSliceScratch_ = std::make_unique<Renderer>(width_, height_);
-            if (!nineSliceScratch_->isValid()) return false;
+        copiesAskedFor_.erase(asked);
+        // Drawn on a scratch canvas of this canvas's size, at its own place,
+        // so that it samples its picture exactly as on the screen; then its
+        // box is copied out.
+        if (!copyScratch_ || !copyScratch_->isValid()) {
+            copyScratch_ = std::make_unique<Renderer>(width_, height_);
+            if (!copyScratch_->isValid()) return false;
         }
-        cairo_t* scratch = nineSliceScratch_->cr_;
+        cairo_t* scratch = copyScratch_->cr_;
         cairo_save(scratch);
         cairo_identity_matrix(scratch);
         cairo_rectangle(scratch, left, top, cw, ch);
         cairo_set_operator(scratch, CAIRO_OPERATOR_CLEAR);
         cairo_fill(scratch);
         cairo_restore(scratch);
-        nineSliceScratch_->drawNineSlice(texture, source, rotated, capInsets, size, t, 1.0f, Color3B::WHITE);
-        cairo_surface_flush(nineSliceScratch_->getSurface());
+        draw(*copyScratch_);
+        cairo_surface_flush(copyScratch_->getSurface());
         cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
         if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(copy);
@@ -471,25 +536,24 @@ bool Renderer::pasteNineSliceCopy(const Texture2D* texture, const Rect& source, 
         }
         cairo_t* out = cairo_create(copy);
         cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(out, nineSliceScratch_->getSurface(), -left, -top);
+        cairo_set_source_surface(out, copyScratch_->getSurface(), -left, -top);
         cairo_paint(out);
         cairo_destroy(out);
         cairo_surface_flush(copy);
         const size_t bytes = size_t(cw) * size_t(ch) * 4;
-        while (!nineSliceCopies_.empty() && (nineSliceCopies_.size() >= kMaxNineSliceCopies ||
-                                              nineSliceCopyBytes_ + bytes > kMaxNineSliceCopyBytes)) {
-            auto oldest = std::min_element(
-                nineSliceCopies_.begin(), nineSliceCopies_.end(),
-                [](const NineSliceCopy& a, const NineSliceCopy& b) { return a.lastUse < b.lastUse; });
+        while (!keptCopies_.empty() &&
+               (keptCopies_.size() >= kMaxKeptCopies || keptCopyBytes_ + bytes > kMaxKeptCopyBytes)) {
+            auto oldest = std::min_element(keptCopies_.begin(), keptCopies_.end(), [](const KeptCopy& a, const KeptCopy& b) {
+                return a.lastUse < b.lastUse;
+            });
             cairo_surface_destroy(oldest->copy);
             cairo_surface_destroy(oldest->picture);
-            nineSliceCopyBytes_ -= oldest->bytes;
-            nineSliceCopies_.erase(oldest);
+            keptCopyBytes_ -= oldest->bytes;
+            keptCopies_.erase(oldest);
         }
-        nineSliceCopies_.push_back(
-            NineSliceCopy{key, cairo_surface_reference(texture->getSurface()), copy, bytes, drawCount_});
-        nineSliceCopyBytes_ += bytes;
-        it = nineSliceCopies_.end() - 1;
+        keptCopies_.push_back(KeptCopy{key, cairo_surface_reference(picture), copy, bytes, drawCount_});
+        keptCopyBytes_ += bytes;
+        it = keptCopies_.end() - 1;
     }
     it->lastUse = drawCount_;
     cairo_save(cr_);
@@ -497,20 +561,29 @@ bool Renderer::pasteNineSliceCopy(const Texture2D* texture, const Rect& source, 
     cairo_rectangle(cr_, left, top, cw, ch);
     cairo_clip(cr_);
     cairo_set_source_surface(cr_, it->copy, left, top);
-    cairo_paint(cr_);
+    if (opacity >= 1.0f) {
+        cairo_paint(cr_);
+    } else {
+        cairo_paint_with_alpha(cr_, clamp01(opacity));
+    }
     cairo_restore(cr_);
     return true;
 }
 
-void Renderer::dropNineSliceCopies() {
-    for (NineSliceCopy& c : nineSliceCopies_) {
+size_t Renderer::countKeptCopies(bool nineSlices) const {
+    return size_t(std::count_if(keptCopies_.begin(), keptCopies_.end(),
+                                [&](const KeptCopy& c) { return c.key.nineSlice == nineSlices; }));
+}
+
+void Renderer::dropKeptCopies() {
+    for (KeptCopy& c : keptCopies_) {
         cairo_surface_destroy(c.copy);
         cairo_surface_destroy(c.picture);
     }
-    nineSliceCopies_.clear();
-    nineSliceCopyBytes_ = 0;
-    nineSlicesAskedFor_.clear();
-    nineSliceScratch_.reset();
+    keptCopies_.clear();
+    keptCopyBytes_ = 0;
+    copiesAskedFor_.clear();
+    copyScratch_.reset();
 }
 
 void Renderer::drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,

@@ -298,6 +298,71 @@ TEST_F(FrameBufferTest, APictureMovingOverANineSliceRedrawsAPartOfItFromItsKeptC
     EXPECT_GE(frame->getLastFrameStats().nineSliceCopies, 1u);
 }
 
+// A picture stretched to a place whose edges fall inside pixels (the lobby's
+// bars under the design scale of 1.125) with a picture moving over it: every
+// frame redraws a part and is the picture of a full redraw. In the open, or
+// in a clip on whole pixels, the stretched picture is kept at its drawn size
+// and place and pasted in part, as in a clip whose edges fall inside pixels
+// when it stays clear of them; across such an edge it is drawn whole where
+// the damage reaches it (the clip's edge would cover the copy's edge pixels
+// differently from the picture's own).
+TEST_F(FrameBufferTest, APictureStretchedOffWholePixelsRedrawsAPartOfItFromItsKeptCopy) {
+    struct Case {
+        const char* name;
+        float scale;
+        Vec2 place;
+        Vec2 clipOrigin;  // a clipping panel's place; (-1, -1): none
+        bool kept;        // a copy of the stretched picture is kept
+    };
+    const Case cases[] = {
+        {"in the open, scaled up", 1.125f, Vec2(160.3f, 120.6f), Vec2(-1, -1), true},
+        {"in the open, scaled down", 0.95f, Vec2(150.5f, 110.25f), Vec2(-1, -1), true},
+        {"in a clip on whole pixels", 1.3f, Vec2(144.3f, 125.7f), Vec2(40, 30), true},
+        {"in a clip off whole pixels, across its edge", 1.3f, Vec2(144.3f, 125.7f), Vec2(40.5f, 30.25f), false},
+        {"in a clip off whole pixels, clear of its edges", 1.3f, Vec2(150.4f, 125.7f), Vec2(40.5f, 30.25f), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Director* director = engine::Director::getInstance();
+        engine::Scene* scene = buildScene();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+        engine::Node* holder = scene;
+        Vec2 offset;
+        if (c.clipOrigin.x >= 0) {
+            engine::ui::Layout* clip = engine::ui::Layout::create();
+            clip->setContentSize(Size(240, 180));
+            clip->setPosition(c.clipOrigin);
+            clip->setClippingEnabled(true);
+            scene->addChild(clip, 4);
+            holder = clip;
+            offset = c.clipOrigin;
+        }
+        Sprite* stretched = Sprite::create(path("back.png"));
+        stretched->setScale(c.scale);
+        stretched->setPosition(c.place - offset);
+        holder->addChild(stretched, 4);
+        Sprite* mover = Sprite::create(path("ball.png"));
+        holder->addChild(mover, 5);
+        mover->setPosition(Vec2(90, 110) - offset);
+        engine::testing::advanceFrames(1);
+        engine::FrameBuffer* frame = director->renderFrame();
+        ASSERT_NE(frame, nullptr);
+        const size_t copiesBefore = frame->getLastFrameStats().pictureCopies;
+        for (int step = 1; step <= 6; ++step) {
+            SCOPED_TRACE(step);
+            mover->setPosition(Vec2(90 + 21.3f * step, 110 + 4.7f * step) - offset);
+            ASSERT_EQ(director->renderFrame(), frame);
+            EXPECT_FALSE(frame->getLastFrameStats().whole);
+            EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+        }
+        EXPECT_EQ(frame->getLastFrameStats().pictureCopies > copiesBefore, c.kept);
+    }
+}
+
 // A panel drawn through a layer while it is scaled (a popup's opening):
 // each frame is one scaled picture of the panel drawn at its own size, the
 // kept picture is that of a full redraw at every step, a change inside the
@@ -387,69 +452,142 @@ TEST_F(FrameBufferTest, APanelScaledThroughALayerIsOnePictureAndKeepsThePictureO
     EXPECT_FALSE(board->isLayerPictureDrawn());
 }
 
+// Panels opened one after another through a layer (popups opening and
+// closing) take over the picture of the last one turned off: at every step
+// each panel stands where it stands drawn directly, and nothing of the panel
+// before it is left in its picture.
+TEST_F(FrameBufferTest, PanelsOpenedOneAfterAnotherThroughALayerShowOnlyThemselves) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    director->runWithScene(scene);
+    // A wide panel and a narrow one at the centre; the wide one reaches a
+    // point the narrow one does not.
+    const auto makePanel = [&](float width) {
+        engine::ui::Scale9Sprite* board = engine::ui::Scale9Sprite::create(path("frame.png"));
+        board->setScale9Enabled(true);
+        board->setCapInsets(Rect(8, 8, 14, 14));
+        board->setPreferredSize(Size(width, 97));
+        board->setAnchorPoint(Vec2(0.5f, 0.5f));
+        board->setPosition(Vec2(160, 120));
+        board->setVisible(false);
+        scene->addChild(board, 4);
+        return board;
+    };
+    engine::ui::Scale9Sprite* wide = makePanel(280);
+    engine::ui::Scale9Sprite* narrow = makePanel(60);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    const Vec2 probes[] = {Vec2(160, 120), Vec2(226, 120)};  // the centre; inside the wide one only at 0.5
+    struct Step {
+        engine::ui::Scale9Sprite* panel;
+        const char* name;
+    };
+    const Step steps[] = {{wide, "the wide panel"}, {narrow, "the narrow panel"}, {wide, "the wide one again"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.panel->setVisible(true);
+        step.panel->setDrawnThroughLayer(true);
+        for (float scale : {0.25f, 0.5f, 0.75f}) {
+            SCOPED_TRACE(scale);
+            step.panel->setScale(scale);
+            ASSERT_EQ(director->renderFrame(), frame);
+            EXPECT_TRUE(step.panel->isLayerPictureDrawn());
+            EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+            std::vector<Color4B> got;
+            for (const Vec2& p : probes) got.push_back(frame->getCanvas().getPixel(int(p.x), int(p.y)));
+            step.panel->setDrawnThroughLayer(false);
+            engine::Renderer direct(kW, kH);
+            director->drawFrame(direct);
+            step.panel->setDrawnThroughLayer(true);
+            for (size_t i = 0; i < got.size(); ++i) {
+                const Color4B expected = direct.getPixel(int(probes[i].x), int(probes[i].y));
+                EXPECT_NEAR(got[i].r, expected.r, 24) << "point " << i;
+                EXPECT_NEAR(got[i].g, expected.g, 24) << "point " << i;
+                EXPECT_NEAR(got[i].b, expected.b, 24) << "point " << i;
+            }
+        }
+        // Opened: drawn directly, then closed.
+        step.panel->setScale(1.0f);
+        step.panel->setDrawnThroughLayer(false);
+        step.panel->setVisible(false);
+        ASSERT_EQ(director->renderFrame(), frame);
+    }
+}
+
 // A mask over the whole screen fading in (a popup opening over the lobby)
 // changes every pixel each frame: the items below it are kept as a picture
 // of their own, redrawn where they change, and each frame is that picture
 // with the mask and what is over it drawn on top, the picture of a full
 // redraw byte for byte.
 TEST_F(FrameBufferTest, AFadingFullScreenMaskIsDrawnOverThePictureOfWhatIsBelowIt) {
-    engine::Director* director = engine::Director::getInstance();
-    engine::Scene* scene = buildScene();
-    director->runWithScene(scene);
-    engine::testing::advanceFrames(1);
-    engine::FrameBuffer* frame = director->renderFrame();
-    ASSERT_NE(frame, nullptr);
-    engine::ui::Scale9Sprite* mask = engine::ui::Scale9Sprite::create(path("frame.png"));
-    mask->setCapInsets(Rect(8, 8, 14, 14));
-    mask->setPreferredSize(Size(kW, kH));
-    mask->setAnchorPoint(Vec2::ZERO);
-    Sprite* over = Sprite::create(path("ball.png"));
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-        bool below;  // drawn over the kept picture below the mask
-    };
-    const std::vector<Step> steps = {
-        {"the mask appears, faint, with a picture over it",
-         [&] {
-             mask->setOpacity(20);
-             scene->addChild(mask, 50);
-             over->setPosition(Vec2(160, 120));
-             scene->addChild(over, 60);
-         },
-         true},
-        {"the mask darkens", [&] { mask->setOpacity(90); }, true},
-        {"it darkens while a picture below it moves",
-         [&] {
-             mask->setOpacity(150);
-             ball->setPosition(Vec2(70, 170));
-         },
-         true},
-        {"it darkens while a text below it changes",
-         [&] {
-             mask->setOpacity(200);
-             label->setString("得分 7");
-         },
-         true},
-        {"it darkens while the picture over it moves",
-         [&] {
-             mask->setOpacity(230);
-             over->setPosition(Vec2(150, 110));
-         },
-         true},
-        {"only the picture over it moves", [&] { over->setPosition(Vec2(140, 100)); }, false},
-        {"the mask fades out", [&] { mask->setOpacity(100); }, true},
-        {"everything moves", [&] { scene->setPosition(Vec2(2, 1)); }, false},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        const std::vector<unsigned char> before = bytesOf(frame->getCanvas());
-        step.change();
-        ASSERT_EQ(director->renderFrame(), frame);
-        const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
-        EXPECT_NE(now, before) << "the change shows";
-        EXPECT_EQ(firstDifference(now, fullRedraw()), "");
-        EXPECT_EQ(frame->getLastFrameStats().itemsBelow > 0, step.below);
+    // The mask a stretched picture, then a nine-slice (pasted from its kept
+    // copy at each opacity once it has one).
+    for (const bool nineSlice : {false, true}) {
+        SCOPED_TRACE(nineSlice ? "a nine-slice mask" : "a stretched picture mask");
+        engine::Director* director = engine::Director::getInstance();
+        engine::Scene* scene = buildScene();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+        engine::testing::advanceFrames(1);
+        engine::FrameBuffer* frame = director->renderFrame();
+        ASSERT_NE(frame, nullptr);
+        engine::ui::Scale9Sprite* mask = engine::ui::Scale9Sprite::create(path("frame.png"));
+        mask->setScale9Enabled(nineSlice);
+        mask->setCapInsets(Rect(8, 8, 14, 14));
+        mask->setPreferredSize(Size(kW, kH));
+        mask->setAnchorPoint(Vec2::ZERO);
+        Sprite* over = Sprite::create(path("ball.png"));
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            bool below;  // drawn over the kept picture below the mask
+        };
+        const std::vector<Step> steps = {
+            {"the mask appears, faint, with a picture over it",
+             [&] {
+                 mask->setOpacity(20);
+                 scene->addChild(mask, 50);
+                 over->setPosition(Vec2(160, 120));
+                 scene->addChild(over, 60);
+             },
+             true},
+            {"the mask darkens", [&] { mask->setOpacity(90); }, true},
+            {"it darkens while a picture below it moves",
+             [&] {
+                 mask->setOpacity(150);
+                 ball->setPosition(Vec2(70, 170));
+             },
+             true},
+            {"it darkens while a text below it changes",
+             [&] {
+                 mask->setOpacity(200);
+                 label->setString("得分 7");
+             },
+             true},
+            {"it darkens while the picture over it moves",
+             [&] {
+                 mask->setOpacity(230);
+                 over->setPosition(Vec2(150, 110));
+             },
+             true},
+            {"only the picture over it moves", [&] { over->setPosition(Vec2(140, 100)); }, false},
+            {"the mask fades out", [&] { mask->setOpacity(100); }, true},
+            {"everything moves", [&] { scene->setPosition(Vec2(2, 1)); }, false},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const std::vector<unsigned char> before = bytesOf(frame->getCanvas());
+            step.change();
+            ASSERT_EQ(director->renderFrame(), frame);
+            const std::vector<unsigned char> now = bytesOf(frame->getCanvas());
+            EXPECT_NE(now, before) << "the change shows";
+            EXPECT_EQ(firstDifference(now, fullRedraw()), "");
+            EXPECT_EQ(frame->getLastFrameStats().itemsBelow > 0, step.below);
+        }
     }
 }
 

@@ -10,8 +10,9 @@
 // reaches them, on a work canvas of the same size, and copied onto the
 // picture; a frame that changed nothing draws nothing. Calls whose pixels
 // do not depend on where the canvas is cut (pictures at their own size or
-// through a kept scaled copy, upright texts and rectangles) are cut to the
-// boxes; the others are drawn whole there, because Cairo and pixman
+// through a kept scaled copy, upright texts and rectangles, nine-slices and
+// pictures stretched off whole pixels through a copy kept at their drawn
+// size and place) are cut to the boxes; the others are drawn whole there, because Cairo and pixman
 // rasterise a shape's edge and step a scaled picture's sampling from where
 // a cut starts, which would change low bits of pixels inside the boxes.
 // How the calls are compared and why the result is exact: display_list.h
@@ -74,6 +75,7 @@ public:
         size_t boxes = 0;          // boxes redrawn (1 when whole, 0 when none)
         size_t calls = 0;          // drawing calls recorded
         size_t nineSliceCopies = 0;  // nine-slices kept at their drawn size to redraw parts of
+        size_t pictureCopies = 0;  // pictures scaled off whole pixels kept so, to redraw parts of
         size_t itemsBelow = 0;     // items drawn from the kept picture below the rest (0: none)
     };
     const FrameStats& getLastFrameStats() const { return stats_; }

@@ -275,7 +275,8 @@ public:
     // every drawing call again at the new scale. Drawn at scale 1, or while
     // the renderer draws a stencil, the node draws itself directly as
     // without a layer. What lies outside the canvas at scale 1 is not in
-    // the picture. Turning it off frees the picture.
+    // the picture. Turning it off hands the picture on to the next node
+    // drawn through a layer (one is kept, for the next popup to open).
     void setDrawnThroughLayer(bool on);
     bool isDrawnThroughLayer() const { return layer_ != nullptr; }
     // Whether the last visit() drew through the layer's picture (tests).

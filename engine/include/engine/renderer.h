@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,7 +146,10 @@ public:
     size_t getScaledCopyCount() const { return scaledCopies_.size(); }
     // How many nine-slice pictures the renderer keeps put together at their
     // drawn size, to redraw a part of them (tests, benchmarks).
-    size_t getNineSliceCopyCount() const { return nineSliceCopies_.size(); }
+    size_t getNineSliceCopyCount() const { return countKeptCopies(true); }
+    // How many pictures scaled off whole pixels it keeps at their drawn size
+    // and place, for the same (tests, benchmarks).
+    size_t getPictureCopyCount() const { return countKeptCopies(false); }
     // The context drawing goes to now (the stencil's while one is drawn).
     cairo_t* getContext() const { return recording_ ? scratch_ : cr_; }
     // Sets the context's matrix for a transform; false (and nothing should be
@@ -211,20 +215,25 @@ private:
                                    int canvasHeight);
     void dropScaledCopies();
 
-    // A nine-slice picture put together once at its size on the canvas, so
-    // that a frame redrawing a part of it pastes that part (see
-    // DisplayList::replay) instead of scaling all nine slices again.
-    struct NineSliceKey {
+    // A picture call kept drawn at its size and place on the canvas, so that a
+    // frame redrawing a part of it pastes that part (see DisplayList::replay)
+    // instead of scaling it again: a nine-slice (all nine slices put
+    // together) or a picture scaled to a place that is not on whole pixels.
+    struct KeptCopyKey {
+        bool nineSlice;
         const cairo_surface_t* picture;
         Rect source;
         bool rotated;
-        Rect capInsets;
-        Size size;
+        Rect capInsets;  // a nine-slice's
+        Size size;       // a nine-slice's; a picture's destination size
+        Vec2 origin;     // a picture's destination origin
+        bool flipX, flipY;
         double xx, yy;  // device pixels per node unit (sign: flip)
-        bool operator==(const NineSliceKey& o) const;
+        double x0, y0;  // a picture's place on the canvas (a nine-slice's is on whole pixels)
+        bool operator==(const KeptCopyKey& o) const;
     };
-    struct NineSliceCopy {
-        NineSliceKey key;
+    struct KeptCopy {
+        KeptCopyKey key;
         cairo_surface_t* picture;  // one reference held
         cairo_surface_t* copy;
         size_t bytes;
@@ -232,16 +241,37 @@ private:
     };
     // Where drawNineSlice() puts an upright nine-slice on a canvas of
     // `canvasHeight` (whole device pixels); false for one it cannot keep a
-    // copy of (turned, tinted, see-through, too large, no file behind it).
+    // copy of (turned, tinted, too large, no file behind it).
     static bool nineSlicePlace(const Texture2D* texture, const Size& size, const AffineTransform& transform,
-                               const Color3B& color, float opacity, int canvasHeight, int* left, int* top, int* cw,
-                               int* ch);
+                               const Color3B& color, int canvasHeight, int* left, int* top, int* cw, int* ch);
     // Pastes the kept copy of a nine-slice (made on its second drawing at
-    // the same size and place); false when none is kept yet, after noting
-    // that it was asked for: the caller then draws it whole.
+    // the same size and place, at any opacity) at `opacity`; false when none
+    // is kept yet, after noting that it was asked for: the caller then draws
+    // it whole.
     bool pasteNineSliceCopy(const Texture2D* texture, const Rect& source, bool rotated, const Rect& capInsets,
-                            const Size& size, const AffineTransform& transform);
-    void dropNineSliceCopies();
+                            const Size& size, const AffineTransform& transform, float opacity);
+    // The pixel box on a width x height canvas around a picture drawTexture()
+    // scales upright to a place off whole pixels (a scaled copy is kept only
+    // of whole-pixel places, see scaledCopyPlace); false for one it keeps no
+    // copy of (at its own size, turned, tinted, see-through, small, too
+    // large, no file behind it).
+    static bool pictureCopyPlace(const Texture2D* texture, const Rect& source, const Rect& dest,
+                                 const AffineTransform& transform, const Color3B& color, float opacity, bool flipX,
+                                 bool flipY, int canvasWidth, int canvasHeight, int* left, int* top, int* cw,
+                                 int* ch);
+    // As pasteNineSliceCopy, for such a picture.
+    bool pastePictureCopy(const Texture2D* texture, const Rect& source, bool rotated, const Rect& dest,
+                          const AffineTransform& transform, bool flipX, bool flipY);
+    // Pastes the copy kept for `key` into the box at (left, top) at
+    // `opacity`, making it
+    // on the second time it is asked for by drawing `draw` on a scratch
+    // canvas of this canvas's size (the call at its own place, so that it
+    // samples its picture exactly as on the screen); false when there is no
+    // copy yet.
+    bool pasteKeptCopy(const KeptCopyKey& key, cairo_surface_t* picture, int left, int top, int cw, int ch,
+                       float opacity, const std::function<void(Renderer&)>& draw);
+    void dropKeptCopies();
+    size_t countKeptCopies(bool nineSlices) const;
 
     bool drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
                              const Rect& capInsets, const Size& size, const AffineTransform& transform,
@@ -268,10 +298,10 @@ private:
     std::vector<Stencil> stencils_;
     std::vector<ScaledCopy> scaledCopies_;
     size_t scaledCopyBytes_ = 0;
-    std::vector<NineSliceCopy> nineSliceCopies_;
-    size_t nineSliceCopyBytes_ = 0;
-    std::vector<NineSliceKey> nineSlicesAskedFor_;  // asked for once, no copy yet
-    std::unique_ptr<Renderer> nineSliceScratch_;    // where copies are put together
+    std::vector<KeptCopy> keptCopies_;
+    size_t keptCopyBytes_ = 0;
+    std::vector<KeptCopyKey> copiesAskedFor_;  // asked for once, no copy yet
+    std::unique_ptr<Renderer> copyScratch_;    // where copies are put together
     uint64_t drawCount_ = 0;
 };
 
