@@ -74,7 +74,9 @@ TEST_F(ActionGuideTest, AfterItsDelayThePictureShowsAtItsSizeAndATapPostsAfterTh
     EXPECT_EQ(http_.hits("/a.png"), 0u);
     EXPECT_EQ(guide->get_download_id(), 0);
     engine::testing::advance(0.2);
-    EXPECT_NE(guide->get_download_id(), 0);
+    // The delay is over: the download is out, or (on a loaded machine, whose
+    // frames take real time) already back.
+    EXPECT_TRUE(guide->get_download_id() != 0 || http_.hits("/a.png") == 1u);
     ASSERT_TRUE(wait_shown());
     EXPECT_EQ(visible_guide(), guide);
     EXPECT_EQ(guide->getSize(), engine::Size(kPictureWidth, kPictureHeight));
