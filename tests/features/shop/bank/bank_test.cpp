@@ -82,10 +82,10 @@ TEST_F(BankTest, QuickAmountsTabsAndLimitDecideWhatConfirmSends) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server_->reset_state();
+        web_->reset_state();
         set_account(c.pocket, c.bank, c.limit);
         UIHinting::clear_shown();
-        const size_t moves_before = server_->hits(kMovePath);
+        const size_t moves_before = web_->hits(kMovePath);
         UIBank* bank = open_bank();
         ASSERT_NE(bank, nullptr);
         EXPECT_EQ(bank->get_query_gold(), c.pocket);
@@ -101,7 +101,7 @@ TEST_F(BankTest, QuickAmountsTabsAndLimitDecideWhatConfirmSends) {
         EXPECT_EQ(limit_toast, c.limit_toast);
         tap(bank->get_direction() == UIBank::kTakeOut ? bank->get_ok_out() : bank->get_ok_in());
         ASSERT_TRUE(settle());
-        EXPECT_EQ(server_->hits(kMovePath) - moves_before, c.moves);
+        EXPECT_EQ(web_->hits(kMovePath) - moves_before, c.moves);
         EXPECT_EQ(server_prop(1), c.pocket_after);
         EXPECT_EQ(server_prop(8), c.bank_after);
         // The labels show the re-queried values.
@@ -117,7 +117,7 @@ TEST_F(BankTest, ConfirmSendsTheNetChangeOfThePocketAndShowsTheServersText) {
     UIBank* bank = open_bank();
     ASSERT_NE(bank, nullptr);
     std::vector<std::string> targets;
-    server_->add_api_route("GET", kMovePath, [&](const httplib::Request& r, httplib::Response& resp) {
+    web_->add_api_route("GET", kMovePath, [&](const httplib::Request& r, httplib::Response& resp) {
         targets.push_back(r.get_param_value("opgold") + "|" + r.get_param_value("optype"));
         resp.set_content(R"({"rescode":1,"resmsg":"成功 <取出>","resdata":{}})", "application/json");
     });
@@ -153,7 +153,7 @@ TEST_F(BankTest, OpeningResetsTabConfirmsAndLabels) {
     // The query is held at the server until the test lets it go, so that
     // the labels are read while it is outstanding.
     testkit::held_route held;
-    ASSERT_TRUE(held.install(*server_, web_api::kBankQuery, "/mobile/bankquery\\.php"));
+    ASSERT_TRUE(held.install(*web_, web_api::kBankQuery, "/mobile/bankquery\\.php"));
     UIBank::ShowBank();
     advance(0.05);
     EXPECT_EQ(UIBank::Instance(), bank);
@@ -200,7 +200,7 @@ TEST_F(BankTest, RepliesThatBringNoBalancesChangeNothing) {
     ASSERT_NE(bank, nullptr);
     play(bank, "1");
     std::string body;
-    server_->add_api_route("GET", kQueryPath, [&body](const httplib::Request&, httplib::Response& resp) {
+    web_->add_api_route("GET", kQueryPath, [&body](const httplib::Request&, httplib::Response& resp) {
         resp.set_content(body, "application/json");
     });
     for (const Case& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(BankTest, AHeldMoveIsSentOnceWhenTheOverlayIsTappedAway) {
     // The move is held at the server until the test lets it go (or
     // kHeldMoveMs pass), then answered by the server's own route.
     testkit::held_route held;
-    ASSERT_TRUE(held.install(*server_, web_api::kBankAccess, "/mobile/bankaccess\\.php"));
+    ASSERT_TRUE(held.install(*web_, web_api::kBankAccess, "/mobile/bankaccess\\.php"));
     tap(bank->get_ok_out());
     EXPECT_TRUE(bank->is_busy());
     // The overlay's lock follows the engine clock: after it, a tap hides it.
@@ -245,10 +245,9 @@ TEST_F(BankTest, AHeldMoveIsSentOnceWhenTheOverlayIsTappedAway) {
     tap(bank->get_ok_out());
     tap(bank->get_ok_out());
     held.release();
-    ASSERT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; },
-                           2 * kHeldMoveMs));
+    ASSERT_TRUE(testkit::frames_until(testkit::web_idle, 2 * kHeldMoveMs));
     advance(0.3);
-    EXPECT_EQ(server_->hits(kMovePath), 1u);
+    EXPECT_EQ(web_->hits(kMovePath), 1u);
     EXPECT_EQ(server_prop(8), 400000);
     EXPECT_EQ(server_prop(1), 100000);
 }
@@ -258,17 +257,17 @@ TEST_F(BankTest, AGoodMoveWhoseRequeryFailsIsNotSentAgain) {
     UIBank* bank = open_bank();
     ASSERT_NE(bank, nullptr);
     play(bank, "2");
-    server_->add_api_route("GET", kQueryPath, [](const httplib::Request&, httplib::Response& resp) {
+    web_->add_api_route("GET", kQueryPath, [](const httplib::Request&, httplib::Response& resp) {
         resp.status = 500;
     });
     tap(bank->get_ok_out());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(server_->hits(kMovePath), 1u);
+    EXPECT_EQ(web_->hits(kMovePath), 1u);
     EXPECT_EQ(bank->get_query_gold(), 100000);
     EXPECT_EQ(g()->get_self_gold(), 0);  // the failed re-query set nothing
     tap(bank->get_ok_out());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(server_->hits(kMovePath), 1u);
+    EXPECT_EQ(web_->hits(kMovePath), 1u);
     EXPECT_EQ(server_prop(8), 400000);
 }
 
@@ -277,7 +276,7 @@ TEST_F(BankTest, AMoveTheServerRefusesKeepsThePendingValues) {
     UIBank* bank = open_bank();
     ASSERT_NE(bank, nullptr);
     play(bank, "2");
-    server_->add_api_route("GET", kMovePath, [](const httplib::Request&, httplib::Response& resp) {
+    web_->add_api_route("GET", kMovePath, [](const httplib::Request&, httplib::Response& resp) {
         resp.set_content(R"({"rescode":5,"resmsg":"银行繁忙"})", "application/json");
     });
     tap(bank->get_ok_out());

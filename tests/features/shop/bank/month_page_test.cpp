@@ -117,7 +117,7 @@ TEST_F(MonthPageTest, CellsShowEachCardsState) {
             // A tap on a claimed card's award sends nothing.
             engine::testing::tapWidget(item->get_award_button());
             EXPECT_TRUE(settle());
-            EXPECT_EQ(server_->hits(kAwardPath), 0u);
+            EXPECT_EQ(web_->hits(kAwardPath), 0u);
         }
         page->removeFromParent();
     }
@@ -175,17 +175,17 @@ TEST_F(MonthPageTest, TheDailyAwardIsClaimedOnceAndTheCellRefilled) {
     running["starttime"] = Json::Int64(now_ - 60);
     running["endtime"] = Json::Int64(now_ + 3 * 86400);
     props["resdata"]["lists"].append(running);
-    server_->state().set_document(kUser, "userprops", props);
+    web_->state().set_document(kUser, "userprops", props);
     g()->products = {card("3041", 30)};
     set_running(101007, 3 * 86400);
     UIShopMonth* page = make_page();
     ASSERT_EQ(page->get_items().size(), 1u);
     UIShopMonthItem* item = page->get_items()[0];
     std::vector<std::string> found;
-    server_->add_api_route("GET", kAwardPath, [&found, this](const httplib::Request& r, httplib::Response& resp) {
+    web_->add_api_route("GET", kAwardPath, [&found, this](const httplib::Request& r, httplib::Response& resp) {
         found.push_back(r.get_param_value("foundid"));
         // As the table's route answers.
-        const Json::Value reply = server_->state().edit_user(kUser, [](devserver::WebUserEdit& e) {
+        const Json::Value reply = web_->state().edit_user(kUser, [](devserver::WebUserEdit& e) {
             e.set_prop(111007, 1);
             return Json::Value();
         });
@@ -193,11 +193,11 @@ TEST_F(MonthPageTest, TheDailyAwardIsClaimedOnceAndTheCellRefilled) {
         resp.set_content(R"({"rescode":1,"resmsg":"领取成功","resdata":{"geted_award":{"prop_award":[{"id":1,"cnt":20000}]}}})",
                          "application/json");
     });
-    const size_t props_before = server_->hits(kPropsPath);
+    const size_t props_before = web_->hits(kPropsPath);
     ASSERT_TRUE(engine::testing::tapWidget(item->get_award_button()));
     ASSERT_TRUE(settle());
     EXPECT_EQ(found, std::vector<std::string>{"1007"});
-    EXPECT_GT(server_->hits(kPropsPath), props_before);
+    EXPECT_GT(web_->hits(kPropsPath), props_before);
     ASSERT_TRUE(settle());
     advance(0.5);
     EXPECT_FALSE(item->get_award_button()->isBright());
@@ -212,7 +212,7 @@ TEST_F(MonthPageTest, TheTablesRouteGivesTheAwardOncePerCard) {
     running["starttime"] = 0;
     running["endtime"] = 0;
     props["resdata"]["lists"].append(running);
-    server_->state().set_document(kUser, "userprops", props);
+    web_->state().set_document(kUser, "userprops", props);
     g()->products = {card("3041", 30)};
     set_running(101007, 3 * 86400);
     UIShopMonth* page = make_page();
@@ -239,7 +239,7 @@ TEST_F(MonthPageTest, ASecondTapWhileTheClaimIsOutSendsNothing) {
     running["starttime"] = 0;
     running["endtime"] = 0;
     props["resdata"]["lists"].append(running);
-    server_->state().set_document(kUser, "userprops", props);
+    web_->state().set_document(kUser, "userprops", props);
     g()->products = {card("3041", 30)};
     set_running(101007, 3 * 86400);
     UIShopMonth* page = make_page();
@@ -249,7 +249,7 @@ TEST_F(MonthPageTest, ASecondTapWhileTheClaimIsOutSendsNothing) {
     ASSERT_TRUE(engine::testing::tapWidget(item->get_award_button()));
     ASSERT_TRUE(engine::testing::tapWidget(item->get_award_button()));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(server_->hits(kAwardPath), 1u);
+    EXPECT_EQ(web_->hits(kAwardPath), 1u);
     EXPECT_EQ(server_prop(1), 6000);
     // The claim's own reply is handled: no refusal of a second claim shows.
     EXPECT_TRUE(toasts().empty()) << toasts().front();
@@ -328,7 +328,7 @@ TEST_F(MonthPageTest, TheShopsMonthTabIsThePage) {
 TEST_F(MonthPageTest, DemoOnesSampleCardsRunAndOneIsClaimed) {
     constexpr uint32_t kDemo1 = 10001;
     g()->set_server_time(static_cast<int32_t>(std::time(nullptr)));
-    const Json::Value props = server_->state().document(kDemo1, "userprops");
+    const Json::Value props = web_->state().document(kDemo1, "userprops");
     for (const Json::Value& p : props["resdata"]["lists"]) {
         const uint32_t id = static_cast<uint32_t>(p["propid"].asUInt());
         g()->prop_map[id] =

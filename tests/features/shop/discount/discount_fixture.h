@@ -1,7 +1,8 @@
 // Shared fixture of the discount page tests: the shop fixture's scene, the
-// bundled web server on a free loopback port with the sample configuration's
-// URL templates pointed at it, per-test replies of its paths, the sale packs
-// as shop products, a fixed time zone, and pages made on the main layer.
+// popup tests' bundled web server (testkit::sample_web: the sample data on a
+// free loopback port, the configuration's URL templates pointed at it) with
+// the user logged in on it, per-test replies of its paths, the sale packs as
+// shop products, a fixed time zone, and pages made on the main layer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,19 +11,16 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/tools_json.h"
 #include "features/shop/UIShopDiscount.h"
 #include "features/shop/UIShopDiscountEx.h"
-#include "kit/web_session.h"
 #include "features/shop/popup/shop_fixture.h"
+#include "kit/popup_fixture.h"
 #include "web/class_global_web_data.h"
 #include "web_server.h"
 
@@ -41,34 +39,11 @@ protected:
         had_tz_ = std::getenv("TZ") != nullptr;
         setenv("TZ", "Asia/Shanghai", 1);
         tzset();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.threads = 4;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        Json::Value config;
-        std::ifstream in(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ASSERT_TRUE(parse_json_text(text.str(), config));
-        g()->url_map.clear();
-        for (const Json::Value& entry : config["http_address"]) {
-            std::string address = entry["address"].asString();
-            const std::string sample = "http://127.0.0.1:8080";
-            if (address.compare(0, sample.size(), sample) == 0) {
-                address = server_->api_base() + address.substr(sample.size());
-            }
-            g()->url_map[entry["id"].asInt()] = address;
-        }
+        std::string error;
+        ASSERT_TRUE(server_.start(error)) << error;
         g()->self_user_data = struct_global_user_data();
-        g()->self_user_data.user_id = 10001;
-        g()->self_user_data.session = "s3cr3t";
         // The user's routes answer under its login session.
-        testkit::open_web_session(*server_, 10001, "s3cr3t");
+        server_.log_in(10001, "s3cr3t");
         w()->logout();
         w()->check_user(10001);
         for (int id = 3031; id <= 3040; ++id) {
@@ -76,13 +51,13 @@ protected:
         }
     }
     void TearDown() override {
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+        testkit::frames_until(testkit::web_idle);
         w()->logout();
         g()->discount_config_week.clear();
         g()->discount_config_limited.clear();
         g()->discount_config_lottery_id = 0;
         g()->self_user_data = struct_global_user_data();
-        if (server_) server_->stop();
+        server_.stop();
         ShopTest::TearDown();
         if (had_tz_) {
             setenv("TZ", saved_tz_.c_str(), 1);
@@ -120,7 +95,7 @@ protected:
     static void settle() {
         // A page sends the request of its entry on the next frame.
         advance(1.0 / 60);
-        EXPECT_TRUE(pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }));
+        EXPECT_TRUE(testkit::frames_until(testkit::web_idle));
         advance(0.05);
     }
 
@@ -133,7 +108,7 @@ protected:
         return page;
     }
 
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
     std::shared_ptr<std::map<std::string, std::string>> overrides_ = std::make_shared<std::map<std::string, std::string>>();
     std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();
     std::shared_ptr<std::vector<std::string>> seen_ = std::make_shared<std::vector<std::string>>();

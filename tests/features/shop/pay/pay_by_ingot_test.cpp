@@ -18,7 +18,7 @@ protected:
     static bool pay_shown() { return UIPay::Instance()->isVisible(); }
     // Scripts the purchase reply.
     void buy_reply(const std::string& body) {
-        server_->add_api_route("GET", "/mobile/ingotbuy\\.php", [body](const httplib::Request&, httplib::Response& o) {
+        web_->add_api_route("GET", "/mobile/ingotbuy\\.php", [body](const httplib::Request&, httplib::Response& o) {
             o.set_content(body, "application/json");
         });
     }
@@ -65,7 +65,7 @@ TEST_F(PayByIngot, WhatGoesToThePaymentPopup) {
 TEST_F(PayByIngot, EqualIngotsConfirmAndBuy) {
     set_words(kAllBits, kAllBits, kAlipay | kWechat);
     set_ingots(60);
-    const size_t props_before = server_->hits("/mobile/userprops.php");
+    const size_t props_before = web_->hits("/mobile/userprops.php");
     ASSERT_TRUE(UIPayByIngot::ShowPayByIngot(std::string("1006")));
     ASSERT_EQ(box_texts(), std::vector<std::string>{" 您将花费60元宝兑换【六万金币】，兑换后剩0元宝，请点击确认?"});
     EXPECT_EQ(testkit::main_root_boxes()[0]->get_kind(), 1);
@@ -75,7 +75,7 @@ TEST_F(PayByIngot, EqualIngotsConfirmAndBuy) {
     EXPECT_EQ(ingot_buys(), 1u);
     EXPECT_EQ(toasts(), std::vector<std::string>{"元宝不足(2)"});
     EXPECT_EQ(messages, std::vector<std::string>{"MSG_INGOT_PAY_FAIL"});
-    EXPECT_GT(server_->hits("/mobile/userprops.php"), props_before);
+    EXPECT_GT(web_->hits("/mobile/userprops.php"), props_before);
     // Cancelling posts the cancel.
     messages.clear();
     set_ingots(100);  // the refusal's own-data refresh brought the server's 0
@@ -173,10 +173,11 @@ TEST_F(PayByIngot, PaidTopUpBuysTheProduct) {
     settle();
     ASSERT_EQ(orders_made(), 1u);
     java_natives::nativealipaycallback("success");
-    ASSERT_TRUE(pump_until([this] { return ingot_buys() == 1; }));
+    ASSERT_TRUE(testkit::frames_until([this] { return ingot_buys() == 1; }));
     settle();
     EXPECT_EQ(messages, (std::vector<std::string>{"MSG_PAY_SUCCESS", "MSG_INGOT_PAY_SUCCESS"}));
-    pump_until([] { return get_share_global_data()->get_self_ingot() == 0 && get_share_global_data()->get_self_gold() > 60000; });
+    testkit::frames_until(
+        [] { return get_share_global_data()->get_self_ingot() == 0 && get_share_global_data()->get_self_gold() > 60000; });
     EXPECT_EQ(g()->get_self_ingot(), 0);  // 60 paid, 60 spent
 }
 
@@ -208,13 +209,13 @@ TEST_F(PayByIngot, PurchaseRepliesOfEveryShape) {
         buy_reply(c.body);
         messages.clear();
         UIHinting::clear_shown();
-        const size_t props_before = server_->hits("/mobile/userprops.php");
+        const size_t props_before = web_->hits("/mobile/userprops.php");
         popup->on_call_back_buy(1, "1006");
         settle();
         EXPECT_EQ(messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         EXPECT_EQ(toasts(), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         EXPECT_EQ(UIAward::Instance()->isVisible(), c.award);
-        EXPECT_EQ(server_->hits("/mobile/userprops.php") > props_before, c.message != nullptr);
+        EXPECT_EQ(web_->hits("/mobile/userprops.php") > props_before, c.message != nullptr);
         UIAward::Instance()->setVisible(false);
         advance(2.6);
     }

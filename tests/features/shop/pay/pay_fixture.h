@@ -1,18 +1,16 @@
 // Shared fixture of the payment tests: the widget-kit scene (virtual clock,
-// sample package 7000, a main layer), a fresh settings database, the bundled
-// web server on a free loopback port with the sample data and the sample
-// configuration's URL templates pointed at it, a small product list, the
-// feature words of each case, and a recorder of the payment messages.
+// sample package 7000, a main layer), a fresh settings database, the popup
+// tests' bundled web server (testkit::sample_web: the sample data on a free
+// loopback port, the configuration's URL templates pointed at it) with the
+// user logged in on it, a small product list, the feature words of each
+// case, and a recorder of the payment messages.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
+#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/class_game_observer.h"
@@ -22,9 +20,8 @@
 #include "engine/value.h"
 #include "features/shop/UIPay.h"
 #include "jni/bridge_test_support.h"
-#include "kit/sample_web_server.h"
 #include "kit/java_host.h"
-#include "kit/web_session.h"
+#include "kit/popup_fixture.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
@@ -109,14 +106,10 @@ protected:
         g()->open_database(writable() + "database.db");
         saved_channel_ = g()->get_channel_id();
         std::string error;
-        server_ = testkit::start_sample_web_server(error);
-        ASSERT_NE(server_, nullptr) << error;
-        ASSERT_TRUE(testkit::point_sample_urls_at(*server_, error)) << error;
+        ASSERT_TRUE(web_.start(error)) << error;
         g()->self_user_data = struct_global_user_data();
-        g()->self_user_data.user_id = kUser;
-        g()->self_user_data.session = "s3cr3t";
         // The user's routes answer under its login session.
-        testkit::open_web_session(*server_, kUser, "s3cr3t");
+        web_.log_in(kUser, "s3cr3t");
         g()->prop_map.clear();
         g()->products = {
             product("1006", "gold_6", "六万金币", 6, 1, 60000, "超值首选"),
@@ -144,13 +137,12 @@ protected:
             bridge_test::sandbox_drain();
             bridge_test::sandbox_reset();
         }
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 3000);
+        testkit::frames_until(testkit::web_idle, 3000);
         for (message_listener* l : listeners_) l->release();
         listeners_.clear();
         class_payment::reset();
         set_channel(saved_channel_);
-        server_->stop();
-        g()->url_map.clear();
+        web_.stop();
         g()->products.clear();
         g()->self_user_data = struct_global_user_data();
         UIHinting::clear_shown();
@@ -172,19 +164,11 @@ protected:
         g()->set_local_module();
     }
 
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 8000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            advance(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // Every reply handled and nothing scheduled within the next seconds.
-    static bool settle(double seconds = 0.3) {
-        const bool done =
-            pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+    // Every reply handled, then the given seconds of virtual time: the
+    // cases count the popup's timed queries, so the time after the replies
+    // is the case's own rather than testkit::settle()'s rounds.
+    static bool settle(double seconds = testkit::kSettleSeconds) {
+        const bool done = testkit::frames_until(testkit::web_idle);
         advance(seconds);
         return done;
     }
@@ -194,19 +178,11 @@ protected:
         for (int i = 0; i < seconds * 4; ++i) {
             settle(0.25);
         }
-        return engine::network::HttpClient::getInstance()->pendingCount() == 0;
+        return testkit::web_idle();
     }
 
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& c : UIHinting::shown()) out.push_back(c.text);
-        return out;
-    }
-    static bool tap(engine::ui::Widget* widget) {
-        const bool hit = engine::testing::tapWidget(widget);
-        advance(0.05);
-        return hit;
-    }
+    static std::vector<std::string> toasts() { return testkit::toasts(); }
+    static bool tap(engine::ui::Widget* widget) { return testkit::tap(widget); }
     // The texts of the message boxes open on the main layer.
     static std::vector<std::string> box_texts() {
         std::vector<std::string> out;
@@ -233,12 +209,12 @@ protected:
         return "http://127.0.0.1:" + std::to_string(testkit::held_closed_port()) + "/mobile/x.php";
     }
 
-    size_t orders_made() const { return server_->hits("/mobile/payorder.php"); }
-    size_t queries_made() const { return server_->hits("/mobile/payquery.php"); }
-    size_t ingot_buys() const { return server_->hits("/mobile/ingotbuy.php"); }
+    size_t orders_made() const { return web_->hits("/mobile/payorder.php"); }
+    size_t queries_made() const { return web_->hits("/mobile/payquery.php"); }
+    size_t ingot_buys() const { return web_->hits("/mobile/ingotbuy.php"); }
 
     int saved_channel_ = 0;
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web web_;
     std::vector<std::string> messages;
     std::vector<message_listener*> listeners_;
 };

@@ -270,7 +270,7 @@ TEST_F(PayPopup, PayTypeCodesByMethodAndChannel) {
         {"channel 27", kChannel, 27, "3019"},
     };
     std::vector<std::string> codes;
-    server_->add_api_route("GET", "/mobile/payorder\\.php", [&codes](const httplib::Request& r, httplib::Response& out) {
+    web_->add_api_route("GET", "/mobile/payorder\\.php", [&codes](const httplib::Request& r, httplib::Response& out) {
         codes.push_back(r.get_param_value("paytype") + "|" + r.get_param_value("fundtype") + "|" +
                         r.get_param_value("money") + "|" + r.get_param_value("product") + "|" +
                         r.get_param_value("location") + "|" + r.get_param_value("paychannel"));
@@ -336,7 +336,7 @@ TEST_F(PayPopup, CreateOrderFailures) {
         const char* box;
     };
     auto serve = [this](const std::string& body) {
-        server_->add_api_route("GET", "/mobile/payorder\\.php", [body](const httplib::Request&, httplib::Response& out) {
+        web_->add_api_route("GET", "/mobile/payorder\\.php", [body](const httplib::Request&, httplib::Response& out) {
             out.set_content(body, "application/json");
         });
     };
@@ -396,7 +396,7 @@ TEST_F(PayPopup, QueriesAfterEachVerdictAreBounded) {
     };
     for (const query_case& c : cases) {
         SCOPED_TRACE(c.what);
-        server_->reset_state();
+        web_->reset_state();
         const size_t before = queries_made();
         UIPay* pay = order_with_alipay(unpaid());
         const std::string order = pay->get_order_no();
@@ -421,7 +421,7 @@ TEST_F(PayPopup, QueriesAfterEachVerdictAreBounded) {
 TEST_F(PayPopup, UnreadableQueryEndsAtOnce) {
     PAY_TEST_NEEDS_HOST();
     UIPay* pay = order_with_alipay(unpaid());
-    server_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& out) {
+    web_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& out) {
         out.set_content("not json", "text/plain");
     });
     const size_t before = queries_made();
@@ -447,12 +447,12 @@ TEST_F(PayPopup, GivingUpSaysWhy) {
         {"no query address", [this] { g()->url_map.erase(web_api::kPayQuery); }, "订单查询失败(2)，请稍后再试...",
          false},
         {"refused", [this] {
-             server_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& o) {
+             web_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& o) {
                  o.set_content(R"({"rescode":5,"resmsg":"无此订单"})", "application/json");
              });
          }, "无此订单(5)", false},
         {"status a text", [this] {
-             server_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& o) {
+             web_->add_api_route("GET", "/mobile/payquery\\.php", [](const httplib::Request&, httplib::Response& o) {
                  o.set_content(R"({"rescode":1,"resdata":{"status":"1"}})", "application/json");
              });
          }, "订单支付失败", true},
@@ -513,7 +513,7 @@ TEST_F(PayPopup, PaidShowsTheRewardAndStoresTheMethod) {
     // The reward popup shows the 60 ingots; the own values are asked again.
     ASSERT_NE(UIAward::Instance(), nullptr);
     EXPECT_TRUE(UIAward::Instance()->isVisible());
-    pump_until([] { return get_share_global_data()->get_self_ingot() == 60; });
+    testkit::frames_until([] { return get_share_global_data()->get_self_ingot() == 60; });
     EXPECT_EQ(g()->get_self_ingot(), 60);
     EXPECT_TRUE(toasts().empty());
     // A verdict without an order only hides the overlay.
@@ -603,9 +603,10 @@ TEST_F(PayPopup, HostSandboxPaysTheOrder) {
     set_words(kAllBits, kAllBits, kAlipay);
     ASSERT_TRUE(UIPay::ShowPay(product("2006", "ingot_6", "六十元宝", 6, 2, 60), ""));
     UIPay* pay = UIPay::Instance();
-    ASSERT_TRUE(pump_until([this] { return orders_made() == 1 && !UIPay::Instance()->get_order_no().empty(); }));
+    ASSERT_TRUE(
+        testkit::frames_until([this] { return orders_made() == 1 && !UIPay::Instance()->get_order_no().empty(); }));
     ASSERT_TRUE(bridge_test::sandbox_drain());
-    EXPECT_TRUE(pump_until([this] { return !messages.empty(); }));
+    EXPECT_TRUE(testkit::frames_until([this] { return !messages.empty(); }));
     settle();
     const auto calls = bridge_test::sandbox_calls();
     ASSERT_FALSE(calls.empty());

@@ -15,6 +15,7 @@
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
 #include "kit/lobby_popups.h"
+#include "kit/popup_fixture.h"
 #include "logon_scene/logon_fixture.h"
 #include "scenes/lobby/layer_room.h"
 #include "scenes/lobby/scene_room.h"
@@ -34,19 +35,14 @@ protected:
         if (HasFatalFailure()) return;
         // The package configuration's section of this build ("gamehall", "1_1").
         g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
-        devserver::WebServerOptions web;
-        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        web.api_port = 0;
-        web.package_port = -1;
-        web.https_port = -1;
-        web.threads = 4;
-        web.keep_alive_requests = 1;
-        web_ = std::make_unique<devserver::WebServer>(web);
-        ASSERT_TRUE(web_->start()) << web_->error();
-        // The lobby's web addresses lead to this web server; demo2 buys with
-        // the new shop and pays with Alipay alone.
-        devserver::LoginServerOptions options = options_;
+        // The lobby's web addresses lead to this web server through the
+        // configuration the login hands out, not the URL map of the test.
+        testkit::sample_web_setup web;
+        web.point_urls = false;
         std::string error;
+        ASSERT_TRUE(web_.start(web, error)) << error;
+        // demo2 buys with the new shop and pays with Alipay alone.
+        devserver::LoginServerOptions options = options_;
         ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder,
                                                           "127.0.0.1:" + std::to_string(web_->api_port()), error))
             << error;
@@ -68,11 +64,11 @@ protected:
         if (testkit::java_host_running()) bridge_test::sandbox_reset();
         // The lobby's requests end while their server still answers.
         get_share_game_lobby()->stop();
-        pump([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
-        if (web_) web_->stop();
+        testkit::frames_until(testkit::web_idle, 5000);
+        web_.stop();
         LogonTest::TearDown();
     }
-    std::unique_ptr<devserver::WebServer> web_;
+    testkit::sample_web web_;
 };
 
 class message_log : public engine::Ref {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/tools_json.h"
+#include "kit/popup_fixture.h"
 #include "kit/web_session.h"
 #include "web_server.h"
 
@@ -19,19 +20,16 @@ namespace {
 class PayRoutes : public ::testing::Test {
 protected:
     void SetUp() override {
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.threads = 2;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
+        // The routes are asked directly: the client's URL map stays as it is.
+        testkit::sample_web_setup web;
+        web.point_urls = false;
+        std::string error;
+        ASSERT_TRUE(server_.start(web, error)) << error;
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->api_port());
         client_->set_connection_timeout(5);
         client_->set_read_timeout(5);
     }
-    void TearDown() override { server_->stop(); }
+    void TearDown() override { server_.stop(); }
 
     Json::Value get(const std::string& path) {
         auto result = client_->Get(testkit::with_session(*server_, path));
@@ -55,7 +53,7 @@ protected:
         return reply["resdata"].asString();
     }
 
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
     std::unique_ptr<httplib::Client> client_;
 };
 

@@ -98,7 +98,7 @@ TEST_F(SimpleShop, AliasFailures) {
         const char* toast;
     };
     auto serve = [this](const std::string& body) {
-        server_->add_api_route("GET", "/mobile/productalias\\.php",
+        web_->add_api_route("GET", "/mobile/productalias\\.php",
                                [body](const httplib::Request&, httplib::Response& o) { o.set_content(body, "text/plain"); });
     };
     const std::string alias_url = g()->url_map[web_api::kProductAlias];

@@ -7,16 +7,14 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include "core/tools_json.h"
 #include "core/hall_reply.h"
 #include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"
-#include "kit/web_session.h"
+#include "kit/popup_fixture.h"
 #include "shop_fixture.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIMessageBox.h"
@@ -35,29 +33,10 @@ class PropBuyTest : public ShopTest {
 protected:
     void SetUp() override {
         ShopTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        // The sample configuration's addresses, pointed at this server.
-        std::ifstream in(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        Json::Value config;
-        ASSERT_TRUE(parse_json_text(text.str(), config));
-        const std::string sample = "http://127.0.0.1:8080";
-        for (const Json::Value& entry : config["http_address"]) {
-            std::string address = entry["address"].asString();
-            if (address.compare(0, sample.size(), sample) == 0) address = server_->api_base() + address.substr(sample.size());
-            g()->url_map[entry["id"].asInt()] = address;
-        }
-        g()->self_user_data.user_id = kUser;
-        g()->self_user_data.session = "s";
-        testkit::log_in_client(*server_);
+        // The sample server, the configuration's addresses pointed at it.
+        std::string error;
+        ASSERT_TRUE(server_.start(error)) << error;
+        server_.log_in(kUser, "s");
         g()->prop_map[2] = {2, 60, 0, 0};
         struct_prop_describe counter;
         counter.id = 1020;
@@ -68,8 +47,8 @@ protected:
                               prop_product(7, 1020, 0, "免费记牌器", "免费", 1)};
     }
     void TearDown() override {
-        if (server_) server_->stop();
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+        server_.stop();
+        testkit::frames_until(testkit::web_idle);
         g()->self_user_data = struct_global_user_data();
         ShopTest::TearDown();
     }
@@ -82,10 +61,10 @@ protected:
     void buy(UIPropBuy* popup) { ASSERT_TRUE(tap(popup->get_buy_button())); }
     // Runs the replies in flight.
     void settle() {
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+        testkit::frames_until(testkit::web_idle);
         for (int i = 0; i < 10; ++i) advance(0.05);
     }
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
 };
 
 TEST_F(PropBuyTest, ShowsThePropItsPriceLineAndTheOwnIngots) {
@@ -343,7 +322,7 @@ TEST_F(PropBuyTest, OnePurchaseAtATimeWhileTheReplyIsHeld) {
     UIPropBuy* popup = show(1);
     ASSERT_NE(popup, nullptr);
     buy(popup);
-    ASSERT_TRUE(pump_until([this] { return server_->hits(kBuyPath) == 1; }));
+    ASSERT_TRUE(testkit::frames_until([this] { return server_->hits(kBuyPath) == 1; }));
     EXPECT_TRUE(popup->is_buying());
     UILoading* overlay = UILoading::Instance();
     ASSERT_NE(overlay, nullptr);

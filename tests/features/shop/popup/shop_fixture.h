@@ -7,19 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "action_server.h"
 #include "core/class_global_data.h"
-#include "engine/http_client.h"
-#include "engine/ui/ui_testing.h"
 #include "features/shop/UIShop.h"
+#include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "net/class_game_action.h"
 #include "ui/kit/UIHinting.h"
@@ -80,6 +77,8 @@ class ShopTest : public kit_test::KitTest {
 protected:
     static constexpr uint32_t kAll = 0xFFFFFFFF;
     static constexpr uint32_t kPayByIngot = 0x200000;
+    // The bound of a wait on the action server: its connection and events.
+    static constexpr int kActionWaitMs = 20000;
 
     void SetUp() override {
         KitTest::SetUp();
@@ -124,7 +123,7 @@ protected:
         g()->set_action_address("127.0.0.1", action_->port());
         get_share_game_action()->clear_queue();
         get_share_game_action()->start_server();
-        ASSERT_TRUE(pump_until([] { return get_share_game_action()->is_connected(); }));
+        ASSERT_TRUE(testkit::frames_until([] { return get_share_game_action()->is_connected(); }, kActionWaitMs));
     }
     // Every event the server has seen, as "NAME json" (after the client sent
     // what waits); names starting with "marker" left out.
@@ -141,12 +140,14 @@ protected:
         // has everything sent before it.
         const std::string marker = "marker" + std::to_string(++markers_);
         get_share_game_action()->send_event(marker, "", "");
-        const bool seen = pump_until([&] {
-            for (const devserver::ActionEvent& e : action_->events()) {
-                if (e.name == marker) return true;
-            }
-            return false;
-        });
+        const bool seen = testkit::frames_until(
+            [&] {
+                for (const devserver::ActionEvent& e : action_->events()) {
+                    if (e.name == marker) return true;
+                }
+                return false;
+            },
+            kActionWaitMs);
         EXPECT_TRUE(seen);
     }
     // The "qnfs_subpage" of every "QNShowShop" the server has seen (after
@@ -190,25 +191,8 @@ protected:
         advance(0.5);
     }
 
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            advance(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    static bool tap(engine::ui::Widget* widget) {
-        const bool hit = engine::testing::tapWidget(widget);
-        advance(0.05);
-        return hit;
-    }
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& c : UIHinting::shown()) out.push_back(c.text);
-        return out;
-    }
+    static bool tap(engine::ui::Widget* widget) { return testkit::tap(widget); }
+    static std::vector<std::string> toasts() { return testkit::toasts(); }
     // The page tracker's reports of the shop, as their context ids.
     std::vector<int> shop_reports() const {
         std::vector<int> out;

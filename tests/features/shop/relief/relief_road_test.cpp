@@ -18,8 +18,8 @@
 #include "features/shop/UIFightFailHint.h"
 #include "features/shop/UISimpleShop.h"
 #include "game/layer_game.h"
-#include "kit/sample_web_server.h"
 #include "game/scene_game.h"
+#include "kit/popup_fixture.h"
 #include "logon_scene/logon_fixture.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
@@ -50,9 +50,12 @@ protected:
         // packages ("gamehall", "1_1").
         g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
         const std::string data = std::string(HALL_SOURCE_DIR) + "/devserver/data";
+        // The lobby's web addresses lead to the web server through the
+        // configuration the login hands out, not the URL map of the test.
+        testkit::sample_web_setup web;
+        web.point_urls = false;
         std::string error;
-        web_ = testkit::start_sample_web_server(error);
-        ASSERT_NE(web_, nullptr) << error;
+        ASSERT_TRUE(web_.start(web, error)) << error;
         devserver::LoginServerOptions options = options_;
         ASSERT_TRUE(testkit::write_isolated_sample_config(options.config_folder,
                                                           "127.0.0.1:" + std::to_string(web_->api_port()), error))
@@ -87,9 +90,9 @@ protected:
     void TearDown() override {
         get_share_game_room()->stop_server();
         get_share_game_lobby()->stop();
-        pump([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
+        testkit::frames_until(testkit::web_idle, 5000);
         if (room_) room_->stop();
-        if (web_) web_->stop();
+        web_.stop();
         class_game_room::set_push_action_sink(nullptr);
         LogonTest::TearDown();
     }
@@ -129,7 +132,7 @@ protected:
         return 0;
     }
 
-    std::unique_ptr<devserver::WebServer> web_;
+    testkit::sample_web web_;
     std::unique_ptr<devserver::RoomServer> room_;
 };
 

@@ -72,7 +72,7 @@ protected:
     // The own ingots and those at the server.
     void set_ingots(long long ingots) {
         g()->set_self_ingot(ingots);
-        server_->state().edit_user(kUser, [ingots](devserver::WebUserEdit& e) {
+        web_->state().edit_user(kUser, [ingots](devserver::WebUserEdit& e) {
             e.set_prop(2, ingots);
             return Json::Value();
         });
@@ -193,19 +193,19 @@ TEST_F(ReliefTest, BuyingByTheOwnIngots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server_->state().reset();
+        web_->state().reset();
         set_ingots(c.ingots);
         g()->set_self_gold(1000);
         UIHinting::clear_shown();
         UIFightFail* offer = open_offer(kSampleOffer);
         ASSERT_NE(offer, nullptr);
-        const size_t sent = server_->hits(kBuyPath);
+        const size_t sent = web_->hits(kBuyPath);
         const long long gold_before = server_prop(1);
         ASSERT_TRUE(tap(offer->get_buy_button()));
         ASSERT_TRUE(settle());
         UIFightFailHint* hint = UIFightFailHint::Instance();
         if (c.hint) {
-            EXPECT_EQ(server_->hits(kBuyPath), sent);
+            EXPECT_EQ(web_->hits(kBuyPath), sent);
             ASSERT_NE(hint, nullptr);
             EXPECT_TRUE(hint->isVisible());
             EXPECT_EQ(hint->get_cost(), 20);
@@ -213,7 +213,7 @@ TEST_F(ReliefTest, BuyingByTheOwnIngots) {
             EXPECT_TRUE(offer->isVisible());
             hint->setVisible(false);
         } else {
-            EXPECT_EQ(server_->hits(kBuyPath), sent + 1);
+            EXPECT_EQ(web_->hits(kBuyPath), sent + 1);
             EXPECT_TRUE(hint == nullptr || !hint->isVisible());
             // The server took the cost and gave the gold, shown as a reward.
             EXPECT_EQ(server_prop(2), 0);
@@ -246,7 +246,7 @@ TEST_F(ReliefTest, PurchaseReplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string body = c.body != nullptr ? c.body : "";
-        server_->add_api_route("GET", "/mobile/fightfail\\.php",
+        web_->add_api_route("GET", "/mobile/fightfail\\.php",
                                [body](const httplib::Request&, httplib::Response& r) {
                                    r.set_content(body, "application/json");
                                });
@@ -276,7 +276,7 @@ TEST_F(ReliefTest, TheKeyArrivesEncodedAndIsSoldOnce) {
     entry["cost"] = 10;
     entry["gold"] = 700;
     offers["offers"].append(entry);
-    server_->state().set_document(kUser, "fightfail", offers);
+    web_->state().set_document(kUser, "fightfail", offers);
     set_ingots(30);
     const long long gold_before = server_prop(1);
     for (int round = 0; round < 2; ++round) {
@@ -301,7 +301,7 @@ TEST_F(ReliefTest, AHeldPurchaseIsSentOnceWhenTheOverlayIsTappedAway) {
     set_ingots(50);
     // The purchase is held at the server until the test lets it go.
     testkit::held_route held;
-    ASSERT_TRUE(held.install(*server_, web_api::kReliefBuy, "/mobile/fightfail\\.php"));
+    ASSERT_TRUE(held.install(*web_, web_api::kReliefBuy, "/mobile/fightfail\\.php"));
     UIFightFail* offer = open_offer(kSampleOffer);
     ASSERT_NE(offer, nullptr);
     tap(offer->get_buy_button());
@@ -317,7 +317,7 @@ TEST_F(ReliefTest, AHeldPurchaseIsSentOnceWhenTheOverlayIsTappedAway) {
     tap(offer->get_buy_button());
     held.release();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(server_->hits(kBuyPath), 1u);
+    EXPECT_EQ(web_->hits(kBuyPath), 1u);
     EXPECT_EQ(server_prop(2), 30);
     EXPECT_FALSE(offer->is_busy());
 }

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "features/tester/UIServer.h"
+#include "kit/popup_fixture.h"
 #include "web_server.h"
 
 namespace {
-
-std::string sample_data() { return std::string(HALL_SOURCE_DIR) + "/devserver/data"; }
 
 Json::Value parse(const std::string& text) {
     Json::CharReaderBuilder reader;
@@ -26,13 +25,15 @@ Json::Value parse(const std::string& text) {
 }
 
 TEST(ConsolePackage, TheBundledInitReplyUpdatesTheConsolesPackage) {
-    devserver::WebServerOptions options;
-    options.data_folder = sample_data();
-    options.api_port = -1;
-    options.package_port = 0;
-    options.https_port = -1;
-    devserver::WebServer server(options);
-    ASSERT_TRUE(server.start()) << server.error();
+    // The package listener alone; the client's URL map stays as it is.
+    testkit::sample_web_setup setup;
+    setup.server.api_port = -1;
+    setup.server.package_port = 0;
+    setup.point_urls = false;
+    testkit::sample_web web;
+    std::string error;
+    ASSERT_TRUE(web.start(setup, error)) << error;
+    devserver::WebServer& server = *web;
 
     const Json::Value data = parse(server.init_reply())["resdata"];
     std::vector<int> updates;
@@ -54,7 +55,7 @@ TEST(ConsolePackage, TheBundledInitReplyUpdatesTheConsolesPackage) {
     std::string manifest;
     ASSERT_TRUE(server.served("/games/3002/list.xml", manifest));
     EXPECT_NE(manifest.find("main.lua"), std::string::npos) << manifest;
-    server.stop();
+    web.stop();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "features/tester/UIBetaOperation.h"
 #include "features/tester/UIServer.h"
 #include "features/tester/tester_support.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UILabelEx.h"
 
@@ -118,7 +119,7 @@ TEST_F(Operation, TheTestServerGateNeedsTheOverrideAndTheSession) {
         g()->beta_address = c.address ? tester_build::test_server_host() : "";
         g()->logon_host = c.session ? tester_build::test_server_host() : "";
         ASSERT_TRUE(tap(popup->get_rule()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(http_.hits("/rule"), c.hits);
         if (c.hits == 0) {
             EXPECT_EQ(last_toast(), "只允许测试服");
@@ -161,7 +162,7 @@ TEST_F(Operation, RuleRepliesAndParameters) {
         const size_t before = http_.hits("/rule");
         type_into(popup->get_rule_field(), c.field);
         ASSERT_TRUE(tap(popup->get_rule()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         if (c.query[0] == '\0') {
             EXPECT_EQ(http_.hits("/rule"), before);
         } else {

@@ -16,6 +16,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIMessageBox.h"
 #include "features/user/centre/bundled_login.h"
+#include "kit/polling.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(SampleTester, Demo2HoldsTheTesterRightAndThePanelActsForIt) {
         clear_overrides();
         engine::Director::getInstance()->setDisplayStats(false);
         UIHinting::clear_shown();
-        ASSERT_TRUE(bundled_login::server::log_in(c.account, c.password, pump_until));
+        ASSERT_TRUE(bundled_login::server::log_in(c.account, c.password, testkit::frames_until));
         EXPECT_EQ((g()->self_user_data.user_right & tester_support::kTesterRight) != 0, c.tester);
 
         build_scene();
@@ -97,7 +98,7 @@ TEST_F(SampleTester, Demo2HoldsTheTesterRightAndThePanelActsForIt) {
 // login scene (which opens it after its hidden code) refuses as it does for
 // anyone who has not logged in.
 TEST_F(SampleTester, AfterATesterLogsOutThePanelOfTheLoginSceneRefuses) {
-    ASSERT_TRUE(bundled_login::server::log_in("demo2", "hall-demo-2", pump_until));
+    ASSERT_TRUE(bundled_login::server::log_in("demo2", "hall-demo-2", testkit::frames_until));
     ASSERT_NE(g()->self_user_data.user_right & tester_support::kTesterRight, 0u);
     ASSERT_NE(g()->self_user_data.user_id, 0u);
     g()->prop_map[2] = {2, 60, 0, 0};
@@ -147,7 +148,7 @@ namespace {
 // above the review threshold (the build under review), and a tester's
 // version override reaches each check.
 TEST_F(SampleTester, TheBundledLoginServerSendsItsVersionValues) {
-    ASSERT_TRUE(bundled_login::server::log_in("demo1", "hall-demo-1", pump_until));
+    ASSERT_TRUE(bundled_login::server::log_in("demo1", "hall-demo-1", testkit::frames_until));
     EXPECT_EQ(g()->get_min_version(), 100u);
     EXPECT_EQ(g()->get_newest_version(), 120u);
     EXPECT_EQ(g()->get_review_version(), 110);

@@ -17,6 +17,7 @@
 #include "features/tester/tester_support.h"
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
+#include "kit/polling.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "features/user/centre/bundled_login.h"
@@ -42,7 +43,7 @@ protected:
         std::string error;
         ASSERT_TRUE(login_.start(writable() + "config", init_host_.host(), error)) << error;
         // demo2 holds the tester right.
-        ASSERT_TRUE(bundled_login::server::log_in("demo2", "hall-demo-2", pump_until));
+        ASSERT_TRUE(bundled_login::server::log_in("demo2", "hall-demo-2", testkit::frames_until));
         ASSERT_NE(g()->self_user_data.user_right & tester_support::kTesterRight, 0u);
         g()->set_curr_scene(kLobbyScene);
     }
