@@ -1,17 +1,12 @@
 // The records road against the bundled web server's sample data: demo1's
 // twelve games from the node panel's record button, the players of a game
 // with the own player first, and an accepted collusion report.
-#include <fstream>
-#include <iterator>
-#include <memory>
-
 #include "features/contest/popups/contest_fixture.h"
-#include "core/tools_json.h"
 #include "core/web_api.h"
 #include "features/contest/UIGameRecord.h"
 #include "features/contest/UIRecordDetails.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
-#include "kit/web_session.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UILabelEx.h"
 #include "web_server.h"
@@ -20,51 +15,33 @@ namespace contest_test {
 namespace {
 
 constexpr uint32_t kDemo1 = 10001;
-const char* const kSampleBase = "http://127.0.0.1:8080";
 
 class BundledRecords : public ContestTest {
 protected:
     void SetUp() override {
         ContestTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        Json::Value config;
-        ASSERT_TRUE(parse_json_text(
-            testkit_read(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json"), config));
-        for (const Json::Value& entry : config["http_address"]) {
-            const int id = entry["id"].asInt();
-            if (id < web_api::kGameRecord || id > web_api::kReportPlayer) continue;
-            std::string address = entry["address"].asString();
-            address = server_->api_base() + address.substr(std::string(kSampleBase).size());
-            g()->url_map[id] = address;
-        }
-        g()->self_user_data.user_id = kDemo1;
-        g()->self_user_data.session = "s3cr3t";
-        testkit::log_in_client(*server_);
+        // The sample configuration's addresses lead to the server, under
+        // demo1's login.
+        std::string error;
+        ASSERT_TRUE(web_.start(error)) << error;
+        web_.log_in(kDemo1, "s3cr3t");
     }
     void TearDown() override {
-        settle_http();
-        if (server_) server_->stop();
+        testkit::settle();
+        web_.stop();
         g()->self_user_data = struct_global_user_data();
         ContestTest::TearDown();
     }
-    static std::string testkit_read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web web_;
 };
 
 TEST_F(BundledRecords, Demo1sGamesPlayersAndReport) {
-    ASSERT_EQ(g()->url_map.size(), 3u) << "the sample configuration lists 119, 120 and 121";
+    for (int id : {web_api::kGameRecord, web_api::kRecordDetails, web_api::kReportPlayer}) {
+        ASSERT_EQ(g()->url_map[id].rfind(web_->api_base() + "/mobile/", 0), 0u)
+            << "the sample configuration lists " << id << ": " << g()->url_map[id];
+    }
     UIGameRecord::ShowRecord(106);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     advance(0.4);
     UIGameRecord* view = UIGameRecord::Instance();
     ASSERT_NE(view, nullptr);
@@ -82,7 +59,7 @@ TEST_F(BundledRecords, Demo1sGamesPlayersAndReport) {
 
     // The second game lists the own player last; the popup shows it first.
     ASSERT_TRUE(tap(view->get_rows()[1]));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     advance(0.2);
     UIRecordDetails* details = UIRecordDetails::Instance();
     ASSERT_NE(details, nullptr);
@@ -103,7 +80,7 @@ TEST_F(BundledRecords, Demo1sGamesPlayersAndReport) {
         ++ticked;
     }
     ASSERT_TRUE(tap(details->get_ok()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(toasts(), std::vector<std::string>{"举报成功，我们会尽快核实处理"});
     EXPECT_TRUE(details->get_report()->isVisible());
     save_shot("record_details_demo1");

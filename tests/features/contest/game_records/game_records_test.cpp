@@ -32,7 +32,7 @@ protected:
     }
     UIGameRecord* open(int node) {
         UIGameRecord::ShowRecord(node);
-        EXPECT_TRUE(settle_http());
+        EXPECT_TRUE(testkit::settle());
         advance(0.4);  // the panel has slid in
         return UIGameRecord::Instance();
     }
@@ -175,7 +175,7 @@ TEST_F(GameRecords, ATapOnARowOpensItsPlayers) {
     ASSERT_EQ(view->get_rows().size(), 1u);
     shown_views::clear();
     ASSERT_TRUE(tap(view->get_rows()[0]));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIRecordDetails shown"});
     ASSERT_EQ(http_.requests("/details").size(), 1u);
     EXPECT_EQ(http_.requests("/details")[0].query, "gameid=77&msec=20261227-abc");

@@ -40,7 +40,7 @@ protected:
     }
     UIRecordDetails* open(int gameid = 77, const std::string& msec = "m1") {
         UIRecordDetails::ShowRecordDetails(msec, gameid);
-        EXPECT_TRUE(settle_http());
+        EXPECT_TRUE(testkit::settle());
         advance(0.2);
         return UIRecordDetails::Instance();
     }
@@ -131,7 +131,7 @@ TEST_F(RecordDetails, OneTickSendsNothingTwoSendTheirIdsInRecordOrder) {
 
     ASSERT_TRUE(tap(row_of(popup, 1001)->get_tick_box()));
     ASSERT_TRUE(tap(popup->get_ok()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(http_.requests("/report").size(), 1u);
     EXPECT_EQ(http_.requests("/report")[0].query, "type=huopai&gameid=77&msec=m1&ids=1001,1002");
     EXPECT_EQ(toasts().back(), "举报已受理");
@@ -166,7 +166,7 @@ TEST_F(RecordDetails, AnswersToAReport) {
         ASSERT_TRUE(tap(row_of(popup, 1001)->get_tick_box()));
         ASSERT_TRUE(tap(row_of(popup, 1003)->get_tick_box()));
         ASSERT_TRUE(tap(popup->get_ok()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         EXPECT_EQ(popup->get_ok()->isVisible(), c.report_mode_stays);
         EXPECT_EQ(row_of(popup, 1001)->get_check(), c.report_mode_stays) << "a refusal keeps the ticks";

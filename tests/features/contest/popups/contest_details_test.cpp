@@ -249,7 +249,7 @@ TEST_F(ContestDetails, SignUpWalksTheCosts) {
         UIHinting::clear_shown();
         shown_views::clear();
         ASSERT_TRUE(tap(popup->get_sign()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         if (c.toast[0] != '\0') {
             EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
             EXPECT_EQ(http_.hits("/apply"), applied);
@@ -303,7 +303,7 @@ TEST_F(ContestDetails, SignUpRepliesToastAndRefresh) {
         updates_.count = 0;
         const size_t asked = http_.hits("/status");
         ASSERT_TRUE(tap(popup->get_sign()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         advance(0.1);
         EXPECT_EQ(toasts(), c.toast[0] != '\0' ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         EXPECT_EQ(updates_.count, c.refresh ? 1 : 0);
@@ -325,14 +325,14 @@ TEST_F(ContestDetails, AnotherContestForgetsTheLastStatus) {
     EXPECT_EQ(popup->get_status().id, 0);
     EXPECT_FALSE(popup->is_applied_elsewhere());
     ASSERT_TRUE(tap(popup->get_sign()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/apply"), 0u);
     // Once a reply lists B, the sign-up names B.
     popup->setVisible(false);
     advance(0.3);
     popup = open(b, status_reply(status_element(8, 2, false, 0, kNow + 7000)));
     ASSERT_TRUE(tap(popup->get_sign()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(http_.hits("/apply"), 1u);
     EXPECT_EQ(http_.requests("/apply")[0].query, "id=8&start=" + std::to_string(kNow + 7000));
 }

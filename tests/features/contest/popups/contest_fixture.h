@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/class_game_observer.h"
@@ -23,6 +22,8 @@
 #include "features/contest/struct_contest_data.h"
 #include "kit/engine_scene.h"
 #include "kit/http_test_server.h"
+#include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "ui/kit/UIHinting.h"
 #include "ui_kit/kit_fixture.h"
 
@@ -50,7 +51,7 @@ protected:
         get_share_game_observer()->delete_listener(&tasks_, "MSG_DO_TASK");
         get_share_game_observer()->delete_listener(&updates_, "MSG_UPDATE_CONTEST_DATA");
         http_.stop();
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 2000);
+        testkit::frames_until(testkit::web_idle, 2000);
         g()->url_map.clear();
         g()->set_server_words(0, 0, 0, 0);
         UIHinting::clear_shown();
@@ -62,30 +63,9 @@ protected:
 
     void set_url(int id, const std::string& path_and_query) { g()->url_map[id] = http_.url(path_and_query); }
 
-    // Frames of the virtual clock until done() holds; bounded in real time.
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            advance(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    static bool settle_http() {
-        const bool done =
-            pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
-        advance(0.05);
-        return done;
-    }
-
-    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
+    static std::vector<std::string> toasts() { return testkit::toasts(); }
     static void modules(uint32_t bits) { get_share_global_data()->set_server_words(0, bits, 0, 0); }
-    static bool tap(engine::ui::Widget* widget) {
-        const bool hit = engine::testing::tapWidget(widget);
-        advance(0.05);
-        return hit;
-    }
+    static bool tap(engine::ui::Widget* widget) { return testkit::tap(widget); }
 
     // Saves a picture of the screen under build/tests/features/contest/popups/shots/.
     void save_shot(const std::string& name) {

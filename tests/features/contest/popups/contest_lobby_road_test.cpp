@@ -17,6 +17,7 @@
 #include "features/contest/UIContestDetails.h"
 #include "features/contest/UIContestPush.h"
 #include "kit/lobby_popups.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "logon_scene/logon_fixture.h"
 #include "net/class_game_push.h"
@@ -63,19 +64,16 @@ protected:
         g()->load_build_parameters("<root><config name=\"keyword\" value=\"gamehall\"/></root>");
         const std::string data = std::string(HALL_SOURCE_DIR) + "/devserver/data";
 
-        devserver::WebServerOptions web;
-        web.data_folder = data;
-        web.api_port = 0;
-        web.package_port = 0;
-        web.https_port = -1;
-        web.threads = 4;
-        web.keep_alive_requests = 1;
-        web_ = std::make_unique<devserver::WebServer>(web);
-        ASSERT_TRUE(web_->start()) << web_->error();
+        // The bundled web server with its package listener; the client
+        // finds its addresses in the configuration the login brings.
+        testkit::sample_web_setup web;
+        web.server.package_port = 0;
+        web.point_urls = false;
+        std::string error;
+        ASSERT_TRUE(web_.start(web, error)) << error;
         ASSERT_NO_FATAL_FAILURE(install_game_as_updated());
 
         devserver::RoomServerOptions room;
-        std::string error;
         ASSERT_TRUE(devserver::RoomServer::bundled_options(data, room, error)) << error;
         room.keepalive_interval_ms = 0;
         room.listeners = {{0, kGame, 2, 50, true}};
@@ -98,10 +96,10 @@ protected:
         get_share_game_room()->stop_server();
         get_share_game_push()->stop_server(true);
         get_share_game_lobby()->stop();
-        pump([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
+        pump(testkit::web_idle, 5000);
         if (room_) room_->stop();
         if (push_) push_->stop();
-        if (web_) web_->stop();
+        web_.stop();
         LogonTest::TearDown();
     }
 
@@ -163,7 +161,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<devserver::WebServer> web_;
+    testkit::sample_web web_;
     std::unique_ptr<devserver::RoomServer> room_;
     std::unique_ptr<devserver::PushServer> push_;
 };

@@ -38,7 +38,7 @@ protected:
         c.apply_cost = std::move(costs);
         http_.serve("/status", status_reply(status_element(3, 2, false, 0, kNow + 9000)));
         UIContestDetails::ShowContestDetails(c);
-        EXPECT_TRUE(settle_http());
+        EXPECT_TRUE(testkit::settle());
         advance(0.3);
         return UIContestDetails::Current();
     }

@@ -50,7 +50,7 @@ TEST_F(ContestShots, DetailsRewardRulesAndNotice) {
     set_url(web_api::kContestStatus, "/status?id={CONTESTID}");
     http_.serve("/status", status_reply(status_element(2, 2, false, 12, kNow + 1800)));
     UIContestDetails::ShowContestDetails(sample());
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     advance(0.3);
     UIContestDetails* details = UIContestDetails::Current();
     EXPECT_FLOAT_EQ(details->get_sign()->getSize().width, 200) << "the sample pictures are drawn";
@@ -89,7 +89,7 @@ TEST_F(ContestShots, TheView) {
     UIBaseView::main_root()->addChild(view);
     view->setVisible(true);
     view->enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     advance(0.3);
     EXPECT_EQ(view->get_items().size(), 3u);
     save_shot("contest_view");

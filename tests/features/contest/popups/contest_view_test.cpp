@@ -82,7 +82,7 @@ TEST_F(ContestView, FilterOrderAndGeometry) {
                                         status_element(9, 2, false, 0, kNow + 9000)));
     enter();
     EXPECT_TRUE(view_->get_loading()->isVisible());
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_FALSE(view_->get_loading()->isVisible());
     EXPECT_EQ(http_.requests("/list")[0].query, "gameids=124,231&id=0");
     EXPECT_EQ(http_.requests("/status")[0].query, "gameids=124,231&id=0");
@@ -135,7 +135,7 @@ TEST_F(ContestView, ThreeRowsFillTheListAndNoRowShowsTheRepairPicture) {
                                         status_element(2, 2, false, 0, kNow + 9000) + "," +
                                         status_element(3, 2, false, 0, kNow + 9000)));
     enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(view_->get_items().size(), 3u);
     EXPECT_FLOAT_EQ(view_->get_list()->getInnerContainerSize().height, 440);
     EXPECT_FLOAT_EQ(view_->get_items()[0]->getPositionY(), 378);
@@ -144,7 +144,7 @@ TEST_F(ContestView, ThreeRowsFillTheListAndNoRowShowsTheRepairPicture) {
     EXPECT_EQ(view_->get_free_items().size(), 3u);
     http_.serve("/list", list_reply(""));
     enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(view_->get_items().empty());
     EXPECT_TRUE(view_->get_repair()->isVisible());
     EXPECT_FALSE(view_->get_list()->isVisible());
@@ -187,7 +187,11 @@ TEST_F(ContestView, RowCostsAndStartTimes) {
     };
     modules(4);
     enter();
-    ASSERT_TRUE(settle_http());
+    // Contest 6 has started by its time while the scripted status still
+    // says open: its row asks for the status again at every tick, so the
+    // view never settles. The first replies are waited for instead.
+    ASSERT_TRUE(testkit::frames_until(testkit::web_idle));
+    advance(0.05);
     for (const row_case& c : rows) {
         SCOPED_TRACE(c.id);
         UIContestItem* row = row_of(c.id);
@@ -229,7 +233,9 @@ TEST_F(ContestView, RowCostsAndStartTimes) {
     view_->leave();
     modules(0);
     enter();
-    ASSERT_TRUE(settle_http());
+    // Contest 6 asks again at every tick, as above.
+    ASSERT_TRUE(testkit::frames_until(testkit::web_idle));
+    advance(0.05);
     EXPECT_EQ(row_of(4)->get_cost_label()->getString(), "x1");
     EXPECT_TRUE(row_of(4)->get_cost_picture()->isVisible());
 }
@@ -258,7 +264,7 @@ TEST_F(ContestView, StatusEveryTenSecondsAndOnTheBusUnlessOneIsPending) {
     http_.serve("/list", list_reply(contest_element(1, 1)));
     http_.serve("/status", status_reply(status_element(1, 2, false, 0, kNow + 9000)));
     enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(view_->get_pending_status(), 0);
     const size_t first = http_.hits("/status");
     ASSERT_EQ(first, 1u);
@@ -266,7 +272,7 @@ TEST_F(ContestView, StatusEveryTenSecondsAndOnTheBusUnlessOneIsPending) {
     EXPECT_EQ(http_.hits("/status"), first);
     advance(0.6);
     EXPECT_TRUE(http_.waitForHits("/status", first + 1)) << "every 10 s";
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
 
     // A held reply: the bus message sends nothing more.
     http_.serveStall("/status");
@@ -284,7 +290,7 @@ TEST_F(ContestView, AFailedStatusReplyStillLowersThePendingCount) {
     http_.serve("/list", list_reply(contest_element(1, 1)));
     http_.serveStatus("/status", 500);
     enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(view_->get_pending_status(), 0);
     EXPECT_FALSE(view_->is_status_loaded());
     EXPECT_TRUE(view_->get_loading()->isVisible()) << "still waiting for a status";
@@ -297,12 +303,12 @@ TEST_F(ContestView, ARefusedReplyToastsAndKeepsTheLists) {
     http_.serve("/list", list_reply(contest_element(1, 1)));
     http_.serve("/status", status_reply(status_element(1, 2, false, 0, kNow + 9000)));
     enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(view_->get_items().size(), 1u);
     http_.serve("/status", R"({"rescode":0,"resmsg":"忙"})");
     UIHinting::clear_shown();
     view_->request_contest_status();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(toasts(), std::vector<std::string>{"忙(0)"});
     EXPECT_EQ(view_->get_status_list().size(), 1u);
     EXPECT_EQ(view_->get_items().size(), 1u);
@@ -314,11 +320,11 @@ TEST_F(ContestView, AListArrivingAfterLeavingIsReused) {
     enter();
     EXPECT_TRUE(http_.waitForHits("/status", 1));
     view_->leave();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(view_->is_data_loaded());
     EXPECT_TRUE(view_->get_items().empty()) << "a hidden view builds no rows";
     enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/list"), 1u) << "only the status is asked again";
     EXPECT_EQ(http_.hits("/status"), 2u);
     EXPECT_EQ(view_->get_items().size(), 1u);
@@ -328,7 +334,7 @@ TEST_F(ContestView, ARowPostsItsRefreshOnceWhenTheSignUpOpens) {
     http_.serve("/list", list_reply(contest_element(1, 1)));
     http_.serve("/status", status_reply(status_element(1, 1, false, 0, kNow + 9000, kNow + 3)));
     enter();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(view_->get_items().size(), 1u);
     UIContestItem* row = view_->get_items()[0];
     http_.serveStall("/status");  // the refresh stays pending: the row keeps its status

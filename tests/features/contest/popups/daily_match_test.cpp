@@ -98,7 +98,7 @@ protected:
         http_.serve("/dailymatch", reply);
         UIMatch::ShowMatch(game);
         advance(0.05);  // the opening animation sends the request
-        EXPECT_TRUE(settle_http());
+        EXPECT_TRUE(testkit::settle());
         return UIMatch::Instance();
     }
     static int index_of(UIMatch* popup, const UIMatchTab* tab) {
@@ -213,13 +213,13 @@ TEST_F(DailyMatch, APanelIsKeptPerMatchAndAsksAgainWhenShown) {
     EXPECT_FLOAT_EQ(first->getPositionY(), -275);
 
     ASSERT_TRUE(tap(popup->get_tabs()[1]));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(popup->get_chosen(), popup->get_tabs()[1]);
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(popup->get_panels().at(2)->isVisible());
 
     ASSERT_TRUE(tap(popup->get_tabs()[0]));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(popup->get_panels().size(), 2u);
     EXPECT_EQ(popup->get_panels().at(1), first);
     EXPECT_TRUE(first->isVisible());
@@ -242,13 +242,13 @@ TEST_F(DailyMatch, OnlyADecimalGameIdOpensThePopup) {
         EXPECT_TRUE(shown_views::shown().empty());
     }
     advance(0.05);
-    settle_http();
+    testkit::settle();
     EXPECT_EQ(http_.hits("/dailymatch"), 0u);
     shown_views::clear();
     UIMatch::ShowMatch("0106");
     advance(0.05);
     EXPECT_EQ(shown_views::shown(), std::vector<std::string>{"UIMatch shown"});
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(http_.hits("/dailymatch"), 1u);
     EXPECT_EQ(http_.requests("/dailymatch")[0].query, "gameid=106");
 }
@@ -328,7 +328,7 @@ protected:
         UIBaseView::main_root()->addChild(panel);
         panel->set_match_data(match);
         panel->setVisible(true);
-        EXPECT_TRUE(settle_http());
+        EXPECT_TRUE(testkit::settle());
         return panel;
     }
     void SetUp() override {
@@ -439,7 +439,7 @@ TEST_F(RangePanel, VacantRowsAndPrizes) {
     // Two places: rows reused, the players shown, 340 high.
     http_.serve("/range", ranks_reply(top(11, 1, 90) + "," + top(12, 2, 80)));
     ASSERT_TRUE(tap(panel->get_refresh()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(panel->get_rows().size(), 2u);
     EXPECT_EQ(panel->get_pool().size(), 18u);
     EXPECT_FLOAT_EQ(panel->get_list()->getInnerContainerSize().height, 340);
@@ -507,7 +507,7 @@ TEST_F(RangePanel, RefreshTwiceAndFailures) {
     ASSERT_EQ(panel->get_tops().size(), 1u);
     ASSERT_TRUE(tap(panel->get_refresh()));
     ASSERT_TRUE(tap(panel->get_refresh()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(panel->get_request_count(), 3);
     EXPECT_EQ(http_.hits("/range"), 3u);
 
@@ -527,7 +527,7 @@ TEST_F(RangePanel, RefreshTwiceAndFailures) {
         UIHinting::clear_shown();
         http_.serve("/range", c.reply);
         ASSERT_TRUE(tap(panel->get_refresh()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(panel->get_tops().size(), c.tops);
         ASSERT_EQ(panel->get_rows().size(), 1u) << "nothing laid out again";
         EXPECT_EQ(panel->get_rows()[0]->get_score()->getString(), "5");

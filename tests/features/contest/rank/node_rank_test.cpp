@@ -7,6 +7,8 @@
 #include "core/web_api.h"
 #include "engine/ui/ui_testing.h"
 #include "features/contest/UIRank.h"
+#include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
@@ -58,7 +60,7 @@ protected:
         return UIRank::Instance();
     }
     bool wait_rank_requests(size_t count) {
-        return pump_until([&] { return http_.hits("/rank") >= count; }) && settle_http();
+        return testkit::frames_until([&] { return http_.hits("/rank") >= count; }) && testkit::settle();
     }
     int scene_before_ = 0;
 };
@@ -249,8 +251,8 @@ TEST_F(NodeRank, Praise) {
         view->get_list()->jumpToTop();
         advance(0.05);
         ASSERT_TRUE(tap(row->get_praise()));
-        ASSERT_TRUE(pump_until([&] { return http_.hits("/praise") > praises_before; }));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::frames_until([&] { return http_.hits("/praise") > praises_before; }));
+        ASSERT_TRUE(testkit::settle());
         if (c.asked_again) {
             ASSERT_TRUE(wait_rank_requests(ranks_before + 1));
         }

@@ -43,7 +43,7 @@ protected:
     void enter(const std::vector<period_spec>& periods) {
         http_.serve("/loot", reply_of(periods));
         page_->on_item_enter(0);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
     }
     UIExchangeActiveItem* cell_of(int id) const {
         for (UIExchangeActiveItem* cell : page_->get_items()) {
@@ -147,7 +147,7 @@ TEST_F(ActivityPeriods, PollsOnlyWhileTheTabIsCurrent) {
     EXPECT_FALSE(page_->is_active());
     get_share_game_observer()->post("MSG_UPDATE_DUOBAO", nullptr);
     advance(0.05);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(loot_requests(), 1u);
     EXPECT_FALSE(page_->get_overlay_flag());
     advance(12.5);
@@ -160,7 +160,7 @@ TEST_F(ActivityPeriods, PollsOnlyWhileTheTabIsCurrent) {
     advance(10.5);
     EXPECT_EQ(loot_requests(), 2u);
     advance(1.0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(loot_requests(), 3u);
     page_->on_item_leave();
     advance(25);

@@ -102,7 +102,7 @@ TEST_F(ActivityTest, TheRuleReplyCodes) {
         UIHinting::clear_shown();
         http_.serve("/rule", R"({"rescode":1,"resmsg":"ok","resdata":)" + c.first + "}");
         page_->on_btn_task_rule(page_->get_invite_row().claim, engine::ui::Widget::TouchEventType::ENDED);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), c.second);
         const bool applied = c.second.empty();
         EXPECT_EQ(g()->get_group_prop_value_by_id(220003), applied ? 2 : 1);

@@ -20,6 +20,7 @@
 #include "features/exchange/UIExchangeRecord.h"
 #include "features/exchange/UILootRecord.h"
 #include "features/exchange/UITreasureRecord.h"
+#include "kit/popup_fixture.h"
 #include "kit/web_session.h"
 #include "ui/kit/UILabelEx.h"
 #include "web/UIWebImage.h"
@@ -30,6 +31,7 @@ namespace exchange_centre_test {
 namespace {
 
 constexpr uint32_t kDemo1 = 10001;
+constexpr char kSession[] = "s";
 // The sample lane of the prize 21 ("喇叭礼包") and the fixed periods of
 // prize 32 (one drawing, one drawn).
 constexpr int kLanePrize = 21;
@@ -45,38 +47,25 @@ class BundledRoutes : public CentreTest {
 protected:
     void SetUp() override {
         CentreTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.threads = 2;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        testkit::open_web_session(*server_, kDemo1, "s");
-        const std::string base = server_->api_base() + "/mobile/";
-        const std::string user = "userid=" + std::to_string(kDemo1) + "&session=s";
-        g()->url_map[web_api::kTreasureRecord] =
-            base + "duobaorecord.php?exchangeid={EXCHANGEID}&cursor={CURSOR}&size={SIZE}&" + user;
-        g()->url_map[web_api::kLootRecord] = base + "duobaoloot.php?size={SIZE}&" + user;
-        g()->url_map[web_api::kRule] =
-            base + "rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}&" + user;
-        g()->url_map[web_api::kUserProps] = base + "userprops.php?" + user;
-        g()->url_map[web_api::kExchangeRecord] =
-            base + "exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&" + user;
-        g()->url_map[web_api::kExchange] =
-            base + "exchange.php?withoutticket={WITHOUTTICKET}&onlyticket={ONLYTICKET}&" + user;
-        g()->self_user_data.user_id = kDemo1;
+        // The sample configuration's addresses lead to the server, under
+        // demo1's login.
+        std::string error;
+        ASSERT_TRUE(web_.start(error)) << error;
+        web_.log_in(kDemo1, kSession);
     }
     void TearDown() override {
-        if (server_) server_->stop();
+        testkit::settle();
+        // demo1 stays the own user, as before this server: the web data
+        // service drops the lists it holds when the user changes, and the
+        // centre tests after this one fill those lists by hand.
+        web_.stop();
         CentreTest::TearDown();
     }
     Json::Value get(const std::string& path_and_query) {
-        httplib::Client client("127.0.0.1", server_->api_port());
+        httplib::Client client("127.0.0.1", web_->api_port());
         client.set_connection_timeout(5);
         client.set_read_timeout(5);
-        auto result = client.Get(testkit::with_session(path_and_query, "s").c_str());
+        auto result = client.Get(testkit::with_session(path_and_query, kSession).c_str());
         Json::Value out;
         if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
         return out;
@@ -84,13 +73,13 @@ protected:
     // The sample lanes started rounds full rounds ago, so that their
     // earlier periods are drawn.
     void age_the_lanes(int64_t rounds) {
-        Json::Value document = server_->state().document(kDemo1, "treasure");
+        Json::Value document = web_->state().document(kDemo1, "treasure");
         document["first_start"] = Json::Int64(static_cast<int64_t>(std::time(nullptr)) -
                                               rounds * (kRoundSeconds + kDrawSeconds) - kRoundSeconds / 2);
-        server_->state().set_document(kDemo1, "treasure", document);
+        web_->state().set_document(kDemo1, "treasure", document);
     }
 
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web web_;
 };
 
 TEST_F(BundledRoutes, DrawRecordsOfAPrizeFromTheSamplePeriods) {
@@ -114,7 +103,7 @@ TEST_F(BundledRoutes, DrawRecordsOfAPrizeFromTheSamplePeriods) {
         if (r.rounds >= 0) age_the_lanes(r.rounds);
         page->set_exchange_id(r.prize);
         page->on_item_enter(0);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_TRUE(toasts().empty());
         ASSERT_EQ(page->get_rows().size(), r.rows);
         EXPECT_EQ(page->get_list()->getInnerContainerSize().height, r.inner);
@@ -131,7 +120,7 @@ TEST_F(BundledRoutes, DrawRecordsOfAPrizeFromTheSamplePeriods) {
 
 TEST_F(BundledRoutes, LootRecordsOfTheOwnStakesAndTheSampleHistory) {
     UILootRecord::ShowLootRecord();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     UILootRecord* popup = UILootRecord::Instance();
     ASSERT_NE(popup, nullptr);
     // The sample history: won by demo1, won by demo2, not known; its drawing
@@ -150,9 +139,9 @@ TEST_F(BundledRoutes, LootRecordsOfTheOwnStakesAndTheSampleHistory) {
     // Stakes on the drawn sample period 9003 (won by demo3) come first.
     Json::Value stakes(Json::objectValue);
     stakes["puts"]["9003"] = 4;
-    server_->state().set_document(kDemo1, "treasurestakes", stakes);
+    web_->state().set_document(kDemo1, "treasurestakes", stakes);
     UILootRecord::ShowLootRecord();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(results(), (std::vector<std::string>{"img_unaward.png 4次", "img_award.png 3次", "img_unaward.png 1次",
                                                    "img_unopen.png 2次"}));
     EXPECT_EQ(popup->get_rows()[0]->get_period()->getString(), loot_records::period_text(6));
@@ -181,15 +170,15 @@ TEST_F(BundledRoutes, TheInvitationRewardFromTheGroupProps) {
                           step{"成功邀请玩家进入游戏 0/1人(不限次数)", false, 28}}) {
         SCOPED_TRACE(s.text);
         ASSERT_TRUE(tap(invite.claim));
-        ASSERT_TRUE(pump_until([&] { return invite.text->getString() == s.text; }));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::frames_until([&] { return invite.text->getString() == s.text; }));
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(invite.claim->isTouchEnabled(), s.touchable);
         EXPECT_EQ(g()->get_group_prop_value_by_id(1061), s.tickets);
     }
     EXPECT_TRUE(toasts().empty());
     // Nothing left to claim: the server answers code 18.
     page->on_btn_task_rule(invite.claim, engine::ui::Widget::TouchEventType::ENDED);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(toasts(), std::vector<std::string>{"邀请好友不足，请继续加油！"});
     EXPECT_EQ(g()->get_group_prop_value_by_id(220003), 3);
 }
@@ -201,7 +190,7 @@ TEST_F(BundledRoutes, TheOrderHistoryListsARedeemedPrizeFirst) {
     ASSERT_NE(page, nullptr);
     root_->addChild(page);
     page->on_item_enter(0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(page->get_rows().size(), 7u);
     const UIExchangeRecordItem* first = page->get_rows()[0];
     EXPECT_EQ(first->get_name()->getString(), "记牌器三天");
@@ -219,8 +208,8 @@ TEST_F(BundledRoutes, TheOrderHistoryListsARedeemedPrizeFirst) {
 
 TEST_F(BundledRoutes, TheSampleCatalogueScrollsThroughFourCategories) {
     web()->request_exchange_data();
-    ASSERT_TRUE(pump_until([] { return web()->exchange_list.size() == 15; }));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::frames_until([] { return web()->exchange_list.size() == 15; }));
+    ASSERT_TRUE(testkit::settle());
     UIExchangeProp* page = UIExchangeProp::create();
     ASSERT_NE(page, nullptr);
     root_->addChild(page);
@@ -239,7 +228,7 @@ TEST_F(BundledRoutes, TheSampleCatalogueScrollsThroughFourCategories) {
 }
 
 TEST_F(BundledRoutes, TheFeedbackAddressIsTheCustomerServicePage) {
-    httplib::Client client("127.0.0.1", server_->api_port());
+    httplib::Client client("127.0.0.1", web_->api_port());
     auto page = client.Get("/mobile/feedback.php?kindid=1&userid=10001&session=s");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);

@@ -54,13 +54,13 @@ protected:
         g()->set_action_address("127.0.0.1", action_->port());
         get_share_game_action()->clear_queue();
         get_share_game_action()->start_server();
-        ASSERT_TRUE(pump_until([] { return get_share_game_action()->is_connected(); }));
+        ASSERT_TRUE(testkit::frames_until([] { return get_share_game_action()->is_connected(); }));
     }
     // "TEXT json" of every "QNShowExchange" the server saw.
     std::vector<std::string> exchange_events() {
         const std::string marker = "marker" + std::to_string(++markers_);
         get_share_game_action()->send_event(marker, "", "");
-        EXPECT_TRUE(pump_until([&] {
+        EXPECT_TRUE(testkit::frames_until([&] {
             for (const devserver::ActionEvent& e : action_->events()) {
                 if (e.name == marker) return true;
             }

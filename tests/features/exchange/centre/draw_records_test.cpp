@@ -59,7 +59,7 @@ TEST_F(RecordsTest, DrawRecordsListOnlyDrawnPeriods) {
         SCOPED_TRACE(r.rows);
         http_.serve("/draws", lists_reply(r.statuses));
         page->on_item_enter(0);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(page->get_rows().size(), r.rows);
         EXPECT_EQ(page->get_list()->getInnerContainerSize().height, r.inner);
         for (size_t i = 0; i < page->get_rows().size(); ++i) {
@@ -75,7 +75,7 @@ TEST_F(RecordsTest, DrawRecordsListOnlyDrawnPeriods) {
     EXPECT_FALSE(row->get_face()->isVisible());
     http_.serve("/draws", lists_reply({-2}, 20002));
     page->on_item_enter(0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     row = page->get_rows()[0];
     EXPECT_FALSE(row->get_middle_picture()->isVisible());
     EXPECT_TRUE(row->get_face()->isVisible());
@@ -95,10 +95,10 @@ TEST_F(RecordsTest, ThePeriodPopupShowsTheDrawRecordsOfItsPrizeAsTab2) {
     http_.serve("/loot", exchange_treasure_test::reply_of({period_spec{}}));
     http_.serve("/draws", lists_reply({-2, -2}));
     popup->show(period);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(popup->get_record_page()->get_exchange_id(), 1057);
     popup->SwitchItem(UITreasure::kRecordTab, 0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(popup->get_record_page()->get_rows().size(), 2u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(RecordsTest, LootRecordsShowTheOwnResult) {
         SCOPED_TRACE(r.picture);
         http_.serve("/mine", lists_reply({-2, 1, -2, -2, -1}, r.winner));
         UILootRecord::ShowLootRecord();
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         UILootRecord* popup = UILootRecord::Instance();
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible());
@@ -130,16 +130,16 @@ TEST_F(RecordsTest, LootRecordsShowTheOwnResult) {
 TEST_F(RecordsTest, ARefusedLootReplyToastsAndKeepsTheRows) {
     http_.serve("/mine", lists_reply({-2, -2}));
     UILootRecord::ShowLootRecord();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     http_.serve("/mine", R"({"rescode":3,"resmsg":"忙"})");
     UILootRecord::ShowLootRecord();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(toasts(), std::vector<std::string>{"忙(3)"});
     EXPECT_EQ(UILootRecord::Instance()->get_rows().size(), 2u);
     UIHinting::clear_shown();
     http_.serve("/mine", "not json");
     UILootRecord::ShowLootRecord();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(UILootRecord::Instance()->get_rows().size(), 2u);
 }

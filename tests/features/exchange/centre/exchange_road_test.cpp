@@ -24,6 +24,7 @@
 #include "features/exchange/UIPropExchange.h"
 #include "features/exchange/UITreasure.h"
 #include "features/exchange/UITreasureRecord.h"
+#include "kit/popup_fixture.h"
 #include "logon_scene/logon_fixture.h"
 #include "scenes/lobby/layer_room.h"
 #include "ui/kit/UILabelEx.h"
@@ -53,12 +54,11 @@ protected:
     }
     void TearDown() override {
         get_share_game_lobby()->stop();
-        pump([] { return settled(); }, 5000);
+        pump(testkit::web_idle, 5000);
         if (web_) web_->stop();
         LogonTest::TearDown();
     }
 
-    static bool settled() { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }
 
     // demo1 in the lobby with the after-login hints' popups set aside.
     layer_room* log_in() {
@@ -120,7 +120,7 @@ TEST_F(ExchangeRoad, Demo1RedeemsAPrizeAndSeesTheOrderInTheHistory) {
     // It opens on its first tab: the activity page, bound first with demo1's module bits.
     ASSERT_TRUE(pump([] {
         UIExchange* centre = exchange_screen::visible_centre();
-        return centre != nullptr && centre->GetCurrItem() == UIExchange::kActiveTab && settled();
+        return centre != nullptr && centre->GetCurrItem() == UIExchange::kActiveTab && testkit::web_idle();
     }));
     UIExchange* centre = exchange_screen::visible_centre();
     // demo1's module bits bind all four tabs.
@@ -129,37 +129,37 @@ TEST_F(ExchangeRoad, Demo1RedeemsAPrizeAndSeesTheOrderInTheHistory) {
     }
     auto* activity = dynamic_cast<UIExchangeActive*>(centre->get_page(UIExchange::kActiveTab));
     ASSERT_NE(activity, nullptr);
-    ASSERT_TRUE(pump([&] { return activity->get_request_state() == UIExchangeActive::kListShown && settled(); }));
+    ASSERT_TRUE(pump([&] { return activity->get_request_state() == UIExchangeActive::kListShown && testkit::web_idle(); }));
     EXPECT_TRUE(activity->is_active());
     save_shot("exchange_road_active_tab");
 
     // The catalogue's tab button.
     ASSERT_TRUE(engine::testing::tapWidget(centre->get_prop_button()));
-    ASSERT_TRUE(pump([&] { return centre->GetCurrItem() == UIExchange::kPropTab && settled(); }));
+    ASSERT_TRUE(pump([&] { return centre->GetCurrItem() == UIExchange::kPropTab && testkit::web_idle(); }));
     EXPECT_FALSE(activity->is_active());
     auto* catalogue = dynamic_cast<UIExchangeProp*>(centre->get_page(UIExchange::kPropTab));
     ASSERT_NE(catalogue, nullptr);
-    ASSERT_TRUE(pump([&] { return prize_cell(catalogue, kGamePropPrize) != nullptr && settled(); }));
+    ASSERT_TRUE(pump([&] { return prize_cell(catalogue, kGamePropPrize) != nullptr && testkit::web_idle(); }));
     save_shot("exchange_road_prop_tab");
 
     // The prize's cell opens the redemption; its OK redeems.
     ASSERT_TRUE(engine::testing::tapWidget(prize_cell(catalogue, kGamePropPrize)));
     ASSERT_TRUE(pump([] {
         UIPropExchange* popup = UIPropExchange::Instance();
-        return popup != nullptr && popup->isVisible() && settled();
+        return popup != nullptr && popup->isVisible() && testkit::web_idle();
     }));
     engine::testing::advance(0.5);
     UIPropExchange* popup = UIPropExchange::Instance();
     EXPECT_EQ(popup->get_prize().id, kGamePropPrize);
     ASSERT_TRUE(engine::testing::tapWidget(popup->get_ok_button()));
-    ASSERT_TRUE(pump([&] { return !popup->isVisible() && settled(); }));
+    ASSERT_TRUE(pump([&] { return !popup->isVisible() && testkit::web_idle(); }));
 
     // The centre turned to its order history: the new order first.
     EXPECT_EQ(centre->GetCurrItem(), UIExchange::kRecordTab);
     auto* history = dynamic_cast<UIExchangeRecord*>(centre->get_page(UIExchange::kRecordTab));
     ASSERT_NE(history, nullptr);
     ASSERT_TRUE(pump([&] {
-        return settled() && !history->get_rows().empty() &&
+        return testkit::web_idle() && !history->get_rows().empty() &&
                history->get_rows()[0]->get_name()->getString() == "记牌器三天";
     }));
     EXPECT_EQ(history->get_rows()[0]->get_status()->getString(), "已经发放");
@@ -176,13 +176,13 @@ TEST_F(ExchangeRoad, Demo1RedeemsAPrizeAndSeesTheOrderInTheHistory) {
     centre->SwitchItem(UIExchange::kLootTab, 0);
     auto* periods = dynamic_cast<UIExchangeLoot*>(centre->get_page(UIExchange::kLootTab));
     ASSERT_NE(periods, nullptr);
-    ASSERT_TRUE(pump([&] { return periods->get_request_state() == UIExchangeLoot::kListShown && settled(); }));
+    ASSERT_TRUE(pump([&] { return periods->get_request_state() == UIExchangeLoot::kListShown && testkit::web_idle(); }));
     save_shot("exchange_road_loot_tab");
 
     ASSERT_TRUE(engine::testing::tapWidget(centre->get_record_button()));
     ASSERT_TRUE(pump([] {
         UILootRecord* records = UILootRecord::Instance();
-        return records != nullptr && records->isVisible() && !records->get_rows().empty() && settled();
+        return records != nullptr && records->isVisible() && !records->get_rows().empty() && testkit::web_idle();
     }));
     EXPECT_EQ(UILootRecord::Instance()->get_rows().size(), 3u);  // the sample history's drawn periods
     save_shot("exchange_road_lootrecord");
@@ -194,10 +194,10 @@ TEST_F(ExchangeRoad, Demo1RedeemsAPrizeAndSeesTheOrderInTheHistory) {
     }
     ASSERT_NE(drawn, nullptr);
     UITreasure::ShowTreasure(drawn->get_record());
-    ASSERT_TRUE(pump([] { return UITreasure::Instance() != nullptr && UITreasure::Instance()->isVisible() && settled(); }));
+    ASSERT_TRUE(pump([] { return UITreasure::Instance() != nullptr && UITreasure::Instance()->isVisible() && testkit::web_idle(); }));
     UITreasure* treasure = UITreasure::Instance();
     treasure->SwitchItem(UITreasure::kRecordTab, 0);
-    ASSERT_TRUE(pump([&] { return !treasure->get_record_page()->get_rows().empty() && settled(); }));
+    ASSERT_TRUE(pump([&] { return !treasure->get_record_page()->get_rows().empty() && testkit::web_idle(); }));
     EXPECT_EQ(treasure->get_record_page()->get_rows()[0]->get_nickname()->getString(), "演示玩家三");
     save_shot("exchange_road_draw_records");
 }

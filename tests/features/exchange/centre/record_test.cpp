@@ -8,8 +8,7 @@
 #include "core/web_api.h"
 #include "engine/ui/scroll_view.h"
 #include "features/exchange/UIExchangeRecord.h"
-#include "kit/web_session.h"
-#include "web_server.h"
+#include "kit/popup_fixture.h"
 
 namespace exchange_centre_test {
 namespace {
@@ -42,7 +41,7 @@ protected:
     void enter(const std::string& reply) {
         http_.serve("/orders", reply);
         page_->on_item_enter(0);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
     }
     std::vector<UIExchangeRecordItem*> visible_rows() const {
         std::vector<UIExchangeRecordItem*> out;
@@ -124,7 +123,7 @@ TEST_F(RecordTest, FailuresToastAndKeepTheRows) {
         if (r.stop) {
             http_.stop();
             page_->on_item_enter(0);
-            ASSERT_TRUE(settle_http());
+            ASSERT_TRUE(testkit::settle());
         } else {
             enter(r.body);
         }
@@ -142,22 +141,18 @@ namespace {
 
 // The bundled web server's sample orders: one of every processing state.
 TEST_F(RecordTest, TheBundledServerListsItsSampleOrders) {
-    devserver::WebServerOptions options;
-    options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-    options.api_port = 0;
-    options.package_port = -1;
-    options.https_port = -1;
-    devserver::WebServer server(options);
-    ASSERT_TRUE(server.start()) << server.error();
-    testkit::open_web_session(server, 10001, "s");
-    g()->url_map[web_api::kExchangeRecord] =
-        server.api_base() + "/mobile/exchangerecord.php?pageno={PAGENO}&pagesize={PAGESIZE}&userid=10001&session=s";
+    const struct_global_user_data self = g()->self_user_data;
+    testkit::sample_web web;
+    std::string error;
+    ASSERT_TRUE(web.start(error)) << error;
+    web.log_in(10001);
     page_->on_item_enter(0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     std::vector<std::string> states;
     for (UIExchangeRecordItem* row : visible_rows()) states.push_back(row->get_status()->getString());
     EXPECT_EQ(states, (std::vector<std::string>{"订单处理中", "等待审核", "已经发放", "发放失败", "驳回审核", "处理中"}));
-    server.stop();
+    web.stop();
+    g()->self_user_data = self;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ protected:
     UIChangeAddress* open_address(const std::string& reply) {
         server_->serve(kAddressPath, reply, "application/json");
         UIChangeAddress::ShowChangeAddress();
-        settle();
+        EXPECT_TRUE(testkit::settle());
         return UIChangeAddress::Instance();
     }
     // The state of the three lists: "value|shown" each, "|hidden" for a
@@ -92,7 +92,7 @@ TEST_F(ContactPopups, ThePhoneIsStoredAloneAndTheRedemptionPopupReadsItAgain) {
     server_->serve(kChangePath, R"({"rescode":1,"resdata":{}})", "application/json");
     server_->serve(kAddressPath, contact_reply("", "", ""), "application/json");
     UIPropExchange::ShowPropExchange(prize(1, 2, 5, {}));
-    settle();
+    EXPECT_TRUE(testkit::settle());
     UIAddressPhone::ShowAddressPhone();
     advance(0.3);
     UIAddressPhone* popup = UIAddressPhone::Instance();
@@ -102,7 +102,7 @@ TEST_F(ContactPopups, ThePhoneIsStoredAloneAndTheRedemptionPopupReadsItAgain) {
     type_into(popup->get_repeat_box(), "13900139000");
     server_->serve(kAddressPath, contact_reply("", "13900139000", ""), "application/json");
     ASSERT_TRUE(tap(popup->get_ok_button()));
-    settle();
+    EXPECT_TRUE(testkit::settle());
     ASSERT_EQ(hits(kChangePath), 1u);
     EXPECT_EQ(server_->requests(kChangePath)[0].query, "nickname=&phone=13900139000&address=");
     EXPECT_TRUE(g()->select_user_right(UIPropExchange::kContactRight));
@@ -130,7 +130,7 @@ TEST_F(ContactPopups, AFailedPhoneSaveKeepsThePopupAndTheNextShowStartsEmpty) {
         popup->get_repeat_box()->setText("13800138000");
         UIHinting::clear_shown();
         ASSERT_TRUE(tap(popup->get_ok_button()));
-        settle();
+        EXPECT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), std::vector<std::string>{toast});
         EXPECT_TRUE(popup->isVisible());
         EXPECT_STREQ(popup->get_phone_box()->getText(), "13800138000");
@@ -216,7 +216,7 @@ TEST_F(ContactPopups, AReplyWithoutAddressClearsTheStreetAndTouchesNoList) {
     advance(0.5);
     server_->serve(kAddressPath, R"({"rescode":1,"resdata":{"nickname":"a"}})", "application/json");
     UIChangeAddress::ShowChangeAddress();
-    settle();
+    EXPECT_TRUE(testkit::settle());
     EXPECT_STREQ(popup->get_detail_box()->getText(), "");
     EXPECT_EQ(lists(popup), (std::vector<std::string>{"|shown", "|hidden", "|hidden"}));
     EXPECT_EQ(popup->get_city_list()->get_cur_label(), "广州市");  // a hidden list keeps its value
@@ -285,7 +285,7 @@ TEST_F(ContactPopups, TheAddressFormsAtTheServer) {
         fill(popup, "张 三", "13800138000", "路1号");
         UIHinting::clear_shown();
         ASSERT_TRUE(tap(popup->get_ok_button()));
-        settle();
+        EXPECT_TRUE(testkit::settle());
         const std::string query = server_->requests(kChangePath).back().query;
         EXPECT_EQ(url_decoded(query_value(query, "address")), c.address);
         EXPECT_EQ(url_decoded(query_value(query, "nickname")), "张 三");

@@ -2,7 +2,7 @@
 // (virtual clock, sample packages 7000 and 5000, a main layer) in the lobby,
 // every feature on, a scripted web server on a free loopback port for the
 // prize (114), contact (92), contact store (91) and redemption (25)
-// requests, and small helpers to tap, type and wait for the replies.
+// requests, and small helpers to tap and type.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "features/activity/UILottery.h"
 #include "kit/http_test_server.h"
 #include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
@@ -83,7 +84,7 @@ protected:
     }
     void TearDown() override {
         if (server_) server_->stop();
-        settle();
+        testkit::settle();
         g()->url_map.clear();
         g()->prop_map.clear();
         g()->prop_describes.clear();
@@ -96,23 +97,7 @@ protected:
 
     void hold(int prop, int64_t count) { g()->prop_map[static_cast<uint32_t>(prop)] = {static_cast<uint32_t>(prop), count, 0, 0}; }
 
-    // Runs the replies in flight and the queued messages they post, and
-    // the requests those messages send (three rounds).
-    static void settle() {
-        for (int round = 0; round < kSettleRounds; ++round) {
-            advance(0.1);  // queued messages first: they may send requests
-            testkit::frames_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; },
-                                  kSettleMs);
-        }
-        for (int i = 0; i < 10; ++i) advance(0.05);
-    }
-    static constexpr int kSettleRounds = 3;
-    static constexpr int kSettleMs = 20000;
-    static bool tap(engine::ui::Widget* widget) {
-        const bool hit = engine::testing::tapWidget(widget);
-        advance(0.05);
-        return hit;
-    }
+    static bool tap(engine::ui::Widget* widget) { return testkit::tap(widget); }
     // Taps the edit box and types the text into it (replacing what it held).
     static void type_into(UIEditBox* box, const std::string& text) {
         box->setText("");
@@ -120,11 +105,7 @@ protected:
         ASSERT_TRUE(engine::testing::typeText(text));
         advance(0.05);
     }
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& c : UIHinting::shown()) out.push_back(c.text);
-        return out;
-    }
+    static std::vector<std::string> toasts() { return testkit::toasts(); }
     size_t hits(const char* path) const { return server_->hits(path); }
 
     std::unique_ptr<testkit::HttpTestServer> server_;

@@ -20,7 +20,7 @@ class PrizePopup : public PrizeTest {
 protected:
     UIPropExchange* show(const struct_exchange_data& x) {
         UIPropExchange::ShowPropExchange(x);
-        settle();
+        EXPECT_TRUE(testkit::settle());
         return UIPropExchange::Instance();
     }
 };
@@ -146,7 +146,7 @@ TEST_F(PrizePopup, OpeningByIdShowsTheFetchedPrizeOrReportsWhy) {
         UIHinting::clear_shown();
         shown_views::clear();
         UIPropExchange::ShowPropExchangeById(77);
-        settle();
+        EXPECT_TRUE(testkit::settle());
         UIPropExchange* popup = UIPropExchange::Instance();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->get_requested_id(), 77);
@@ -169,12 +169,12 @@ TEST_F(PrizePopup, ARefusedIdHidesAPopupAlreadyShownAndAFailureKeepsIt) {
     UIPropExchange* popup = show(prize(5, 1, 5, {}));
     server_->serveStatus(kPrizePath, 500);
     UIPropExchange::ShowPropExchangeById(9);
-    settle();
+    EXPECT_TRUE(testkit::settle());
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->get_prize().id, 5);
     server_->serve(kPrizePath, R"({"rescode":3,"resmsg":"下架"})", "application/json");
     UIPropExchange::ShowPropExchangeById(9);
-    settle();
+    EXPECT_TRUE(testkit::settle());
     EXPECT_FALSE(popup->isVisible());
 }
 
@@ -182,7 +182,7 @@ TEST_F(PrizePopup, WithoutAServerTheFetchFails) {
     testkit::closed_port closed;
     g()->url_map[web_api::kExchangePrize] = "http://" + closed.host() + "/prize?exchangeid={EXCHANGEID}";
     UIPropExchange::ShowPropExchangeById(3);
-    settle();
+    EXPECT_TRUE(testkit::settle());
     EXPECT_FALSE(UIPropExchange::Instance()->isVisible());
     EXPECT_EQ(toasts(), std::vector<std::string>{"获取兑换数据失败,请稍后再试"});
 }
@@ -237,7 +237,7 @@ TEST_F(PrizePopup, ContactFailuresKeepTheLabels) {
         }
         UIHinting::clear_shown();
         get_share_game_observer()->post("MSG_CHANGE_ADDRESS", nullptr);
-        settle();
+        EXPECT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), std::vector<std::string>{toast});
         EXPECT_EQ(popup->get_receiver_label()->getString(), "a");
     }
@@ -250,7 +250,7 @@ TEST_F(PrizePopup, ASaveElsewhereReadsTheContactAgainWhileHidden) {
     advance(0.3);
     server_->serve(kAddressPath, contact_reply("", "13900139000", ""), "application/json");
     get_share_game_observer()->post("MSG_CHANGE_ADDRESS", nullptr);
-    settle();
+    EXPECT_TRUE(testkit::settle());
     EXPECT_EQ(hits(kAddressPath), 2u);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(popup->get_mobile_label()->getString(), "13900139000");

@@ -36,12 +36,12 @@ class PrizeRedeem : public PrizeTest {
 protected:
     UIPropExchange* show(const struct_exchange_data& x) {
         UIPropExchange::ShowPropExchange(x);
-        settle();
+        EXPECT_TRUE(testkit::settle());
         return UIPropExchange::Instance();
     }
     void press_ok(UIPropExchange* popup) {
         ASSERT_TRUE(tap(popup->get_ok_button()));
-        settle();
+        EXPECT_TRUE(testkit::settle());
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(PrizeRedeem, ConfirmingAQuestionOrTheChangeButtonOpensTheContactPopup) {
             } else {
                 ASSERT_TRUE(tap(popup->get_alter_button()));
             }
-            settle();
+            EXPECT_TRUE(testkit::settle());
             EXPECT_TRUE(shown_views::was_shown(name)) << by_question;
             if (UIAddressPhone* phone = UIAddressPhone::Instance(); phone->isVisible()) phone->setVisible(false);
             if (UIChangeAddress* address = UIChangeAddress::Instance(); address->isVisible()) address->setVisible(false);

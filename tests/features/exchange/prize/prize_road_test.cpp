@@ -19,6 +19,7 @@
 #include "features/exchange/UIExchange.h"
 #include "features/exchange/UIPropExchange.h"
 #include "kit/log_capture.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "logon_scene/logon_fixture.h"
 #include "scenes/lobby/layer_room.h"
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override {
         get_share_game_lobby()->stop();
-        pump([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
+        pump(testkit::web_idle, 5000);
         if (web_) web_->stop();
         LogonTest::TearDown();
     }
@@ -76,7 +77,6 @@ protected:
         }
         FAIL() << "no entry " << text;
     }
-    static bool settled() { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }
     void shot(const std::string& name) {
         engine::testing::advance(0.5);
         EXPECT_TRUE(engine::Renderer::captureScene(shots_ + "/" + name + ".png")) << name;
@@ -106,7 +106,7 @@ TEST_F(PrizeRoad, Demo2EntersAnAddressAndRedeemsAGoodsPrize) {
     room->get_room_layer()->do_task("open:17|" + std::to_string(kGoodsPrize));
     ASSERT_TRUE(pump([] {
         UIPropExchange* popup = UIPropExchange::Instance();
-        return popup != nullptr && popup->isVisible() && settled();
+        return popup != nullptr && popup->isVisible() && testkit::web_idle();
     }));
     engine::testing::advance(0.5);
     UIPropExchange* popup = UIPropExchange::Instance();
@@ -122,7 +122,7 @@ TEST_F(PrizeRoad, Demo2EntersAnAddressAndRedeemsAGoodsPrize) {
     engine::testing::advance(0.3);
     ASSERT_TRUE(pump([] {
         UIChangeAddress* address = UIChangeAddress::Instance();
-        return address != nullptr && address->isVisible() && settled();
+        return address != nullptr && address->isVisible() && testkit::web_idle();
     }));
     engine::testing::advance(0.5);
     UIChangeAddress* address = UIChangeAddress::Instance();
@@ -137,7 +137,7 @@ TEST_F(PrizeRoad, Demo2EntersAnAddressAndRedeemsAGoodsPrize) {
     ASSERT_NO_FATAL_FAILURE(type_into(address->get_detail_box(), "体育西路-1号"));
     shot("changeaddress");
     tap(address->get_ok_button());
-    ASSERT_TRUE(pump([&] { return !address->isVisible() && settled(); }));
+    ASSERT_TRUE(pump([&] { return !address->isVisible() && testkit::web_idle(); }));
     EXPECT_EQ(last_toast(), "地址修改成功...");
     const Json::Value stored = web_->state().document(kDemo2, "address")["resdata"];
     EXPECT_EQ(class_tools::url_decode(stored["address"].asString()), "广东-广州市-天河区-体育西路-1号");
@@ -147,7 +147,7 @@ TEST_F(PrizeRoad, Demo2EntersAnAddressAndRedeemsAGoodsPrize) {
 
     shown_views::clear();
     tap(popup->get_ok_button());
-    ASSERT_TRUE(pump([&] { return !popup->isVisible() && settled(); }));
+    ASSERT_TRUE(pump([&] { return !popup->isVisible() && testkit::web_idle(); }));
     EXPECT_EQ(last_toast(), "兑换成功，双肩背包将尽快为您送出");
     // The centre turned to its order history (built hidden: it was never opened).
     UIExchange* centre = UIExchange::Instance();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/tools_json.h"
+#include "kit/popup_fixture.h"
 #include "kit/web_session.h"
 #include "web_server.h"
 #include "web_server_state.h"
@@ -24,22 +25,19 @@ constexpr uint32_t kDemo2 = 10002;
 class PrizeRoutes : public ::testing::Test {
 protected:
     void SetUp() override {
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        options.threads = 2;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->api_port());
+        // The routes are asked directly: the client's URL map stays as it is.
+        testkit::sample_web_setup setup;
+        setup.point_urls = false;
+        std::string error;
+        ASSERT_TRUE(web_.start(setup, error)) << error;
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", web_->api_port());
         client_->set_connection_timeout(5);
         client_->set_read_timeout(5);
     }
-    void TearDown() override { server_->stop(); }
+    void TearDown() override { web_.stop(); }
 
     Json::Value get(const std::string& path) {
-        auto result = client_->Get(testkit::with_session(*server_, path));
+        auto result = client_->Get(testkit::with_session(*web_, path));
         Json::Value out;
         if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
         return out;
@@ -50,20 +48,20 @@ protected:
     }
     int64_t prop(uint32_t user, int64_t id) {
         int64_t value = 0;
-        server_->state().edit_user(user, [&](devserver::WebUserEdit& edit) {
+        web_->state().edit_user(user, [&](devserver::WebUserEdit& edit) {
             value = edit.prop(id);
             return Json::Value();
         });
         return value;
     }
     void set_prop(uint32_t user, int64_t id, int64_t value) {
-        server_->state().edit_user(user, [&](devserver::WebUserEdit& edit) {
+        web_->state().edit_user(user, [&](devserver::WebUserEdit& edit) {
             edit.set_prop(id, value);
             return Json::Value();
         });
     }
 
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web web_;
     std::unique_ptr<httplib::Client> client_;
 };
 
@@ -141,11 +139,11 @@ TEST_F(PrizeRoutes, RedeemingChecksTakesLowersAndRecords) {
     EXPECT_EQ(game_prop["resdata"]["geted_award"]["prop_award"][0]["cnt"].asInt(), 3);
     EXPECT_EQ(prop(kDemo2, 1020), 3);
 
-    const Json::Value orders = server_->state().document(kDemo2, "exchangeorders");
+    const Json::Value orders = web_->state().document(kDemo2, "exchangeorders");
     ASSERT_EQ(orders["resdata"].size(), 2u);
     EXPECT_EQ(orders["resdata"][0]["id"].asInt(), 713);
     EXPECT_EQ(orders["resdata"][1]["name"].asString(), "记牌器三天");
-    EXPECT_TRUE(server_->state().document(kDemo1, "exchangeorders").isNull());
+    EXPECT_TRUE(web_->state().document(kDemo1, "exchangeorders").isNull());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
     void enter(const std::vector<period_spec>& periods) {
         http_.serve("/loot", reply_of(periods));
         host_->SwitchItem(kListTab, 0);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
     }
     static period_spec period(int id, int status) {
         period_spec p;
@@ -210,7 +210,7 @@ TEST_F(PeriodList, AShorterListLeavesNoStaleCell) {
     http_.serve("/loot", reply_of({period(9, -1)}));
     get_share_game_observer()->post("MSG_UPDATE_DUOBAO", nullptr);
     advance(0.1);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/loot"), 2u);  // the bus message asks at once
     ASSERT_EQ(page_->get_items().size(), 1u);
     EXPECT_EQ(page_->get_pool().size(), 3u);
@@ -220,7 +220,7 @@ TEST_F(PeriodList, AShorterListLeavesNoStaleCell) {
     // An empty list hides every cell; cells are kept, never destroyed.
     http_.serve("/loot", reply_of({}));
     page_->request_exchange_loot();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(visible_children(), 0);
     EXPECT_EQ(page_->get_pool().size(), 4u);
     EXPECT_EQ(page_->get_view()->getInnerContainer()->getChildren().size(), 4u);
@@ -232,7 +232,7 @@ TEST_F(PeriodList, APeriodEndingWhileShownTurnsToDrawing) {
     enter({soon});
     UIExchangeLootItem* cell = page_->get_items().at(0);
     EXPECT_EQ(cell->get_shown_status(), 1);
-    ASSERT_TRUE(pump_until([&] { return g()->get_server_time() > soon.end_time; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return g()->get_server_time() > soon.end_time; }));
     advance(1.05);
     EXPECT_EQ(cell->get_shown_status(), -1);
     EXPECT_EQ(cell->get_record().status, 1);
@@ -261,7 +261,7 @@ TEST_F(PeriodList, TapsOpenThePopupOnRunningAndDrawnPeriods) {
         }
         ASSERT_NE(cell, nullptr);
         ASSERT_TRUE(tap(cell));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         advance(0.3);
         UITreasure* popup = UITreasure::Instance();
         ASSERT_NE(popup, nullptr);
@@ -283,21 +283,21 @@ TEST_F(PeriodList, NoPollingOrOverlayBeforeTheTabIsEntered) {
     http_.serve("/loot", reply_of({period(1, 1)}));
     EXPECT_FALSE(page_->is_active());
     advance(15.0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/loot"), 0u);
     EXPECT_EQ(page_->get_request_state(), UIExchangeLoot::kNothingAsked);
     // A stake elsewhere still reloads the list at once.
     get_share_game_observer()->post("MSG_UPDATE_DUOBAO", nullptr);
     advance(0.1);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/loot"), 1u);
     // Entered, then left: the polling stops again.
     host_->SwitchItem(kListTab, 0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(page_->is_active());
     page_->on_item_leave();
     advance(15.0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/loot"), 2u);
 }
 

@@ -27,7 +27,7 @@ protected:
         record.id = p.id;
         record.exchange_id = p.id + 1000;
         UITreasure::ShowTreasure(record);
-        EXPECT_TRUE(settle_http());
+        EXPECT_TRUE(testkit::settle());
         advance(0.2);
         UITreasure* popup = UITreasure::Instance();
         return popup == nullptr ? nullptr : popup->get_stake_page();
@@ -255,7 +255,7 @@ TEST_F(StakePage, StakeChecksAndTheRequestSent) {
         } else {
             ASSERT_TRUE(tap(page->get_bet()));
         }
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(page->get_count(), c.count_after);
         EXPECT_EQ(count_of(page), std::to_string(c.count_after));
         if (c.query[0] == '\0') {
@@ -285,7 +285,7 @@ TEST_F(StakePage, OrderAndCancelRequests) {
     EXPECT_EQ(http_.hits("/order"), 0u);
     page->set_curr_bet(2);
     ASSERT_TRUE(tap(page->get_order()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(http_.hits("/order"), 1u);
     EXPECT_EQ(http_.requests("/order").back().query, "id=57&count=2");
 
@@ -295,7 +295,7 @@ TEST_F(StakePage, OrderAndCancelRequests) {
     page = open(p);
     EXPECT_FALSE(page->get_order_cover()->isVisible());
     ASSERT_TRUE(tap(page->get_order()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_EQ(http_.hits("/cancel"), 1u);
     EXPECT_EQ(http_.requests("/cancel").back().query, "id=57");
     EXPECT_EQ(http_.hits("/order"), 1u);
@@ -312,7 +312,7 @@ TEST_F(StakePage, SuccessRefetchesRefreshesAndTellsTheLists) {
     const size_t own_data = http_.hits("/userdata");
     UIHinting::clear_shown();
     ASSERT_TRUE(tap(page->get_bet()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     advance(0.1);
     EXPECT_EQ(http_.requests("/bet").back().query, "id=57&count=3");
     EXPECT_EQ(toasts(), std::vector<std::string>{"投注成功"});
@@ -343,7 +343,7 @@ TEST_F(StakePage, RepliesThatAreNoSuccess) {
         http_.serve("/loot", c.body);
         UIHinting::clear_shown();
         page->request_exchange_loot();
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(page->get_period().id, 57);
         EXPECT_EQ(page->get_count(), 4);
         EXPECT_EQ(toasts(), c.toast == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.toast});
@@ -351,7 +351,7 @@ TEST_F(StakePage, RepliesThatAreNoSuccess) {
     set_url(web_api::kTreasurePeriods, "http://127.0.0.1:1/loot?id={DUOBAOID}");
     UIHinting::clear_shown();
     page->request_exchange_loot();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(toasts(), std::vector<std::string>{"获取兑换数据失败,请稍后再试"});
 }
 
@@ -369,15 +369,15 @@ TEST_F(StakePage, TheEndOfThePeriodRefetchesOnce) {
     ASSERT_GE(left, 1);
     EXPECT_EQ(page->get_seconds()->getString(), std::to_string(left));
     EXPECT_EQ(http_.hits("/loot"), before);
-    ASSERT_TRUE(pump_until([&] { return g()->get_server_time() >= p.end_time; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return g()->get_server_time() >= p.end_time; }));
     advance(1.0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/loot"), before + 1);
     EXPECT_EQ(page->get_seconds()->getString(), "0");
     EXPECT_EQ(page->get_period().status, -1);
     EXPECT_FALSE(page->is_ticking());
     advance(3.0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/loot"), before + 1);
 }
 

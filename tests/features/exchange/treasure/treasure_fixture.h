@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/class_game_observer.h"
@@ -29,6 +28,8 @@
 #include "features/exchange/struct_exchange_loot.h"
 #include "kit/engine_scene.h"
 #include "kit/http_test_server.h"
+#include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "ui/kit/UIHinting.h"
 #include "ui_kit/kit_fixture.h"
 
@@ -129,7 +130,7 @@ protected:
         get_share_game_observer()->delete_listener(&duobao_, "MSG_UPDATE_DUOBAO");
         gate_open_ = true;
         http_.stop();
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 2000);
+        testkit::frames_until(testkit::web_idle, 2000);
         g()->url_map.clear();
         g()->props().entries().clear();
         UIHinting::clear_shown();
@@ -140,27 +141,8 @@ protected:
     void set_url(int id, const std::string& path_and_query) { g()->url_map[id] = http_.url(path_and_query); }
     static void own(int prop, int64_t count) { g()->set_prop_value_by_id(static_cast<uint32_t>(prop), count); }
 
-    // Frames of the virtual clock until done() holds; bounded in real time.
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            advance(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    static bool settle_http() {
-        const bool done = pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
-        advance(0.05);
-        return done;
-    }
-    static bool tap(engine::ui::Widget* widget) {
-        const bool hit = engine::testing::tapWidget(widget);
-        advance(0.05);
-        return hit;
-    }
-    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
+    static bool tap(engine::ui::Widget* widget) { return testkit::tap(widget); }
+    static std::vector<std::string> toasts() { return testkit::toasts(); }
 
     // A route of path whose replies wait until the gate opens (or the
     // server stops); the reply is then body.

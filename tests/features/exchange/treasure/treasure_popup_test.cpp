@@ -30,7 +30,7 @@ TEST_F(TreasurePopup, EveryShowingAsksForThePeriodTwice) {
     period_spec p;
     http_.serve("/loot", reply_of({p}));
     UITreasure::ShowTreasure(record(57));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     advance(0.3);
     UITreasure* popup = UITreasure::Instance();
     ASSERT_NE(popup, nullptr);
@@ -54,7 +54,7 @@ TEST_F(TreasurePopup, EveryShowingAsksForThePeriodTwice) {
     p.id = 58;
     http_.serve("/loot", reply_of({p}));
     UITreasure::ShowTreasure(record(58));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     advance(0.3);
     EXPECT_EQ(popup->GetCurrItem(), UITreasure::kStakeTab);
     const std::vector<testkit::ReceivedRequest> asked = http_.requests("/loot");
@@ -73,7 +73,7 @@ TEST_F(TreasurePopup, ClosingResetsTheStakePageFromEitherTab) {
     for (int tab : {UITreasure::kStakeTab, UITreasure::kRecordTab}) {
         SCOPED_TRACE(tab);
         UITreasure::ShowTreasure(record(57));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         advance(0.3);
         UITreasure* popup = UITreasure::Instance();
         ASSERT_NE(popup, nullptr);

@@ -16,6 +16,7 @@
 #include "features/exchange/UITreasureOrderHelp.h"
 #include "features/exchange/UITreasureProp.h"
 #include "kit/lobby_popups.h"
+#include "kit/popup_fixture.h"
 #include "logon_scene/logon_fixture.h"
 #include "ui/kit/UIControl.h"
 #include "ui/kit/UILabelEx.h"
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override {
         get_share_game_lobby()->stop();
-        pump([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
+        pump(testkit::web_idle, 5000);
         if (web_) web_->stop();
         LogonTest::TearDown();
     }
@@ -121,7 +122,7 @@ TEST_F(TreasureRoad, Demo1StakesTwoAndSeesTheDraw) {
     // takes the taps until the reply lands.
     ASSERT_TRUE(pump([&] {
         return page->get_period().id == kFirstLanePeriod && page->get_stake_panel()->isVisible() &&
-               engine::network::HttpClient::getInstance()->pendingCount() == 0 &&
+               testkit::web_idle() &&
                (UILoading::Instance() == nullptr || !UILoading::Instance()->isVisible());
     }));
     engine::testing::advance(0.5);
