@@ -28,7 +28,6 @@ layer_game::layer_game() {
     get_share_global_data()->set_game_frame(this);
     get_share_game_room()->insert_listener(this);
     get_share_game_push()->insert_listener(this);
-    class_game_observer* bus = get_share_game_observer();
     using handler = void (layer_game::*)(engine::Ref*);
     static const handler handlers[11] = {
         &layer_game::on_enter_background,       &layer_game::on_enter_foreground,
@@ -38,12 +37,10 @@ layer_game::layer_game() {
         &layer_game::on_push_ingot_pay_fail,    &layer_game::on_push_ingot_pay_cancel,
         &layer_game::on_push_share_callback,
     };
-    for (int i = 0; i < 11; ++i) bus->insert_listener(this, handlers[i], kBusMessages[i]);
+    for (int i = 0; i < 11; ++i) listening_.listen(kBusMessages[i], handlers[i]);
 }
 
 layer_game::~layer_game() {
-    class_game_observer* bus = get_share_game_observer();
-    for (const char* name : kBusMessages) bus->delete_listener(this, name);
     class_game_room* room = get_share_game_room();
     room->delete_listener(this);
     get_share_game_push()->delete_listener(this);

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/lua_stack.h"
 #include "engine/scene.h"
 #include "engine/ui/layout.h"
@@ -223,4 +224,5 @@ private:
     std::deque<received_message> messages_;
     std::deque<received_notice> notices_;
     std::deque<std::string> bus_log_;
+    bus_listening listening_{this};
 };

@@ -182,12 +182,9 @@ void UIGameUpdate::on_leave_finish() {
 
 // ---- UISilenceDownload -----------------------------------------------------
 
-UISilenceDownload::UISilenceDownload() {
-    get_share_game_observer()->insert_listener(this, &UISilenceDownload::on_update_stop, kStopDownload);
-}
+UISilenceDownload::UISilenceDownload() { listening_.listen(kStopDownload, &UISilenceDownload::on_update_stop); }
 
 UISilenceDownload::~UISilenceDownload() {
-    get_share_game_observer()->delete_listener(this, kStopDownload);
     stop_update();
     drop_target();
     if (g_silence == this) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/bus_listening.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
@@ -107,4 +108,5 @@ private:
     SEL_GameUpdateFunc function_ = nullptr;
     int32_t game_id_ = 0;
     int32_t request_id_ = 0;
+    bus_listening listening_{this};
 };

@@ -53,13 +53,9 @@ engine::ui::Text* make_label(const std::string& text) {
 
 }  // namespace
 
-layer_update::layer_update() {
-    get_share_game_observer()->insert_listener(this, &layer_update::on_update_stop, kStopDownload);
-}
+layer_update::layer_update() { listening_.listen(kStopDownload, &layer_update::on_update_stop); }
 
-layer_update::~layer_update() {
-    get_share_game_observer()->delete_listener(this, kStopDownload);
-}
+layer_update::~layer_update() = default;
 
 layer_update* layer_update::create() {
     return engine::createAutoreleased<layer_update>();

@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 
+#include "core/bus_listening.h"
 #include "core/hall_reply.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
@@ -140,4 +141,5 @@ private:
     engine::network::HttpRequest* request_ = nullptr;  // the init request on its way
     int requests_ = 0;
     int finished_ = 0;
+    bus_listening listening_{this};
 };
