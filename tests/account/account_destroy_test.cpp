@@ -68,7 +68,7 @@ TEST_F(AccountDestroy, CancelSendsNothingAndFailuresStay) {
         advance(0.2);
         ASSERT_TRUE(tap(top_message_box()->get_ok()));
         advance(0.3);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(last_toast(), c.toast);
         EXPECT_TRUE(popup->isTouchEnabled());
         EXPECT_FALSE(in_launch_scene());
@@ -89,7 +89,7 @@ TEST_F(AccountDestroy, SuccessLogsOutToTheLaunchSceneWithoutAutomaticLogin) {
     ASSERT_TRUE(tap(top_message_box()->get_ok()));
     advance(0.3);
     ASSERT_TRUE(testkit::frames_until([this] { return http_.hits("/destroy") == 1; }));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(in_launch_scene());
     EXPECT_EQ(scene_update::get_run_count(), runs + 1);
     EXPECT_EQ(g()->get_temp_value("auth_auto", -1), 0);
@@ -132,7 +132,7 @@ TEST_F(AccountDestroy, NoticeRevokesOrLogsOutAndIgnoresTheBackKey) {
 
     http_.serve("/revoke", R"({"rescode":9,"resmsg":"稍后再试"})", "application/json");
     ASSERT_TRUE(tap(notice->get_ok()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(last_toast(), "稍后再试(9)");
     EXPECT_TRUE(notice->isTouchEnabled());
 
@@ -141,7 +141,7 @@ TEST_F(AccountDestroy, NoticeRevokesOrLogsOutAndIgnoresTheBackKey) {
     http_.serve("/revoke", R"({"rescode":1})", "application/json");
     ASSERT_TRUE(tap(notice->get_ok()));
     ASSERT_TRUE(testkit::frames_until([this] { return http_.hits("/props") == 1; }));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(last_toast(), "您的帐号清除申请已经撤销...");
     EXPECT_FALSE(notice->isVisible());
 

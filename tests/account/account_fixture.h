@@ -89,8 +89,9 @@ protected:
     // A URL template on the local server.
     void set_url(int id, const std::string& path_and_query) { g()->url_map[id] = http_.url(path_and_query); }
 
-    // Frames of the virtual clock until done() holds (testkit::frames_until);
-    // the suites built on this fixture call it by this name.
+    // The waits under the names that suites of other areas built on this
+    // fixture still call; the account and user suites call
+    // testkit::frames_until and testkit::settle() directly.
     static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
         return testkit::frames_until(done, timeout_ms);
     }
@@ -102,24 +103,13 @@ protected:
         return done;
     }
 
-    // The toasts shown since the last clear.
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        for (const auto& c : UIHinting::shown()) out.push_back(c.text);
-        return out;
-    }
-    static std::string last_toast() {
-        return UIHinting::shown().empty() ? std::string() : UIHinting::shown().back().text;
-    }
+    static std::vector<std::string> toasts() { return testkit::toasts(); }
+    static std::string last_toast() { return testkit::last_toast(); }
 
     static void type_into(UIEditBox* box, const std::string& text) { box->setText(text.c_str()); }
     static std::string text_of(UIEditBox* box) { return box->getText() != nullptr ? box->getText() : ""; }
 
-    static bool tap(engine::ui::Widget* widget) {
-        const bool hit = engine::testing::tapWidget(widget);
-        advance(0.05);
-        return hit;
-    }
+    static bool tap(engine::ui::Widget* widget) { return testkit::tap(widget); }
 
     // The newest message box still open on the main layer.
     UIMessageBox* top_message_box() {

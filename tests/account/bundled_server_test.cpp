@@ -38,7 +38,7 @@ TEST_F(BundledServer, PasswordChangeEndToEnd) {
     type_into(popup->get_password_box(), "Fresh2024");
     type_into(popup->get_again_box(), "Fresh2024");
     ASSERT_TRUE(tap(popup->get_ok()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(last_toast(), "密码修改成功...");
     EXPECT_EQ(g()->self_user_data.password, "Fresh2024");
     EXPECT_EQ(g()->self_user_data.password_md5, "a08fcf37ea29e055ab994eda5b05445f");  // md5sum of the text

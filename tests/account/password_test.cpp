@@ -94,7 +94,7 @@ TEST_F(ChangePassword, FailedRepliesStoreNothing) {
         UIHinting::clear_shown();
         http_.serve("/pwd", c.body, "application/json", c.status);
         submit("newpass1", "newpass1");
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(last_toast(), c.toast);
         EXPECT_EQ(g()->self_user_data.password, "old-pass");
         EXPECT_EQ(g()->self_user_data.password_md5, "oldmd5");
@@ -115,7 +115,7 @@ TEST_F(ChangePassword, SuccessReachesTheStoredAccountAndTheListSealed) {
     http_.serve("/pwd", R"({"rescode":1,"resdata":{"newpwd":"Server9","newpwd_md5":"md5of9"}})", "application/json");
     save_shot("UIChangePassword");
     submit("Typed123", "Typed123");
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     pump_bus();
     ASSERT_EQ(http_.hits("/pwd"), 1u);
     EXPECT_EQ(http_.requests("/pwd")[0].query, "new=Typed123");

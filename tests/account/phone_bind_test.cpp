@@ -80,7 +80,7 @@ TEST_F(PhoneBind, ChangeChecksInTheirOrder) {
         popup->get_code_button()->stopAllActions();
         popup->on_action_finish();
         ASSERT_TRUE(tap(popup->get_code_button()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(last_toast(), c.code_toast);
     }
     EXPECT_EQ(http_.hits("/change"), 0u);
@@ -96,7 +96,7 @@ TEST_F(PhoneBind, WithoutAPhoneAChangeIsImpossible) {
     type_into(popup->get_phone_box(), "13900139000");
     type_into(popup->get_code_box(), "123456");
     ASSERT_TRUE(tap(popup->get_code_button()));  // "" equals the empty own phone
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/code"), 1u);
     const std::string shown = popup->get_countdown()->getText();
     EXPECT_TRUE(shown == "60" || shown == "59") << shown;  // no brackets here
@@ -126,7 +126,7 @@ TEST_F(PhoneBind, BindRepliesAndTheTaggedNumber) {
         http_.serve("/bind", c.body, "application/json", c.status);
         type_into(popup->get_code_box(), "123456");
         ASSERT_TRUE(tap(popup->get_ok()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(last_toast(), c.toast);
         EXPECT_TRUE(popup->isTouchEnabled());
         EXPECT_EQ(g()->self_user_data.phone, "");
@@ -138,7 +138,7 @@ TEST_F(PhoneBind, BindRepliesAndTheTaggedNumber) {
     UIHinting::clear_shown();
     ASSERT_TRUE(tap(popup->get_ok()));
     type_into(popup->get_phone_box(), "13999999999");
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_TRUE(testkit::frames_until([this] { return http_.hits("/props") == 1; }));
     EXPECT_EQ(http_.requests("/bind").back().query, "phone=13800138000&code=123456");
     EXPECT_EQ(g()->self_user_data.phone, "13800138000");
@@ -161,7 +161,7 @@ TEST_F(PhoneBind, ChangeSuccessShowsTheAwardAndKeepsTheRight) {
     type_into(popup->get_code_box(), "123456");
     save_shot("UIPhoneChange");
     ASSERT_TRUE(tap(popup->get_ok()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.requests("/change").back().query, "old=13800138000&phone=13900139000&code=123456");
     EXPECT_TRUE(toasts().empty());  // the award popup instead of the toast
     EXPECT_EQ(g()->self_user_data.phone, "13900139000");
@@ -184,7 +184,7 @@ TEST_F(PhoneBind, ACodeRequestAndABindingRunSideBySide) {
     type_into(popup->get_code_box(), "123456");
     ASSERT_TRUE(tap(popup->get_code_button()));
     popup->on_btn_ok(popup->get_ok(), engine::ui::Widget::TouchEventType::ENDED);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/code"), 1u);
     EXPECT_EQ(http_.hits("/bind"), 1u);
     const std::vector<std::string> shown = toasts();

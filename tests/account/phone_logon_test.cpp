@@ -24,7 +24,7 @@ protected:
     void request(const std::string& body, int status = 200) {
         http_.serve("/code", body, "application/json", status);
         ASSERT_TRUE(tap(popup_->get_code_button()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
     }
     phone_listener listener_;
     UIPhoneLogon* popup_ = nullptr;

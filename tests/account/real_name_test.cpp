@@ -141,7 +141,7 @@ TEST_F(RealName, RepliesSetTheRightsAndTheHint) {
         UIRealName::ShowRealName(false);
         advance(0.2);
         submit("张三", c.id);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(last_toast(), c.last_toast);
         EXPECT_EQ(g()->select_user_right(UIRealName::kRealNameRight), c.real_name);
         if (c.real_name) {
@@ -225,7 +225,7 @@ TEST_F(RealName, ViewShowsTheDetailsOrThePartnerPanel) {
     UIShowRealName::ShowRealName();
     UIShowRealName* view = UIShowRealName::Instance();
     EXPECT_FALSE(view->get_details_panel()->isVisible());
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(view->get_details_panel()->isVisible());
     EXPECT_FALSE(view->get_partner_panel()->isVisible());
     EXPECT_EQ(view->get_name()->getText(), "张**");
@@ -236,13 +236,13 @@ TEST_F(RealName, ViewShowsTheDetailsOrThePartnerPanel) {
 
     http_.serve("/query", R"({"rescode":1,"resdata":{"isThird":true}})", "application/json");
     view->show();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(view->get_partner_panel()->isVisible());
     EXPECT_FALSE(view->get_details_panel()->isVisible());
 
     http_.serve("/query", "broken", "application/json");
     view->show();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_TRUE(UIHinting::shown().empty());  // failures are silent
 }
 

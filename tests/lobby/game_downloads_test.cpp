@@ -1,14 +1,12 @@
 // Game-list icons against the bundled package server (an ephemeral port):
 // a download over 21 MB with its percentages, a second tap queued that takes
 // the pending group, the failure toast, and a cancel.
-#include <chrono>
-#include <memory>
-#include <thread>
+#include <string>
 
+#include "kit/popup_fixture.h"
 #include "lobby_fixture.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIProgressBar.h"
-#include "web_server.h"
 
 namespace lobby_test {
 namespace {
@@ -30,33 +28,24 @@ class GameDownloadTest : public LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
-        devserver::WebServerOptions options;
-        options.api_port = -1;
-        options.package_port = 0;
-        options.https_port = -1;
-        options.threads = 4;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
+        // The package listener alone, serving only the packages the test
+        // adds, as the games' download address.
+        testkit::sample_web_setup setup;
+        setup.server.data_folder.clear();
+        setup.server.api_port = -1;
+        setup.server.package_port = 0;
+        setup.point_urls = false;
+        std::string error;
+        ASSERT_TRUE(server_.start(setup, error)) << error;
         get_share_global_data()->set_game_download_url(server_->package_base());
         UIHinting::clear_shown();
     }
     void TearDown() override {
-        if (server_) server_->stop();
+        server_.stop();
         get_share_global_data()->game_versions.clear();
         LobbyTest::TearDown();
     }
-    // Frames until done() holds (bounded; the transfers are real).
-    template <typename F>
-    static bool pump(F done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            engine::testing::advanceFrames(1);
-        }
-        return done();
-    }
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
 };
 
 TEST_F(GameDownloadTest, DownloadsQueueFailAndCancelOnTheIcons) {
@@ -88,7 +77,7 @@ TEST_F(GameDownloadTest, DownloadsQueueFailAndCancelOnTheIcons) {
     // Every percentage of the big package lies within 0 to 100 and grows.
     float last = 0;
     bool between = false;
-    ASSERT_TRUE(pump([&] {
+    ASSERT_TRUE(testkit::frames_until([&] {
         if (big->get_download_id() != 0 && big->get_progress() != nullptr) {
             const float p = big->get_progress()->getPercent();
             EXPECT_GE(p, last);
@@ -116,7 +105,7 @@ TEST_F(GameDownloadTest, DownloadsQueueFailAndCancelOnTheIcons) {
     // A package the server does not have: the toast, idle, not entered.
     tasks_->texts.clear();
     tap(missing);
-    ASSERT_TRUE(pump([&] { return missing->get_download_id() == 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return missing->get_download_id() == 0; }));
     ASSERT_FALSE(UIHinting::shown().empty());
     EXPECT_EQ(UIHinting::shown().back().text.rfind("下载时发生错误(", 0), 0u) << UIHinting::shown().back().text;
     EXPECT_FALSE(missing->get_mask()->isVisible());

@@ -4,25 +4,18 @@
 // activity dots, the game list's month-token, growth-fund and piggy-bank
 // dots and automatic popups; and a lobby scene whose root layer or lobby
 // layer cannot be built fails its init.
-#include <json/json.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <thread>
 
 #include "core/class_tools.h"
-#include "core/tools_json.h"
 #include "engine/http_client.h"
 #include "features/welfare/UIMonthToken.h"
-#include "kit/web_session.h"
+#include "kit/popup_fixture.h"
 #include "lobby_fixture.h"
 #include "features/shop/popup/shop_screen.h"
 #include "ui/kit/UIRootLayer.h"
 #include "web/class_global_web_data.h"
-#include "web_server.h"
 
 namespace lobby_test {
 namespace {
@@ -291,34 +284,13 @@ TEST_F(LobbyWebTest, ClaimableGrowthFundTaskLightsTheDotAndOpensUnlessShownToday
 
 // ---- the web data of a lobby on the bundled web server ----
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(LobbyWebTest, LobbyAsksForTheWebDataAndTheShopOpensTheDiscountPageOnceLoaded) {
-    devserver::WebServerOptions options;
-    options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-    options.api_port = 0;
-    options.package_port = -1;
-    options.https_port = -1;
-    auto server = std::make_unique<devserver::WebServer>(options);
-    ASSERT_TRUE(server->start()) << server->error();
-    Json::Value config;
-    ASSERT_TRUE(
-        parse_json_text(read_text(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json"), config));
+    // The sample configuration's templates lead to this server.
+    testkit::sample_web sample;
+    std::string error;
+    ASSERT_TRUE(sample.start(error)) << error;
     class_global_data* global = get_share_global_data();
-    global->url_map.clear();
-    for (const Json::Value& entry : config["http_address"]) {
-        std::string address = entry["address"].asString();
-        const std::string sample = "http://127.0.0.1:8080";
-        if (address.compare(0, sample.size(), sample) == 0) address = server->api_base() + address.substr(sample.size());
-        global->url_map[entry["id"].asInt()] = address;
-    }
-    global->self_user_data.session = "s";
-    testkit::log_in_client(*server);
+    sample.log_in(global->self_user_data.user_id, "s");
     global->set_server_words(0, 32 | 1024, 0, 0);
     set_items({{101, {101}}, {102, {102, 103}}});
     EXPECT_EQ(web()->discount_state, 0);
@@ -328,10 +300,7 @@ TEST_F(LobbyWebTest, LobbyAsksForTheWebDataAndTheShopOpensTheDiscountPageOnceLoa
     EXPECT_GE(web()->discount_state, 1);
     // Real transfers on the loopback: pump frames until every reply is in.
     engine::network::HttpClient* http = engine::network::HttpClient::getInstance();
-    for (int i = 0; i < 500 && (http->pendingCount() > 0 || web()->discount_state == 1); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        engine::testing::advanceFrames(1);
-    }
+    testkit::frames_until([&] { return http->pendingCount() == 0 && web()->discount_state != 1; });
     EXPECT_EQ(web()->discount_state, 2);
     EXPECT_TRUE(web()->task_loaded);
     // The own values and props of URL 146: the sample user's gold.
@@ -341,7 +310,6 @@ TEST_F(LobbyWebTest, LobbyAsksForTheWebDataAndTheShopOpensTheDiscountPageOnceLoa
     shown_views::clear();
     press(layer_->button("shop"));
     EXPECT_EQ(shop_screen::screen(), (std::vector<std::string>{"UIShop shown", "UIShop page 4"}));
-    server->stop();
 }
 
 }  // namespace

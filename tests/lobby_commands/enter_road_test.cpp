@@ -4,15 +4,14 @@
 // forced enter and friend rooms; and the view commands (game, rule, switch,
 // contest) on the operation stack.
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "kit/offer_state.h"
 #include "commands_fixture.h"
+#include "kit/popup_fixture.h"
 #include "core/class_tools.h"
 #include "net/class_game_auxi.h"
 #include "net/class_game_enter.h"
@@ -83,12 +82,7 @@ protected:
         return connected_room();
     }
     int connected_room() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (logons_ == 0 && std::chrono::steady_clock::now() < deadline) {
-            get_share_global_data()->update(0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (logons_ == 0) return 0;
+        if (!testkit::ticks_until([this] { return logons_ != 0; }, 5000)) return 0;
         const int room = get_share_game_room()->get_room_data().roomid;
         room_code_ = get_share_game_room()->get_room_code();
         get_share_game_room()->stop_server();
@@ -346,26 +340,22 @@ TEST_F(EnterRoadTest, CommandComesAgainAfterARealUpdateAndEnters) {
     std::filesystem::create_directories(data / "packages/106");
     std::ofstream(data / "packages/106/VERSION") << "3";
     std::ofstream(data / "packages/106/main.lua") << "-- game 106\n";
-    devserver::WebServerOptions options;
-    options.data_folder = data.string();
-    options.api_port = -1;
-    options.package_port = 0;
-    options.https_port = -1;
-    options.keep_alive_requests = 1;
-    devserver::WebServer web(options);
-    ASSERT_TRUE(web.start()) << web.error();
-    get_share_global_data()->set_game_download_url(web.package_base());
+    testkit::sample_web_setup setup;
+    setup.server.data_folder = data.string();
+    setup.server.api_port = -1;
+    setup.server.package_port = 0;
+    setup.point_urls = false;
+    testkit::sample_web web;
+    std::string error;
+    ASSERT_TRUE(web.start(setup, error)) << error;
+    get_share_global_data()->set_game_download_url(web->package_base());
     newest(kGame, 3);
     ASSERT_EQ(get_share_global_data()->get_local_game_version(kGame), 0);
 
     get_share_game_room()->stop_server();
     logons_ = 0;
     run("enter:106101");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (logons_ == 0 && std::chrono::steady_clock::now() < deadline) {
-        engine::testing::advanceFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testkit::frames_until([this] { return logons_ != 0; }, 20000);
     EXPECT_EQ(get_share_global_data()->get_local_game_version(kGame), 3);
     ASSERT_GT(logons_.load(), 0);
     EXPECT_EQ(get_share_game_room()->get_room_data().roomid, 101);
@@ -390,11 +380,7 @@ TEST_F(EnterRoadTest, TappingTheGameIconEntersItsRoom) {
     logons_ = 0;
     tasks_->texts.clear();
     press(items.front());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (logons_ == 0 && std::chrono::steady_clock::now() < deadline) {
-        engine::testing::advanceFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testkit::frames_until([this] { return logons_ != 0; }, 5000);
     ASSERT_GT(logons_.load(), 0);
     EXPECT_EQ(get_share_game_room()->get_room_data().roomid, 102);
     ASSERT_GE(tasks_->texts.size(), 2u);
@@ -422,15 +408,12 @@ TEST_F(EnterRoadTest, FriendLooksTheRoomUpOnTheAuxiliaryServer) {
     UILoading* overlay = UILoading::Instance();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisible());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    auto seen = [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        return !requests.empty();
-    };
-    while (!seen() && std::chrono::steady_clock::now() < deadline) {
-        get_share_global_data()->update(0.02f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testkit::ticks_until(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return !requests.empty();
+        },
+        5000);
     {
         std::lock_guard<std::mutex> lock(mutex);
         ASSERT_EQ(requests.size(), 1u);

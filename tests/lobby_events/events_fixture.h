@@ -115,12 +115,6 @@ protected:
         return out;
     }
 
-    // Runs frames of the lobby until done() holds, within a bound of real
-    // time (network peers answer on their own threads).
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        return testkit::frames_until(done, timeout_ms);
-    }
-
     // Builds the lobby as open_lobby does and returns the wait queue as the
     // layer's init left it (before the first frame shows its first view).
     std::vector<std::string> open_lobby_queue(int last_scene) {

@@ -326,7 +326,7 @@ protected:
     }
     // The reports of kind 4 that reached the push server.
     std::vector<devserver::PushActionReport> game_reports(size_t at_least) {
-        pump_until([&] {
+        testkit::frames_until([&] {
             size_t n = 0;
             for (const auto& r : server_->reports()) n += r.action == 4;
             return n >= at_least;

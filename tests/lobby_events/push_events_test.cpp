@@ -56,7 +56,7 @@ protected:
     // The lobby after a login: it starts the push client, which registers.
     void open_registered() {
         open_lobby(2, 0.1);
-        ASSERT_TRUE(pump_until([&] { return !server_->registrations().empty(); }));
+        ASSERT_TRUE(testkit::frames_until([&] { return !server_->registrations().empty(); }));
         conn_ = server_->registrations().back().conn;
         shown_views::clear();
         UIHinting::clear_shown();
@@ -67,9 +67,9 @@ protected:
     void push(int sub, const std::vector<uint8_t>& body, const std::function<bool()>& until) {
         ASSERT_TRUE(server_->push(conn_, sub, body));
         if (until) {
-            EXPECT_TRUE(pump_until(until)) << "push " << sub;
+            EXPECT_TRUE(testkit::frames_until(until)) << "push " << sub;
         } else {
-            pump_until([] { return false; }, 200);
+            testkit::step_for([] { engine::testing::advanceFrames(1); }, 200);
         }
     }
     void push_text(int sub, std::vector<uint8_t> head, const std::string& text, const std::function<bool()>& until) {
@@ -115,7 +115,7 @@ TEST_F(PushEventsTest, ActionPicturesNeedUrlCommandAndAScene) {
         // Runs until a picture is made (at most 200 ms for a push that must
         // make none), before it can go away again.
         ASSERT_TRUE(server_->push(conn_, 1002, devserver::PushServer::text_body(r.json, ints({0, 77}))));
-        pump_until([&] { return !guide_call().empty(); }, *r.call != 0 ? 5000 : 200);
+        testkit::frames_until([&] { return !guide_call().empty(); }, *r.call != 0 ? 5000 : 200);
         EXPECT_EQ(guide_call(), r.call);
         for (UIBaseView* view : std::vector<UIBaseView*>(UIBaseView::live_views())) {
             if (dynamic_cast<UIActionGuide*>(view) != nullptr && UIBaseView::is_under_main(view)) view->removeFromParent();
@@ -334,7 +334,7 @@ TEST_F(EventsTest, BroadcastsOfThePushServerScrollThroughTheLobbyStrip) {
     };
     std::vector<std::string> seen;
     int hidden_while_running = 0;
-    const bool all = pump_until(
+    const bool all = testkit::frames_until(
         [&] {
             if (strip->running()) {
                 if (!strip->isVisible()) ++hidden_while_running;
@@ -388,14 +388,14 @@ TEST_F(EventsTest, BundledSamplePushesReachTheLobby) {
     get_share_global_data()->set_server_time(static_cast<int32_t>(std::time(nullptr)));
     words(0x200000, 0x40);
     open_lobby(2, 0.05);
-    EXPECT_TRUE(pump_until([&] { return layer_->redpacket_image()->isVisible(); }));
+    EXPECT_TRUE(testkit::frames_until([&] { return layer_->redpacket_image()->isVisible(); }));
     EXPECT_FALSE(shown_views::was_shown("UIContestPush"));
     ASSERT_FALSE(server.registrations().empty());
     const devserver::ConnId conn = server.registrations().back().conn;
     ASSERT_TRUE(server.push(conn, before.sub, devserver::PushServer::sample_body(before)));
-    EXPECT_TRUE(pump_until([&] { return notice_shows(106, 601, false, "比大小周赛"); }));
+    EXPECT_TRUE(testkit::frames_until([&] { return notice_shows(106, 601, false, "比大小周赛"); }));
     ASSERT_TRUE(server.push(conn, start.sub, devserver::PushServer::sample_body(start)));
-    EXPECT_TRUE(pump_until([&] { return notice_shows(106, 601, true, "比大小周赛"); }));
+    EXPECT_TRUE(testkit::frames_until([&] { return notice_shows(106, 601, true, "比大小周赛"); }));
     EXPECT_EQ(layer_->noble_banner()->current_name(), "演示玩家二");
     EXPECT_EQ(layer_->get_redpacket_id(), 1);
     const std::string countdown = layer_->redpacket_label()->getString();

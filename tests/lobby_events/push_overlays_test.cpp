@@ -20,6 +20,7 @@
 #include "engine/ui/ui_testing.h"
 #include "events_fixture.h"
 #include "features/activity/UIMoneyRain.h"
+#include "kit/popup_fixture.h"
 #include "net/class_game_action.h"
 #include "push_server.h"
 #include "ui/kit/UIButtonEx.h"
@@ -44,7 +45,7 @@ protected:
         start_push_server(server_);
         words(0x200000 | 0x8000000 | 0x800 | 0x10000 | 16, 0x40);
         open_lobby(2, 0.1);
-        ASSERT_TRUE(pump_until([&] { return !server_->registrations().empty(); }));
+        ASSERT_TRUE(testkit::frames_until([&] { return !server_->registrations().empty(); }));
         conn_ = server_->registrations().back().conn;
         UIHinting::clear_shown();
     }
@@ -57,9 +58,9 @@ protected:
     UIMoneyRain* rain() {
         const int32_t now = static_cast<int32_t>(get_share_global_data()->get_server_time());
         EXPECT_TRUE(server_->push(conn_, 1008, devserver::PushServer::text_body("还有{TIME}", ints({kPacket, 0, 0, now + 300}))));
-        EXPECT_TRUE(pump_until([&] { return layer_->get_redpacket_id() == kPacket; }));
+        EXPECT_TRUE(testkit::frames_until([&] { return layer_->get_redpacket_id() == kPacket; }));
         EXPECT_TRUE(server_->push(conn_, 1008, devserver::PushServer::text_body("", ints({kPacket, 0, 1, 0}))));
-        EXPECT_TRUE(pump_until([] { return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible(); }));
+        EXPECT_TRUE(testkit::frames_until([] { return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible(); }));
         return UIMoneyRain::Current();
     }
     std::unique_ptr<devserver::PushServer> server_;
@@ -100,7 +101,7 @@ TEST_F(MoneyRainTest, TheOpenButtonWaitsThenClaimsThePacketOnce) {
 
     ASSERT_TRUE(engine::testing::tapWidget(view->get_open()));
     EXPECT_FALSE(view->isVisible());
-    ASSERT_TRUE(pump_until([&] { return !server_->redpacket_requests().empty(); }));
+    ASSERT_TRUE(testkit::frames_until([&] { return !server_->redpacket_requests().empty(); }));
     const std::vector<devserver::PushRedpacketRequest> requests = server_->redpacket_requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].bytes.size(), 72u);
@@ -126,7 +127,7 @@ TEST_F(MoneyRainTest, TheBackKeyHidesTheRainWithoutAClaim) {
         EXPECT_FALSE(view->get_open()->isVisible());
         EXPECT_EQ(UIMoneyRain::Current(), view);  // kept for the next packet
     }
-    pump_until([] { return false; }, 100);
+    testkit::step_for([] { engine::testing::advanceFrames(1); }, 100);
     EXPECT_TRUE(server_->redpacket_requests().empty());
 }
 
@@ -157,12 +158,12 @@ TEST_F(EventsTest, ALaterSampleOpensTheRedPacketAfterItsTime) {
     words(0x200000, 0x40);
     const auto started = std::chrono::steady_clock::now();
     open_lobby(2, 0.05);
-    ASSERT_TRUE(pump_until([&] { return layer_->get_redpacket_id() == kPacket; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return layer_->get_redpacket_id() == kPacket; }));
     const bool early = UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible();
     if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(900)) {
         EXPECT_FALSE(early);
     }
-    ASSERT_TRUE(pump_until([] { return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible(); }));
+    ASSERT_TRUE(testkit::frames_until([] { return UIMoneyRain::Current() != nullptr && UIMoneyRain::Current()->isVisible(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
     EXPECT_EQ(UIMoneyRain::Current()->get_id(), kPacket);
     get_share_game_push()->stop_server(true);
@@ -205,18 +206,16 @@ TEST_F(MoneyRainTest, TheSampleActionPictureComesFromTheBundledWebServer) {
         if (sample.sub == 1002) action = sample;
     }
     ASSERT_EQ(action.sub, 1002);
-    devserver::WebServerOptions options;
-    options.data_folder = data;
-    options.api_port = 0;
-    options.package_port = -1;
-    options.https_port = -1;
-    devserver::WebServer web(options);
-    ASSERT_TRUE(web.start()) << web.error();
+    // The sample server as it is: the action's own address leads to it.
+    testkit::sample_web_setup setup;
+    setup.point_urls = false;
+    testkit::sample_web web;
+    ASSERT_TRUE(web.start(setup, error)) << error;
     // The sample names the bundled port; this test's server has its own.
     const std::string bundled = "http://127.0.0.1:8080";
     const size_t at = action.text.find(bundled);
     ASSERT_NE(at, std::string::npos) << action.text;
-    action.text.replace(at, bundled.size(), web.api_base());
+    action.text.replace(at, bundled.size(), web->api_base());
     testkit::task_sink sink;
     get_share_game_observer()->insert_listener(&sink, &testkit::task_sink::on_task, "MSG_DO_TASK");
 
@@ -227,13 +226,13 @@ TEST_F(MoneyRainTest, TheSampleActionPictureComesFromTheBundledWebServer) {
         }
         return static_cast<UIActionGuide*>(nullptr);
     };
-    ASSERT_TRUE(pump_until([&] { return shown() != nullptr; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return shown() != nullptr; }));
     UIActionGuide* guide = shown();
     EXPECT_EQ(guide->get_delay(), 3);
     EXPECT_EQ(guide->getSize(), engine::Size(520, 300));
     engine::testing::advance(0.3);
     ASSERT_TRUE(engine::testing::tapWidget(guide->get_picture()));
-    EXPECT_TRUE(pump_until([&] { return !sink.texts.empty(); }));
+    EXPECT_TRUE(testkit::frames_until([&] { return !sink.texts.empty(); }));
     EXPECT_EQ(sink.texts, std::vector<std::string>{"open:1"});
     get_share_game_observer()->delete_listener(&sink, "MSG_DO_TASK");
     web.stop();

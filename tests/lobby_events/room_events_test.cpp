@@ -193,20 +193,20 @@ TEST_F(RoomEventsTest, FriendRoomLookUpAgainstTheAuxiliaryServer) {
     } made;
     // Game 106, variant kind 1, option 1, as the creation popup packs them.
     get_share_game_auxi()->action(101, 10611, "", &made);
-    ASSERT_TRUE(pump_until([&] { return made.done; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return made.done; }));
     Json::Value room;
     ASSERT_TRUE(parse_json_text(made.text, room));
     const int number = room["code"].asInt();
 
     tasks_->texts.clear();
     get_share_game_auxi()->action(102, number, "", layer_);
-    ASSERT_TRUE(pump_until([&] { return !tasks_->texts.empty(); }));
+    ASSERT_TRUE(testkit::frames_until([&] { return !tasks_->texts.empty(); }));
     EXPECT_EQ(tasks_->texts, std::vector<std::string>({"enter_friendsite:106|401|" + std::to_string(number)}));
 
     // A number that does not exist: the server's text as a toast.
     UIHinting::clear_shown();
     get_share_game_auxi()->action(102, 999999 == number ? 999998 : 999999, "", layer_);
-    ASSERT_TRUE(pump_until([&] { return toasted(devserver::AuxServer::kTextNoRoom); }));
+    ASSERT_TRUE(testkit::frames_until([&] { return toasted(devserver::AuxServer::kTextNoRoom); }));
 }
 
 TEST_F(RoomEventsTest, LookUpAnswersThatEnterNothing) {

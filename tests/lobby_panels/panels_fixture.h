@@ -38,6 +38,7 @@
 #include "engine/value.h"
 #include "kit/engine_scene.h"
 #include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIHinting.h"
@@ -73,8 +74,8 @@ protected:
     }
 
     void TearDown() override {
-        if (server_) server_->stop();
-        pump_until([] { return get_share_game_download()->is_idle(); }, 20000);
+        server_.stop();
+        testkit::frames_until([] { return get_share_game_download()->is_idle(); }, 20000);
         get_share_game_observer()->delete_listener(tasks_, "MSG_DO_TASK");
         tasks_->release();
         engine::TouchDispatcher::getInstance()->reset();
@@ -165,28 +166,23 @@ protected:
     static std::vector<std::string> sounds() { return testkit::played_effects(); }
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
-    devserver::WebServer& start_server() {
-        devserver::WebServerOptions options;
-        options.api_port = -1;
-        options.package_port = 0;
-        options.https_port = -1;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        EXPECT_TRUE(server_->start()) << server_->error();
+    // The package listener alone, serving only the packages the test adds,
+    // as the games' download address (server_ after it).
+    void start_server() {
+        testkit::sample_web_setup setup;
+        setup.server.data_folder.clear();
+        setup.server.api_port = -1;
+        setup.server.package_port = 0;
+        setup.point_urls = false;
+        std::string error;
+        ASSERT_TRUE(server_.start(setup, error)) << error;
         get_share_global_data()->set_game_download_url(server_->package_base());
-        return *server_;
     }
 
     void serve_package(int id, int version) {
         std::string error;
         ASSERT_TRUE(server_->add_package(id, version, {{"main.lua", "return " + std::to_string(id)}}, error))
             << error;
-    }
-
-    // Runs frames of virtual time until done() holds or timeout_ms of real
-    // time passed (downloads run on worker threads).
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 10000) {
-        return testkit::step_until([] { engine::testing::advance(0.02); }, done, timeout_ms);
     }
 
     // Unix time of a local clock time on 2026-12-28 (the fixed zone).
@@ -214,7 +210,7 @@ protected:
     engine::Scene* scene_ = nullptr;
     UIRootLayer* root_ = nullptr;
     task_sink* tasks_ = nullptr;
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
 };
 
 }  // namespace panels_test

@@ -108,7 +108,7 @@ TEST_F(RulePanelTest, AnUpToDateTileEntersAtOnceWithGameTimesThousandPlusVariant
 }
 
 TEST_F(RulePanelTest, TwoDownloadsInTurnOnlyTheLastTappedGoesOn) {
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     serve_package(102, 2);
     serve_package(103, 2);
     newest(102, 2);
@@ -128,15 +128,15 @@ TEST_F(RulePanelTest, TwoDownloadsInTurnOnlyTheLastTappedGoesOn) {
     EXPECT_EQ(b->get_status()->getText(), "正在排队...");
     EXPECT_EQ(UIRulePanel::get_pending_variant(), 103);
 
-    ASSERT_TRUE(pump_until([&] { return a->get_download_id() == 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return a->get_download_id() == 0; }));
     EXPECT_FALSE(a->get_mask()->isVisible());
     EXPECT_FALSE(a->get_status()->isVisible());
     engine::testing::advanceFrames(2);
     EXPECT_TRUE(tasks_->texts.empty()) << "A is no longer the pending variant";
     EXPECT_EQ(get_share_global_data()->get_local_game_version(102), 2);
 
-    ASSERT_TRUE(pump_until([&] { return b->get_download_id() == 0; }));
-    ASSERT_TRUE(pump_until([&] { return !tasks_->texts.empty(); }));
+    ASSERT_TRUE(testkit::frames_until([&] { return b->get_download_id() == 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return !tasks_->texts.empty(); }));
     EXPECT_EQ(tasks_->texts, std::vector<std::string>{"rule:102103"});
     EXPECT_EQ(UIRulePanel::get_pending_variant(), 0);
     EXPECT_TRUE(toasts().empty());
@@ -148,7 +148,7 @@ TEST_F(RulePanelTest, TwoDownloadsInTurnOnlyTheLastTappedGoesOn) {
 }
 
 TEST_F(RulePanelTest, ASecondTapCancelsSilentlyAndAThirdStartsOver) {
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     serve_package(102, 2);
     newest(102, 2);
     add_group(102, {102, 103}, 2);
@@ -169,7 +169,7 @@ TEST_F(RulePanelTest, ASecondTapCancelsSilentlyAndAThirdStartsOver) {
 }
 
 TEST_F(RulePanelTest, LeavingTheViewLetsTheDownloadEndWithoutACommand) {
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     serve_package(103, 4);
     newest(103, 4);
     add_group(102, {102, 103}, 2);
@@ -179,7 +179,7 @@ TEST_F(RulePanelTest, LeavingTheViewLetsTheDownloadEndWithoutACommand) {
     ASSERT_NE(b->get_download_id(), 0);
     panel->leave();
     EXPECT_EQ(UIRulePanel::get_pending_variant(), 0);
-    ASSERT_TRUE(pump_until([&] { return b->get_download_id() == 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return b->get_download_id() == 0; }));
     engine::testing::advanceFrames(3);
     EXPECT_FALSE(b->get_mask()->isVisible());
     EXPECT_TRUE(tasks_->texts.empty());
@@ -187,7 +187,8 @@ TEST_F(RulePanelTest, LeavingTheViewLetsTheDownloadEndWithoutACommand) {
 }
 
 TEST_F(RulePanelTest, AFailedDownloadLeavesTheTileIdleWithAToastAndTheNextTapRetries) {
-    devserver::WebServer& server = start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    devserver::WebServer& server = server_.server();
     serve_package(102, 2);
     newest(102, 2);
     server.set_fault("/games/102/list.xml", devserver::WebFault::status, 500);
@@ -195,7 +196,7 @@ TEST_F(RulePanelTest, AFailedDownloadLeavesTheTileIdleWithAToastAndTheNextTapRet
     UIRulePanel* panel = open(102);
     UIRuleItem* a = panel->get_items()[0];
     tap(a);
-    ASSERT_TRUE(pump_until([&] { return a->get_download_id() == 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return a->get_download_id() == 0; }));
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts()[0].rfind("下载时发生错误(", 0), 0u) << toasts()[0];
     EXPECT_FALSE(a->get_mask()->isVisible());
@@ -205,12 +206,13 @@ TEST_F(RulePanelTest, AFailedDownloadLeavesTheTileIdleWithAToastAndTheNextTapRet
     server.clear_faults();
     tap(a);
     ASSERT_NE(a->get_download_id(), 0);
-    ASSERT_TRUE(pump_until([&] { return !tasks_->texts.empty(); }));
+    ASSERT_TRUE(testkit::frames_until([&] { return !tasks_->texts.empty(); }));
     EXPECT_EQ(tasks_->texts, std::vector<std::string>{"rule:102102"});
 }
 
 TEST_F(RulePanelTest, StopDownloadMessageStopsTheTile) {
-    devserver::WebServer& server = start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    devserver::WebServer& server = server_.server();
     serve_package(102, 2);
     newest(102, 2);
     server.set_fault("/games/102/list.xml", devserver::WebFault::stall);

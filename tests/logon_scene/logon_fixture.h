@@ -34,6 +34,7 @@
 #include "kit/files.h"
 #include "kit/polling.h"
 #include "kit/sample_config.h"
+#include "kit/sample_web_server.h"
 #include "loopback_ports.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/layer_logon.h"
@@ -104,16 +105,12 @@ protected:
     // sample configuration pointing at it, and the two sharing the accounts
     // and their sessions. Null, with a failure, when it cannot start.
     std::unique_ptr<devserver::WebServer> start_sample_web(bool with_packages = false) {
-        devserver::WebServerOptions web;
-        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        web.api_port = 0;
+        devserver::WebServerOptions web = testkit::sample_web_options();
         web.package_port = with_packages ? 0 : -1;
-        web.https_port = -1;
-        web.threads = 4;
-        web.keep_alive_requests = 1;
-        auto server = std::make_unique<devserver::WebServer>(web);
-        if (!server->start()) {
-            ADD_FAILURE() << server->error();
+        std::string error;
+        std::unique_ptr<devserver::WebServer> server = testkit::start_sample_web_server(web, error);
+        if (server == nullptr) {
+            ADD_FAILURE() << error;
             return nullptr;
         }
         // The server makes its package archives after it starts; a test
@@ -124,7 +121,6 @@ protected:
             return nullptr;
         }
         devserver::LoginServerOptions options = options_;
-        std::string error;
         const std::string packages =
             with_packages ? "127.0.0.1:" + std::to_string(server->package_port()) : std::string();
         if (!testkit::write_isolated_sample_config(options.config_folder,

@@ -18,6 +18,7 @@
 #include "kit/closed_port.h"
 #include "kit/http_test_server.h"
 #include "kit/java_host.h"
+#include "kit/polling.h"
 #include "ui/kit/UIHinting.h"
 #include "web/class_global_web_data.h"
 
@@ -62,7 +63,12 @@ protected:
     }
     void TearDown() override {
         http_.stop();
-        settle([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
+        testkit::frames_until(
+            [] {
+                drain_bus();
+                return engine::network::HttpClient::getInstance()->pendingCount() == 0;
+            },
+            5000);
         get_share_game_observer()->delete_listener(&log_, "MSM_CALLBACK_SHARE");
         g()->url_map.clear();
         g()->prop_map.clear();
@@ -76,23 +82,18 @@ protected:
         std::lock_guard<std::mutex> lock(reply_lock_);
         reply_ = body;
     }
-    // Advances in frames until done() holds (bounded by wall time).
-    static bool settle(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            advance(1.0 / 60);
-            drain_bus();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // Shares and waits for the first result text.
     strings share(int prop_id, int share_type = 1) {
         log_.texts.clear();
         shot_->on_screenshot_share(prop_id, share_type, "");
         if (testkit::java_host_running()) bridge_test::sandbox_drain();
-        settle([this] { return !log_.texts.empty(); });
+        // The bus's messages are delivered at every frame.
+        testkit::frames_until(
+            [this] {
+                drain_bus();
+                return !log_.texts.empty();
+            },
+            5000);
         // Whatever else the reply does happens in the same step.
         advance(0.1);
         drain_bus();

@@ -7,10 +7,8 @@
 #include <json/json.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "core/web_api.h"
@@ -26,7 +24,7 @@
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
 #include "kit/polling.h"
-#include "kit/web_session.h"
+#include "kit/popup_fixture.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
 #include "ui/kit/UIHinting.h"
@@ -64,33 +62,12 @@ protected:
         class_global_web_data::clear_award_calls();
         class_game_room::set_push_action_sink([](unsigned, int, int, int, int) {});
 
-        devserver::WebServerOptions web;
-        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        web.api_port = 0;
-        web.package_port = -1;
-        web.https_port = -1;
-        web_ = std::make_unique<devserver::WebServer>(web);
-        ASSERT_TRUE(web_->start()) << web_->error();
-        // The sample configuration's rule request, pointed at this server.
-        std::ifstream in(std::string(HALL_SOURCE_DIR) + "/devserver/data/config/0/1.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        Json::Value config;
-        Json::CharReaderBuilder builder;
-        builder["allowComments"] = true;
-        std::string errors;
-        std::istringstream stream(text.str());
-        ASSERT_TRUE(Json::parseFromStream(builder, stream, &config, &errors)) << errors;
-        g()->url_map.clear();
-        for (const Json::Value& entry : config["http_address"]) {
-            if (entry["id"].asInt() != web_api::kRule) continue;
-            std::string address = entry["address"].asString();
-            const std::string sample = "http://127.0.0.1:8080";
-            address = web_->api_base() + address.substr(sample.size());
-            g()->url_map[web_api::kRule] = address;
-        }
+        // The sample configuration's templates, the rule request among them,
+        // lead to this server.
+        std::string error;
+        ASSERT_TRUE(web_.start(error)) << error;
         ASSERT_EQ(g()->url_map.count(web_api::kRule), 1u);
-        testkit::log_in_client(*web_);
+        web_.log_in(kSelf, g()->self_user_data.session);
 
         devserver::RoomServerOptions options;
         options.keepalive_interval_ms = 0;
@@ -137,7 +114,7 @@ protected:
                                   kWaitMs);
             room_->stop();
         }
-        if (web_) web_->stop();
+        web_.stop();
         class_game_room::set_push_action_sink(nullptr);
         g()->game_list.clear();
         g()->room_list.clear();
@@ -187,7 +164,7 @@ protected:
         return count;
     }
 
-    std::unique_ptr<devserver::WebServer> web_;
+    testkit::sample_web web_;
     std::unique_ptr<devserver::RoomServer> room_;
 };
 

@@ -20,6 +20,7 @@
 #include "features/social/UIFriendSiteInfoPanel.h"
 #include "features/social/UIFriendSitePanel.h"
 #include "features/social/UIFriendSiteRulePanel.h"
+#include "kit/popup_fixture.h"
 #include "logon_scene/logon_fixture.h"
 #include "net/class_game_auxi.h"
 #include "net/class_game_room.h"
@@ -79,15 +80,15 @@ protected:
     // serves, as an update leaves them: the lobby finds the package current.
     void install_game_as_updated() {
         testkit::install_sample_packages(folder_, {"106"});
-        devserver::WebServerOptions web;
-        web.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        web.api_port = -1;
-        web.package_port = 0;
-        web.https_port = -1;
-        devserver::WebServer server(web);
-        ASSERT_TRUE(server.start()) << server.error();
+        testkit::sample_web_setup setup;
+        setup.server.api_port = -1;
+        setup.server.package_port = 0;
+        setup.point_urls = false;
+        testkit::sample_web server;
+        std::string error;
+        ASSERT_TRUE(server.start(setup, error)) << error;
         std::string manifest;
-        ASSERT_TRUE(server.served("/games/" + std::to_string(kGame) + "/list.xml", manifest));
+        ASSERT_TRUE(server->served("/games/" + std::to_string(kGame) + "/list.xml", manifest));
         server.stop();
         std::ofstream out(folder_ + "games/" + std::to_string(kGame) + "/list.xml", std::ios::binary);
         out << manifest;

@@ -235,7 +235,7 @@ TEST_F(MailPage, ASuccessfulClaimShowsTheRewardAndMovesToTheNextUnclaimed) {
         ASSERT_EQ(selected_id(), 1);
         UIMailPanel* panel = page()->get_shown_panel();
         ASSERT_TRUE(tap(panel->get_claim()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         drain_bus();
         EXPECT_EQ(w()->mail_list[0].status, 1);
         EXPECT_EQ(w()->read_mail_ids[1], 1);
@@ -278,7 +278,7 @@ TEST_F(MailPage, ARefusedOrUnreadableClaimLeavesTheMailUnclaimed) {
         open_mail();
         UIMailPanel* panel = page()->get_shown_panel();
         ASSERT_TRUE(tap(panel->get_claim()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         drain_bus();
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_TRUE(panel->get_claim()->isVisible());
@@ -300,7 +300,7 @@ TEST_F(MailPage, TwoQuickTapsOnClaimOrDeleteSendOneRequest) {
     ASSERT_TRUE(tap(panel->get_claim()));
     EXPECT_TRUE(panel->is_claiming());
     tap(panel->get_claim());
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/mail/award"), 1u);
     EXPECT_FALSE(panel->is_claiming());
 
@@ -309,7 +309,7 @@ TEST_F(MailPage, TwoQuickTapsOnClaimOrDeleteSendOneRequest) {
     ASSERT_TRUE(tap(panel->get_delete()));
     EXPECT_TRUE(panel->is_deleting());
     tap(panel->get_delete());
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/mail/delete"), 1u);
     EXPECT_FALSE(panel->is_deleting());
 }
@@ -323,7 +323,7 @@ TEST_F(MailPage, ADeletionRemovesTheMailOnlyWhenTheServerAgrees) {
 
     http_.serve("/mail/delete", R"({"rescode":2,"resmsg":"邮件不存在"})", "application/json");
     ASSERT_TRUE(tap(panel->get_delete()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     drain_bus();
     EXPECT_EQ(toasts(), strings{"邮件不存在(2)"});
     EXPECT_EQ(w()->mail_list.size(), 2u);
@@ -332,7 +332,7 @@ TEST_F(MailPage, ADeletionRemovesTheMailOnlyWhenTheServerAgrees) {
 
     http_.serve("/mail/delete", R"({"rescode":1,"resmsg":""})", "application/json");
     ASSERT_TRUE(tap(panel->get_delete()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     drain_bus();
     ASSERT_EQ(w()->mail_list.size(), 1u);
     EXPECT_EQ(w()->mail_list[0].mailid, 2);
@@ -344,7 +344,7 @@ TEST_F(MailPage, ADeletionRemovesTheMailOnlyWhenTheServerAgrees) {
     // The last one: the page shows the empty picture.
     panel = page()->get_shown_panel();
     ASSERT_TRUE(tap(panel->get_delete()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     drain_bus();
     EXPECT_TRUE(w()->mail_list.empty());
     EXPECT_FALSE(panel->isVisible());
@@ -361,7 +361,7 @@ TEST_F(MailPage, AClaimReplyAfterTheLobbyWentLeavesThePageAlone) {
     build_scene();
     advance(0.1);
     EXPECT_EQ(UISystemNotice::Instance()->get_mail_page()->get_items().size(), 0u);  // a new popup
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     drain_bus();
     // The web data still learns of the claim.
     EXPECT_EQ(w()->mail_list[0].status, 1);

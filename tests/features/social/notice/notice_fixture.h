@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/class_game_observer.h"
@@ -20,6 +18,7 @@
 #include "engine/ui/ui_testing.h"
 #include "engine/value.h"
 #include "kit/http_test_server.h"
+#include "kit/popup_fixture.h"
 #include "ui/kit/UIHinting.h"
 #include "ui_kit/kit_fixture.h"
 #include "web/class_global_web_data.h"
@@ -96,7 +95,7 @@ protected:
     }
     void TearDown() override {
         http_.stop();
-        pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 2000);
+        testkit::frames_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 2000);
         drain_bus();
         w()->logout();
         g()->url_map.clear();
@@ -118,33 +117,8 @@ protected:
 
     void set_url(int id, const std::string& path_and_query) { g()->url_map[id] = http_.url(path_and_query); }
 
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            advance(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    static bool settle_http() {
-        const bool done =
-            pump_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; });
-        advance(0.3);
-        return done;
-    }
-
-    static bool tap(engine::ui::Widget* widget) {
-        const bool hit = engine::testing::tapWidget(widget);
-        advance(0.05);
-        return hit;
-    }
-
-    static strings toasts() {
-        strings out;
-        for (const auto& c : UIHinting::shown()) out.push_back(c.text);
-        return out;
-    }
+    static bool tap(engine::ui::Widget* widget) { return testkit::tap(widget); }
+    static strings toasts() { return testkit::toasts(); }
 
     // The stored seen notices of the user.
     static std::string seen_setting() { return g()->get_config_value("notices_10001", "(none)"); }

@@ -115,7 +115,7 @@ TEST_F(Official, TheReplyTable) {
         UIOfficial* popup = open();
         ASSERT_FALSE(claimed_shown(popup));
         ASSERT_TRUE(tap(popup->get_claim()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(claimed_shown(popup), c.claimed);
         EXPECT_EQ(class_global_web_data::award_calls().size(), c.awards);
@@ -133,11 +133,11 @@ TEST_F(Official, TwoQuickTapsSendOneRequest) {
     ASSERT_TRUE(tap(popup->get_claim()));
     EXPECT_TRUE(popup->is_claiming());
     tap(popup->get_claim());
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/rule"), 1u);
     EXPECT_FALSE(popup->is_claiming());
     ASSERT_TRUE(tap(popup->get_claim()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/rule"), 2u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Official, AClaimedEntryKeepsThePictureAtTheNextShowing) {
                 "application/json");
     UIOfficial* popup = open();
     ASSERT_TRUE(tap(popup->get_claim()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_TRUE(claimed_shown(popup));
     popup->setVisible(false);
     advance(0.3);

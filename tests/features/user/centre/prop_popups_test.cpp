@@ -194,7 +194,7 @@ TEST_F(PropPopups, RenewalButtons) {
         const size_t before = http_.hits("/use");
         // Rows below the list's view are pressed through the handler.
         popup->on_btn_use(row->get_button(), engine::ui::Widget::TouchEventType::ENDED);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         pump_bus();
         std::vector<std::string> screen = shown_views::shown();
         screen.erase(std::remove(screen.begin(), screen.end(), "UIHinting shown"), screen.end());
@@ -211,7 +211,7 @@ TEST_F(PropPopups, RenewalButtons) {
     UIUserRightRenew* popup = open_renew(101007);
     UIHinting::clear_shown();
     popup->request_use_prop(1008);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(toasts(), std::vector<std::string>{"不行(4)"});
     EXPECT_TRUE(popup->isVisible());
     g()->prop_products = offers_before;
@@ -249,7 +249,7 @@ TEST_F(PropPopups, PropUse) {
         http_.serve("/use", c.body, "application/json");
         UIHinting::clear_shown();
         ASSERT_TRUE(tap(popup->get_use()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
         EXPECT_EQ(popup->isVisible(), c.open_after);
         EXPECT_EQ(http_.requests("/use").back().query, "prop=1007&param=");
@@ -260,7 +260,7 @@ TEST_F(PropPopups, PropUse) {
     g()->prop_map.erase(1007);
     const size_t before = http_.hits("/use");
     ASSERT_TRUE(tap(popup->get_use()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.hits("/use"), before);
 }
 

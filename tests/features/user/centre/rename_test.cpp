@@ -94,7 +94,7 @@ TEST_F(Rename, ChecksInTheirOrder) {
         advance(0.2);
         const size_t sent_before = http_.hits("/rename");
         submit(c.text, c.sex);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         const bool sent = http_.hits("/rename") > sent_before;
         if (c.closes) {
             EXPECT_FALSE(popup_->isVisible());
@@ -153,7 +153,7 @@ TEST_F(Rename, FailedRepliesKeepTheOwnData) {
         UIHinting::clear_shown();
         http_.serve("/rename", c.body, "application/json", c.status);
         submit("NewName", 0);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
         EXPECT_EQ(g()->self_user_data.nickname, "yk10003");
         EXPECT_EQ(g()->self_user_data.face_sex, 1u);
@@ -169,9 +169,9 @@ TEST_F(Rename, SuccessReachesTheRecordTheListenersAndTheAccountList) {
     http_.serve("/rename", R"({"rescode":1,"resmsg":"ok"})", "application/json");
     save_shot("UIChangeName");
     submit("小明123", 0);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     ASSERT_TRUE(http_.waitForHits("/props", 1));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     pump_bus();
     EXPECT_EQ(g()->self_user_data.nickname, class_tools::utf2gbk("小明123"));
     EXPECT_EQ(g()->self_user_data.face_sex, 0u);
@@ -208,7 +208,7 @@ TEST_F(Rename, LateReplyStoresWhatTheServerSaw) {
         released = true;
     }
     released_cv.notify_all();
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(http_.requests("/rename")[0].query, "nickname=First1&sex=0");
     EXPECT_EQ(g()->self_user_data.nickname, "First1");
     EXPECT_EQ(g()->self_user_data.face_sex, 0u);

@@ -39,7 +39,7 @@ protected:
         // login server.
         std::string error;
         ASSERT_TRUE(login_.start(writable() + "config", init_host_.host(), error)) << error;
-        ASSERT_TRUE(bundled_login::server::log_in(kAccount, kPassword, pump_until));
+        ASSERT_TRUE(bundled_login::server::log_in(kAccount, kPassword, testkit::frames_until));
     }
     void TearDown() override {
         login_.stop();

@@ -403,7 +403,7 @@ TEST_F(UserCentre, WechatBinding) {
         const size_t binds = http_.hits("/bind");
         page->on_wechat_logon(0, const_cast<char*>("a+b/c"));
         EXPECT_TRUE(UILoading::Instance()->isVisible());
-        ASSERT_TRUE(pump_until([&] { return http_.hits("/bind") > binds && !UILoading::Instance()->isVisible(); }));
+        ASSERT_TRUE(testkit::frames_until([&] { return http_.hits("/bind") > binds && !UILoading::Instance()->isVisible(); }));
         advance(0.3);
         EXPECT_EQ(http_.requests("/bind").back().query, "appid=&code=a%2Bb%2Fc");
         EXPECT_EQ(toasts(), c.toasts);
@@ -414,7 +414,7 @@ TEST_F(UserCentre, WechatBinding) {
             // The row turns once the fresh own data has arrived.
             EXPECT_EQ(page->get_wechat()->getString(), "未绑定");
             ASSERT_TRUE(http_.waitForHits("/props", props_before + 1));
-            ASSERT_TRUE(settle_http());
+            ASSERT_TRUE(testkit::settle());
             pump_bus();
             EXPECT_EQ(page->get_wechat()->getString(), "已绑定");
             EXPECT_FALSE(page->get_wechat_bind()->isVisible());
@@ -467,8 +467,8 @@ TEST_F(UserCentre, WechatBindingThroughTheHost) {
         g()->self_user_data.user_right = 0;
         ASSERT_TRUE(tap(page->get_wechat_bind()));
         ASSERT_TRUE(bridge_test::sandbox_drain());
-        ASSERT_TRUE(pump_until([&] { return !UIHinting::shown().empty(); }));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::frames_until([&] { return !UIHinting::shown().empty(); }));
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
         EXPECT_EQ(http_.hits("/bind") > sent_before, c.sent);
         if (c.sent) {

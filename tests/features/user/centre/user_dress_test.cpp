@@ -382,8 +382,8 @@ TEST_F(UserDress, PuttingOnAFrame) {
         const size_t frames_before = http_.hits("/frame");
         const size_t props_before = http_.hits("/props");
         ASSERT_TRUE(tap(page->get_frame_use()));
-        ASSERT_TRUE(pump_until([&] { return http_.hits("/frame") > frames_before; }));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::frames_until([&] { return http_.hits("/frame") > frames_before; }));
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(http_.requests("/frame").back().query, std::string("frameid=3002&session=") + kSession);
         EXPECT_FALSE(UILoading::Instance()->isVisible());
         EXPECT_EQ(toasts(), c.toasts);
@@ -403,8 +403,8 @@ TEST_F(UserDress, ABuiltInHeadIsUploadedAsTheNextHead) {
     pick_head(page, 3302);
     const std::string file = popup_kit::common_file("face/big_head_2.png");
     ASSERT_TRUE(tap(page->get_head_use()));
-    ASSERT_TRUE(pump_until([&] { return http_.hits("/face") == 1; }));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::frames_until([&] { return http_.hits("/face") == 1; }));
+    ASSERT_TRUE(testkit::settle());
     const auto sent = puts();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].path, std::string("/up/") + kSession + "/head/10001-4.png");
@@ -460,8 +460,8 @@ TEST_F(UserDress, UploadAndFaceChangeReplies) {
         UIHinting::clear_shown();
         const size_t faces_before = http_.hits("/face");
         ASSERT_TRUE(tap(page->get_head_use()));
-        ASSERT_TRUE(pump_until([&] { return !UIHinting::shown().empty() || http_.hits("/face") > faces_before; }));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::frames_until([&] { return !UIHinting::shown().empty() || http_.hits("/face") > faces_before; }));
+        ASSERT_TRUE(testkit::settle());
         ASSERT_TRUE(bridge_test::sandbox_drain());
         EXPECT_EQ(toasts(), c.toast[0] != '\0' ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         EXPECT_EQ(http_.hits("/face") > faces_before, c.put_status == 200);
@@ -533,9 +533,9 @@ TEST_F(UserDress, OwnPictureThroughThePicker) {
         }
         ASSERT_TRUE(bridge_test::sandbox_drain());
         advance(0.1);
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         if (c.uploaded) {
-            ASSERT_TRUE(pump_until([&] { return !UIHinting::shown().empty(); }));
+            ASSERT_TRUE(testkit::frames_until([&] { return !UIHinting::shown().empty(); }));
         }
         EXPECT_EQ(bridge_test::sandbox_methods(), c.methods);
         EXPECT_EQ(toasts(), c.toasts);
@@ -575,25 +575,17 @@ TEST_F(UserDress, UploadAddress) {
 // up under demo1's login session, is put on and comes back as the avatar's
 // picture; under another session the upload is refused.
 TEST_F(UserDress, WithTheBundledWebServer) {
-    devserver::WebServerOptions options;
-    options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-    options.api_port = 0;
-    options.package_port = 0;
-    options.https_port = -1;
-    options.threads = 8;
-    options.keep_alive_requests = 1;
-    devserver::WebServer server(options);
-    ASSERT_TRUE(server.start()) << server.error();
-    testkit::open_web_session(server, kUser, kSession);
-    // The sample configuration's templates on this server.
-    const auto api = [&](const std::string& rest) { return server.api_base() + rest; };
+    // The sample configuration's templates lead to this server, and its
+    // upload address to the server's package listener.
+    testkit::sample_web_setup setup;
+    setup.server.package_port = 0;
+    setup.server.threads = 8;
+    testkit::sample_web web;
+    std::string error;
+    ASSERT_TRUE(web.start(setup, error)) << error;
+    web.log_in(kUser, kSession);
+    devserver::WebServer& server = web.server();
     g()->url_map[web_api::kUpload] = server.package_base() + "/upload/{SESSION}";
-    g()->url_map[web_api::kChangeFace] =
-        api("/mobile/changeface.php?faceid={FACEID}&userid={USERID}&session={SESSION}");
-    g()->url_map[web_api::kChangeFrame] =
-        api("/mobile/changeframe.php?frameid={FRAMEID}&userid={USERID}&session={SESSION}");
-    g()->url_map[web_api::kHeadPicture] = api("/mobile/face.php?style={STYLE}&name={PNGNAME}");
-    g()->url_map[web_api::kUserProps] = api("/mobile/userprops.php?userid={USERID}&session={SESSION}");
     sample_records();
     own(3003);
     UIUserDress* page = open_page();
@@ -602,15 +594,15 @@ TEST_F(UserDress, WithTheBundledWebServer) {
     ASSERT_TRUE(tap(cell_of(page->get_frame_cells(), 3003)));
     UIHinting::clear_shown();
     ASSERT_TRUE(tap(page->get_frame_use()));
-    ASSERT_TRUE(pump_until([] { return !UIHinting::shown().empty(); }));
+    ASSERT_TRUE(testkit::frames_until([] { return !UIHinting::shown().empty(); }));
     EXPECT_EQ(toasts(), std::vector<std::string>{"头像框使用成功！"});
     EXPECT_EQ(g()->self_user_data.head_frame, 3u);
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
 
     pick_head(page, 3302);
     UIHinting::clear_shown();
     ASSERT_TRUE(tap(page->get_head_use()));
-    ASSERT_TRUE(pump_until([] { return !UIHinting::shown().empty(); }));
+    ASSERT_TRUE(testkit::frames_until([] { return !UIHinting::shown().empty(); }));
     EXPECT_EQ(toasts(), std::vector<std::string>{"使用头像成功！"});
     EXPECT_EQ(g()->self_user_data.face_id, kFaceId + 1);
     const std::string picture = bytes_of(popup_kit::common_file("face/big_head_2.png"));
@@ -619,23 +611,22 @@ TEST_F(UserDress, WithTheBundledWebServer) {
     // The avatar fetches the new head and shows it.
     const std::string head = g()->get_head_url(static_cast<int>(kUser), static_cast<int>(kFaceId + 1), 1, 121);
     const std::string cache = UINetImageView::cache_file_for(head);
-    ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(cache) && bytes_of(cache) == picture; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return std::filesystem::exists(cache) && bytes_of(cache) == picture; }));
     // Other widgets fetch the same address into the same file: the file may
     // be whole before the avatar's own download has been delivered to it.
-    ASSERT_TRUE(pump_until([] { return get_share_game_download()->is_idle(); }));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::frames_until([] { return get_share_game_download()->is_idle(); }));
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(page->get_head_face()->get_head()->getTextureFile(), cache);
 
     // Another session may not put up demo1's head.
     g()->self_user_data.session = "someone-else";
     UIHinting::clear_shown();
     ASSERT_TRUE(tap(page->get_head_use()));
-    ASSERT_TRUE(pump_until([] { return !UIHinting::shown().empty(); }));
+    ASSERT_TRUE(testkit::frames_until([] { return !UIHinting::shown().empty(); }));
     EXPECT_EQ(toasts(), std::vector<std::string>{"上传头像失败(3)..."});
     EXPECT_EQ(g()->self_user_data.face_id, kFaceId + 1);
     EXPECT_EQ(server.uploads().size(), 1u);
-    ASSERT_TRUE(settle_http());
-    server.stop();
+    ASSERT_TRUE(testkit::settle());
 }
 
 }  // namespace

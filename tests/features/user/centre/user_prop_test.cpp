@@ -266,7 +266,7 @@ TEST_F(UserProp, EachActionOfTheButton) {
         UIHinting::clear_shown();
         const size_t before = http_.hits("/use");
         ASSERT_TRUE(tap(page->get_use()));
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_EQ(shown_views::screen(), c.screen);
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(http_.hits("/use") - before, c.requests);
@@ -313,7 +313,7 @@ TEST_F(UserProp, UseReplies) {
         const size_t refreshes = http_.hits("/props");
         page->request_use_prop(1007);
         EXPECT_TRUE(UILoading::Instance() != nullptr && UILoading::Instance()->isVisible());
-        ASSERT_TRUE(settle_http());
+        ASSERT_TRUE(testkit::settle());
         EXPECT_FALSE(UILoading::Instance() != nullptr && UILoading::Instance()->isVisible());
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(http_.hits("/props") - refreshes, c.refreshes);
@@ -332,7 +332,7 @@ TEST_F(UserProp, GroupPropsReachOnlyAStartedConsole) {
     ASSERT_NE(page, nullptr);
     shown_views::clear();
     ASSERT_TRUE(tap(page->get_use()));
-    ASSERT_TRUE(settle_http());
+    ASSERT_TRUE(testkit::settle());
     EXPECT_EQ(g()->get_config_value("console_rules", std::string()), "");
     EXPECT_EQ(http_.hits("/use"), 0u);
 
