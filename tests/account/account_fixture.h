@@ -89,19 +89,6 @@ protected:
     // A URL template on the local server.
     void set_url(int id, const std::string& path_and_query) { g()->url_map[id] = http_.url(path_and_query); }
 
-    // The waits under the names that suites of other areas built on this
-    // fixture still call; the account and user suites call
-    // testkit::frames_until and testkit::settle() directly.
-    static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-        return testkit::frames_until(done, timeout_ms);
-    }
-    // Waits for every HTTP reply to be handled, then lets actions settle.
-    static bool settle_http() {
-        const bool done =
-            testkit::frames_until([] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
-        advance(testkit::kSettleSeconds);
-        return done;
-    }
 
     static std::vector<std::string> toasts() { return testkit::toasts(); }
     static std::string last_toast() { return testkit::last_toast(); }
