@@ -56,7 +56,7 @@ protected:
         g()->url_map[web_api::kRule] =
             server_.url("/rule") + "?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}&target={TARGET}";
         anchor_ = UIButtonEx::create();
-        scene_.root->addChild(anchor_);
+        root()->addChild(anchor_);
     }
 
     void TearDown() override {

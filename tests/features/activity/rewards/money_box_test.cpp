@@ -527,7 +527,7 @@ TEST_F(MoneyBoxTest, TheBundledServerHoldsAFullBankOfEachForm) {
         SCOPED_TRACE(user);
         g()->prop_map.clear();
         g()->self_user_data.user_id = user;
-        testkit::log_in_client(*RewardsTest::server_);
+        testkit::log_in_client(RewardsTest::server());
         web->request_money_reset_info();
         ASSERT_TRUE(settle());
         EXPECT_EQ(g()->get_group_prop_value_by_id(UIMoneyBoxNew::kPropGold), 5000);

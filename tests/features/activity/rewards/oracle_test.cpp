@@ -67,8 +67,7 @@ protected:
     // stands at, however long the loopback takes.
     void deliver() {
         let_go();
-        ASSERT_TRUE(testkit::queued_work_until(
-            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 10000));
+        ASSERT_TRUE(testkit::queued_work_until(testkit::web_idle, 10000));
     }
 
     static oracle_popup* show(variant v) {

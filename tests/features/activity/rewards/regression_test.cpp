@@ -7,6 +7,7 @@
 #include "features/activity/rewards/rewards_fixture.h"
 #include "core/class_tools.h"
 #include "core/web_api.h"
+#include "engine/http_client.h"
 #include "features/activity/UIRegression.h"
 #include "kit/http_test_server.h"
 #include "ui/kit/UIAward.h"

@@ -71,8 +71,7 @@ TEST_F(Shots, TheCornucopiaMidRollAndTheFortuneDrawsResult) {
     ASSERT_TRUE(engine::testing::tapWidget(oracle->get_ask_button()));
     // The draw's reply is taken without running frames, so that it lands
     // before the 1.5 s check however long the loopback takes.
-    ASSERT_TRUE(testkit::queued_work_until(
-        [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, kReplyWaitMs));
+    ASSERT_TRUE(testkit::queued_work_until(testkit::web_idle, kReplyWaitMs));
     engine::testing::advance(2.0);
     ASSERT_TRUE(oracle->get_result_panel()->isVisible());
     ASSERT_NE(oracle->get_result_pot()->get_armature(), nullptr);

@@ -2,10 +2,8 @@
 // scene check, a command without a picture, one download per URL, the two
 // ways a tap acts, a tap beside the picture, a failed download, and the
 // extension the cache file takes from its URL.
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "activity_fixture.h"
@@ -57,7 +55,7 @@ protected:
         return nullptr;
     }
     // Frames (and real time for the transfer) until a picture shows.
-    bool wait_shown() { return pump([] { return visible_guide() != nullptr; }); }
+    bool wait_shown() { return testkit::frames_until([] { return visible_guide() != nullptr; }); }
     std::vector<std::string>& posted() { return sink_->texts; }
 
     testkit::HttpTestServer http_;
@@ -156,7 +154,7 @@ TEST_F(ActionGuideTest, WrongSceneCommandOnlyFailedDownloadAndNothingAtAll) {
         posted().clear();
         UIActionGuide::ShowActionGuide(12, row.url, row.command, row.scene, 1, true);
         engine::testing::advance(1.1);
-        ASSERT_TRUE(pump([] { return guides().empty(); }));
+        ASSERT_TRUE(testkit::frames_until([] { return guides().empty(); }));
         engine::testing::advanceFrames(2);
         EXPECT_EQ(visible_guide(), nullptr);
         EXPECT_EQ(posted(), row.posted);

@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,10 +17,11 @@
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "kit/engine_scene.h"
+#include "kit/polling.h"
+#include "kit/popup_fixture.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UILoading.h"
 #include "ui/kit/UIRootLayer.h"
-#include "web_server.h"
 
 namespace activity_test {
 
@@ -71,24 +69,21 @@ protected:
         engine::testing::advanceFrames(1);
     }
     // The package server with the sample packages of data_folder (none for
-    // "").
+    // ""); the URL map stays as it is.
     void start_server(const std::string& data_folder) {
-        if (server_) server_->stop();
-        devserver::WebServerOptions options;
-        options.data_folder = data_folder;
-        options.api_port = -1;
-        options.package_port = 0;
-        options.https_port = -1;
-        options.threads = 4;
-        options.keep_alive_requests = 1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
+        testkit::sample_web_setup setup;
+        setup.server.data_folder = data_folder;
+        setup.server.api_port = -1;
+        setup.server.package_port = 0;
+        setup.point_urls = false;
+        std::string error;
+        ASSERT_TRUE(server_.start(setup, error)) << error;
         g()->set_game_download_url(server_->package_base());
     }
     void TearDown() override {
         g()->stop_script_engine(0);
         engine::MainQueue::instance().drain();
-        if (server_) server_->stop();
+        server_.stop();
         g()->set_main_layer(nullptr);
         engine::testing::reset();
         UIBaseView::clearWaitVisible();
@@ -101,16 +96,6 @@ protected:
         std::string error;
         ASSERT_TRUE(server_->add_package(id, version, {{"main.lua", main}}, error)) << error;
         testkit::set_newest_version(id, version);
-    }
-    // Frames until done() holds (bounded; the transfers are real).
-    template <typename F>
-    static bool pump(F done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            engine::testing::advanceFrames(1);
-        }
-        return done();
     }
     std::string trace() { return g()->get_config_value("script_trace", std::string()); }
     void clear_trace() { g()->set_config_value("script_trace", ""); }
@@ -125,7 +110,7 @@ protected:
     // The opening or closing animation and a frame more.
     static void settle() { engine::testing::advance(0.4); }
 
-    std::unique_ptr<devserver::WebServer> server_;
+    testkit::sample_web server_;
     UIRootLayer* root_ = nullptr;
     back_to_views keys_;
 };

@@ -3,9 +3,7 @@
 // key and stop, the retry of a failed update, closing mid-download, the
 // lobby-only rule, and the back key of a package without a handler.
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "activity_fixture.h"
@@ -56,7 +54,7 @@ TEST_F(ActivityPopupTest, UpdatesStartsTalksToItsScriptAndStopsItOnClose) {
     popup->on_update_progress(30, 120);
     EXPECT_EQ(overlay_text(), "数据加载中...(25%)");
     EXPECT_EQ(UILoading::Instance()->get_text()->getColor(), script_popup::kLoadingColour);
-    ASSERT_TRUE(pump([&] { return popup->get_engine_id() != 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return popup->get_engine_id() != 0; }));
     engine::testing::advanceFrames(3);
     EXPECT_FALSE(overlay_shown());
     EXPECT_FALSE(popup->get_retry()->isVisible());
@@ -142,7 +140,7 @@ TEST_F(ActivityPopupTest, FailedUpdateShowsTheRetryButtonWhichUpdatesAgain) {
     UIActivity* popup = UIActivity::Current();
     ASSERT_NE(popup, nullptr);
     engine::testing::advanceFrames(2);
-    ASSERT_TRUE(pump([&] { return popup->get_request_id() == 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return popup->get_request_id() == 0; }));
     engine::testing::advanceFrames(3);
     EXPECT_TRUE(popup->get_retry()->isVisible());
     EXPECT_FALSE(overlay_shown());
@@ -154,7 +152,7 @@ TEST_F(ActivityPopupTest, FailedUpdateShowsTheRetryButtonWhichUpdatesAgain) {
     EXPECT_FALSE(popup->get_retry()->isVisible());
     EXPECT_NE(popup->get_request_id(), 0);
     EXPECT_TRUE(overlay_shown());
-    ASSERT_TRUE(pump([&] { return popup->get_engine_id() != 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return popup->get_engine_id() != 0; }));
     EXPECT_EQ(trace(), "init:Layout:spring;");
 }
 
@@ -171,10 +169,7 @@ TEST_F(ActivityPopupTest, ClosingMidDownloadCancelsIt) {
     EXPECT_FALSE(overlay_shown());
     EXPECT_EQ(get_share_game_update()->get_pending_count(), 0);
     // Long enough for the stopped transfer to have ended.
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        engine::testing::advanceFrames(1);
-    }
+    testkit::step_for([] { engine::testing::advanceFrames(1); }, 200);
     EXPECT_EQ(trace(), "");
     EXPECT_EQ(g()->get_local_game_version(kActivityPackage), 0);
 }
@@ -194,10 +189,7 @@ TEST_F(ActivityPopupTest, ASceneChangeMidDownloadStartsNoScriptLater) {
     EXPECT_EQ(UIActivity::Current(), nullptr);
     EXPECT_EQ(UILuckWheel::Current(), nullptr);
     EXPECT_EQ(get_share_game_update()->get_pending_count(), 0);
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        engine::testing::advanceFrames(1);
-    }
+    testkit::step_for([] { engine::testing::advanceFrames(1); }, 200);
     EXPECT_EQ(hall_script_host::running_handle(), 0);
     EXPECT_EQ(trace(), "");
 }
@@ -217,7 +209,7 @@ TEST_F(ActivityPopupTest, BackKeyClosesWhenNoScriptTakesIt) {
         serve(kActivityPackage, version++, row.main);
         UIActivity::ShowActivity("spring");
         ASSERT_NE(UIActivity::Current(), nullptr);
-        ASSERT_TRUE(pump([] { return UIActivity::Current()->get_engine_id() != 0; }));
+        ASSERT_TRUE(testkit::frames_until([] { return UIActivity::Current()->get_engine_id() != 0; }));
         settle();
         EXPECT_TRUE(UIActivity::Current()->isVisible());
         engine::testing::pressBack();
@@ -278,7 +270,7 @@ TEST_F(LuckWheelTest, FailedUpdateAsksRetryOrLaterAndTheScriptClosesIt) {
     EXPECT_FALSE(wheel->get_close()->isVisible());
     engine::testing::advanceFrames(2);
     EXPECT_TRUE(overlay_shown());
-    ASSERT_TRUE(pump([&] { return !testkit::main_root_boxes().empty(); }));
+    ASSERT_TRUE(testkit::frames_until([&] { return !testkit::main_root_boxes().empty(); }));
     UIMessageBox* box = testkit::main_root_boxes().back();
     EXPECT_EQ(box->get_kind(), 1);
     EXPECT_EQ(box->get_title(), "提示");
@@ -291,7 +283,7 @@ TEST_F(LuckWheelTest, FailedUpdateAsksRetryOrLaterAndTheScriptClosesIt) {
     serve(kWheelPackage, 2, wheel_main());
     testkit::press_ok(box);
     EXPECT_EQ(UILuckWheel::Current(), wheel);
-    ASSERT_TRUE(pump([&] { return wheel->get_engine_id() != 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return wheel->get_engine_id() != 0; }));
     EXPECT_EQ(trace(), "wheel:;");
 
     // The back key goes to the script, which closes the wheel.
@@ -314,7 +306,7 @@ TEST_F(LuckWheelTest, CancellingTheRetryBoxClosesTheWheel) {
     testkit::set_newest_version(kWheelPackage, 2);
     UILuckWheel::ShowLuckWheel();
     engine::testing::advanceFrames(2);
-    ASSERT_TRUE(pump([&] { return !testkit::main_root_boxes().empty(); }));
+    ASSERT_TRUE(testkit::frames_until([&] { return !testkit::main_root_boxes().empty(); }));
     UIMessageBox* box = testkit::main_root_boxes().back();
     box->on_btn_cancel(box->get_cancel(), engine::ui::Widget::TouchEventType::ENDED);
     settle();
@@ -327,7 +319,7 @@ TEST_F(LuckWheelTest, BackKeyStaysWithAScriptThatTakesIt) {
     serve(kWheelPackage, 2, R"(function on_click_back() set_config_value("script_trace", "back") end)");
     UILuckWheel::ShowLuckWheel();
     ASSERT_NE(UILuckWheel::Current(), nullptr);
-    ASSERT_TRUE(pump([] { return UILuckWheel::Current()->get_engine_id() != 0; }));
+    ASSERT_TRUE(testkit::frames_until([] { return UILuckWheel::Current()->get_engine_id() != 0; }));
     settle();
     for (int i = 0; i < 3; ++i) engine::testing::pressBack();
     settle();
@@ -359,7 +351,7 @@ TEST_F(SamplePackageTest, TheBundledActivityAndWheelDrawAndCloseByTheBackKey) {
     UIActivity::ShowActivity("春节");
     UIActivity* popup = UIActivity::Current();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(pump([&] { return popup->get_engine_id() != 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return popup->get_engine_id() != 0; }));
     engine::testing::advanceFrames(2);
     EXPECT_TRUE(shows_text(popup->get_layout(), "限时活动：春节"));
     UIActivity::ShowActivity("元宵");
@@ -372,7 +364,7 @@ TEST_F(SamplePackageTest, TheBundledActivityAndWheelDrawAndCloseByTheBackKey) {
     UILuckWheel::ShowLuckWheel();
     UILuckWheel* wheel = UILuckWheel::Current();
     ASSERT_NE(wheel, nullptr);
-    ASSERT_TRUE(pump([&] { return wheel->get_engine_id() != 0; }));
+    ASSERT_TRUE(testkit::frames_until([&] { return wheel->get_engine_id() != 0; }));
     engine::testing::advanceFrames(2);
     EXPECT_TRUE(shows_text(wheel->get_layout(), "幸运转盘"));
     engine::testing::pressBack();

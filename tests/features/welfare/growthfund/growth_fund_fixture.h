@@ -10,10 +10,8 @@
 
 #include "core/class_global_data.h"
 #include "core/web_api.h"
-#include "engine/http_client.h"
 #include "engine/testing.h"
 #include "kit/http_test_server.h"
-#include "kit/polling.h"
 #include "features/welfare/tasks/welfare_fixture.h"
 
 namespace growthfundtest {
@@ -71,15 +69,6 @@ protected:
     }
     // The rule route answers body.
     void rule_reply(const std::string& body) { server_->serve("/rule.php", body); }
-
-    // Runs frames until no transfer is pending and the replies were handled.
-    static bool settle() {
-        const bool done = testkit::frames_until(
-            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
-        engine::testing::advance(0.1);
-        drain_bus();
-        return done;
-    }
 
     std::unique_ptr<testkit::HttpTestServer> server_;
 };

@@ -13,7 +13,6 @@
 #include "features/welfare/UIGrowthFund.h"
 #include "features/welfare/UIGrowthFundHelp.h"
 #include "growth_fund_fixture.h"
-#include "kit/web_session.h"
 #include "features/shop/popup/shop_screen.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
@@ -230,26 +229,17 @@ class GrowthFundBundledTest : public GrowthFundHelpTest {
 protected:
     void SetUp() override {
         GrowthFundHelpTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        bundled_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(bundled_->start()) << bundled_->error();
-        g()->url_map[web_api::kRule] = bundled_->api_base() +
-                            "/mobile/rule.php?propid={PROPID}&type={TYPE}&param3={PARAM3}&param4={PARAM4}"
-                            "&target={TARGET}&userid={USERID}&session={SESSION}";
-        g()->url_map[web_api::kUserProps] =
-            bundled_->api_base() + "/mobile/userprops.php?userid={USERID}&session={SESSION}";
-        testkit::log_in_client(*bundled_);
+        std::string error;
+        ASSERT_TRUE(web_.start(error)) << error;
+        web_.log_in(kUser);
     }
     void TearDown() override {
         settle();
-        if (bundled_) bundled_->stop();
+        // The URL map goes back to the test's own server's, which the
+        // base fixture clears.
+        web_.stop();
         GrowthFundHelpTest::TearDown();
     }
-    std::unique_ptr<devserver::WebServer> bundled_;
 };
 
 TEST_F(GrowthFundBundledTest, ThePaidTopUpBuysTheHighTierAtItsPrice) {
@@ -262,7 +252,7 @@ TEST_F(GrowthFundBundledTest, ThePaidTopUpBuysTheHighTierAtItsPrice) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(testkit::toast_texts(), std::vector<std::string>{"元宝不足，购买失败"});
     // The top-up is paid: the server holds the ingots, the callback buys again.
-    bundled_->state().edit_user(kUser, [](devserver::WebUserEdit& user) {
+    server().state().edit_user(kUser, [](devserver::WebUserEdit& user) {
         user.set_prop(2, 1000);
         return Json::Value();
     });

@@ -2,13 +2,10 @@
 // sign-in with its award and the move to the task page, the days up to the
 // fifth (each a day of the sample clock later), a claim through the choice popup and refreshes with and without
 // cards.
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/web_api.h"
 #include "features/welfare/UIFlopPopupEX.h"
-#include "kit/web_session.h"
 #include "newbie_fixture.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
@@ -21,23 +18,15 @@ class FlopBundledTest : public NewbieTest {
 protected:
     void SetUp() override {
         NewbieTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        web_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(web_->start()) << web_->error();
-        const std::string query = "?userid={USERID}&session={SESSION}";
-        g()->url_map[web_api::kFlopState] = web_->api_base() + "/mobile/flopinfo.php" + query;
-        g()->url_map[web_api::kFlopSign] = web_->api_base() + "/mobile/flopsign.php" + query;
-        g()->url_map[web_api::kFlopRefresh] = web_->api_base() + "/mobile/floprefresh.php" + query;
-        g()->url_map[web_api::kFlopClaim] = web_->api_base() + "/mobile/flopaward.php" + query;
-        testkit::log_in_client(*web_);
+        std::string error;
+        ASSERT_TRUE(web_.start(error)) << error;
+        web_.log_in(kUser);
     }
     void TearDown() override {
         settle();
-        if (web_) web_->stop();
+        // The URL map goes back to the test's own server's, which the
+        // base fixture clears.
+        web_.stop();
         NewbieTest::TearDown();
     }
     // Signs in and lets the reel stop and the lever return; closes a reward.
@@ -54,13 +43,12 @@ protected:
         }
         engine::testing::advance(0.5);
     }
-    std::unique_ptr<devserver::WebServer> web_;
 };
 
 TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
     // The sample user holds refresh cards; on this road it has none, so that
     // the refresh below asks for the purchase instead of rolling.
-    web_->state().edit_user(kUser, [](devserver::WebUserEdit& user) {
+    server().state().edit_user(kUser, [](devserver::WebUserEdit& user) {
         user.set_prop(UIFlopLayout::kRefreshCardProp, 0);
         return Json::Value();
     });
@@ -87,7 +75,7 @@ TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
     for (int day = 2; day <= 5; ++day) {
         SCOPED_TRACE(day);
         // One sign-in a day: the next comes with the sample clock's next day.
-        web_->state().next_day();
+        server().state().next_day();
         UINewbieTaskEx::ShowNewbieTask(0);
         ASSERT_TRUE(settle());
         EXPECT_EQ(flop()->get_flop_data().current_day, day - 1);
@@ -103,7 +91,7 @@ TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
     EXPECT_EQ(flop()->get_flop_data().refreshFundCount, 0);
     engine::testing::advance(3.2);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(web_->hits("/mobile/floprefresh.php"), 0u);
+    EXPECT_EQ(server().hits("/mobile/floprefresh.php"), 0u);
     EXPECT_EQ(reel_texts(), (std::vector<std::string>{"3", "8", "6", "2", "7"}));
 
     // The claim with no refresh used asks first.
@@ -125,7 +113,7 @@ TEST_F(FlopBundledTest, FiveSignInsOpenTheNumberAndTheClaimAsksFirst) {
 }
 
 TEST_F(FlopBundledTest, ARefreshWithACardRollsToTheNextNumber) {
-    web_->state().edit_user(kUser, [](devserver::WebUserEdit& user) {
+    server().state().edit_user(kUser, [](devserver::WebUserEdit& user) {
         Json::Value& data = user.edit("flop")["resdata"];
         data["current_day"] = 5;
         data["numbers"] = data["digits"];

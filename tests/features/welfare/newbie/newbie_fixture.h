@@ -1,6 +1,6 @@
 // The fixture of the newbie popup's tests: the welfare scene, a scripted
-// web server on a free port answering the flop's four URLs, and helpers
-// that wait for its replies.
+// web server on a free port answering the flop's four URLs, and readers of
+// the flop's page.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +9,11 @@
 
 #include "core/class_tools.h"
 #include "core/web_api.h"
-#include "engine/http_client.h"
 #include "engine/ui/ui_testing.h"
 #include "features/welfare/UIFlopItemEx.h"
 #include "features/welfare/UIFlopLayout.h"
 #include "features/welfare/UINewbieTaskEx.h"
 #include "kit/http_test_server.h"
-#include "kit/polling.h"
 #include "features/welfare/tasks/welfare_fixture.h"
 
 namespace newbietest {
@@ -47,13 +45,6 @@ protected:
         g()->url_map.clear();
         g()->self_user_data = struct_global_user_data();
         WelfareSceneTest::TearDown();
-    }
-    // Runs frames until no transfer is pending and the replies were handled.
-    static bool settle() {
-        const bool done = testkit::frames_until(
-            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
-        engine::testing::advanceFrames(1);
-        return done;
     }
     static UINewbieTaskEx* popup() { return UINewbieTaskEx::Instance(); }
     static UIFlopLayout* flop() { return popup()->get_flop_layout(); }

@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "core/web_api.h"
-#include "engine/http_client.h"
 #include "engine/ui/ui_testing.h"
 #include "features/welfare/UIMonthToken.h"
 #include "features/welfare/UIMonthTokenItem.h"
 #include "features/welfare/UITokenHint.h"
 #include "kit/http_test_server.h"
-#include "kit/polling.h"
-#include "kit/web_session.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
-#include "web_server.h"
 #include "welfare_fixture.h"
 
 namespace welfaretest {
@@ -347,37 +343,19 @@ class MonthTokenClaimTest : public MonthTokenTest {
 protected:
     void SetUp() override {
         MonthTokenTest::SetUp();
-        devserver::WebServerOptions options;
-        options.data_folder = std::string(HALL_SOURCE_DIR) + "/devserver/data";
-        options.api_port = 0;
-        options.package_port = -1;
-        options.https_port = -1;
-        server_ = std::make_unique<devserver::WebServer>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
-        g()->url_map[web_api::kMonthToken] =
-            server_->api_base() + "/mobile/monthtoken.php?userid={USERID}&session={SESSION}";
-        g()->url_map[web_api::kMonthTokenClaim] =
-            server_->api_base() + "/mobile/monthtokenaward.php?typeid={TYPEID}&userid={USERID}&session={SESSION}";
-        g()->self_user_data.user_id = 10002;
-        testkit::log_in_client(*server_);
+        std::string error;
+        ASSERT_TRUE(web_.start(error)) << error;
+        web_.log_in(10002);
         w()->check_user(10002);
     }
     void TearDown() override {
         settle();
-        if (server_) server_->stop();
+        web_.stop();
         g()->url_map.clear();
         g()->self_user_data = struct_global_user_data();
         w()->logout();
         MonthTokenTest::TearDown();
     }
-    // Runs frames until no transfer is pending and the replies were handled.
-    static bool settle() {
-        const bool done = testkit::frames_until(
-            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
-        engine::testing::advance(0.2);
-        return done;
-    }
-    std::unique_ptr<devserver::WebServer> server_;
 };
 
 TEST_F(MonthTokenClaimTest, AClaimTakesTheTrackAndTheReloadedStateEmptiesItsBox) {
@@ -427,10 +405,6 @@ TEST_F(MonthTokenTest, ClaimRepliesShowTheirOutcome) {
     };
     UIMonthToken* popup = open();
     ASSERT_NE(popup, nullptr);
-    auto settle = [] {
-        return testkit::frames_until(
-            [] { return engine::network::HttpClient::getInstance()->pendingCount() == 0; }, 5000);
-    };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         if (r.status == 200) {
@@ -442,8 +416,6 @@ TEST_F(MonthTokenTest, ClaimRepliesShowTheirOutcome) {
         const size_t asked = server.requests("/state").size();
         popup->request_award(1);
         EXPECT_TRUE(UILoading::Instance()->isVisible());
-        ASSERT_TRUE(settle());
-        engine::testing::advance(0.2);
         ASSERT_TRUE(settle());
         EXPECT_FALSE(UILoading::Instance()->isVisible());
         EXPECT_EQ(testkit::toast_texts(), r.toasts);

@@ -1,7 +1,8 @@
-// The fixture of the task views' tests: a fresh engine in virtual time, a
-// writable folder with the common package 7000 and the prop package 5000,
-// a running scene whose root layer is the main layer, every feature bit on,
-// and small task records.
+// The fixture of the task views' tests: the popup test's main layer on a
+// 1280 x 720 design area, its writable folder with the common package 7000
+// and the prop package 5000 and a settings database of its own, every
+// feature bit on, and small task records.
+// The bundled web server is not started: a test that needs it starts web_.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "engine/renderer.h"
 #include "engine/testing.h"
 #include "kit/engine_scene.h"
+#include "kit/popup_fixture.h"
 #include "kit/shown_views.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIHinting.h"
@@ -81,38 +83,34 @@ inline int pixels_seen(engine::Node* node) {
     return count;
 }
 
-class WelfareSceneTest : public ::testing::Test {
+class WelfareSceneTest : public testkit::PopupTest {
 protected:
+    WelfareSceneTest() {
+        setup_.width = 1280;
+        setup_.height = 720;
+        setup_.packages = {"7000", "5000"};
+        setup_.web = false;
+    }
     void SetUp() override {
-        testkit::reset_engine(1280, 720);
-        folder_ = testkit::fresh_test_folder("welfare");
-        testkit::install_sample_packages(folder_, {"7000", "5000"});
-        engine::FileUtils::getInstance()->setWritablePath(folder_.string() + "/");
-        UIBaseView::clearWaitVisible();
+        PopupTest::SetUp();
+        folder_ = scene_.folder();
+        root_ = root();
+        // The settings (a flop's sign-in day, a hint shown once) are the
+        // test's own, not those an earlier test of the process left.
+        g()->open_database(writable() + "database.db");
         g()->set_local_module();
         g()->set_server_words(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
         w()->task_list.clear();
         g()->prop_map.clear();
-        const testkit::root_scene made = testkit::make_root_scene();
-        root_ = made.root;
-        testkit::run_scene(made.scene);
-        engine::testing::advanceFrames(1);
-        shown_views::clear();
-        UIHinting::clear_shown();
     }
     void TearDown() override {
-        g()->set_main_layer(nullptr);
-        engine::testing::reset();
-        UIBaseView::clearWaitVisible();
+        PopupTest::TearDown();
         shown_views::clear();
         drain_bus();
         w()->task_list.clear();
         g()->prop_map.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
-    static class_global_data* g() { return get_share_global_data(); }
     static class_global_web_data* w() { return get_share_global_web_data(); }
     static void drain_bus() {
         while (get_share_game_observer()->pending_count() > 0) get_share_game_observer()->update();
