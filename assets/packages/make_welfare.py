@@ -77,15 +77,21 @@ def add_task_set():
         png(t + "img_item_%d_1.png" % label, 150, 50, outlined(clear, 150, 50, caption, 28))
     # White, so that the orange award text keeps its contrast.
     png(t + "item_back.png", 710, 110, box(710, 110, (255, 255, 255, 255), (210, 160, 100, 255), 14, 2))
-    png(t + "type.png", 90, 90, disc(90, (240, 180, 80, 255), (170, 110, 20, 255)))
+    # The picture of a task that names none of its own.
+    png(t + "type.png", 90, 90, outlined(disc(90, (240, 180, 80, 255), (170, 110, 20, 255)), 90, 90, "任", 40))
     png(t + "progress_back.png", 354, 22, bar(354, 22, (120, 80, 50, 255)))
     png(t + "progress.png", 354, 22, bar(354, 22, (35, 125, 50, 255)))
     button(t + "btn_task.png", 150, 60, (30, 90, 165, 255))
     button(t + "btn_award.png", 150, 60, (240, 140, 40, 255), "领取", 30)
     button(t + "btn_alaward.png", 150, 60, (170, 170, 170, 255), "已领取", 28)
     make_font(t + "task_btn.fnt", "去完成前往对局登录充值", 28, (255, 255, 255))
-    # A task picture of the prop package, named by a sample task.
+    # The task pictures of the prop package that the sample tasks name: wins,
+    # rounds, the login.
     png("task/logo_1.png", 90, 90, outlined(disc(90, (90, 170, 220, 255), (40, 90, 150, 255)), 90, 90, "赢", 40),
+        PROPS)
+    png("task/logo_2.png", 90, 90, outlined(disc(90, (120, 190, 90, 255), (50, 110, 40, 255)), 90, 90, "局", 40),
+        PROPS)
+    png("task/logo_3.png", 90, 90, outlined(disc(90, (230, 120, 90, 255), (150, 60, 40, 255)), 90, 90, "登", 40),
         PROPS)
 
 
