@@ -152,3 +152,24 @@ TEST(SamplePropTable, TheZipCarriesTheNamesWithoutThePictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every task picture that a sample task list names is in the prop package
+// (a missing one leaves the row's default picture, the same for every task).
+TEST(SampleTaskPictures, EveryNamedTaskPictureIsInThePropPackage) {
+    int named = 0;
+    for (const char* list : {"task.json", "task_10002.json"}) {
+        const Json::Value document = read_document(kData / "web" / list);
+        for (const Json::Value& task : document["resdata"]) {
+            const std::string url = task.get("task_logo_url", "").asString();
+            if (url.empty()) continue;
+            ++named;
+            EXPECT_TRUE(fs::is_regular_file(kPropPackage / url)) << list << ": task " << task["task_id"].asInt() << " names "
+                                                                 << url;
+        }
+    }
+    EXPECT_GE(named, 3);
+}
+
+}  // namespace
