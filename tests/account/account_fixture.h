@@ -20,6 +20,7 @@
 #include "kit/http_test_server.h"
 #include "kit/polling.h"
 #include "kit/popup_fixture.h"
+#include "kit/scene_shot.h"
 #include "scenes/logon/class_logon_popup_callbacks.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"
@@ -114,16 +115,7 @@ protected:
 
     // Saves a picture of the screen under build/tests/account/shots/.
     void save_shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/account/shots";
-        std::filesystem::create_directories(dir);
-        const Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        ASSERT_NE(rt, nullptr);
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(scene_);
-        rt->end();
-        EXPECT_TRUE(rt->saveToFile((dir / (name + ".png")).string()));
+        EXPECT_FALSE(testkit::save_scene_shot(scene_, "tests/account/shots", name).empty()) << name;
     }
 
     testkit::HttpTestServer http_;

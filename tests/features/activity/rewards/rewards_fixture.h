@@ -16,13 +16,14 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
-#include "engine/file_utils.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/render_texture.h"
 #include "engine/testing.h"
 #include "engine/ui/ui_testing.h"
 #include "kit/engine_scene.h"
 #include "kit/popup_fixture.h"
+#include "kit/scene_shot.h"
 #include "kit/shown_views.h"
 #include "kit/web_session.h"
 #include "ui/kit/UIBaseView.h"
@@ -106,17 +107,8 @@ protected:
     // Saves the screen as build/tests/features/activity/rewards/shots/<name>.png for a
     // person to look at; gives back the file's bytes ("" when none).
     std::string save_shot(const std::string& name) const {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/features/activity/rewards/shots";
-        std::filesystem::create_directories(dir);
-        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (rt == nullptr) return "";
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(scene_.scene());
-        rt->end();
-        const std::string path = (dir / (name + ".png")).string();
-        if (!rt->saveToFile(path)) return "";
+        const std::string path = testkit::save_scene_shot(scene_.scene(), "tests/features/activity/rewards/shots", name);
+        if (path.empty()) return "";
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

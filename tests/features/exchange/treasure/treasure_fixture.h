@@ -30,6 +30,7 @@
 #include "kit/http_test_server.h"
 #include "kit/polling.h"
 #include "kit/popup_fixture.h"
+#include "kit/scene_shot.h"
 #include "ui/kit/UIHinting.h"
 #include "ui_kit/kit_fixture.h"
 
@@ -160,16 +161,7 @@ protected:
 
     // Saves a picture of the screen under build/tests/features/exchange/treasure/shots/.
     void save_shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/features/exchange/treasure/shots";
-        std::filesystem::create_directories(dir);
-        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        ASSERT_NE(rt, nullptr);
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(scene_);
-        rt->end();
-        EXPECT_TRUE(rt->saveToFile((dir / (name + ".png")).string()));
+        EXPECT_FALSE(testkit::save_scene_shot(scene_, "tests/features/exchange/treasure/shots", name).empty()) << name;
     }
 
     static constexpr std::chrono::seconds kMaxHold{20};

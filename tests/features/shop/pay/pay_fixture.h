@@ -22,6 +22,7 @@
 #include "jni/bridge_test_support.h"
 #include "kit/java_host.h"
 #include "kit/popup_fixture.h"
+#include "kit/scene_shot.h"
 #include "platform/class_payment.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UILoading.h"
@@ -192,16 +193,7 @@ protected:
 
     // Saves a picture of the screen as build/tests/features/shop/pay/shots/<name>.png.
     void save_shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/features/shop/pay/shots";
-        std::filesystem::create_directories(dir);
-        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        ASSERT_NE(rt, nullptr);
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(scene_);
-        rt->end();
-        EXPECT_TRUE(rt->saveToFile((dir / (name + ".png")).string()));
+        EXPECT_FALSE(testkit::save_scene_shot(scene_, "tests/features/shop/pay/shots", name).empty()) << name;
     }
 
     // An address where every connect is refused.

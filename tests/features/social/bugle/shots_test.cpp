@@ -13,6 +13,7 @@
 #include "features/social/UIBroadcast.h"
 #include "features/social/UIBugle.h"
 #include "features/social/UIGameBugle.h"
+#include "kit/scene_shot.h"
 #include "net/class_game_push.h"
 
 namespace bugle_test {
@@ -25,17 +26,8 @@ protected:
         BugleTest::TearDown();
     }
     std::string save_shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/features/social/bugle/shots";
-        std::filesystem::create_directories(dir);
-        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (rt == nullptr) return "";
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(scene_);
-        rt->end();
-        const std::string path = (dir / (name + ".png")).string();
-        EXPECT_TRUE(rt->saveToFile(path));
+        const std::string path = testkit::save_scene_shot(scene_, "tests/features/social/bugle/shots", name);
+        EXPECT_FALSE(path.empty()) << name;
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

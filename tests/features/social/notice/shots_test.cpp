@@ -10,6 +10,7 @@
 #include "features/social/UIMail.h"
 #include "features/social/UIOfficial.h"
 #include "features/social/UISystemNotice.h"
+#include "kit/scene_shot.h"
 #include "notice_fixture.h"
 #include "ui/kit/UIButtonEx.h"
 
@@ -19,17 +20,8 @@ namespace {
 class Shots : public NoticeTest {
 protected:
     std::string save_shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/features/social/notice/shots";
-        std::filesystem::create_directories(dir);
-        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (rt == nullptr) return "";
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(scene_);
-        rt->end();
-        const std::string path = (dir / (name + ".png")).string();
-        EXPECT_TRUE(rt->saveToFile(path));
+        const std::string path = testkit::save_scene_shot(scene_, "tests/features/social/notice/shots", name);
+        EXPECT_FALSE(path.empty()) << name;
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -14,6 +14,7 @@
 #include "engine/render_texture.h"
 #include "features/tester/UIServer.h"
 #include "kit/drawn_layout.h"
+#include "kit/scene_shot.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui_kit/kit_fixture.h"
 
@@ -71,16 +72,7 @@ protected:
     }
     // Saves a picture of the screen under build/tests/features/tester/console/shots/.
     void save_shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/features/tester/console/shots";
-        std::filesystem::create_directories(dir);
-        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        ASSERT_NE(rt, nullptr);
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(scene_);
-        rt->end();
-        EXPECT_TRUE(rt->saveToFile((dir / (name + ".png")).string()));
+        EXPECT_FALSE(testkit::save_scene_shot(scene_, "tests/features/tester/console/shots", name).empty()) << name;
     }
     int scene_before_ = 0;
 };

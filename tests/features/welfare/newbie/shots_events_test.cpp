@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/render_texture.h"
 #include "features/welfare/UINewbieLayout.h"
+#include "kit/scene_shot.h"
 #include "net/class_game_action.h"
 #include "newbie_fixture.h"
 #include "ui/kit/UIButtonEx.h"
@@ -24,17 +25,8 @@ constexpr uint32_t kNewbiePeriod = 101022;
 class NewbieShotsTest : public NewbieTest {
 protected:
     static std::string save_shot(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(HALL_BINARY_DIR) / "tests/features/welfare/newbie/shots";
-        std::filesystem::create_directories(dir);
-        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        engine::RenderTexture* rt =
-            engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (rt == nullptr) return "";
-        rt->beginWithClear(0.2f, 0.3f, 0.4f, 1.0f);
-        rt->visit(engine::Director::getInstance()->getRunningScene());
-        rt->end();
-        const std::string path = (dir / (name + ".png")).string();
-        if (!rt->saveToFile(path)) return "";
+        const std::string path = testkit::save_scene_shot(engine::Director::getInstance()->getRunningScene(), "tests/features/welfare/newbie/shots", name);
+        if (path.empty()) return "";
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
