@@ -91,11 +91,13 @@ protected:
         return *seen_;
     }
     size_t hits(const char* path) const { return server_->hits(path); }
-    // Lets every request sent so far be answered and handled.
+    // Lets every request sent so far be answered and handled. The replies
+    // are waited for with the clock standing still, so that a slow machine
+    // (a sanitizer build) lets no countdown of the page run out meanwhile.
     static void settle() {
         // A page sends the request of its entry on the next frame.
         advance(1.0 / 60);
-        EXPECT_TRUE(testkit::frames_until(testkit::web_idle));
+        EXPECT_TRUE(testkit::queued_work_until(testkit::web_idle, testkit::kWaitMs));
         advance(0.05);
     }
 
