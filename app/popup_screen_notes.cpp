@@ -126,10 +126,6 @@ const std::vector<popup_allowance> kAllowances = {
     {"welfare", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},
     {"welfarefree", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},
     {"welfarediscount", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},
-    // The award centre's grid takes three buttons a row at y -42, -134 and
-    // -226 from its 186-high frame's top: with all seven features on, the
-    // seventh (the piggy bank) stands below the frame at (60, -226).
-    {"UIAwardCenter", "on_screen", "UIAwardCenter/ImageView/UIButtonEx"},
     // The piggy banks' close button stands over the frame's corner at
     // (300, 220) at scale 1.5, the buy button on the frame's foot at
     // (0, -225) and "点击任意位置关闭" below the frame at (0, -300).

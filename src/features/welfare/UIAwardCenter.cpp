@@ -151,6 +151,12 @@ bool UIAwardCenter::init() {
         button->setPosition(engine::Vec2(kColumns[shown % kPerRow], kFirstRowY - kRowPitch * static_cast<float>(shown / kPerRow)));
         ++shown;
     }
+    // The frame holds two rows; a third (all seven features on) would stand
+    // below it, so the frame grows downwards from its top by a row's pitch.
+    const int rows = (shown + kPerRow - 1) / kPerRow;
+    if (rows > kFrameRows) {
+        setSize(engine::Size(kWidth, kHeight + kRowPitch * static_cast<float>(rows - kFrameRows)));
+    }
     on_update_user_data(nullptr);
     on_update_tip_monthtoken(nullptr);
     return true;

@@ -31,6 +31,8 @@ public:
     static constexpr int kPerRow = 3;
     static constexpr float kRowPitch = 92;
     static constexpr float kFirstRowY = -42;
+    // The rows of buttons the frame's own height holds.
+    static constexpr int kFrameRows = 2;
 
     UIAwardCenter();
     ~UIAwardCenter() override;

@@ -50,13 +50,14 @@ TEST_F(AwardCenterTest, ShownButtonsFillAGridOfThree) {
         uint32_t module, module2;
         std::vector<int> buttons;
         std::vector<engine::Vec2> at;
+        float frame_height;  // the frame holds every shown button
     };
     const row rows[] = {
-        {"invitation and month card", 4 | 1024, 0, {C::kMonthCard, C::kInvite}, {{60, -42}, {152, -42}}},
+        {"invitation and month card", 4 | 1024, 0, {C::kMonthCard, C::kInvite}, {{60, -42}, {152, -42}}, 186},
         {"all seven", 4 | 1024 | 4096, 256 | 0x800000 | 8192 | 0x8000,
          {C::kLuckWheel, C::kMonthCard, C::kMonthToken, C::kGrowthFund, C::kInvite, C::kOracle, C::kMoneyBox},
-         {{60, -42}, {152, -42}, {244, -42}, {60, -134}, {152, -134}, {244, -134}, {60, -226}}},
-        {"none", 0, 0, {}, {}},
+         {{60, -42}, {152, -42}, {244, -42}, {60, -134}, {152, -134}, {244, -134}, {60, -226}}, 278},
+        {"none", 0, 0, {}, {}, 186},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -69,6 +70,8 @@ TEST_F(AwardCenterTest, ShownButtonsFillAGridOfThree) {
             EXPECT_FLOAT_EQ(p.x, r.at[k].x);
             EXPECT_FLOAT_EQ(p.y, r.at[k].y);
         }
+        EXPECT_FLOAT_EQ(hub->get_back()->getSize().height, r.frame_height);
+        EXPECT_FLOAT_EQ(hub->get_back()->getSize().width, 290);
         // Its top-left corner at the point.
         EXPECT_EQ(hub->get_back()->getAnchorPoint(), engine::Vec2(0, 1));
         EXPECT_EQ(hub->get_back()->getPosition(), engine::Vec2(120, 530));
