@@ -1,5 +1,7 @@
 #include "engine/texture_cache.h"
 
+#include <sys/stat.h>
+
 #include "engine/director.h"
 #include "engine/file_utils.h"
 
@@ -65,22 +67,23 @@ void TextureCache::preloadWork() {
         preloadChanged_.wait(lock, [this] { return !preloadQueue_.empty(); });
         const std::string full = preloadQueue_.front();
         preloadQueue_.pop_front();
-        preloadInFlight_ = full;
         lock.unlock();
+        // The stamp is taken before the read: a file changed during it
+        // differs from its stamp at the take.
+        const FileStamp file = stampOf(full);
         auto* texture = new Texture2D();
         if (!texture->initWithFullPath(full)) {
             texture->release();
             texture = nullptr;
         }
         lock.lock();
-        preloadInFlight_.clear();
         auto it = preloads_.find(full);
-        if (it == preloads_.end() || it->second.dropped) {
+        if (it == preloads_.end()) {
             if (texture != nullptr) texture->release();
-            if (it != preloads_.end()) preloads_.erase(it);
             continue;
         }
         it->second.texture = texture;
+        it->second.file = file;
         it->second.done = true;
         preloadChanged_.notify_all();
     }
@@ -100,28 +103,39 @@ Texture2D* TextureCache::takePreload(const std::string& key) {
     }
     preloadChanged_.wait(lock, [this, &key] {
         auto p = preloads_.find(key);
-        return p == preloads_.end() || p->second.done || p->second.dropped;
+        return p == preloads_.end() || p->second.done;
     });
     it = preloads_.find(key);
-    if (it == preloads_.end() || it->second.dropped) return nullptr;
+    if (it == preloads_.end()) return nullptr;
     Texture2D* texture = it->second.texture;
+    const FileStamp read = it->second.file;
     preloads_.erase(it);
+    lock.unlock();
+    if (texture != nullptr && !(read.known && stampOf(key) == read)) {
+        // The file changed since it was read (or cannot be told): decoded
+        // again as it is now.
+        texture->release();
+        texture = nullptr;
+    }
     return texture;
 }
 
-void TextureCache::dropPreloads() {
-    std::lock_guard<std::mutex> lock(preloadMutex_);
-    preloadQueue_.clear();
-    for (auto it = preloads_.begin(); it != preloads_.end();) {
-        if (it->first == preloadInFlight_) {
-            // Being decoded: the worker drops it when it is done.
-            it->second.dropped = true;
-            ++it;
-            continue;
-        }
-        if (it->second.texture != nullptr) it->second.texture->release();
-        it = preloads_.erase(it);
-    }
+bool TextureCache::FileStamp::operator==(const FileStamp& o) const {
+    return known == o.known && device == o.device && inode == o.inode && size == o.size && modified == o.modified &&
+           changed == o.changed;
+}
+
+TextureCache::FileStamp TextureCache::stampOf(const std::string& fullPath) {
+    FileStamp stamp;
+    struct stat st;
+    if (::stat(fullPath.c_str(), &st) != 0) return stamp;
+    stamp.known = true;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<unsigned long long>(st.st_size);
+    stamp.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.changed = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return stamp;
 }
 
 void TextureCache::clearLoadFailures() {
@@ -180,8 +194,8 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
-    // Pictures decoded ahead may be older than the files now (an update).
-    dropPreloads();
+    // Pictures decoded ahead and not yet taken stay: each is checked
+    // against its file when it is taken.
 }
 
 }  // namespace engine

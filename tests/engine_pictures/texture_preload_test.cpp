@@ -1,8 +1,9 @@
 // Pictures decoded ahead on the texture cache's worker: addImage() takes
-// them with their pixels and full path; emptying the cache drops what was
-// decoded, so a picture changed since (an update) loads as it is now; a
-// picture that cannot be decoded ahead fails in addImage() as it would
-// without the preload.
+// them with their pixels and full path; they wait through an emptying of the
+// cache (the purge between the login and the lobby), but a picture whose
+// file changed since it was read (an update) loads as it is now; a picture
+// that cannot be decoded ahead fails in addImage() as it would without the
+// preload.
 #include "pictures_fixture.h"
 
 namespace pictures_test {
@@ -37,7 +38,20 @@ TEST_F(PicturesTest, PreloadedPicturesAreTakenWithTheirPixelsAndPath) {
     EXPECT_EQ(cache->getLoadFailureCount(), 0u);
 }
 
-TEST_F(PicturesTest, APreloadOlderThanItsFileGoesWithTheCache) {
+TEST_F(PicturesTest, APreloadWaitsThroughAnEmptyingOfTheCache) {
+    TextureCache* cache = TextureCache::getInstance();
+    writeSolidPng(path("kept.png"), 3, 5, Color4B(0, 255, 0, 255));
+    cache->preloadImages({"kept.png"});
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getPreloadCount(), 1u);
+    Texture2D* texture = cache->addImage("kept.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsHigh(), 5);
+    EXPECT_TRUE(near(texture->getPixel(1, 1), Color4B(0, 255, 0, 255)));
+    EXPECT_EQ(cache->getPreloadCount(), 0u);
+}
+
+TEST_F(PicturesTest, APreloadOlderThanItsFileIsDecodedAgain) {
     TextureCache* cache = TextureCache::getInstance();
     writeSolidPng(path("updated.png"), 4, 4, Color4B(255, 0, 0, 255));
     cache->preloadImages({"updated.png"});

@@ -17,7 +17,9 @@
 // preloadImages() decodes pictures on the cache's worker thread ahead of
 // their use (a scene's pictures while an earlier scene shows); addImage()
 // then takes the decoded picture, waiting for it when it is still being
-// decoded. Emptying the cache drops what was decoded and not yet taken.
+// decoded. A decoded picture waits to be taken through emptyings of the
+// cache (the purge between the login and the lobby), but one whose file
+// changed since it was read (an update) is decoded again where it is used.
 //
 // Thread safety: main thread only (the worker touches only its own
 // textures and the preload queue, under the queue's lock).
@@ -71,11 +73,21 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
 private:
-    // One picture queued for the worker: its texture once decoded.
+    // What tells a file's content from an earlier one's (a package update
+    // renames new files into place, a rewrite changes the times).
+    struct FileStamp {
+        bool known = false;
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modified = 0, changed = 0;  // nanoseconds
+        bool operator==(const FileStamp& o) const;
+    };
+    static FileStamp stampOf(const std::string& fullPath);
+    // One picture queued for the worker: its texture once decoded, and its
+    // file's stamp as read.
     struct Preload {
         Texture2D* texture = nullptr;  // set with done
+        FileStamp file;                // set with done
         bool done = false;
-        bool dropped = false;  // the cache was emptied while it was decoded
     };
 
     TextureCache() = default;
@@ -83,7 +95,6 @@ private:
     // The preloaded texture of a key, waited for; null when none was queued
     // or it could not be decoded (then addImage decodes it and counts it).
     Texture2D* takePreload(const std::string& key);
-    void dropPreloads();
     void preloadWork();
 
     std::map<std::string, Texture2D*> textures_;
@@ -96,7 +107,6 @@ private:
     std::condition_variable preloadChanged_;
     std::deque<std::string> preloadQueue_;
     std::map<std::string, Preload> preloads_;
-    std::string preloadInFlight_;  // the full path the worker decodes
     std::thread preloadWorker_;
 };
 

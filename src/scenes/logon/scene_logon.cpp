@@ -24,11 +24,16 @@ int g_run_count = 0;
 // Has the lobby's pictures (the resource package's "scene_room/" folder and
 // the app's lobby background) decoded on the texture cache's worker, so that
 // the lobby's first build, which follows the login, takes them instead of
-// decoding them on the main thread (about two thirds of that build).
+// decoding them on the main thread (about two thirds of that build). Then
+// the mail and notice popup's, which the after-login notice and the lobby's
+// mail button open first: their first opening would otherwise decode them
+// in its first frame.
 void preload_lobby_pictures() {
     class_global_data* global = get_share_global_data();
     std::vector<std::string> files;
-    class_tools::get_files(global->get_common_file(global->get_resource_id(), "scene_room/"), files);
+    for (const char* folder : {"scene_room/", "common/systemnotice/", "common/mail/", "common/notice/"}) {
+        class_tools::get_files(global->get_common_file(global->get_resource_id(), folder), files);
+    }
     std::vector<std::string> pictures;
     for (const std::string& file : files) {
         const size_t dot = file.rfind('.');
