@@ -558,9 +558,25 @@ void DisplayList::replay(Renderer& renderer, const Damage* damage) const {
                 continue;
             }
         }
+        // A whole frame pastes what a partial frame keeps a copy of (an
+        // opening popup's frames are drawn whole over a stretched lobby).
+        if (damage == nullptr && c.end > i && c.cuts && pasteCopy(renderer, c)) {
+            ++i;
+            continue;
+        }
         run(renderer, c);
         ++i;
     }
+}
+
+bool DisplayList::pasteCopy(Renderer& renderer, const Command& c) const {
+    if (c.op == Op::NineSlice) {
+        return renderer.pasteNineSliceCopy(c.texture, c.rectA, c.rotated, c.rectB, c.size, c.transform, c.opacity);
+    }
+    if (c.throughCopy) {
+        return renderer.pastePictureCopy(c.texture, c.rectA, c.rotated, c.rectB, c.transform, c.flipX, c.flipY);
+    }
+    return false;
 }
 
 void DisplayList::run(Renderer& r, const Command& c) const {
@@ -657,12 +673,10 @@ void DisplayList::replayFrom(Renderer& renderer, size_t item) const {
     for (auto it = open.rbegin(); it != open.rend(); ++it) run(renderer, commands_[*it]);
     for (size_t i = start; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
-        // A nine-slice through its kept copy (a full-screen mask fading in
-        // is pasted at each opacity rather than scaled again).
-        if (c.end > i && c.cuts && c.op == Op::NineSlice &&
-            renderer.pasteNineSliceCopy(c.texture, c.rectA, c.rotated, c.rectB, c.size, c.transform, c.opacity)) {
-            continue;
-        }
+        // A nine-slice or a stretched picture through its kept copy (a
+        // full-screen mask fading in is pasted at each opacity rather than
+        // scaled again).
+        if (c.end > i && c.cuts && pasteCopy(renderer, c)) continue;
         run(renderer, c);
     }
 }

@@ -280,6 +280,10 @@ private:
     DeviceBox boxOf(const Rect& rect, const AffineTransform& transform, double margin) const;
     uint32_t addPoints(const Vec2* points, size_t count);
     void run(Renderer& renderer, const Command& command) const;
+    // Pastes a nine-slice, or a picture stretched off whole pixels, from the
+    // copy the renderer keeps of it; false when it keeps none yet (noted as
+    // asked for) or keeps none of such a call: the caller draws it.
+    bool pasteCopy(Renderer& renderer, const Command& command) const;
 
     static bool sameCommand(const DisplayList& a, const Command& ca, const DisplayList& b, const Command& cb);
     static bool sameItem(const DisplayList& a, uint32_t ia, const DisplayList& b, uint32_t ib);

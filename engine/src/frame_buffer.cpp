@@ -25,11 +25,18 @@ void FrameBuffer::adopt(const DisplayList& list, Renderer& picture) {
     whole_ = false;
 }
 
+void FrameBuffer::keepCopiesIn(const Renderer& owner) {
+    if (!owner.shareCopiesWith(canvas_)) return;
+    if (work_) owner.shareCopiesWith(*work_);
+    if (below_) below_->keepCopiesIn(owner);
+}
+
 void FrameBuffer::drawOverPictureBelow(size_t split) {
     const int w = canvas_.getWidth();
     const int h = canvas_.getHeight();
     if (!below_ || below_->getWidth() != w || below_->getHeight() != h) {
         below_ = std::make_unique<FrameBuffer>(w, h);
+        below_->keepCopiesIn(canvas_);
         // The last frame is the start of the picture below: its items were
         // all below the large one (a popup appearing over the lobby), or
         // they are redrawn there where they changed.
@@ -107,6 +114,7 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
     }
     if (!whole && !damage.empty() && (!work_ || work_->getWidth() != w || work_->getHeight() != h)) {
         work_ = std::make_unique<Renderer>(w, h);
+        canvas_.shareCopiesWith(*work_);
     }
     if (!damage.empty() && (!work_ || !work_->isValid())) whole = true;  // no work canvas to be had
     cairo_t* cr = canvas_.canvas_;

@@ -643,6 +643,7 @@ bool Node::visitThroughLayer(Renderer& renderer, const AffineTransform& parentTr
             return false;
         }
     }
+    layer.frame->keepCopiesIn(renderer);
     layer.frame->draw([&](Renderer& canvas) { visitContent(canvas, upright, opacity); });
     const FrameBuffer::FrameStats& stats = layer.frame->getLastFrameStats();
     if (stats.whole || stats.pixels > 0) {

@@ -91,8 +91,6 @@ Renderer::Renderer(int width, int height) : width_(width), height_(height) {
 
 Renderer::~Renderer() {
     stopRecording();
-    dropScaledCopies();
-    dropKeptCopies();
     while (!stencils_.empty()) endStencil(false);
     while (!clips_.empty()) popClip();
     if (canvas_) cairo_destroy(canvas_);
@@ -216,8 +214,20 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
     const bool whole = std::fabs(rx) <= kSlack && std::fabs(ry) <= kSlack &&
                        std::fabs(rw - texture->getPixelsWide()) <= kSlack &&
                        std::fabs(rh - texture->getPixelsHigh()) <= kSlack;
+    // A part of one colour (a mask, the inside of a panel) samples that
+    // colour at any scale and filter: it is painted from a 1 x 1 picture of
+    // it with padded edges, which Cairo fills as a colour, with the same
+    // pixels as scaling the part gives.
+    cairo_surface_t* uniform = nullptr;
+    const auto integral = [](double v) { return std::fabs(v - std::round(v)) <= kSlack; };
+    if (integral(rx) && integral(ry) && integral(rw) && integral(rh)) {
+        uniform = texture->getUniformPart(int(std::lround(rx)), int(std::lround(ry)), int(std::lround(rw)),
+                                          int(std::lround(rh)));
+    }
     cairo_pattern_t* pattern = nullptr;
-    if (whole) {
+    if (uniform != nullptr) {
+        pattern = cairo_pattern_create_for_surface(uniform);
+    } else if (whole) {
         pattern = cairo_pattern_create_for_surface(texture->getSurface());
     } else {
         cairo_surface_t* region = cairo_surface_create_for_rectangle(texture->getSurface(), rx, ry, rw, rh);
@@ -225,7 +235,9 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
         cairo_surface_destroy(region);
     }
     cairo_matrix_t m;
-    if (rotated) {
+    if (uniform != nullptr) {
+        cairo_matrix_init_scale(&m, 1.0 / pw, 1.0 / ph);
+    } else if (rotated) {
         // Stored turned clockwise: upright (u, v) of the part sits at
         // (ph - v, u) of its stored rectangle.
         cairo_matrix_init(&m, 0, 1, -1, 0, ph, 0);
@@ -343,12 +355,12 @@ bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect&
     int left, top, cw, ch;
     if (!scaledCopyPlace(m, source, &left, &top, &cw, &ch)) return false;
     cairo_surface_t* picture = texture->getSurface();
-    ++drawCount_;
-    auto it = std::find_if(scaledCopies_.begin(), scaledCopies_.end(), [&](const ScaledCopy& c) {
+    ++copies_->drawCount;
+    auto it = std::find_if(copies_->scaled.begin(), copies_->scaled.end(), [&](const ScaledCopy& c) {
         return c.picture == picture && c.rotated == rotated && c.xx == m.xx && c.yy == m.yy &&
                c.source.equals(source);
     });
-    if (it == scaledCopies_.end()) {
+    if (it == copies_->scaled.end()) {
         const size_t bytes = size_t(cw) * size_t(ch) * 4;
         if (bytes > kMaxScaledCopyBytes) return false;
         cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
@@ -365,22 +377,22 @@ bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect&
         cairo_destroy(c);
         cairo_surface_flush(copy);
         copy = withoutAlphaWhenOpaque(copy);
-        while (!scaledCopies_.empty() &&
-               (scaledCopies_.size() >= kMaxScaledCopies || scaledCopyBytes_ + bytes > kMaxScaledCopyBytes)) {
+        while (!copies_->scaled.empty() &&
+               (copies_->scaled.size() >= kMaxScaledCopies || copies_->scaledBytes + bytes > kMaxScaledCopyBytes)) {
             auto oldest = std::min_element(
-                scaledCopies_.begin(), scaledCopies_.end(),
+                copies_->scaled.begin(), copies_->scaled.end(),
                 [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUse < b.lastUse; });
             cairo_surface_destroy(oldest->copy);
             cairo_surface_destroy(oldest->picture);
-            scaledCopyBytes_ -= oldest->bytes;
-            scaledCopies_.erase(oldest);
+            copies_->scaledBytes -= oldest->bytes;
+            copies_->scaled.erase(oldest);
         }
-        scaledCopies_.push_back(
-            ScaledCopy{cairo_surface_reference(picture), source, rotated, m.xx, m.yy, copy, bytes, drawCount_});
-        scaledCopyBytes_ += bytes;
-        it = scaledCopies_.end() - 1;
+        copies_->scaled.push_back(
+            ScaledCopy{cairo_surface_reference(picture), source, rotated, m.xx, m.yy, copy, bytes, copies_->drawCount});
+        copies_->scaledBytes += bytes;
+        it = copies_->scaled.end() - 1;
     }
-    it->lastUse = drawCount_;
+    it->lastUse = copies_->drawCount;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, left, top, cw, ch);
@@ -391,13 +403,22 @@ bool Renderer::drawScaledCopy(cairo_t* cr, const Texture2D* texture, const Rect&
     return true;
 }
 
-void Renderer::dropScaledCopies() {
-    for (ScaledCopy& c : scaledCopies_) {
+Renderer::CopyStore::~CopyStore() {
+    for (ScaledCopy& c : scaled) {
         cairo_surface_destroy(c.copy);
         cairo_surface_destroy(c.picture);
     }
-    scaledCopies_.clear();
-    scaledCopyBytes_ = 0;
+    for (KeptCopy& c : kept) {
+        cairo_surface_destroy(c.copy);
+        cairo_surface_destroy(c.picture);
+    }
+}
+
+bool Renderer::shareCopiesWith(Renderer& other) const {
+    if (&other == this || other.copies_ == copies_) return true;
+    if (other.width_ != width_ || other.height_ != height_) return false;
+    other.copies_ = copies_;
+    return true;
 }
 
 bool Renderer::KeptCopyKey::operator==(const KeptCopyKey& o) const {
@@ -437,8 +458,13 @@ bool Renderer::pasteNineSliceCopy(const Texture2D* texture, const Rect& source, 
     if (!valid_ || isDrawingStencil() || !nineSlicePlace(texture, size, t, Color3B::WHITE, height_, &left, &top, &cw, &ch)) {
         return false;
     }
-    const KeptCopyKey key{true,  texture->getSurface(), source, rotated, capInsets, size, Vec2::ZERO, false, false,
-                          t.a,   t.d,                   0.0,    0.0};
+    // Edges snap to whole pixels from the transform's own place: a copy
+    // fits another place only at the same fraction of a pixel (a row of a
+    // list moved by whole pixels).
+    const double fx = double(t.tx) - std::floor(double(t.tx));
+    const double fy = double(t.ty) - std::floor(double(t.ty));
+    const KeptCopyKey key{true, texture->getSurface(), source, rotated, capInsets, size, Vec2::ZERO, false, false,
+                          t.a,  t.d,                   fx,     fy};
     // Kept at full opacity and pasted at the call's: every slice is painted
     // with the opacity as its picture's pixels are, so the two agree.
     return pasteKeptCopy(key, texture->getSurface(), left, top, cw, ch, opacity, [&](Renderer& scratch) {
@@ -500,35 +526,39 @@ bool Renderer::pastePictureCopy(const Texture2D* texture, const Rect& source, bo
 
 bool Renderer::pasteKeptCopy(const KeptCopyKey& key, cairo_surface_t* picture, int left, int top, int cw, int ch,
                              float opacity, const std::function<void(Renderer&)>& draw) {
-    ++drawCount_;
-    auto it = std::find_if(keptCopies_.begin(), keptCopies_.end(), [&](const KeptCopy& c) { return c.key == key; });
-    if (it == keptCopies_.end()) {
+    ++copies_->drawCount;
+    auto it = std::find_if(copies_->kept.begin(), copies_->kept.end(), [&](const KeptCopy& c) {
+        return c.key == key && cairo_image_surface_get_width(c.copy) == cw &&
+               cairo_image_surface_get_height(c.copy) == ch;
+    });
+    if (it == copies_->kept.end()) {
         // The first time it is asked for it is drawn whole: a call that
         // changes every frame (an opening popup's nine-slice, a picture
         // moving by fractions of a pixel) never costs a copy.
-        auto asked = std::find(copiesAskedFor_.begin(), copiesAskedFor_.end(), key);
-        if (asked == copiesAskedFor_.end()) {
-            if (copiesAskedFor_.size() >= kMaxCopiesAskedFor) copiesAskedFor_.clear();
-            copiesAskedFor_.push_back(key);
+        auto asked = std::find(copies_->askedFor.begin(), copies_->askedFor.end(), key);
+        if (asked == copies_->askedFor.end()) {
+            if (copies_->askedFor.size() >= kMaxCopiesAskedFor) copies_->askedFor.clear();
+            copies_->askedFor.push_back(key);
             return false;
         }
-        copiesAskedFor_.erase(asked);
+        copies_->askedFor.erase(asked);
         // Drawn on a scratch canvas of this canvas's size, at its own place,
         // so that it samples its picture exactly as on the screen; then its
         // box is copied out.
-        if (!copyScratch_ || !copyScratch_->isValid()) {
-            copyScratch_ = std::make_unique<Renderer>(width_, height_);
-            if (!copyScratch_->isValid()) return false;
+        if (!copies_->scratch || !copies_->scratch->isValid() || copies_->scratch->getWidth() != width_ ||
+            copies_->scratch->getHeight() != height_) {
+            copies_->scratch = std::make_unique<Renderer>(width_, height_);
+            if (!copies_->scratch->isValid()) return false;
         }
-        cairo_t* scratch = copyScratch_->cr_;
+        cairo_t* scratch = copies_->scratch->cr_;
         cairo_save(scratch);
         cairo_identity_matrix(scratch);
         cairo_rectangle(scratch, left, top, cw, ch);
         cairo_set_operator(scratch, CAIRO_OPERATOR_CLEAR);
         cairo_fill(scratch);
         cairo_restore(scratch);
-        draw(*copyScratch_);
-        cairo_surface_flush(copyScratch_->getSurface());
+        draw(*copies_->scratch);
+        cairo_surface_flush(copies_->scratch->getSurface());
         cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
         if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(copy);
@@ -536,26 +566,26 @@ bool Renderer::pasteKeptCopy(const KeptCopyKey& key, cairo_surface_t* picture, i
         }
         cairo_t* out = cairo_create(copy);
         cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(out, copyScratch_->getSurface(), -left, -top);
+        cairo_set_source_surface(out, copies_->scratch->getSurface(), -left, -top);
         cairo_paint(out);
         cairo_destroy(out);
         cairo_surface_flush(copy);
         const size_t bytes = size_t(cw) * size_t(ch) * 4;
-        while (!keptCopies_.empty() &&
-               (keptCopies_.size() >= kMaxKeptCopies || keptCopyBytes_ + bytes > kMaxKeptCopyBytes)) {
-            auto oldest = std::min_element(keptCopies_.begin(), keptCopies_.end(), [](const KeptCopy& a, const KeptCopy& b) {
+        while (!copies_->kept.empty() &&
+               (copies_->kept.size() >= kMaxKeptCopies || copies_->keptBytes + bytes > kMaxKeptCopyBytes)) {
+            auto oldest = std::min_element(copies_->kept.begin(), copies_->kept.end(), [](const KeptCopy& a, const KeptCopy& b) {
                 return a.lastUse < b.lastUse;
             });
             cairo_surface_destroy(oldest->copy);
             cairo_surface_destroy(oldest->picture);
-            keptCopyBytes_ -= oldest->bytes;
-            keptCopies_.erase(oldest);
+            copies_->keptBytes -= oldest->bytes;
+            copies_->kept.erase(oldest);
         }
-        keptCopies_.push_back(KeptCopy{key, cairo_surface_reference(picture), copy, bytes, drawCount_});
-        keptCopyBytes_ += bytes;
-        it = keptCopies_.end() - 1;
+        copies_->kept.push_back(KeptCopy{key, cairo_surface_reference(picture), copy, bytes, copies_->drawCount});
+        copies_->keptBytes += bytes;
+        it = copies_->kept.end() - 1;
     }
-    it->lastUse = drawCount_;
+    it->lastUse = copies_->drawCount;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_rectangle(cr_, left, top, cw, ch);
@@ -571,20 +601,10 @@ bool Renderer::pasteKeptCopy(const KeptCopyKey& key, cairo_surface_t* picture, i
 }
 
 size_t Renderer::countKeptCopies(bool nineSlices) const {
-    return size_t(std::count_if(keptCopies_.begin(), keptCopies_.end(),
+    return size_t(std::count_if(copies_->kept.begin(), copies_->kept.end(),
                                 [&](const KeptCopy& c) { return c.key.nineSlice == nineSlices; }));
 }
 
-void Renderer::dropKeptCopies() {
-    for (KeptCopy& c : keptCopies_) {
-        cairo_surface_destroy(c.copy);
-        cairo_surface_destroy(c.picture);
-    }
-    keptCopies_.clear();
-    keptCopyBytes_ = 0;
-    copiesAskedFor_.clear();
-    copyScratch_.reset();
-}
 
 void Renderer::drawNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
                              const Rect& capInsets, const Size& size,

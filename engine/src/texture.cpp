@@ -54,6 +54,7 @@ Texture2D::Texture2D() : stamp_(nextStamp()) {}
 Texture2D::~Texture2D() { clear(); }
 
 void Texture2D::clear() {
+    dropUniformParts();
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
     width_ = height_ = 0;
@@ -61,6 +62,62 @@ void Texture2D::clear() {
 }
 
 void Texture2D::markContentChanged() { stamp_ = nextStamp(); }
+
+void Texture2D::dropUniformParts() const {
+    for (UniformPart& part : uniformParts_) {
+        if (part.pixel) cairo_surface_destroy(part.pixel);
+    }
+    uniformParts_.clear();
+}
+
+cairo_surface_t* Texture2D::getUniformPart(int x, int y, int w, int h) const {
+    // Parts asked about are few per picture (a picture, its nine slices).
+    constexpr size_t kMaxParts = 16;
+    if (!surface_ || path_.empty() || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) {
+        return nullptr;
+    }
+    if (uniformStamp_ != stamp_) {
+        dropUniformParts();
+        uniformStamp_ = stamp_;
+    }
+    for (const UniformPart& part : uniformParts_) {
+        if (part.x == x && part.y == y && part.w == w && part.h == h) return part.pixel;
+    }
+    const cairo_format_t format = cairo_image_surface_get_format(surface_);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return nullptr;
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (data == nullptr) return nullptr;
+    // An opaque picture's fourth byte carries nothing.
+    const uint32_t mask = format == CAIRO_FORMAT_RGB24 ? 0x00ffffffu : 0xffffffffu;
+    const uint32_t first = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x] & mask;
+    bool uniform = true;
+    for (int row = y; row < y + h && uniform; ++row) {
+        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride)) + x;
+        for (int i = 0; i < w; ++i) {
+            if ((pixels[i] & mask) != first) {
+                uniform = false;
+                break;
+            }
+        }
+    }
+    cairo_surface_t* pixel = nullptr;
+    if (uniform) {
+        pixel = cairo_image_surface_create(format, 1, 1);
+        if (cairo_surface_status(pixel) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_flush(pixel);
+            *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(pixel)) = first;
+            cairo_surface_mark_dirty(pixel);
+        } else {
+            cairo_surface_destroy(pixel);
+            pixel = nullptr;
+        }
+    }
+    if (uniformParts_.size() >= kMaxParts) dropUniformParts();
+    uniformParts_.push_back(UniformPart{x, y, w, h, pixel});
+    return pixel;
+}
 
 bool Texture2D::initWithImageFile(const std::string& path) {
     clear();

@@ -298,6 +298,48 @@ TEST_F(FrameBufferTest, APictureMovingOverANineSliceRedrawsAPartOfItFromItsKeptC
     EXPECT_GE(frame->getLastFrameStats().nineSliceCopies, 1u);
 }
 
+// Panels of one picture and size under the design scale of 1.125, standing
+// at places that differ by fractions of a pixel (rows of a list): each
+// snaps its slices to whole pixels from its own place, so a copy kept of one
+// is pasted only where a panel stands at the same fraction. Frames drawn in
+// part and whole (a whole frame pastes the kept copies too) are each the
+// picture of a full redraw.
+TEST_F(FrameBufferTest, PanelsAtDifferentFractionsOfAPixelEachKeepTheirOwnCopy) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    director->runWithScene(scene);
+    engine::Node* design = engine::Node::create();
+    design->setScale(1.125f);
+    scene->addChild(design, 4);
+    // At 1.125 the panel is 108 x 72 pixels wherever it stands, and its 7
+    // pixel corners 7.875: from a place 0.525 past a pixel their inner edges
+    // snap one pixel nearer the outer ones than from a whole pixel.
+    const float places[][2] = {{16.0f, 16.0f}, {133.8f, 16.0f}, {16.0f, 112.8f}, {133.8f, 112.8f}};
+    for (const auto& place : places) {
+        engine::ui::Scale9Sprite* row = engine::ui::Scale9Sprite::create(path("frame.png"));
+        row->setScale9Enabled(true);
+        row->setCapInsets(Rect(7, 7, 16, 16));
+        row->setPreferredSize(Size(96, 64));
+        row->setAnchorPoint(Vec2::ZERO);
+        row->setPosition(Vec2(place[0], place[1]));
+        design->addChild(row);
+    }
+    Sprite* mover = Sprite::create(path("ball.png"));
+    scene->addChild(mover, 5);
+    mover->setPosition(Vec2(30, 40));
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    for (int step = 1; step <= 8; ++step) {
+        SCOPED_TRACE(step);
+        mover->setPosition(Vec2(30 + 31.7f * step, 40 + 19.3f * step));
+        if (step % 3 == 0) frame->invalidate();
+        ASSERT_EQ(director->renderFrame(), frame);
+        EXPECT_EQ(frame->getLastFrameStats().whole, step % 3 == 0);
+        EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+    }
+}
+
 // A picture stretched to a place whose edges fall inside pixels (the lobby's
 // bars under the design scale of 1.125) with a picture moving over it: every
 // frame redraws a part and is the picture of a full redraw. In the open, or

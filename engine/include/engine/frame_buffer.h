@@ -68,6 +68,12 @@ public:
     // The picture of the last frame drawn.
     Renderer& getCanvas() { return canvas_; }
 
+    // From now on its canvases keep their copies of stretched pictures and
+    // nine-slices in `owner`'s store (a popup's layer drawn in the screen's
+    // frame: a copy made in one is pasted in the other); nothing for an
+    // owner of another size.
+    void keepCopiesIn(const Renderer& owner);
+
     // What the last draw() did, for tests and benchmarks.
     struct FrameStats {
         bool whole = false;        // drawn whole rather than in part

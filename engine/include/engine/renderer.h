@@ -141,9 +141,14 @@ public:
     Texture2D* createTexture();
 
     cairo_surface_t* getSurface() const { return surface_; }
+    // From now on `other` keeps its copies in this canvas's store, and its
+    // own are dropped once no canvas shares them. Only a canvas of the same
+    // size shares (the copies are kept by their place in device pixels);
+    // false for one of another size.
+    bool shareCopiesWith(Renderer& other) const;
     // How many scaled copies of large stretched pictures the renderer keeps
     // to draw them again at the same scale (tests, benchmarks).
-    size_t getScaledCopyCount() const { return scaledCopies_.size(); }
+    size_t getScaledCopyCount() const { return copies_->scaled.size(); }
     // How many nine-slice pictures the renderer keeps put together at their
     // drawn size, to redraw a part of them (tests, benchmarks).
     size_t getNineSliceCopyCount() const { return countKeptCopies(true); }
@@ -213,7 +218,6 @@ private:
     static bool textureCutsExactly(const Texture2D* texture, const Rect& source, const Rect& dest,
                                    const AffineTransform& transform, const Color3B& color, bool flipX, bool flipY,
                                    int canvasHeight);
-    void dropScaledCopies();
 
     // A picture call kept drawn at its size and place on the canvas, so that a
     // frame redrawing a part of it pastes that part (see DisplayList::replay)
@@ -270,7 +274,6 @@ private:
     // copy yet.
     bool pasteKeptCopy(const KeptCopyKey& key, cairo_surface_t* picture, int left, int top, int cw, int ch,
                        float opacity, const std::function<void(Renderer&)>& draw);
-    void dropKeptCopies();
     size_t countKeptCopies(bool nineSlices) const;
 
     bool drawTurnedNineSlice(const Texture2D* texture, const Rect& source, bool rotated,
@@ -296,13 +299,25 @@ private:
     cairo_t* canvas_ = nullptr;  // the canvas's own context
     std::vector<Clip> clips_;
     std::vector<Stencil> stencils_;
-    std::vector<ScaledCopy> scaledCopies_;
-    size_t scaledCopyBytes_ = 0;
-    std::vector<KeptCopy> keptCopies_;
-    size_t keptCopyBytes_ = 0;
-    std::vector<KeptCopyKey> copiesAskedFor_;  // asked for once, no copy yet
-    std::unique_ptr<Renderer> copyScratch_;    // where copies are put together
-    uint64_t drawCount_ = 0;
+    // The copies a canvas keeps. The canvases of one screen (a frame
+    // buffer's canvas, its work canvas and picture below, a popup's layer)
+    // share one store: a copy made while one of them draws is pasted by the
+    // others, so that a frame drawn whole, or a popup's layer, does not
+    // scale again what a partial frame already keeps.
+    struct CopyStore {
+        std::vector<ScaledCopy> scaled;
+        size_t scaledBytes = 0;
+        std::vector<KeptCopy> kept;
+        size_t keptBytes = 0;
+        std::vector<KeptCopyKey> askedFor;  // asked for once, no copy yet
+        std::unique_ptr<Renderer> scratch;  // where copies are put together
+        uint64_t drawCount = 0;
+        CopyStore() = default;
+        CopyStore(const CopyStore&) = delete;
+        CopyStore& operator=(const CopyStore&) = delete;
+        ~CopyStore();
+    };
+    std::shared_ptr<CopyStore> copies_ = std::make_shared<CopyStore>();
 };
 
 }  // namespace engine

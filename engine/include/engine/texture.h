@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/ref.h"
@@ -74,6 +75,13 @@ public:
     // One pixel, not premultiplied, (0, 0) being the top-left; transparent
     // black outside the picture.
     Color4B getPixel(int x, int y) const;
+    // A 1 x 1 picture of the one colour every pixel of the part [x, x + w) x
+    // [y, y + h) (pixels, rows from the top) has, or null when they differ
+    // (or the picture has no file behind it, or the part is not inside it).
+    // Painted scaled with its edges padded it gives, pixel for pixel, what
+    // the part gives, at a fill's cost. Kept per part until the content
+    // changes; main thread only.
+    cairo_surface_t* getUniformPart(int x, int y, int w, int h) const;
 
     // Logs "cannot load picture <path>: <why>" unless this path was reported
     // before. Shared by everything that loads pictures.
@@ -83,6 +91,12 @@ public:
 
 private:
     void clear();
+    void dropUniformParts() const;
+
+    struct UniformPart {
+        int x, y, w, h;
+        cairo_surface_t* pixel;  // null: the part's pixels differ
+    };
 
     cairo_surface_t* surface_ = nullptr;
     int width_ = 0;
@@ -90,6 +104,8 @@ private:
     std::string path_;
     uint64_t stamp_ = 0;
     bool quickScaling_ = false;
+    mutable std::vector<UniformPart> uniformParts_;
+    mutable uint64_t uniformStamp_ = 0;  // the content they were found in
 };
 
 }  // namespace engine
