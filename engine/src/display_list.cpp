@@ -199,6 +199,56 @@ bool DisplayList::alignedClip() const {
     return clip < 0 || clips_[size_t(clip)].aligned;
 }
 
+bool DisplayList::stencilOpen() const {
+    return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stencil; });
+}
+
+DeviceBox DisplayList::coverBox(size_t item) const {
+    const uint32_t start = items_[item];
+    const Command& c = commands_[start];
+    if (!c.mayCover || c.end != start + 1 || c.texture == nullptr || c.stamp != c.texture->getContentStamp()) {
+        return DeviceBox{};
+    }
+    const int inset = c.texture->getOpaqueInset();
+    if (inset < 0) return DeviceBox{};
+    const AffineTransform& t = c.transform;
+    const float pw = float(c.texture->getPixelsWide());
+    const float ph = float(c.texture->getPixelsHigh());
+    Rect dest;
+    double mx = 0, my = 0;  // device pixels from the edges that may show what is below
+    if (c.op == Op::Texture) {
+        // The whole picture only: a part's inset is not the picture's.
+        if (!c.rectA.equals(Rect(0, 0, pw, ph))) return DeviceBox{};
+        dest = c.rectB;
+        mx = (inset + 1) * std::fabs(double(t.a)) * dest.size.width / pw;
+        my = (inset + 1) * std::fabs(double(t.d)) * dest.size.height / ph;
+    } else if (c.op == Op::NineSlice) {
+        if (!c.rectA.equals(Rect(0, 0, pw, ph))) return DeviceBox{};
+        Rect caps = c.rectB;
+        if (caps.size.width <= 0 || caps.size.height <= 0) caps = Rect(pw / 3, ph / 3, pw / 3, ph / 3);
+        const float least = std::min({caps.origin.x, caps.origin.y, pw - caps.getMaxX(), ph - caps.getMaxY()});
+        // The inset lies in the corners and edges, which keep their size
+        // (or shrink) across; the centre is inside it.
+        if (float(inset) > std::floor(least)) return DeviceBox{};
+        dest = Rect(Vec2::ZERO, c.size);
+        mx = (inset + 1) * std::fabs(double(t.a));
+        my = (inset + 1) * std::fabs(double(t.d));
+    } else {
+        return DeviceBox{};
+    }
+    const double x0 = std::min(double(t.a) * dest.getMinX(), double(t.a) * dest.getMaxX()) + t.tx;
+    const double x1 = std::max(double(t.a) * dest.getMinX(), double(t.a) * dest.getMaxX()) + t.tx;
+    const double yA = double(height_) - (double(t.d) * dest.getMinY() + t.ty);
+    const double yB = double(height_) - (double(t.d) * dest.getMaxY() + t.ty);
+    const double y0 = std::min(yA, yB);
+    const double y1 = std::max(yA, yB);
+    DeviceBox box{int(std::ceil(x0 + mx)), int(std::ceil(y0 + my)), int(std::floor(x1 - mx)),
+                  int(std::floor(y1 - my))};
+    if (box.empty()) return DeviceBox{};
+    if (c.clip >= 0) box = box.intersect(clips_[size_t(c.clip)].inner);
+    return box.intersect(canvasBox());
+}
+
 DeviceBox DisplayList::clipInner() const {
     if (entries_.empty()) return canvasBox();
     int clip = entries_.back().clip;
@@ -296,6 +346,7 @@ void DisplayList::texture(const Texture2D* texture, const Rect& source, bool rot
         c.throughCopy = alignedClip() || box.intersect(clipInner()) == box;
         c.cuts = c.throughCopy;
     }
+    c.mayCover = opacity >= 1.0f && !rotated && upright(transform) && uprightClip() && !stencilOpen();
     paint(boxOf(dest, transform, kEdgeMargin));
 }
 
@@ -315,6 +366,7 @@ void DisplayList::nineSlice(const Texture2D* texture, const Rect& source, bool r
     int left, top, cw, ch;
     c.cuts = uprightClip() &&
              Renderer::nineSlicePlace(texture, size, transform, color, height_, &left, &top, &cw, &ch);
+    c.mayCover = opacity >= 1.0f && !rotated && upright(transform) && uprightClip() && !stencilOpen();
     paint(boxOf(Rect(Vec2::ZERO, size), transform, kEdgeMargin));
 }
 
@@ -762,6 +814,10 @@ void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, 
         --oldEnd;
         --curEnd;
     }
+    // The old place of each item that did not change (SIZE_MAX: changed or new).
+    std::vector<size_t> oldOf(cur.size(), SIZE_MAX);
+    for (size_t j = 0; j < head; ++j) oldOf[j] = j;
+    for (size_t j = curEnd; j < cur.size(); ++j) oldOf[j] = j - curEnd + oldEnd;
     if (changed != nullptr) {
         for (size_t j = 0; j < head; ++j) (*changed)[j] = false;
         for (size_t j = curEnd; j < cur.size(); ++j) (*changed)[j] = false;
@@ -796,22 +852,58 @@ void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, 
             *place = j;
         }
     }
+    // The boxes that changed: an item's bounds in the list it was drawn in
+    // (now, or before for an old place), with that place.
+    struct Changed {
+        bool before;
+        size_t item;
+        DeviceBox box;
+    };
+    std::vector<Changed> boxes;
     std::vector<bool> newPaired(match.size(), false), oldPaired(oldEnd - head, false);
     for (size_t j = tails.empty() ? SIZE_MAX : tails.back(); j != SIZE_MAX; j = previous[j]) {
         newPaired[j] = true;
         oldPaired[match[j] - head] = true;
         if (!sameItem(before, old[match[j]], now, cur[head + j])) {
-            damage.add(boundsOf(before, old[match[j]]));
-            damage.add(boundsOf(now, cur[head + j]));
-        } else if (changed != nullptr) {
-            (*changed)[head + j] = false;
+            boxes.push_back({true, match[j], boundsOf(before, old[match[j]])});
+            boxes.push_back({false, head + j, boundsOf(now, cur[head + j])});
+        } else {
+            oldOf[head + j] = match[j];
+            if (changed != nullptr) (*changed)[head + j] = false;
         }
     }
     for (size_t j = 0; j < newPaired.size(); ++j) {
-        if (!newPaired[j]) damage.add(boundsOf(now, cur[head + j]));
+        if (!newPaired[j]) boxes.push_back({false, head + j, boundsOf(now, cur[head + j])});
     }
     for (size_t i = 0; i < oldPaired.size(); ++i) {
-        if (!oldPaired[i]) damage.add(boundsOf(before, old[head + i]));
+        if (!oldPaired[i]) boxes.push_back({true, head + i, boundsOf(before, old[head + i])});
+    }
+    // A box hidden under an opaque picture drawn after its item shows no
+    // change: left out. Before, the cover is an item that did not change
+    // (so it hid the box in the last frame as it does now); now, any item
+    // after it (one that changed damages its own bounds anyway).
+    std::vector<DeviceBox> covers(cur.size());
+    std::vector<bool> coverKnown(cur.size(), false);
+    const auto contains = [](const DeviceBox& outer, const DeviceBox& inner) {
+        return !outer.empty() && outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
+               outer.y1 >= inner.y1;
+    };
+    const auto hides = [&](size_t k, const DeviceBox& box) {
+        if (!contains(now.commands_[cur[k]].bounds, box)) return false;
+        if (!coverKnown[k]) {
+            covers[k] = now.coverBox(k);
+            coverKnown[k] = true;
+        }
+        return contains(covers[k], box);
+    };
+    for (const Changed& c : boxes) {
+        if (c.box.empty()) continue;
+        bool hidden = false;
+        for (size_t k = c.before ? 0 : c.item + 1; k < cur.size() && !hidden; ++k) {
+            if (c.before && (oldOf[k] == SIZE_MAX || oldOf[k] <= c.item)) continue;
+            hidden = hides(k, c.box);
+        }
+        if (!hidden) damage.add(c.box);
     }
 }
 

@@ -231,6 +231,10 @@ private:
         const void* node = nullptr;  // an item's start: its drawing node
         bool cuts = false; // an item's start: cutting the canvas leaves its pixels as they are
         bool throughCopy = false;  // a picture that cuts only through a kept copy (see replay())
+        // An upright picture or nine-slice drawn at full opacity outside any
+        // stencil: where its picture is opaque it hides what is below it
+        // (see coverBox()).
+        bool mayCover = false;
     };
     struct ClipNode {
         int parent;
@@ -280,6 +284,12 @@ private:
     DeviceBox boxOf(const Rect& rect, const AffineTransform& transform, double margin) const;
     uint32_t addPoints(const Vec2* points, size_t count);
     void run(Renderer& renderer, const Command& command) const;
+    // The device pixels item `item` paints opaque whatever is below them
+    // (inside its picture's opaque inset, clear of the edge pixels its
+    // filtering blends, within its clip); empty when it covers nothing for
+    // sure.
+    DeviceBox coverBox(size_t item) const;
+    bool stencilOpen() const;
     // Pastes a nine-slice, or a picture stretched off whole pixels, from the
     // copy the renderer keeps of it; false when it keeps none yet (noted as
     // asked for) or keeps none of such a call: the caller draws it.

@@ -1,5 +1,7 @@
 #include "engine/texture.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -68,6 +70,49 @@ void Texture2D::dropUniformParts() const {
         if (part.pixel) cairo_surface_destroy(part.pixel);
     }
     uniformParts_.clear();
+}
+
+int Texture2D::getOpaqueInset() const {
+    if (!surface_ || path_.empty()) return -1;
+    if (opaqueStamp_ == stamp_) return opaqueInset_;
+    opaqueStamp_ = stamp_;
+    opaqueInset_ = -1;
+    const cairo_format_t format = cairo_image_surface_get_format(surface_);
+    if (format == CAIRO_FORMAT_RGB24) {
+        opaqueInset_ = 0;
+        return opaqueInset_;
+    }
+    if (format != CAIRO_FORMAT_ARGB32) return opaqueInset_;
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (data == nullptr) return opaqueInset_;
+    // Per row, the smallest inset from both sides that leaves only opaque
+    // pixels, found from the middle outwards (a row whose middle is not
+    // opaque has none).
+    const int none = std::max(width_, height_);
+    std::vector<int> rowInset(size_t(height_), none);
+    const int mid = width_ / 2;
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        const auto opaque = [row](int x) { return (row[x] >> 24) == 0xffu; };
+        if (!opaque(mid)) continue;
+        int left = mid;
+        while (left > 0 && opaque(left - 1)) --left;
+        int right = mid + 1;
+        while (right < width_ && opaque(right)) ++right;
+        rowInset[size_t(y)] = std::max(left, width_ - right);
+    }
+    // The rows [k, height - k) must all leave [k, width - k) opaque.
+    for (int k = 0; 2 * k < std::min(width_, height_); ++k) {
+        bool all = true;
+        for (int y = k; y < height_ - k && all; ++y) all = rowInset[size_t(y)] <= k;
+        if (all) {
+            opaqueInset_ = k;
+            break;
+        }
+    }
+    return opaqueInset_;
 }
 
 cairo_surface_t* Texture2D::getUniformPart(int x, int y, int w, int h) const {

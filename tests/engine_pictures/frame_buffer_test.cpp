@@ -340,6 +340,70 @@ TEST_F(FrameBufferTest, PanelsAtDifferentFractionsOfAPixelEachKeepTheirOwnCopy) 
     }
 }
 
+// A picture that changes under a panel whose picture is opaque inside its
+// rounded corners (a popup over a lobby animation) changes no pixel: no
+// frame redraws anything while it stays under the panel's opaque part; at
+// the corners, past the edges and under a see-through panel it is redrawn;
+// every frame is the picture of a full redraw.
+TEST_F(FrameBufferTest, AChangeUnderAnOpaquePanelRedrawsNothing) {
+    writePng(path("opaque_panel.png"), 60, 60, [](int x, int y) {
+        // Corners of radius 20 left transparent, a border, an opaque inside.
+        const int cx = x < 20 ? 20 - x : (x >= 40 ? x - 39 : 0);
+        const int cy = y < 20 ? 20 - y : (y >= 40 ? y - 39 : 0);
+        if (cx * cx + cy * cy > 400) return Color4B(0, 0, 0, 0);
+        return x < 3 || y < 3 || x >= 57 || y >= 57 ? Color4B(120, 60, 20, 255) : Color4B(250, 236, 200, 255);
+    });
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    Sprite* back = Sprite::create(path("back.png"));
+    back->setAnchorPoint(Vec2::ZERO);
+    back->setScale(2.0f);
+    scene->addChild(back, -10);
+    director->runWithScene(scene);
+    // A translucent box: every one of its pixels shows where it is seen.
+    Sprite* mover = Sprite::create(path("box.png"));
+    scene->addChild(mover, 4);
+    engine::Node* design = engine::Node::create();
+    design->setScale(1.125f);
+    scene->addChild(design, 5);
+    engine::ui::Scale9Sprite* panel = engine::ui::Scale9Sprite::create(path("opaque_panel.png"));
+    panel->setScale9Enabled(true);
+    panel->setCapInsets(Rect(22, 22, 16, 16));
+    panel->setPreferredSize(Size(150.3f, 120.7f));
+    panel->setAnchorPoint(Vec2::ZERO);
+    panel->setPosition(Vec2(40.4f, 30.2f));  // device x 45.45-214.5, y 34-169.8 from the bottom
+    design->addChild(panel);
+    Sprite* glass = Sprite::create(path("box.png"));  // see-through
+    glass->setAnchorPoint(Vec2::ZERO);
+    glass->setScale(4.0f);
+    glass->setPosition(Vec2(230, 120));
+    scene->addChild(glass, 5);
+    mover->setPosition(Vec2(120, 100));
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+    struct Step {
+        Vec2 place;
+        bool redrawn;
+    };
+    const Step steps[] = {
+        {Vec2(100, 90), false},  {Vec2(140.5f, 120.3f), false}, {Vec2(80.2f, 70), false},  // inside
+        {Vec2(60, 47), true},     // inside the panel's box, over its transparent corner
+        {Vec2(120, 100), true},   // from the corner back inside: the corner shows again
+        {Vec2(120, 190), true},   // past the top
+        {Vec2(260, 140), true},   // under the glass
+        {Vec2(120, 100), true},   // leaving the glass: its old place shows
+        {Vec2(121, 101), false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "box at " << step.place.x << ", " << step.place.y);
+        mover->setPosition(step.place);
+        ASSERT_EQ(director->renderFrame(), frame);
+        EXPECT_EQ(frame->getLastFrameStats().pixels > 0, step.redrawn);
+        EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+    }
+}
+
 // A picture stretched to a place whose edges fall inside pixels (the lobby's
 // bars under the design scale of 1.125) with a picture moving over it: every
 // frame redraws a part and is the picture of a full redraw. In the open, or

@@ -82,6 +82,12 @@ public:
     // the part gives, at a fill's cost. Kept per part until the content
     // changes; main thread only.
     cairo_surface_t* getUniformPart(int x, int y, int w, int h) const;
+    // The smallest k for which every pixel of [k, width - k) x [k, height - k)
+    // is opaque (0 for a picture without alpha or opaque to its edges, the
+    // corner radius or so for a rounded panel); -1 when there is none.
+    // Found once per content; only pictures loaded from a file are looked at
+    // (-1 for the others).
+    int getOpaqueInset() const;
 
     // Logs "cannot load picture <path>: <why>" unless this path was reported
     // before. Shared by everything that loads pictures.
@@ -106,6 +112,8 @@ private:
     bool quickScaling_ = false;
     mutable std::vector<UniformPart> uniformParts_;
     mutable uint64_t uniformStamp_ = 0;  // the content they were found in
+    mutable int opaqueInset_ = -1;
+    mutable uint64_t opaqueStamp_ = 0;  // the content opaqueInset_ was found in (0: not yet)
 };
 
 }  // namespace engine
