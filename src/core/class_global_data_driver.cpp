@@ -13,8 +13,8 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/hall_json.h"
 #include "core/periodic_driver.h"
-#include "core/tools_json.h"
 #include "engine/director.h"
 
 namespace {

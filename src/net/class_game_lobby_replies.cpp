@@ -34,8 +34,8 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/fixed_text.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
+#include "core/hall_text.h"
 #include "core/web_api.h"
 #include "engine/clock.h"
 #include "engine/file_utils.h"

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <memory>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "kit/polling.h"
 #include "lobby/lobby_fixture.h"
 #include "net/class_game_push.h"

@@ -5,9 +5,9 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "features/welfare/UIWelfareCenterItem.h"
-#include "features/welfare/growth_fund_rules.h"
+#include "features/welfare/growth_fund.h"
 #include "web/class_global_web_data.h"
 
 namespace {
