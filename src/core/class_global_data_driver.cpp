@@ -78,12 +78,10 @@ void class_global_data::update(float dt) {
     tick(ticker::payment, dt);
     tick(ticker::host, dt);
     tick(ticker::views, dt);
-    run(driver_step::popups, dt);
     run(driver_step::push, dt);
     run(driver_step::room, dt);
     run(driver_step::lobby, dt);
     run(driver_step::auxi, dt);
-    run(driver_step::download, dt);
     tick(ticker::downloads, dt);
     get_share_game_observer()->update();
     run(driver_step::web_data, dt);
