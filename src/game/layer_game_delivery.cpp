@@ -23,6 +23,11 @@ using namespace game_queue_commands;
 
 namespace {
 
+// The statuses of a user record the table's calls tell apart.
+constexpr int kStatusPlaying = class_game_room::kStatusPlaying;
+constexpr int kUserSeated = class_game_room::kUserSeated;
+constexpr int kUserLookingOn = class_game_room::kUserLookingOn;
+
 int read16(const unsigned char* p, int at) { return static_cast<int>(p[at] | (p[at + 1] << 8)); }
 
 int read32(const unsigned char* p, int at) {
@@ -163,12 +168,12 @@ void layer_game::insert_user_data(const unsigned char* bytes) {
     }
     *record = incoming;
     chairs_[chair] = record;
-    if (record->user_id == table_.user_id) look_mode_ = record->user_status == 4 ? 1 : 0;
+    if (record->user_id == table_.user_id) look_mode_ = record->user_status == kUserLookingOn ? 1 : 0;
     if (chair == table_.chair_id && record->gold != get_share_global_data()->get_self_gold()) {
         get_share_global_data()->set_self_gold(record->gold);
         get_share_global_data()->update_user_data();
     }
-    call_user("on_game_user_enter", record, record->user_status == 4);
+    call_user("on_game_user_enter", record, record->user_status == kUserLookingOn);
 }
 
 bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* data, int size) {
@@ -186,7 +191,7 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
             if (user == nullptr) return true;
             if (status == 0 || status == 1) {
                 if (user_id == table_.user_id) return true;  // the own record stays
-                call_user("on_game_user_left", user, user->user_status == 4);
+                call_user("on_game_user_left", user, user->user_status == kUserLookingOn);
                 // The script may have changed the table; find the slot again.
                 for (int i = 0; i < kChairSlots; ++i) {
                     if (chairs_[i] == user) {
@@ -198,11 +203,14 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
             }
             user->delay = static_cast<uint16_t>(delay);
             if (user_id == table_.user_id) {
-                if (user->user_status == 4 && status != 4 && static_cast<uint16_t>(user->chair_id) != 0xFFFF) look_mode_ = 0;
-                if (status == 4 && user->user_status != 4) look_mode_ = 1;
+                if (user->user_status == kUserLookingOn && status != kUserLookingOn &&
+                    static_cast<uint16_t>(user->chair_id) != 0xFFFF) {
+                    look_mode_ = 0;
+                }
+                if (status == kUserLookingOn && user->user_status != kUserLookingOn) look_mode_ = 1;
             }
             user->user_status = static_cast<uint8_t>(status);
-            call_user("on_game_user_status", user, status == 4);
+            call_user("on_game_user_status", user, status == kUserLookingOn);
             return true;
         }
         case kGameSubScore: {
@@ -214,11 +222,13 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
             const int score = read32(data, 16);
             if (user->user_id == table_.user_id) {
                 const struct_room_data room = get_share_game_room()->get_room_data();
-                if ((room.limit & 4) != 0 && user->gold >= room.mingold && gold < room.mingold) {
-                    class_game_room::report_push_action(8, room.gameid, room.roomid, 0, 0);
+                if ((room.limit & kRoomLimitMinGold) != 0 && user->gold >= room.mingold && gold < room.mingold) {
+                    class_game_room::report_push_action(class_game_room::kPushActionBelowMinGold, room.gameid,
+                                                        room.roomid, 0, 0);
                 }
-                if ((room.limit & 8) != 0 && user->gold <= room.maxgold && gold > room.maxgold) {
-                    class_game_room::report_push_action(16, room.gameid, room.roomid, 0, 0);
+                if ((room.limit & kRoomLimitMaxGold) != 0 && user->gold <= room.maxgold && gold > room.maxgold) {
+                    class_game_room::report_push_action(class_game_room::kPushActionAboveMaxGold, room.gameid,
+                                                        room.roomid, 0, 0);
                 }
             }
             const bool changed = gold != user->gold || score != user->socre;
@@ -233,10 +243,10 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
             user->charm = read32(data, 44);
             user->praise = read32(data, 52);
             const int user_id = user->user_id;
-            call_user("on_game_user_data", user, user->user_status == 4);
+            call_user("on_game_user_data", user, user->user_status == kUserLookingOn);
             if (changed) {
                 if (struct_user_data* again = get_user_data_by_user_id(user_id)) {
-                    call_user("on_game_user_score", again, again->user_status == 4);
+                    call_user("on_game_user_score", again, again->user_status == kUserLookingOn);
                 }
             }
             return true;
@@ -247,7 +257,7 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
             if (user == nullptr) return true;
             if (user->member != data[4]) {
                 user->member = data[4];
-                call_user("on_game_user_data", user, user->user_status == 4);
+                call_user("on_game_user_data", user, user->user_status == kUserLookingOn);
             }
             return true;
         }
@@ -264,7 +274,7 @@ bool layer_game::on_user_message(const GF_COMMAND* head, const unsigned char* da
             const bool start = head->sub_cmd == kGameSubStart;
             for (int i = 0; i < chair_limit(); ++i) {
                 if (chairs_[i] == nullptr) continue;
-                chairs_[i]->user_status = start ? 5 : 2;
+                chairs_[i]->user_status = static_cast<uint8_t>(start ? kStatusPlaying : kUserSeated);
                 call_user("on_game_user_status", chairs_[i], false);
             }
             class_game_action* actions = get_share_game_action();
