@@ -2,8 +2,7 @@
 # the known ones; then a fresh writable folder, the launch, the scripted login
 # and the lobby's hints, and every popup of the table opened in turn over the
 # lobby. Each must have shown a view (the runner names one that showed
-# nothing, as a stand-in does) and its picture must differ from the plain
-# lobby's. Run with -DRUNNER=... -DOUT=... -P popup_screens.cmake; with
+# no view) and its picture must differ from the plain lobby's. Run with -DRUNNER=... -DOUT=... -P popup_screens.cmake; with
 # -DSHARD=k -DSHARDS=n (1 <= k <= n) one run opens the table's k-th, (k+n)-th,
 # ... popup, so that n runs side by side open the whole table.
 file(REMOVE_RECURSE ${OUT})

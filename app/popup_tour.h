@@ -3,8 +3,8 @@
 // it saves a PNG of the plain lobby, then opens each named popup in turn
 // from the popup table, saves a PNG of it 1.5 s after it opened, closes it
 // and goes on; after the last one it ends the director. A popup that shows
-// no view (a stand-in's view stays hidden) is named in the log and counts
-// as a failure. Every wait is bounded.
+// no view is named in the log and counts as a failure. Every wait is
+// bounded.
 //
 // Thread safety: main thread only (called from the runner's frame hook).
 #pragma once

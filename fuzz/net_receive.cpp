@@ -17,10 +17,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/wire_cursor.h"
 #include "net/packet_cipher.h"
 #include "net/packet_format.h"
 #include "net/packet_receiver.h"
-#include "net/wire_cursor.h"
 
 namespace {
 

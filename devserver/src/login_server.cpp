@@ -19,10 +19,10 @@
 #include "core/CMD5.h"
 #include "core/class_tools.h"
 #include "engine/clock.h"
-#include "core/fixed_text.h"
+#include "core/hall_text.h"
+#include "core/wire_cursor.h"
 #include "net/class_game_lobby_commands.h"
 #include "net/packet_format.h"
-#include "net/wire_cursor.h"
 #include "server_bytes.h"
 
 namespace devserver {

@@ -1,6 +1,6 @@
 // class_global_data: the object itself, build parameters and identity.
 #include "core/class_global_data.h"
-#include "core/tools_number.h"
+#include "core/hall_number.h"
 
 #include <rapidxml/rapidxml.hpp>
 #include <sqlite3.h>

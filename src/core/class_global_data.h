@@ -264,12 +264,10 @@ public:
 
     // Steps of the driver served by services that plug in when they exist.
     enum class driver_step {
-        popups,    // the view base: show the next waiting popup
         push,      // push client
         room,      // game-room client
         lobby,     // login-server client
         auxi,      // auxiliary client
-        download,  // download service (gets dt)
         web_data,  // web-data service hook
         action,    // user-action client
         count

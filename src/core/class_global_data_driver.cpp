@@ -13,8 +13,8 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/hall_json.h"
 #include "core/periodic_driver.h"
-#include "core/tools_json.h"
 #include "engine/director.h"
 
 namespace {
@@ -78,12 +78,10 @@ void class_global_data::update(float dt) {
     tick(ticker::payment, dt);
     tick(ticker::host, dt);
     tick(ticker::views, dt);
-    run(driver_step::popups, dt);
     run(driver_step::push, dt);
     run(driver_step::room, dt);
     run(driver_step::lobby, dt);
     run(driver_step::auxi, dt);
-    run(driver_step::download, dt);
     tick(ticker::downloads, dt);
     get_share_game_observer()->update();
     run(driver_step::web_data, dt);

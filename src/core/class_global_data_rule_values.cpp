@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace {
 

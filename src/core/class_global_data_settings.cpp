@@ -13,12 +13,12 @@
 #include <sstream>
 
 #include "core/class_global_data.h"
-#include "core/class_global_data_cipher.h"
 #include "core/class_tools.h"
+#include "core/hall_cipher.h"
+#include "core/hall_json.h"
+#include "core/hall_number.h"
 #include "core/script_database.h"
 #include "core/settings_store.h"
-#include "core/tools_json.h"
-#include "core/tools_number.h"
 #include "engine/audio_engine.h"
 #include "engine/log.h"
 

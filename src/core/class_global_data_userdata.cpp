@@ -14,7 +14,7 @@
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
 #include "core/own_props.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/web_api.h"
 #include "core/hall_reply.h"
 #include "engine/http_client.h"

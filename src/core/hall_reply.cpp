@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace hall_reply {
 

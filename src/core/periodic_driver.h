@@ -2,7 +2,7 @@
 // (class_global_data::update) serves whether or not anyone used them yet, each
 // in its fixed place: the payment verdicts, the host bridge's answers and the
 // view base's waiting views before the driver's steps, the download service
-// right after the download step. The floor that holds a service installs its
+// right after the auxiliary client's step. The floor that holds a service installs its
 // ticker when the library loads (app_root/AppDelegate.cpp); a ticker without a
 // service does nothing.
 //

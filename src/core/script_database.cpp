@@ -3,7 +3,7 @@
 
 #include <sqlite3.h>
 
-#include "core/class_global_data_sql.h"
+#include "core/hall_sql.h"
 #include "engine/log.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/class_global_data_sql.h"
+#include "core/hall_sql.h"
 #include "engine/log.h"
 
 namespace {

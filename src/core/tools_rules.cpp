@@ -5,7 +5,7 @@
 // globals: a rule can call every function of the script API, reads what the
 // hall's scripts left there, and every global it sets stays for later rules
 // and scripts. What downloaded code may reach is settled by the state itself
-// (tools_script_state.h). On top of that:
+// (hall_script.h). On top of that:
 //   - only Lua text compiles: a precompiled chunk (it starts with "\27") is
 //     refused, so a rule cannot hand the VM crafted bytecode;
 //   - one evaluation of a rule runs on an instruction budget (a count hook,
@@ -15,8 +15,8 @@
 // Every entry into Lua is a protected call, and the stack is restored to its
 // height at entry whatever happens.
 #include "core/class_tools.h"
-#include "core/tools_json.h"
-#include "core/tools_number.h"
+#include "core/hall_json.h"
+#include "core/hall_number.h"
 
 #include <json/value.h>
 

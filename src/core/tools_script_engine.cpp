@@ -1,6 +1,6 @@
 // class_tools::reset_script_engine: a fresh default Lua engine with the
 // hall's widget bindings and its script API registered in its state, and the
-// state narrowed to what downloaded scripts may use (tools_script_state.h).
+// state narrowed to what downloaded scripts may use (hall_script.h).
 //
 // Order in every fresh state: the engine's own binding openers (run by the
 // engine when it makes the state), the widget openers, the function
@@ -9,8 +9,8 @@
 // core/script_engine_hooks.h, are filled from app_root/AppDelegate.cpp).
 #include "core/class_tools.h"
 
+#include "core/hall_script.h"
 #include "core/script_engine_hooks.h"
-#include "core/tools_script_state.h"
 #include "engine/lua_engine.h"
 #include "engine/script_engine.h"
 

@@ -1,8 +1,6 @@
 // Cursors over little-endian wire records: the one byte reader and writer of
 // every fixed record and packet body of the hall and of the bundled servers.
-// The names keep the
-// namespace net they were first written in, so both include paths give the
-// same classes.
+// The names keep the namespace net they were first written in.
 //
 // wire_reader reads untrusted bytes: every read checks the limit first and,
 // when the record is too short, fails, leaves its output untouched and makes

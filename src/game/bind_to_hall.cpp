@@ -8,7 +8,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/value.h"
 #include "net/class_game_room.h"
 #include "game/bind_support.h"

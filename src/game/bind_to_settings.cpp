@@ -4,8 +4,8 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/own_hosts.h"
-#include "core/reserved_settings.h"
+#include "core/hall_own.h"
+#include "core/hall_settings.h"
 #include "game/bind_support.h"
 #include "engine/log.h"
 #include "web/class_global_web_data.h"

@@ -6,7 +6,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/actions.h"
 #include "features/activity/UIActivity.h"
 #include "features/activity/UILuckWheel.h"

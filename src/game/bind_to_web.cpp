@@ -7,7 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/lua_file_scope.h"
 #include "engine/lua_stack.h"
 #include "features/tester/UIServer.h"

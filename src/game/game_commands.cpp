@@ -12,8 +12,8 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/own_hosts.h"
-#include "core/tools_number.h"
+#include "core/hall_number.h"
+#include "core/hall_own.h"
 #include "engine/actions.h"
 #include "engine/value.h"
 #include "features/activity/UIOracle.h"
@@ -51,8 +51,8 @@ using feature_bits::kModuleRealName;
 using feature_bits::kModuleShop;
 using feature_bits::kModuleTask;
 
-// Own statuses in which a task command may not take the player away.
-constexpr int kStatusPlaying = 5;
+// Own statuses in which a task command may not take the player away: playing
+// (class_game_room::kStatusPlaying) and offline.
 constexpr int kStatusOffline = 6;
 // Ids up to this are game ids; larger ones are game * 1000 + site.
 constexpr int kLargestGameId = 999;
@@ -233,7 +233,10 @@ void offer_gold(int game_id) {
 void enter(layer_game* layer, const std::string& arguments, const std::string& command) {
     // A player in a round (or offline in one) can not be taken away.
     struct_user_data* self = layer->get_self_user_data();
-    if (self == nullptr || self->user_status == kStatusPlaying || self->user_status == kStatusOffline) return;
+    if (self == nullptr || self->user_status == class_game_room::kStatusPlaying ||
+        self->user_status == kStatusOffline) {
+        return;
+    }
     const int id = hall_number::leading_int32(arguments);
     if (id <= kLargestGameId) {
         if (!g()->get_game_data(id)) return;

@@ -10,7 +10,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/lua_stack.h"
 #include "engine/main_queue.h"
 #include "engine/value.h"

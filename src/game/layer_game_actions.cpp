@@ -126,7 +126,7 @@ void layer_game::stand_up() { get_share_game_room()->stand_up(); }
 
 void layer_game::sit_down(int table, int chair) {
     struct_user_data* self = get_self_user_data();
-    if (self == nullptr || self->user_status == 5) return;
+    if (self == nullptr || self->user_status == class_game_room::kStatusPlaying) return;
     get_share_game_room()->sit_down(table, chair);
 }
 
@@ -179,7 +179,7 @@ void layer_game::on_messagebox_shop(int value, void*) {
 
 void layer_game::on_messagebox_changetable(int, void*) {
     struct_user_data* self = get_self_user_data();
-    if (self == nullptr || self->user_status == 5) return;
+    if (self == nullptr || self->user_status == class_game_room::kStatusPlaying) return;
     get_share_game_room()->sit_down(-1, -1);
 }
 
@@ -224,7 +224,7 @@ void layer_game::on_game_kickout_notice(int kicker_id, int kicked_id) {
     get_share_game_room()->stand_up();
     const struct_user_data* kicker = get_user_data_by_user_id(kicker_id);
     if (kicker == nullptr) return;
-    if (get_share_game_room()->get_room_data().mode == 4) {
+    if (get_share_game_room()->get_room_data().mode == class_game_room::kRoomModeFriend) {
         UIMessageBox::ShowMessageBox(with_nickname("您被【{NICKNAME}】请出了该游戏桌。", *kicker), "提示", 0, "确定", "",
                                      this, messagebox_selector(&layer_game::on_messagebox_left), nullptr, nullptr, 0,
                                      nullptr);

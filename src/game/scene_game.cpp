@@ -46,9 +46,9 @@ scene_game::scene_game() {
         int p1 = 0;
         int p2 = 0;
         global->get_curr_scene_param(p1, p2);
-        class_game_room::report_push_action(kPushActionFromGame, room.gameid, room.roomid, p1, p2);
+        class_game_room::report_push_action(class_game_room::kPushActionFromGame, room.gameid, room.roomid, p1, p2);
     } else {
-        class_game_room::report_push_action(kPushActionFromLobby, room.gameid, room.roomid, 0, 0);
+        class_game_room::report_push_action(class_game_room::kPushActionFromLobby, room.gameid, room.roomid, 0, 0);
         class_tools::notice_game_start();
     }
     global->set_curr_scene_param(room.gameid, room.roomid);

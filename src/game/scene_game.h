@@ -27,9 +27,6 @@ class UIScreenshot;
 class scene_game : public engine::Scene, public class_page_object {
 public:
     static constexpr int kSceneId = 4;
-    // Push actions of the scene's start.
-    static constexpr unsigned kPushActionFromLobby = 2;
-    static constexpr unsigned kPushActionFromGame = 64;
     // Height of the broadcast strip and z-order of the screenshot widget.
     static constexpr float kBugleHeight = 36.0f;
     static constexpr int kScreenshotOrder = 100;

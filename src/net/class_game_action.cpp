@@ -7,7 +7,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/log.h"

@@ -10,7 +10,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/clock.h"
 #include "net/base_info_request.h"
 #include "net/class_game_lobby.h"

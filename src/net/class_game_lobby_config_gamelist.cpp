@@ -18,7 +18,7 @@
 #include "core/class_tools.h"
 #include "core/config_records.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "net/lobby_config_archive.h"
 #include "net/lobby_config_documents.h"
 #include "net/lobby_config_parsers.h"

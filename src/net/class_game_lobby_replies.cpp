@@ -34,15 +34,15 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/fixed_text.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
+#include "core/hall_text.h"
 #include "core/web_api.h"
+#include "core/wire_cursor.h"
 #include "engine/clock.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "net/class_game_lobby.h"
 #include "net/class_game_lobby_commands.h"
-#include "net/wire_cursor.h"
 
 namespace {
 

@@ -89,8 +89,6 @@ constexpr uint16_t kNicknameExtensionMax = 64;
 constexpr size_t kNicknameTaken = 32;
 // Room type bit: every own gold change from the room is announced.
 constexpr int32_t kRoomTypeAnnounceGold = 0x10;
-// Push action: the own user lost twice or more in a row.
-constexpr unsigned kPushActionLoseStreak = 32;
 
 // Little-endian reads at an offset the caller has checked against the size.
 uint16_t u16_at(const unsigned char* p, int offset) {

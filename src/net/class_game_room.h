@@ -49,10 +49,14 @@ public:
     static constexpr int kCloseShortBody = 9;
     // Data bytes a queued message holds at most.
     static constexpr int kMessageCapacity = 2048;
-    // self_status while the own table plays.
+    // user_status of a player whose table plays, and self_status then.
     static constexpr int32_t kStatusPlaying = 5;
+    // user_status of a player seated at a table between rounds.
+    static constexpr uint8_t kUserSeated = 2;
     // user_status of a looker-on.
     static constexpr uint8_t kUserLookingOn = 4;
+    // Room mode of a friend room.
+    static constexpr int32_t kRoomModeFriend = 4;
 
     class_game_room();
     ~class_game_room();
@@ -130,10 +134,19 @@ public:
     using package_version_reader = std::function<int(int game_id)>;
     static void set_package_version_reader(package_version_reader reader);
 
-    // The push client's action reports of the room (action 32) and of the
-    // game scene (2 and 64) go through here to class_game_push::send_action;
-    // a sink set here (tests) takes them instead. An empty sink restores the
-    // push client.
+    // The push client's action reports of the room and of the game go
+    // through here to class_game_push::send_action; a sink set here (tests)
+    // takes them instead. An empty sink restores the push client.
+    // The kinds: the game scene entered from the lobby (game id, room id) or
+    // from a game (game id, room id, the previous scene's two parameters),
+    // the own gold fallen below the room's minimum or risen above its
+    // maximum (game id, room id), and two or more lost rounds in a row
+    // (game id, room id, losing streak).
+    static constexpr unsigned kPushActionFromLobby = 2;
+    static constexpr unsigned kPushActionBelowMinGold = 8;
+    static constexpr unsigned kPushActionAboveMaxGold = 16;
+    static constexpr unsigned kPushActionLoseStreak = 32;
+    static constexpr unsigned kPushActionFromGame = 64;
     using push_action_sink = std::function<void(unsigned action, int a, int b, int c, int d)>;
     static void set_push_action_sink(push_action_sink sink);
     static void report_push_action(unsigned action, int a, int b, int c, int d);

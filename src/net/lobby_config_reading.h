@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace lobby_config {
 

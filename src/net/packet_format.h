@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "net/wire_cursor.h"
+#include "core/wire_cursor.h"
 
 namespace net {
 

@@ -4,7 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace {
 

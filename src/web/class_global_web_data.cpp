@@ -10,14 +10,14 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/web_api.h"
 #include "core/hall_reply.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"
 #include "engine/http_response.h"
 #include "ui/kit/UIAward.h"
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 #include "web/web_data_internal.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/web_api.h"
 #include "core/hall_reply.h"
 #include "web/class_global_web_data.h"
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 #include "web/web_data_internal.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/web_api.h"
 #include "core/hall_reply.h"
 #include "web/class_global_web_data.h"
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 #include "web/web_data_internal.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/hall_reply.h"
 #include "net/class_game_room.h"
 #include "web/class_global_web_data.h"
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 #include "web/web_data_internal.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
 #include "core/tester_build.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/hall_reply.h"
 #include "engine/director.h"
 #include "engine/http_client.h"

@@ -1,7 +1,7 @@
 #include "web/struct_exchange_data.h"
 
 #include "core/class_global_data.h"
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 
 namespace {
 int32_t own_count(int prop) { return get_share_global_data()->get_prop_count_by_id(static_cast<uint32_t>(prop)); }

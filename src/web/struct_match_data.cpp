@@ -3,7 +3,7 @@
 
 #include <json/value.h>
 
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 
 namespace {
 

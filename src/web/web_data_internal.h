@@ -13,8 +13,8 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "engine/value.h"
-#include "web/class_global_web_data_json.h"
 #include "web/struct_item_count.h"
+#include "web/webjson.h"
 
 namespace web_data_internal {
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app_root/AppDelegate.h"
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/periodic_driver.h"
 #include "engine/director.h"
 #include "platform/class_payment.h"
 
@@ -40,22 +42,25 @@ protected:
         g_order = &order_;
         class_payment::init();
         const std::pair<step, const char*> names[] = {
-            {step::popups, "popups"}, {step::push, "push"},         {step::room, "room"},
-            {step::lobby, "lobby"},   {step::auxi, "auxi"},         {step::download, "download"},
-            {step::web_data, "web"},  {step::action, "action"},
+            {step::push, "push"}, {step::room, "room"},    {step::lobby, "lobby"},
+            {step::auxi, "auxi"}, {step::web_data, "web"}, {step::action, "action"},
         };
         for (const auto& n : names) {
             std::string name = n.second;
-            class_global_data::set_driver_hook(n.first, [this, name](float dt) {
-                order_.push_back(name);
-                if (name == "download") last_download_dt_ = dt;
-            });
+            class_global_data::set_driver_hook(n.first, [this, name](float) { order_.push_back(name); });
         }
+        periodic_driver::set_ticker(periodic_driver::ticker::views, [this](float) { order_.push_back("views"); });
+        periodic_driver::set_ticker(periodic_driver::ticker::downloads, [this](float dt) {
+            order_.push_back("downloads");
+            last_download_dt_ = dt;
+        });
     }
     void TearDown() override {
         for (int i = 0; i < static_cast<int>(step::count); ++i) {
             class_global_data::set_driver_hook(static_cast<step>(i), nullptr);
         }
+        // The tickers back as the library's load installed them.
+        for (const floor_wiring& wiring : AppDelegate::floor_wirings()) wiring.install();
         class_payment::reset();
         g_order = nullptr;
     }
@@ -74,16 +79,16 @@ TEST_F(Driver, EveryTickServesTheServicesInOneOrder) {
     get_share_game_observer()->post("MSG_DRIVER_TEST", nullptr);
 
     s->update(0.02f);
-    const std::vector<std::string> first = {"payment success A1", "popups", "push", "room", "lobby", "auxi",
-                                            "download", "bus", "web", "action"};
+    const std::vector<std::string> first = {"payment success A1", "views", "push", "room", "lobby", "auxi",
+                                            "downloads", "bus", "web", "action"};
     EXPECT_EQ(order_, first);
     EXPECT_FLOAT_EQ(last_download_dt_, 0.02f);
 
     order_.clear();
     s->update(0.02f);
     // One payment verdict per tick; the bus has nothing left.
-    const std::vector<std::string> second = {"payment repair A2", "popups", "push", "room", "lobby", "auxi",
-                                             "download", "web", "action"};
+    const std::vector<std::string> second = {"payment repair A2", "views", "push", "room", "lobby", "auxi",
+                                             "downloads", "web", "action"};
     EXPECT_EQ(order_, second);
     get_share_game_observer()->delete_listener(listener, "MSG_DRIVER_TEST");
     engine::AutoreleasePool::instance().clear();

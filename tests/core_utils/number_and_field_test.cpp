@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/fixed_text.h"
-#include "core/tools_number.h"
+#include "core/hall_number.h"
+#include "core/hall_text.h"
 
 namespace {
 

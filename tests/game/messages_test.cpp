@@ -184,6 +184,65 @@ TEST_F(Messages, UsersComeChangeAndLeave) {
     EXPECT_EQ(layer_->get_user_data(1), nullptr);
 }
 
+// Every field of a score record lands in the user's record; an own score
+// that takes the gold out of the room's range reports it to the push client.
+TEST_F(Messages, ScoresFillTheRecordAndReportGoldLeavingTheRoomRange) {
+    seat_two();
+    bytes full = score(1002, 1234567890123LL, 11);
+    for (int k = 0; k < 7; ++k) put32(full, 20 + 4 * k, 21 + k);  // wins .. charm
+    put32(full, 48, 99);                                            // not read
+    put32(full, 52, 28);                                            // praise
+    send(3, 3, full);
+    const struct_user_data* other = layer_->get_user_data(1);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->gold, 1234567890123LL);
+    EXPECT_EQ(std::vector<int>({other->socre, other->win_count, other->lose_count, other->draw_count,
+                                other->flee_count, other->exp, other->game_time, other->charm, other->praise}),
+              std::vector<int>({11, 21, 22, 23, 24, 25, 26, 27, 28}));
+
+    struct_room_data room;
+    room.roomid = 402;
+    room.gameid = kHostGame;
+    struct row {
+        int32_t limit, mingold, maxgold;
+        int64_t before, after;
+        std::vector<unsigned> actions;
+    };
+    const std::vector<row> rows = {
+        {kRoomLimitMinGold, 100, 0, 150, 99, {class_game_room::kPushActionBelowMinGold}},
+        {kRoomLimitMinGold, 100, 0, 100, 99, {class_game_room::kPushActionBelowMinGold}},
+        {kRoomLimitMinGold, 100, 0, 99, 50, {}},
+        {kRoomLimitMinGold, 100, 0, 150, 100, {}},
+        {0, 100, 1000, 150, 99, {}},
+        {kRoomLimitMaxGold, 0, 1000, 900, 1001, {class_game_room::kPushActionAboveMaxGold}},
+        {kRoomLimitMaxGold, 0, 1000, 1000, 1001, {class_game_room::kPushActionAboveMaxGold}},
+        {kRoomLimitMaxGold, 0, 1000, 1001, 2000, {}},
+        {kRoomLimitMaxGold, 0, 1000, 900, 1000, {}},
+        {0, 0, 1000, 900, 1001, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.limit) + ": " + std::to_string(r.before) + " -> " + std::to_string(r.after));
+        room.limit = r.limit;
+        room.mingold = r.mingold;
+        room.maxgold = r.maxgold;
+        g()->room_list = {room};
+        get_share_game_room()->start_server(kHostGame, room.roomid, "");
+        get_share_game_room()->stop_server();
+        send(3, 1, user(1001, 0, 2, r.before));
+        send(3, 1, user(1002, 1, 2, r.before));
+        reports_.clear();
+        send(3, 3, score(1002, r.after, 0));  // another user's: never reported
+        send(3, 3, score(1001, r.after, 0));
+        std::vector<unsigned> actions;
+        for (const Report& report : reports_) {
+            actions.push_back(report.action);
+            EXPECT_EQ(std::vector<int>({report.a, report.b, report.c, report.d}),
+                      std::vector<int>({kHostGame, 402, 0, 0}));
+        }
+        EXPECT_EQ(actions, r.actions);
+    }
+}
+
 TEST_F(Messages, StartAndEndSetEveryStatus) {
     seat_two();
     const size_t waiting = get_share_game_action()->waiting();

@@ -26,7 +26,7 @@ TEST_F(GameScene, FromTheLobbyReportsTwoAndAfterAGameSixtyFour) {
     scene_game* first = make_scene();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_EQ(reports_[0].action, scene_game::kPushActionFromLobby);
+    EXPECT_EQ(reports_[0].action, class_game_room::kPushActionFromLobby);
     EXPECT_EQ(reports_[0].c, 0);
     EXPECT_EQ(reports_[0].d, 0);
     EXPECT_EQ(g()->get_curr_scene(), scene_game::kSceneId);
@@ -36,7 +36,7 @@ TEST_F(GameScene, FromTheLobbyReportsTwoAndAfterAGameSixtyFour) {
     scene_game* second = make_scene();
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(reports_.size(), 2u);
-    EXPECT_EQ(reports_[1].action, scene_game::kPushActionFromGame);
+    EXPECT_EQ(reports_[1].action, class_game_room::kPushActionFromGame);
     EXPECT_EQ(reports_[1].c, 77);
     EXPECT_EQ(reports_[1].d, 88);
 

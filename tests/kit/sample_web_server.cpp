@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/class_global_data.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace testkit {
 

@@ -10,7 +10,7 @@
 
 #include <json/json.h>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "launch_fixture.h"
 #include "web/launch_assets.h"
 

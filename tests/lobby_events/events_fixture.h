@@ -1,14 +1,13 @@
 // Fixture of the lobby event tests: the lobby fixture with a fixed time
 // zone, a fixed server time, an own user, a clean web cache and readers of
-// what the lobby showed (boxes, toasts, queued popups, seam calls).
+// what the lobby showed (boxes, toasts, queued popups).
 #pragma once
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "kit/polling.h"
 #include "lobby/lobby_fixture.h"
 #include "net/class_game_push.h"
@@ -87,15 +86,6 @@ protected:
     }
 
     static std::vector<std::string> toasts() { return testkit::toast_texts(); }
-
-    // Whether a stand-in kept the call ("UIMoneyRain: ShowMoneyRain(9)"); a
-    // Show call counts only with its popup shown.
-    static bool called(const std::string& call) {
-        const std::vector<std::string> screen = shown_views::screen();
-        if (std::find(screen.begin(), screen.end(), call) == screen.end()) return false;
-        const size_t show = call.find(": Show");
-        return show == std::string::npos || shown_views::was_shown(call.substr(0, show));
-    }
 
     // The visible message boxes, oldest first.
     static std::vector<UIMessageBox*> boxes() {

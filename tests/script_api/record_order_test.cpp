@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "game/bind_support.h"
 #include "script_api_test_support.h"
 

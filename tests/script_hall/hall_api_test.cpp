@@ -11,7 +11,7 @@
 #include "../script_api/script_api_test_support.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/web_api.h"
 #include "features/shop/popup/shop_screen.h"
 #include "engine/director.h"

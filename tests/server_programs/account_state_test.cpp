@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "account_state.h"
+#include "kit/sample_web_server.h"
 #include "kit/temp_folder.h"
 #include "login_server.h"
 #include "packet_test_client.h"
@@ -136,12 +137,7 @@ public:
         room_ = std::make_unique<devserver::RoomServer>(std::move(room));
         if (!room_->start()) return fail(room_->error());
 
-        devserver::WebServerOptions web;
-        web.data_folder = kData;
-        web.api_port = 0;
-        web.package_port = -1;
-        web.https_port = -1;
-        web.keep_alive_requests = 1;
+        devserver::WebServerOptions web = testkit::sample_web_options();
         web_ = std::make_unique<devserver::WebServer>(web);
         devserver::connect_login_accounts(*web_, *login_);
         if (!web_->start()) return fail(web_->error());

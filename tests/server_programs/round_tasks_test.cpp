@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "account_state.h"
+#include "kit/sample_web_server.h"
 #include "kit/web_session.h"
 #include "login_server.h"
 #include "packet_test_client.h"
@@ -61,12 +62,7 @@ protected:
         room_ = std::make_unique<devserver::RoomServer>(std::move(room));
         ASSERT_TRUE(room_->start()) << room_->error();
 
-        devserver::WebServerOptions web;
-        web.data_folder = kData;
-        web.api_port = 0;
-        web.package_port = -1;
-        web.https_port = -1;
-        web.keep_alive_requests = 1;
+        devserver::WebServerOptions web = testkit::sample_web_options();
         web_ = std::make_unique<devserver::WebServer>(web);
         web_->state().set_account_state(state_);
         ASSERT_TRUE(web_->start()) << web_->error();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/class_global_data.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/web_api.h"
 #include "engine/http_client.h"
 #include "engine/http_request.h"

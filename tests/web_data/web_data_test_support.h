@@ -18,7 +18,7 @@
 
 #include "connections/connections_test_support.h"
 #include "core/class_game_observer.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/http_client.h"
 #include "engine/ref.h"
 #include "engine/value.h"

@@ -15,7 +15,7 @@
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/popup_kit.h"
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 
 namespace {
 using engine::Vec2;

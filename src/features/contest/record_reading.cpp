@@ -1,6 +1,6 @@
 #include "features/contest/record_reading.h"
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace record_reading {
 

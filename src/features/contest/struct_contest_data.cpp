@@ -1,6 +1,6 @@
 #include "features/contest/struct_contest_data.h"
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace contest_records {
 

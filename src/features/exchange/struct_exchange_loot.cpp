@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace loot_records {
 

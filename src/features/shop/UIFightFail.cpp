@@ -4,7 +4,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/web_api.h"
 #include "core/hall_reply.h"
 #include "engine/log.h"

@@ -25,7 +25,7 @@
 
 #include "core/bus_listening.h"
 #include "core/hall_reply.h"
-#include "features/shop/discount_page_parts.h"
+#include "features/shop/discount_page.h"
 #include "ui/kit/UIPopupItem.h"
 #include "ui/kit/web_call.h"
 

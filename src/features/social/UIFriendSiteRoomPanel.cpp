@@ -5,7 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "features/social/UIFriendSiteRoomItem.h"
 #include "net/class_game_auxi.h"
 #include "ui/kit/UIHinting.h"

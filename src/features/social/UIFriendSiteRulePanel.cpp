@@ -3,7 +3,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/log.h"
 #include "engine/value.h"
 #include "features/shop/UIShop.h"

@@ -6,7 +6,7 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/value.h"
 #include "features/social/UINoticeItem.h"
 #include "features/social/UINoticePanel.h"

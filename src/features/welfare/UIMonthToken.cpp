@@ -5,7 +5,7 @@
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_number.h"
+#include "core/hall_number.h"
 #include "core/web_api.h"
 #include "core/hall_reply.h"
 #include "engine/actions.h"

@@ -5,9 +5,9 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "features/welfare/UIWelfareCenterItem.h"
-#include "features/welfare/growth_fund_rules.h"
+#include "features/welfare/growth_fund.h"
 #include "web/class_global_web_data.h"
 
 namespace {
@@ -321,22 +321,17 @@ void UIWelfareCenterPanel::reload_hot_game_data() {
 // ---- Showing ----------------------------------------------------------------------
 
 void UIWelfareCenterPanel::sort_select_item(int tab) {
-    for (UIWelfareCenterItem* item : items_) {
-        item->setVisible(false);
-        item->set_shown(false);
-    }
-    while (items_.size() < records_.size()) {
+    items_.clear([](UIWelfareCenterItem* item) { item->set_shown(false); });
+    const auto make = [this]() -> UIWelfareCenterItem* {
         UIWelfareCenterItem* item = UIWelfareCenterItem::create();
-        if (item == nullptr) break;
-        item->setVisible(false);
-        addChild(item);
-        items_.push_back(item);
-    }
-    size_t next = 0;
+        if (item != nullptr) addChild(item);
+        return item;
+    };
     for (int status : kStatusOrder) {
         for (const struct_welfare_item_data& record : records_) {
-            if (record.status != status || next >= items_.size()) continue;
-            UIWelfareCenterItem* item = items_[next++];
+            if (record.status != status) continue;
+            UIWelfareCenterItem* item = items_.take(make);
+            if (item == nullptr) continue;
             item->set_type(record.type);
             if (record.hint_pic < 1) {
                 item->show_hint(false);
@@ -357,11 +352,10 @@ void UIWelfareCenterPanel::sort_select_item(int tab) {
                 item->set_bg_pic_by_type(record.type);
             }
             item->set_tip(record.tip);
-            item->setVisible(true);
             item->set_shown(true);
         }
     }
-    shown_count_ = static_cast<int>(next);
+    shown_count_ = static_cast<int>(items_.rows().size());
     setBounceEnabled(false);
     const std::vector<UIWelfareCenterItem*> shown = shown_items();
     if (shown.size() == 1) {
@@ -380,16 +374,12 @@ void UIWelfareCenterPanel::sort_select_item(int tab) {
 }
 
 std::vector<UIWelfareCenterItem*> UIWelfareCenterPanel::shown_items() const {
-    std::vector<UIWelfareCenterItem*> out;
-    for (UIWelfareCenterItem* item : items_) {
-        if (item->is_shown()) out.push_back(item);
-    }
-    return out;
+    return items_.rows();
 }
 
 bool UIWelfareCenterPanel::has_shown_tip() const {
-    for (const UIWelfareCenterItem* item : items_) {
-        if (item->is_shown() && item->get_tip()) return true;
+    for (const UIWelfareCenterItem* item : items_.rows()) {
+        if (item->get_tip()) return true;
     }
     return false;
 }

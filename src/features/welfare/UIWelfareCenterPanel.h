@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ui/scroll_view.h"
+#include "ui/kit/row_pool.h"
 
 class UIWelfareCenterItem;
 
@@ -74,14 +75,19 @@ public:
     int get_shown_count() const { return shown_count_; }
     bool has_shown_tip() const;
     const std::vector<struct_welfare_item_data>& get_records() const { return records_; }
-    const std::vector<UIWelfareCenterItem*>& get_items() const { return items_; }
+    // The entries made: the shown ones in list order, then the kept ones.
+    std::vector<UIWelfareCenterItem*> get_items() const {
+        std::vector<UIWelfareCenterItem*> all = items_.rows();
+        all.insert(all.end(), items_.spares().begin(), items_.spares().end());
+        return all;
+    }
     // The shown entries in list order.
     std::vector<UIWelfareCenterItem*> shown_items() const;
 
 private:
     void add(int hint_pic, int label_pic, bool tip, int status, const char* common, int type);
 
-    std::vector<UIWelfareCenterItem*> items_;
+    row_pool<UIWelfareCenterItem> items_;
     std::vector<struct_welfare_item_data> records_;
     int shown_count_ = 0;
 };

@@ -6,7 +6,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/ui/image_view.h"

@@ -9,9 +9,9 @@
 // integer reader (leading digits with a sign, clamped to 32 bits), a text
 // message is only sent after the player confirmed it in a box, the account,
 // password and session placeholders are filled only into addresses of the
-// system's own hosts and into its own mini programs (core/own_hosts.h), and
+// system's own hosts and into its own mini programs (core/hall_own.h), and
 // "setconfig" cannot overwrite the reserved settings
-// (core/reserved_settings.h), the same ones game scripts cannot.
+// (core/hall_settings.h), the same ones game scripts cannot.
 //
 // Thread safety: main thread only.
 #include <cstdint>
@@ -22,9 +22,9 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/own_hosts.h"
-#include "core/reserved_settings.h"
-#include "core/tools_number.h"
+#include "core/hall_own.h"
+#include "core/hall_settings.h"
+#include "core/hall_number.h"
 #include "engine/log.h"
 #include "engine/value.h"
 #include "features/activity/UIActivity.h"

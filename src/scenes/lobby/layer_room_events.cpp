@@ -12,7 +12,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/value.h"
@@ -59,7 +59,6 @@ constexpr int kTaskClaimable = 2;
 constexpr uint32_t kMaxTaskLabel = 255;
 constexpr int kMaxSignTimes = 6;
 constexpr int kLookupKind = 102;
-constexpr int kRoomModeFriend = 4;
 constexpr int kSeatedCodeFirst = 103;  // codes from here: still seated in game x 1000 + 100 + room
 constexpr int kMailBitUnread = 4;
 constexpr int kMailBitAward = 2;
@@ -261,7 +260,7 @@ void layer_room::on_room_notice(int code, std::string text, int game_id, int roo
         struct_room_data room;
         if (!global->get_room_data(room, game_id, room_id)) return;
         std::string command;
-        if (get_share_game_room()->get_room_data().mode == kRoomModeFriend) {
+        if (get_share_game_room()->get_room_data().mode == class_game_room::kRoomModeFriend) {
             command = "enter_friendsite:" + std::to_string(game_id) + "|" + std::to_string(room_id) + "|" + room_code;
         } else {
             command = "enter:" + std::to_string(static_cast<int64_t>(game_id) * 1000 + (room_id - room_id % 100));

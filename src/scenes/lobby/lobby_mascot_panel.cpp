@@ -8,7 +8,7 @@
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/actions.h"
 #include "engine/value.h"
 #include "ui/kit/UIArmature.h"

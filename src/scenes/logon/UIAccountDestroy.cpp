@@ -4,7 +4,7 @@
 #include "core/class_tools.h"
 #include "core/web_api.h"
 #include "core/hall_reply.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"

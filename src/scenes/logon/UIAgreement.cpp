@@ -2,7 +2,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/popup_kit.h"
 

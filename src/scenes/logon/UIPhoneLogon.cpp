@@ -1,7 +1,7 @@
 #include "scenes/logon/UIPhoneLogon.h"
 
 #include "core/class_tools.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"
 #include "ui/kit/UIHinting.h"

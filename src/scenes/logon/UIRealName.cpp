@@ -11,7 +11,7 @@
 #include "core/web_api.h"
 #include "core/hall_reply.h"
 #include "engine/director.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 #include "ui/kit/UIAward.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIEditBox.h"

@@ -10,7 +10,7 @@
 #include "features/tester/UIBetaOperation.h"
 #include "scenes/logon/UIAccountDestroy.h"
 #include "scenes/logon/UIPrivacyPages.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"
 #include "ui/kit/UIMessageBox.h"

@@ -14,7 +14,7 @@
 #include "scenes/logon/UIAccountList.h"
 #include "scenes/logon/UIAgreement.h"
 #include "scenes/logon/UISetting.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIBaseView.h"
 #include "ui/kit/UIButtonEx.h"

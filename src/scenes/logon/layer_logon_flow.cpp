@@ -17,7 +17,7 @@
 #include "scenes/logon/UILogon.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/layer_logon.h"
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 #include "ui/kit/UIArmature.h"
 #include "ui/kit/UIButtonEx.h"
 #include "ui/kit/UIHinting.h"

@@ -11,7 +11,7 @@
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/UIPhoneLogon.h"
 #include "scenes/logon/layer_logon.h"

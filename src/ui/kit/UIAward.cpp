@@ -445,37 +445,36 @@ void UIAward::setVisible(bool visible) {
                                                    engine::ScaleTo::create(0.1f, 1.0f)));
 
     const int n = static_cast<int>(record_.props.size() + record_.statuses.size());
-    while (static_cast<int>(items_.size()) < n) {
+    items_.clear();
+    const auto make = [this]() -> UIAwardProp* {
         auto* item = new UIAwardProp();
         if (!item->init()) {
             item->release();
-            break;
+            return nullptr;
         }
         item->autorelease();
         container_->addChild(item);
-        items_.push_back(item);
-    }
-    for (UIAwardProp* item : items_) {
-        item->setVisible(false);
-    }
+        return item;
+    };
     const int d = item_spacing(n);
     int x = first_item_x(n);
-    size_t used = 0;
-    auto place = [&](UIAwardProp* item) {
+    // The next item of the row at its place; null when none can be made.
+    const auto next = [&]() -> UIAwardProp* {
+        UIAwardProp* item = items_.take(make);
+        if (item == nullptr) return nullptr;
         item->setPosition(engine::Vec2(static_cast<float>(x), 0));
-        item->setVisible(true);
         x += d;
-        ++used;
+        return item;
     };
     for (const auto& [id, count] : record_.props) {
-        if (used >= items_.size()) break;
-        items_[used]->set_prop_data(id, count);
-        place(items_[used]);
+        UIAwardProp* item = next();
+        if (item == nullptr) break;
+        item->set_prop_data(id, count);
     }
     for (const auto& [id, seconds] : record_.statuses) {
-        if (used >= items_.size()) break;
-        items_[used]->set_status_data(id, seconds);
-        place(items_[used]);
+        UIAwardProp* item = next();
+        if (item == nullptr) break;
+        item->set_status_data(id, seconds);
     }
     class_tools::play_effect(common_file(kAwardSound));
 }

@@ -26,6 +26,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "ui/kit/UIPopups.h"
+#include "ui/kit/row_pool.h"
 
 class UIButtonEx;
 
@@ -104,7 +105,12 @@ public:
     static int first_item_x(int n);
 
     engine::ui::ImageView* get_items_container() const { return container_; }
-    const std::vector<UIAwardProp*>& get_items() const { return items_; }
+    // The items made: those of the current show in row order, then the kept ones.
+    std::vector<UIAwardProp*> get_items() const {
+        std::vector<UIAwardProp*> all = items_.rows();
+        all.insert(all.end(), items_.spares().begin(), items_.spares().end());
+        return all;
+    }
     engine::Armature* get_title_animation() const { return title_animation_; }
     engine::ui::TextBMFont* get_title_label() const { return title_label_; }
     UIButtonEx* get_ok() const { return ok_; }
@@ -119,7 +125,7 @@ private:
     engine::ui::ImageView* container_ = nullptr;
     engine::Armature* title_animation_ = nullptr;
     engine::ui::TextBMFont* title_label_ = nullptr;
-    std::vector<UIAwardProp*> items_;
+    row_pool<UIAwardProp> items_;
     UIButtonEx* ok_ = nullptr;
     UIButtonEx* do_ = nullptr;
     engine::ui::TextBMFont* do_label_ = nullptr;

@@ -4,7 +4,7 @@
 // of the wrong type reads like a missing one.
 #include <gtest/gtest.h>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "features/contest/struct_contest_data.h"
 
 namespace contest_test {

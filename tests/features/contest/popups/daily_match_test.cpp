@@ -4,7 +4,7 @@
 #include <json/value.h>
 
 #include "contest_fixture.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/web_api.h"
 #include "features/contest/UIMatch.h"
 #include "features/contest/UIMatchHelp.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/class_global_data.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "web/struct_exchange_data.h"
 
 namespace {

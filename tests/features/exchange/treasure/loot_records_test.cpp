@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "features/exchange/struct_exchange_loot.h"
 
 namespace exchange_treasure_test {

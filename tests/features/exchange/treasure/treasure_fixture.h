@@ -19,8 +19,8 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
+#include "core/hall_json.h"
 #include "core/own_props.h"
-#include "core/tools_json.h"
 #include "core/web_api.h"
 #include "engine/http_client.h"
 #include "engine/render_texture.h"

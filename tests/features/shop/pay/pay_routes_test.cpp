@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "kit/popup_fixture.h"
 #include "kit/web_session.h"
 #include "web_server.h"

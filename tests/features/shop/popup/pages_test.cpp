@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"
 #include "features/shop/UIShopGold.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "core/hall_reply.h"
 #include "engine/renderer.h"
 #include "features/shop/UIPropBuy.h"

@@ -8,12 +8,12 @@
 
 #include "core/class_game_observer.h"
 #include "core/class_tools.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/ui/ui_testing.h"
 #include "features/welfare/UIGrowthFund.h"
 #include "features/welfare/UIGrowthFundItem.h"
 #include "features/welfare/UIGrowthFundTaskItem.h"
-#include "features/welfare/growth_fund_rules.h"
+#include "features/welfare/growth_fund.h"
 #include "growth_fund_fixture.h"
 #include "ui/kit/UIButtonEx.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/class_game_observer.h"
 #include "core/feature_bits.h"
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "engine/clock.h"
 #include "engine/ui/ui_testing.h"
 #include "features/welfare/UIWelfareCenter.h"

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "kit/log_capture.h"
 
 namespace {
 
-TEST(tools_json, RefusedTextsGiveTheirReasonAndLeaveTheValue) {
+TEST(hall_json, RefusedTextsGiveTheirReasonAndLeaveTheValue) {
     struct row {
         std::string text;
         std::string reason_part;
@@ -34,7 +34,7 @@ TEST(tools_json, RefusedTextsGiveTheirReasonAndLeaveTheValue) {
     EXPECT_EQ(out["a"][1].asInt(), 2);
 }
 
-TEST(tools_json, ObjectDocumentsLogOneLineWhyTheyAreRefused) {
+TEST(hall_json, ObjectDocumentsLogOneLineWhyTheyAreRefused) {
     testkit::log_capture log;
     Json::Value root("kept");
     const std::string array = "[1]";
@@ -45,7 +45,7 @@ TEST(tools_json, ObjectDocumentsLogOneLineWhyTheyAreRefused) {
     EXPECT_TRUE(log.contains("test document not read: it is empty")) << log.joined();
 }
 
-TEST(tools_json, CompactAndStyledForms) {
+TEST(hall_json, CompactAndStyledForms) {
     Json::Value v(Json::objectValue);
     v["b"] = Json::Value(Json::arrayValue);
     v["b"].append(1);
@@ -55,7 +55,7 @@ TEST(tools_json, CompactAndStyledForms) {
     EXPECT_EQ(hall_json::write_styled(v, "  "), "{\n  \"b\" : \n  [\n    1\n  ],\n  \"n\" : \"\\u91d1\"\n}");
 }
 
-TEST(tools_json, MembersOfTheWrongTypeReadAsAbsent) {
+TEST(hall_json, MembersOfTheWrongTypeReadAsAbsent) {
     Json::Value o;
     ASSERT_TRUE(hall_json::parse(
         "{\"i\": 7, \"r\": -2.9, \"t\": true, \"s\": \"x\", \"big\": 1e12, \"neg\": -1, \"a\": [1, \"2\", 3.5, false]}", o));

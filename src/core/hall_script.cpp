@@ -1,5 +1,5 @@
 // The narrowed Lua state of the hall's script engine (see the header).
-#include "core/tools_script_state.h"
+#include "core/hall_script.h"
 
 #include <climits>
 #include <cstdio>

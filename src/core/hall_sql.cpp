@@ -1,5 +1,5 @@
 // Statement and transaction owners of the settings store.
-#include "core/class_global_data_sql.h"
+#include "core/hall_sql.h"
 
 #include <chrono>
 

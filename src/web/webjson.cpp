@@ -1,9 +1,9 @@
 // Reading reply members of the web-data service without trusting their types.
-#include "web/class_global_web_data_json.h"
+#include "web/webjson.h"
 
 #include <cstdio>
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 #include "ui/kit/UIHinting.h"
 
 namespace webjson {

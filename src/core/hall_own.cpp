@@ -1,5 +1,5 @@
-// The own-host and own-program rule (see own_hosts.h).
-#include "core/own_hosts.h"
+// The own-host and own-program rule (see hall_own.h).
+#include "core/hall_own.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "core/tools_number.h"
+#include "core/hall_number.h"
 
 #include <cctype>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "features/welfare/growth_fund_rules.h"
+#include "features/welfare/growth_fund.h"
 
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 namespace growth_fund {
 namespace {

@@ -1,4 +1,4 @@
-#include "scenes/logon/logon_popup_support.h"
+#include "scenes/logon/logon_popup.h"
 
 #include "core/class_global_data.h"
 #include "core/class_tools.h"

@@ -1,4 +1,4 @@
-// own_hosts: where the own user's account, password and session may go.
+// hall_own: where the own user's account, password and session may go.
 //
 // Task commands, game scripts and their templates are outside input: a
 // template may name any host or mini program. The account, password and

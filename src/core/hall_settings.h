@@ -1,4 +1,4 @@
-// reserved_settings: the settings outside input may not touch.
+// hall_settings: the settings outside input may not touch.
 //
 // Task commands ("setconfig") and game scripts (set_config_value) store
 // settings by a key they choose. The keys below decide consent, real name,
@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "core/own_hosts.h"
+#include "core/hall_own.h"
 
 namespace hall_settings {
 

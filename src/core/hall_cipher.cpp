@@ -1,5 +1,5 @@
 // AES-256-GCM sealing of stored passwords under the platform's application key.
-#include "core/class_global_data_cipher.h"
+#include "core/hall_cipher.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

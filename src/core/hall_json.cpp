@@ -1,4 +1,4 @@
-#include "core/tools_json.h"
+#include "core/hall_json.h"
 
 #include <json/reader.h>
 #include <json/writer.h>

@@ -1,4 +1,4 @@
-#include "features/shop/discount_page_parts.h"
+#include "features/shop/discount_page.h"
 
 #include <cinttypes>
 #include <cstdio>
