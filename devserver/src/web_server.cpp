@@ -145,7 +145,9 @@ bool list_package_files(const std::string& folder, std::map<std::string, std::fi
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
+        // Lexically: the iterator's paths start with the folder as given,
+        // and resolving every file's links costs a readlink per component.
+        const std::string relative = it->path().lexically_relative(folder).generic_string();
         if (relative == kVersionFile || relative == kSourceFile) continue;
         out[relative] = it->path();
     }
