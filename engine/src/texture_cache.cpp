@@ -1,5 +1,7 @@
 #include "engine/texture_cache.h"
 
+#include <sys/stat.h>
+
 #include "engine/director.h"
 #include "engine/file_utils.h"
 
@@ -25,6 +27,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     if (Texture2D* preloaded = takePreload(key)) {
+        ++preloadsTaken_;
         textures_[key] = preloaded;
         return preloaded;
     }
@@ -59,6 +62,11 @@ size_t TextureCache::getPreloadCount() const {
     return preloads_.size();
 }
 
+void TextureCache::waitForPreloads() {
+    std::unique_lock<std::mutex> lock(preloadMutex_);
+    preloadChanged_.wait(lock, [this] { return preloadQueue_.empty() && preloadInFlight_.empty(); });
+}
+
 void TextureCache::preloadWork() {
     std::unique_lock<std::mutex> lock(preloadMutex_);
     for (;;) {
@@ -67,6 +75,7 @@ void TextureCache::preloadWork() {
         preloadQueue_.pop_front();
         preloadInFlight_ = full;
         lock.unlock();
+        const FileStamp stamp = stampOf(full);
         auto* texture = new Texture2D();
         if (!texture->initWithFullPath(full)) {
             texture->release();
@@ -74,15 +83,15 @@ void TextureCache::preloadWork() {
         }
         lock.lock();
         preloadInFlight_.clear();
+        preloadChanged_.notify_all();
         auto it = preloads_.find(full);
-        if (it == preloads_.end() || it->second.dropped) {
+        if (it == preloads_.end()) {
             if (texture != nullptr) texture->release();
-            if (it != preloads_.end()) preloads_.erase(it);
             continue;
         }
         it->second.texture = texture;
+        it->second.stamp = stamp;
         it->second.done = true;
-        preloadChanged_.notify_all();
     }
 }
 
@@ -100,28 +109,30 @@ Texture2D* TextureCache::takePreload(const std::string& key) {
     }
     preloadChanged_.wait(lock, [this, &key] {
         auto p = preloads_.find(key);
-        return p == preloads_.end() || p->second.done || p->second.dropped;
+        return p == preloads_.end() || p->second.done;
     });
     it = preloads_.find(key);
-    if (it == preloads_.end() || it->second.dropped) return nullptr;
+    if (it == preloads_.end()) return nullptr;
     Texture2D* texture = it->second.texture;
+    const FileStamp stamp = it->second.stamp;
     preloads_.erase(it);
+    lock.unlock();
+    // A file replaced since it was decoded (an update) is decoded again.
+    if (texture != nullptr && !(stampOf(key) == stamp)) {
+        texture->release();
+        return nullptr;
+    }
     return texture;
 }
 
-void TextureCache::dropPreloads() {
-    std::lock_guard<std::mutex> lock(preloadMutex_);
-    preloadQueue_.clear();
-    for (auto it = preloads_.begin(); it != preloads_.end();) {
-        if (it->first == preloadInFlight_) {
-            // Being decoded: the worker drops it when it is done.
-            it->second.dropped = true;
-            ++it;
-            continue;
-        }
-        if (it->second.texture != nullptr) it->second.texture->release();
-        it = preloads_.erase(it);
-    }
+TextureCache::FileStamp TextureCache::stampOf(const std::string& full) {
+    FileStamp stamp;
+    struct stat st;
+    if (::stat(full.c_str(), &st) != 0) return stamp;
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    return stamp;
 }
 
 void TextureCache::clearLoadFailures() {
@@ -180,8 +191,8 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
-    // Pictures decoded ahead may be older than the files now (an update).
-    dropPreloads();
+    // Pictures decoded ahead stay for the scene they are for; each is
+    // checked against its file when it is taken.
 }
 
 }  // namespace engine

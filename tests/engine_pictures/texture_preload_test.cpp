@@ -1,8 +1,9 @@
 // Pictures decoded ahead on the texture cache's worker: addImage() takes
-// them with their pixels and full path; emptying the cache drops what was
-// decoded, so a picture changed since (an update) loads as it is now; a
-// picture that cannot be decoded ahead fails in addImage() as it would
-// without the preload.
+// them with their pixels and full path; emptying the cache keeps them (the
+// login empties it just before the lobby they are for is built), but a
+// picture changed since (an update) loads as it is now; a picture that
+// cannot be decoded ahead fails in addImage() as it would without the
+// preload.
 #include "pictures_fixture.h"
 
 namespace pictures_test {
@@ -47,6 +48,42 @@ TEST_F(PicturesTest, APreloadOlderThanItsFileGoesWithTheCache) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 6);
     EXPECT_TRUE(near(texture->getPixel(2, 2), Color4B(0, 0, 255, 255)));
+}
+
+// Each case: the files rewritten after the worker decoded them, and what
+// addImage() must then take: the copy decoded ahead only for a file left as
+// it was.
+TEST_F(PicturesTest, EmptyingTheCacheKeepsPreloadsWhoseFilesAreUnchanged) {
+    struct Case {
+        const char* name;
+        bool rewritten;
+        int width_after;
+    };
+    const Case cases[] = {
+        {"kept_ahead.png", false, 4},
+        {"rewritten_ahead.png", true, 7},
+    };
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        writeSolidPng(path(c.name), 4, 4, Color4B(255, 0, 0, 255));
+        names.push_back(c.name);
+    }
+    cache->preloadImages(names);
+    cache->waitForPreloads();
+    cache->removeAllTextures();
+    for (const Case& c : cases) {
+        if (c.rewritten) writeSolidPng(path(c.name), 7, 7, Color4B(0, 0, 255, 255));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t taken = cache->getPreloadsTaken();
+        Texture2D* texture = cache->addImage(c.name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), c.width_after);
+        EXPECT_EQ(cache->getPreloadsTaken(), taken + (c.rewritten ? 0u : 1u));
+    }
+    EXPECT_EQ(cache->getPreloadCount(), 0u);
 }
 
 TEST_F(PicturesTest, APictureThatCannotBeDecodedAheadFailsWhereItIsUsed) {

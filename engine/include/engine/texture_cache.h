@@ -17,7 +17,10 @@
 // preloadImages() decodes pictures on the cache's worker thread ahead of
 // their use (a scene's pictures while an earlier scene shows); addImage()
 // then takes the decoded picture, waiting for it when it is still being
-// decoded. Emptying the cache drops what was decoded and not yet taken.
+// decoded. Emptying the cache keeps what was decoded ahead and not yet taken
+// (the login purges the caches just before the lobby that the pictures are
+// for is built); a picture whose file changed since it was decoded (an
+// update) is decoded again when it is taken.
 //
 // Thread safety: main thread only (the worker touches only its own
 // textures and the preload queue, under the queue's lock).
@@ -48,6 +51,11 @@ public:
     void preloadImages(const std::vector<std::string>& paths);
     // Pictures queued by preloadImages() and not yet taken by addImage().
     size_t getPreloadCount() const;
+    // Pictures addImage() took as they were decoded ahead (not decoded on
+    // the main thread), since the start.
+    size_t getPreloadsTaken() const { return preloadsTaken_; }
+    // Blocks until the worker has decoded every queued picture.
+    void waitForPreloads();
     // Caches an existing texture under `key` (for pictures made in memory).
     void addTexture(Texture2D* texture, const std::string& key);
     // The cached texture for a name or full path, without loading.
@@ -72,10 +80,21 @@ public:
 
 private:
     // One picture queued for the worker: its texture once decoded.
+    // What a picture file was when it was decoded: a later change of any of
+    // these makes the decoded copy stale.
+    struct FileStamp {
+        long long size = -1;
+        long long modified_ns = -1;
+        unsigned long long inode = 0;
+        bool operator==(const FileStamp& other) const {
+            return size == other.size && modified_ns == other.modified_ns && inode == other.inode;
+        }
+    };
+    static FileStamp stampOf(const std::string& full);
     struct Preload {
         Texture2D* texture = nullptr;  // set with done
+        FileStamp stamp;               // the file as the worker found it before decoding
         bool done = false;
-        bool dropped = false;  // the cache was emptied while it was decoded
     };
 
     TextureCache() = default;
@@ -83,12 +102,12 @@ private:
     // The preloaded texture of a key, waited for; null when none was queued
     // or it could not be decoded (then addImage decodes it and counts it).
     Texture2D* takePreload(const std::string& key);
-    void dropPreloads();
     void preloadWork();
 
     std::map<std::string, Texture2D*> textures_;
     std::vector<std::string> failures_;
     size_t failureCount_ = 0;
+    size_t preloadsTaken_ = 0;
 
     // The worker's queue of full paths and the preloads by full path, both
     // under preloadMutex_; the worker starts with the first preload.
