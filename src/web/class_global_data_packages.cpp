@@ -116,8 +116,8 @@ int class_global_data::install(int game_id) {
                 if (!ok || class_tools::file_md5(target) != entry.second) ++failed;
             }
         };
-        const size_t helpers = std::min<size_t>(
-            {kMaxInstallThreads, std::max(1u, std::thread::hardware_concurrency()), entries.size() / kFilesPerInstallThread});
+        const size_t helpers = std::min<size_t>({kMaxInstallThreads, std::max(1u, std::thread::hardware_concurrency()),
+                                                 entries.size() / kFilesPerInstallThread});
         std::vector<std::thread> threads;
         for (size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
         work();

@@ -127,7 +127,8 @@ TEST_F(PackagesTest, ALargePackageInstallsEveryFileAndTheManifestOnlyWhenAllArri
         SCOPED_TRACE(c.id);
         std::vector<std::pair<std::string, std::string>> files;
         for (int i = 0; i < 300; ++i) {
-            files.emplace_back("d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt", "file " + std::to_string(i));
+            files.emplace_back("d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt",
+                               "file " + std::to_string(i));
         }
         make_packaged(c.id, 3, files);
         if (c.missing >= 0) std::filesystem::remove(packaged(c.id) + files[c.missing].first);

@@ -54,7 +54,9 @@ void preload_lobby_pictures() {
     class_global_data* global = get_share_global_data();
     const int resources = global->get_resource_id();
     std::vector<std::string> pictures;
-    for (const char* folder : kLobbyPictureFolders) add_pictures(global->get_common_file(resources, folder), false, pictures);
+    for (const char* folder : kLobbyPictureFolders) {
+        add_pictures(global->get_common_file(resources, folder), false, pictures);
+    }
     add_pictures(global->get_common_file(resources, kLobbySharedFolder), true, pictures);
     // The lobby package the launch brought up to date: the app's own when it
     // has one installed.
