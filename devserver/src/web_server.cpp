@@ -81,10 +81,24 @@ constexpr int kListenBacklog = 256;
 // for their archives (about 0.1 s for the 1.4 thousand files of 7000).
 constexpr int kSampleWaitMs = 30000;
 
+// In one read of the file's size where the size is known (a byte at a time
+// through a stream iterator, the 8 MB of the sample packages took a fifth of
+// the server's start).
 bool read_whole(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || !in) {
+        in.clear();
+        in.seekg(0);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    out.resize(static_cast<size_t>(size));
+    if (size > 0) in.read(&out[0], size);
+    // A file that shrank meanwhile keeps what was read.
+    out.resize(static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -145,7 +159,9 @@ bool list_package_files(const std::string& folder, std::map<std::string, std::fi
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
+        // Lexically: the iterator's paths start with the folder as given,
+        // and resolving every file's links costs a readlink per component.
+        const std::string relative = it->path().lexically_relative(folder).generic_string();
         if (relative == kVersionFile || relative == kSourceFile) continue;
         out[relative] = it->path();
     }

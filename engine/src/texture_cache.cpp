@@ -27,6 +27,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     if (Texture2D* preloaded = takePreload(key)) {
+        ++preloadsTaken_;
         textures_[key] = preloaded;
         return preloaded;
     }
@@ -61,31 +62,36 @@ size_t TextureCache::getPreloadCount() const {
     return preloads_.size();
 }
 
+void TextureCache::waitForPreloads() {
+    std::unique_lock<std::mutex> lock(preloadMutex_);
+    preloadChanged_.wait(lock, [this] { return preloadQueue_.empty() && preloadInFlight_.empty(); });
+}
+
 void TextureCache::preloadWork() {
     std::unique_lock<std::mutex> lock(preloadMutex_);
     for (;;) {
         preloadChanged_.wait(lock, [this] { return !preloadQueue_.empty(); });
         const std::string full = preloadQueue_.front();
         preloadQueue_.pop_front();
+        preloadInFlight_ = full;
         lock.unlock();
-        // The stamp is taken before the read: a file changed during it
-        // differs from its stamp at the take.
-        const FileStamp file = stampOf(full);
+        const FileStamp stamp = stampOf(full);
         auto* texture = new Texture2D();
         if (!texture->initWithFullPath(full)) {
             texture->release();
             texture = nullptr;
         }
         lock.lock();
+        preloadInFlight_.clear();
+        preloadChanged_.notify_all();
         auto it = preloads_.find(full);
         if (it == preloads_.end()) {
             if (texture != nullptr) texture->release();
             continue;
         }
         it->second.texture = texture;
-        it->second.file = file;
+        it->second.stamp = stamp;
         it->second.done = true;
-        preloadChanged_.notify_all();
     }
 }
 
@@ -108,33 +114,24 @@ Texture2D* TextureCache::takePreload(const std::string& key) {
     it = preloads_.find(key);
     if (it == preloads_.end()) return nullptr;
     Texture2D* texture = it->second.texture;
-    const FileStamp read = it->second.file;
+    const FileStamp stamp = it->second.stamp;
     preloads_.erase(it);
     lock.unlock();
-    if (texture != nullptr && !(read.known && stampOf(key) == read)) {
-        // The file changed since it was read (or cannot be told): decoded
-        // again as it is now.
+    // A file replaced since it was decoded (an update) is decoded again.
+    if (texture != nullptr && !(stampOf(key) == stamp)) {
         texture->release();
-        texture = nullptr;
+        return nullptr;
     }
     return texture;
 }
 
-bool TextureCache::FileStamp::operator==(const FileStamp& o) const {
-    return known == o.known && device == o.device && inode == o.inode && size == o.size && modified == o.modified &&
-           changed == o.changed;
-}
-
-TextureCache::FileStamp TextureCache::stampOf(const std::string& fullPath) {
+TextureCache::FileStamp TextureCache::stampOf(const std::string& full) {
     FileStamp stamp;
     struct stat st;
-    if (::stat(fullPath.c_str(), &st) != 0) return stamp;
-    stamp.known = true;
-    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    if (::stat(full.c_str(), &st) != 0) return stamp;
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     stamp.inode = static_cast<unsigned long long>(st.st_ino);
-    stamp.size = static_cast<unsigned long long>(st.st_size);
-    stamp.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp.changed = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -194,8 +191,8 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
-    // Pictures decoded ahead and not yet taken stay: each is checked
-    // against its file when it is taken.
+    // Pictures decoded ahead stay for the scene they are for; each is
+    // checked against its file when it is taken.
 }
 
 }  // namespace engine

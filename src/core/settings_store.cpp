@@ -69,6 +69,18 @@ open_result open_once(const std::string& path, sqlite3*& out) {
         sqlite3_close(db);
         return open_result::damaged;
     }
+    // Commits go through a write-ahead log: a replacement is then one sync of
+    // the log instead of the rollback journal's four (the journal, its
+    // folder, the database, the journal again; 5 to 20 ms on the main thread
+    // for each setting the launch and the login store). Each commit is still
+    // on the disk when it returns (synchronous stays full).
+    {
+        hall_sql::statement wal(db, "pragma journal_mode=wal;");
+        if (wal.step() != SQLITE_ROW || wal.text(0) != "wal") {
+            engine::logWithPrefix("database %s keeps its rollback journal", path.c_str());
+        }
+    }
+    hall_sql::exec(db, "pragma synchronous=full;");
     // The three tables in one transaction: a start cut short leaves either
     // all of them or none.
     std::string failure;

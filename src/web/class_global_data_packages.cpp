@@ -4,8 +4,11 @@
 // A package's manifest "list.xml" names its files; the installed manifest is
 // always written last, so an interrupted or partly failed installation keeps
 // the old version number and the next installation or update completes it.
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,10 @@
 namespace {
 
 constexpr const char* kListName = "list.xml";
+// A packaged package's files are installed by at most this many threads,
+// each taking at least this many files.
+constexpr size_t kMaxInstallThreads = 4;
+constexpr size_t kFilesPerInstallThread = 64;
 
 bool is_regular_file(const std::string& path) {
     std::error_code ec;
@@ -85,21 +92,38 @@ int class_global_data::install(int game_id) {
         if (current_version == nullptr || manifest_version(current_version) >= version) return 1;
     }
 
-    int failed = 0;
+    int refused = 0;
+    std::atomic<int> failed{0};
     if (has_child_element(packaged.root())) {
         std::map<std::string, std::string> table;
-        install_list_node(packaged.root(), "", table, &failed);
-        for (const auto& entry : table) {
-            const std::string target = installed + entry.first;
-            if (class_tools::file_md5(target) == entry.second) continue;
-            const std::string folder = class_tools::get_file_directory(target);
-            bool ok = path_stays_inside(installed, entry.first);
-            if (ok && !folder.empty()) ok = class_tools::create_directory(folder);
-            ok = ok && class_tools::copy_file(package + entry.first, target);
-            if (!ok || class_tools::file_md5(target) != entry.second) ++failed;
-        }
+        install_list_node(packaged.root(), "", table, &refused);
+        const std::vector<std::pair<std::string, std::string>> entries(table.begin(), table.end());
+        // Each entry is checked and copied on its own, so the entries are
+        // shared out among a few threads: the thousand-odd files of the
+        // resource package take about 0.1 s on one thread at a first launch,
+        // most of it creating files. The manifest is still written after
+        // every entry was processed.
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i = next++; i < entries.size(); i = next++) {
+                const auto& entry = entries[i];
+                const std::string target = installed + entry.first;
+                if (class_tools::file_md5(target) == entry.second) continue;
+                const std::string folder = class_tools::get_file_directory(target);
+                bool ok = path_stays_inside(installed, entry.first);
+                if (ok && !folder.empty()) ok = class_tools::create_directory(folder);
+                ok = ok && class_tools::copy_file(package + entry.first, target);
+                if (!ok || class_tools::file_md5(target) != entry.second) ++failed;
+            }
+        };
+        const size_t helpers = std::min<size_t>({kMaxInstallThreads, std::max(1u, std::thread::hardware_concurrency()),
+                                                 entries.size() / kFilesPerInstallThread});
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
     }
-    if (failed == 0) {
+    if (refused + failed.load() == 0) {
         class_tools::create_directory(installed);
         class_tools::copy_file(package + kListName, installed_list);
     }

@@ -214,9 +214,14 @@ void layer_update::handle_reply(const hall_reply::web_reply& reply) {
     }
     class_global_data* global = get_share_global_data();
 
-    // The native library must be the one the server expects.
+    // The native library must be the one the server expects. Its digest is
+    // taken only when the reply names a full one to compare it with: the
+    // library of a build with symbols is a hundred megabytes, 0.2 s of the
+    // main thread.
     const std::string expected = text_of(data, "md5");
-    const std::string actual = class_tools::file_md5(class_tools::get_document_path() + native_library_name());
+    const std::string actual = expected.size() == 32
+                                   ? class_tools::file_md5(class_tools::get_document_path() + native_library_name())
+                                   : std::string();
     if (expected.size() == 32 && actual.size() == 32 && expected != actual) {
         show_restart();
         return;

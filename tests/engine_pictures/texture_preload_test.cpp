@@ -1,8 +1,8 @@
 // Pictures decoded ahead on the texture cache's worker: addImage() takes
-// them with their pixels and full path; they wait through an emptying of the
-// cache (the purge between the login and the lobby), but a picture whose
-// file changed since it was read (an update) loads as it is now; a picture
-// that cannot be decoded ahead fails in addImage() as it would without the
+// them with their pixels and full path; emptying the cache keeps them (the
+// login empties it just before the lobby they are for is built), but a
+// picture changed since (an update) loads as it is now; a picture that
+// cannot be decoded ahead fails in addImage() as it would without the
 // preload.
 #include "pictures_fixture.h"
 
@@ -38,20 +38,7 @@ TEST_F(PicturesTest, PreloadedPicturesAreTakenWithTheirPixelsAndPath) {
     EXPECT_EQ(cache->getLoadFailureCount(), 0u);
 }
 
-TEST_F(PicturesTest, APreloadWaitsThroughAnEmptyingOfTheCache) {
-    TextureCache* cache = TextureCache::getInstance();
-    writeSolidPng(path("kept.png"), 3, 5, Color4B(0, 255, 0, 255));
-    cache->preloadImages({"kept.png"});
-    cache->removeAllTextures();
-    EXPECT_EQ(cache->getPreloadCount(), 1u);
-    Texture2D* texture = cache->addImage("kept.png");
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->getPixelsHigh(), 5);
-    EXPECT_TRUE(near(texture->getPixel(1, 1), Color4B(0, 255, 0, 255)));
-    EXPECT_EQ(cache->getPreloadCount(), 0u);
-}
-
-TEST_F(PicturesTest, APreloadOlderThanItsFileIsDecodedAgain) {
+TEST_F(PicturesTest, APreloadOlderThanItsFileGoesWithTheCache) {
     TextureCache* cache = TextureCache::getInstance();
     writeSolidPng(path("updated.png"), 4, 4, Color4B(255, 0, 0, 255));
     cache->preloadImages({"updated.png"});
@@ -61,6 +48,42 @@ TEST_F(PicturesTest, APreloadOlderThanItsFileIsDecodedAgain) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 6);
     EXPECT_TRUE(near(texture->getPixel(2, 2), Color4B(0, 0, 255, 255)));
+}
+
+// Each case: the files rewritten after the worker decoded them, and what
+// addImage() must then take: the copy decoded ahead only for a file left as
+// it was.
+TEST_F(PicturesTest, EmptyingTheCacheKeepsPreloadsWhoseFilesAreUnchanged) {
+    struct Case {
+        const char* name;
+        bool rewritten;
+        int width_after;
+    };
+    const Case cases[] = {
+        {"kept_ahead.png", false, 4},
+        {"rewritten_ahead.png", true, 7},
+    };
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        writeSolidPng(path(c.name), 4, 4, Color4B(255, 0, 0, 255));
+        names.push_back(c.name);
+    }
+    cache->preloadImages(names);
+    cache->waitForPreloads();
+    cache->removeAllTextures();
+    for (const Case& c : cases) {
+        if (c.rewritten) writeSolidPng(path(c.name), 7, 7, Color4B(0, 0, 255, 255));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t taken = cache->getPreloadsTaken();
+        Texture2D* texture = cache->addImage(c.name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), c.width_after);
+        EXPECT_EQ(cache->getPreloadsTaken(), taken + (c.rewritten ? 0u : 1u));
+    }
+    EXPECT_EQ(cache->getPreloadCount(), 0u);
 }
 
 TEST_F(PicturesTest, APictureThatCannotBeDecodedAheadFailsWhereItIsUsed) {

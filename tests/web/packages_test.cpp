@@ -113,6 +113,34 @@ TEST_F(PackagesTest, AFileThatCannotBeCopiedKeepsTheOldManifest) {
     EXPECT_EQ(g()->get_local_game_version(5000), 1);
 }
 
+// A package of hundreds of files across folders (installed by several
+// threads): every file arrives, and the manifest only when none failed,
+// whichever file it is that cannot be copied.
+TEST_F(PackagesTest, ALargePackageInstallsEveryFileAndTheManifestOnlyWhenAllArrived) {
+    struct Case {
+        int id;
+        int missing;  // index of the packaged file taken away, -1 for none
+        int version_after;
+    };
+    const Case cases[] = {{5001, -1, 3}, {5002, 0, 0}, {5003, 299, 0}, {5004, 157, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<std::pair<std::string, std::string>> files;
+        for (int i = 0; i < 300; ++i) {
+            files.emplace_back("d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt",
+                               "file " + std::to_string(i));
+        }
+        make_packaged(c.id, 3, files);
+        if (c.missing >= 0) std::filesystem::remove(packaged(c.id) + files[c.missing].first);
+        g()->install(c.id);
+        for (int i = 0; i < 300; ++i) {
+            if (i == c.missing) continue;
+            ASSERT_EQ(read_file(installed(c.id) + files[i].first), files[i].second) << files[i].first;
+        }
+        EXPECT_EQ(g()->get_local_game_version(c.id), c.version_after);
+    }
+}
+
 TEST_F(PackagesTest, PackagedNamesThatWouldLeaveTheInstallFolderAreRefused) {
     make_packaged(5100, 2, {{"ok.txt", "ok"}});
     write_file(packaged(5100) + "list.xml",

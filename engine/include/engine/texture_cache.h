@@ -17,9 +17,10 @@
 // preloadImages() decodes pictures on the cache's worker thread ahead of
 // their use (a scene's pictures while an earlier scene shows); addImage()
 // then takes the decoded picture, waiting for it when it is still being
-// decoded. A decoded picture waits to be taken through emptyings of the
-// cache (the purge between the login and the lobby), but one whose file
-// changed since it was read (an update) is decoded again where it is used.
+// decoded. Emptying the cache keeps what was decoded ahead and not yet taken
+// (the login purges the caches just before the lobby that the pictures are
+// for is built); a picture whose file changed since it was decoded (an
+// update) is decoded again when it is taken.
 //
 // Thread safety: main thread only (the worker touches only its own
 // textures and the preload queue, under the queue's lock).
@@ -50,6 +51,11 @@ public:
     void preloadImages(const std::vector<std::string>& paths);
     // Pictures queued by preloadImages() and not yet taken by addImage().
     size_t getPreloadCount() const;
+    // Pictures addImage() took as they were decoded ahead (not decoded on
+    // the main thread), since the start.
+    size_t getPreloadsTaken() const { return preloadsTaken_; }
+    // Blocks until the worker has decoded every queued picture.
+    void waitForPreloads();
     // Caches an existing texture under `key` (for pictures made in memory).
     void addTexture(Texture2D* texture, const std::string& key);
     // The cached texture for a name or full path, without loading.
@@ -73,20 +79,21 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
 private:
-    // What tells a file's content from an earlier one's (a package update
-    // renames new files into place, a rewrite changes the times).
+    // One picture queued for the worker: its texture once decoded.
+    // What a picture file was when it was decoded: a later change of any of
+    // these makes the decoded copy stale.
     struct FileStamp {
-        bool known = false;
-        unsigned long long device = 0, inode = 0, size = 0;
-        long long modified = 0, changed = 0;  // nanoseconds
-        bool operator==(const FileStamp& o) const;
+        long long size = -1;
+        long long modified_ns = -1;
+        unsigned long long inode = 0;
+        bool operator==(const FileStamp& other) const {
+            return size == other.size && modified_ns == other.modified_ns && inode == other.inode;
+        }
     };
-    static FileStamp stampOf(const std::string& fullPath);
-    // One picture queued for the worker: its texture once decoded, and its
-    // file's stamp as read.
+    static FileStamp stampOf(const std::string& full);
     struct Preload {
         Texture2D* texture = nullptr;  // set with done
-        FileStamp file;                // set with done
+        FileStamp stamp;               // the file as the worker found it before decoding
         bool done = false;
     };
 
@@ -100,6 +107,7 @@ private:
     std::map<std::string, Texture2D*> textures_;
     std::vector<std::string> failures_;
     size_t failureCount_ = 0;
+    size_t preloadsTaken_ = 0;
 
     // The worker's queue of full paths and the preloads by full path, both
     // under preloadMutex_; the worker starts with the first preload.
@@ -107,6 +115,7 @@ private:
     std::condition_variable preloadChanged_;
     std::deque<std::string> preloadQueue_;
     std::map<std::string, Preload> preloads_;
+    std::string preloadInFlight_;  // the full path the worker decodes
     std::thread preloadWorker_;
 };
 

@@ -21,26 +21,57 @@
 namespace {
 int g_run_count = 0;
 
-// Has the lobby's pictures (the resource package's "scene_room/" folder and
-// the app's lobby background) decoded on the texture cache's worker, so that
-// the lobby's first build, which follows the login, takes them instead of
-// decoding them on the main thread (about two thirds of that build). Then
-// the mail and notice popup's, which the after-login notice and the lobby's
-// mail button open first: their first opening would otherwise decode them
-// in its first frame.
+// The folders of the resource package whose pictures every first build of
+// the lobby draws, whoever logs in: its own folder, the shared pictures at
+// the top of "common/", the welfare centre (built hidden for its red
+// point), the bugle bar and the armatures of the lobby's buttons; and the
+// mail and notice popup's, which the after-login notice and the lobby's mail
+// button open first (its first opening would otherwise decode them in its
+// first frame). The other popups a login may bring up draw from their own
+// folders and are left out.
+const char* const kLobbyPictureFolders[] = {"scene_room/",  "common/welfarecenter/", "common/lobbybugle/",
+                                            "ani/",         "common/systemnotice/",  "common/mail/",
+                                            "common/notice/"};
+const char* const kLobbySharedFolder = "common/";
+
+bool is_picture(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    const std::string ending = dot == std::string::npos ? std::string() : file.substr(dot);
+    return ending == ".png" || ending == ".jpg";
+}
+
+void add_pictures(const std::string& folder, bool top_only, std::vector<std::string>& pictures) {
+    std::vector<std::string> files;
+    class_tools::get_files(folder, files);
+    for (const std::string& file : files) {
+        if (!is_picture(file)) continue;
+        if (top_only && file.find('/', folder.size()) != std::string::npos) continue;
+        pictures.push_back(file);
+    }
+}
+
+// Has the lobby's pictures (the folders above, the lobby package's notice
+// pictures and the app's lobby background) decoded on the texture cache's
+// worker, so that the lobby's first build, which follows the login, takes
+// them instead of decoding them on the main thread (about two thirds of
+// that build).
 void preload_lobby_pictures() {
     class_global_data* global = get_share_global_data();
-    std::vector<std::string> files;
-    for (const char* folder : {"scene_room/", "common/systemnotice/", "common/mail/", "common/notice/"}) {
-        class_tools::get_files(global->get_common_file(global->get_resource_id(), folder), files);
-    }
+    const int resources = global->get_resource_id();
     std::vector<std::string> pictures;
-    for (const std::string& file : files) {
-        const size_t dot = file.rfind('.');
-        const std::string ending = dot == std::string::npos ? std::string() : file.substr(dot);
-        if (ending == ".png" || ending == ".jpg") pictures.push_back(file);
+    for (const char* folder : kLobbyPictureFolders) {
+        add_pictures(global->get_common_file(resources, folder), false, pictures);
     }
-    pictures.push_back(global->get_common_file(global->get_resource_id() + global->get_app_id(), "back1.jpg"));
+    add_pictures(global->get_common_file(resources, kLobbySharedFolder), true, pictures);
+    // The lobby package the launch brought up to date: the app's own when it
+    // has one installed.
+    for (int lobby : {4000 + global->get_app_id(), 4000}) {
+        if (global->get_local_game_version(lobby) > 0) {
+            add_pictures(global->get_common_file(lobby, ""), false, pictures);
+            break;
+        }
+    }
+    pictures.push_back(global->get_common_file(resources + global->get_app_id(), "back1.jpg"));
     engine::TextureCache::getInstance()->preloadImages(pictures);
 }
 
