@@ -92,8 +92,17 @@ def t_shade(name, w, h):
 
 
 def t_corner(name, text, fill):
-    size = 76
-    write_png(name, size, size, outlined(disc(size, fill, T_DARK), size, size, text, 20))
+    # A corner tag of the card: a triangle in the picture's top left whose
+    # long side runs clear of the title and the start time (a disc at the
+    # corner's place covered the start of both).
+    size, leg = 76, 66
+
+    def tag(x, y):
+        d = x + y
+        if d >= leg:
+            return (0, 0, 0, 0)
+        return T_DARK if d >= leg - 3 else fill
+    write_png(name, size, size, outlined(tag, size, size, text, 14, centre=(24, 13)))
 
 
 def t_lottery_if_missing(name, fill, mark):
