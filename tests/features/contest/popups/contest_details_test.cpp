@@ -3,6 +3,7 @@
 // walk, the shop page by the last entry, the reply table), showing another
 // contest, the close warning and the enter, activity and rule buttons.
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -196,24 +197,30 @@ TEST_F(ContestDetails, ASlowReplyIsShownThoughLaterTicksAskAgain) {
     UIContestDetails* popup = open(contest(), status_reply(status_element(kContest, 2, false, 0, kNow + 9000)));
     // The first ask is answered only once the next tick's ask has arrived;
     // that one is never answered. The first reply must still be shown.
-    const std::string reply = status_reply(status_element(kContest, 2, false, 7, kNow + 9000));
-    std::atomic<int> asks{0};
-    std::atomic<bool> released{false};
-    http_.route("GET", "/status", [&](const httplib::Request&, httplib::Response& out) {
-        const int ask = ++asks;
+    // Shared with the server's handler threads, which may still be in a
+    // held ask when the test's scope ends (the server stops after it).
+    struct Asks {
+        std::string reply;
+        std::atomic<int> count{0};
+        std::atomic<bool> released{false};
+    };
+    auto asks = std::make_shared<Asks>();
+    asks->reply = status_reply(status_element(kContest, 2, false, 7, kNow + 9000));
+    http_.route("GET", "/status", [asks](const httplib::Request&, httplib::Response& out) {
+        const int ask = ++asks->count;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline && !released && (ask != 1 || asks < 2)) {
+        while (std::chrono::steady_clock::now() < deadline && !asks->released && (ask != 1 || asks->count < 2)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (ask == 1) out.set_content(reply, "application/json");
+        if (ask == 1) out.set_content(asks->reply, "application/json");
     });
     advance(5.02);
-    ASSERT_TRUE(testkit::queued_work_until([&] { return asks >= 1; }, kReplyWaitMs));
+    ASSERT_TRUE(testkit::queued_work_until([&] { return asks->count >= 1; }, kReplyWaitMs));
     advance(1);
     const bool shown = testkit::queued_work_until([&] { return popup->get_tick_count() == 0; }, kReplyWaitMs);
-    released = true;
+    asks->released = true;
     EXPECT_TRUE(shown) << "the first ask's reply was dropped by the second ask";
-    EXPECT_EQ(asks.load(), 2);
+    EXPECT_EQ(asks->count.load(), 2);
     popup->setVisible(false);
     advance(0.3);
 }
