@@ -39,14 +39,17 @@ uint64_t nextStamp() {
     return ++last;
 }
 
+// Both live as long as the process and are never destroyed: the texture
+// cache's worker, which is never joined, may still report a picture it
+// could not decode while the process exits.
 std::mutex& reportMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex();
+    return *m;
 }
 
 std::set<std::string>& reportedPaths() {
-    static std::set<std::string> paths;
-    return paths;
+    static std::set<std::string>* paths = new std::set<std::string>();
+    return *paths;
 }
 
 }  // namespace
