@@ -595,12 +595,8 @@ void DisplayList::replay(Renderer& renderer, const Damage* damage) const {
                 // only through their kept copy; without one yet they are
                 // drawn whole, as a full redraw draws them.
                 bool drawn = true;
-                if (c.op == Op::NineSlice) {
-                    drawn = renderer.pasteNineSliceCopy(c.texture, c.rectA, c.rotated, c.rectB, c.size, c.transform,
-                                                        c.opacity);
-                } else if (c.throughCopy) {
-                    drawn = renderer.pastePictureCopy(c.texture, c.rectA, c.rotated, c.rectB, c.transform, c.flipX,
-                                                      c.flipY);
+                if (c.op == Op::NineSlice || c.throughCopy) {
+                    drawn = pasteCopy(renderer, c);
                 } else {
                     run(renderer, c);
                 }
