@@ -358,11 +358,12 @@ struct rich_row {
 };
 
 // Font "Arial" 24, line height 30; the expected layouts are what the
-// character-by-character wrap gave.
+// character-by-character wrap gives, where a run cut before a closing mark
+// ("，" "。") is cut one character earlier.
 const rich_row kRichRows[] = {
     {"今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩<color value=0xffffd700>3<color value=0xffffffff>次机会，奖励以实际到账为准，请及时领取。", 400, "今日已抢@0,75|12@96,75|次，@123,75|>>查看记录>>@171,75|，还剩@320,75|3@0,45|次机会，奖励以实际到账为准，请及@14,45|时领取。@0,15|400x90"},
-    {"今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩<color value=0xffffd700>3<color value=0xffffffff>次机会，奖励以实际到账为准，请及时领取。", 150, "今日已抢@0,195|12@96,195|次@123,195|，@0,165|>>查看记录@24,165|>>@0,135|，还剩@27,135|3@99,135|次@113,135|机会，奖励以@0,105|实际到账为准@0,75|，请及时领取@0,45|。@0,15|150x210"},
-    {"今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩<color value=0xffffd700>3<color value=0xffffffff>次机会，奖励以实际到账为准，请及时领取。", 61, "今日@0,555|已抢@0,525|12@0,495|次@27,495|，@0,465|>>@24,465|查看@0,435|记录@0,405|>>@0,375|，@27,375|还剩@0,345|3@0,315|次@14,315|机会@0,285|，奖@0,255|励以@0,225|实际@0,195|到账@0,165|为准@0,135|，请@0,105|及时@0,75|领取@0,45|。@0,15|61x570"},
+    {"今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩<color value=0xffffd700>3<color value=0xffffffff>次机会，奖励以实际到账为准，请及时领取。", 150, "今日已抢@0,195|12@96,195|次@123,195|，@0,165|>>查看记录@24,165|>>@0,135|，还剩@27,135|3@99,135|次@113,135|机会，奖励以@0,105|实际到账为@0,75|准，请及时领@0,45|取。@0,15|150x210"},
+    {"今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩<color value=0xffffd700>3<color value=0xffffffff>次机会，奖励以实际到账为准，请及时领取。", 61, "今日@0,555|已抢@0,525|12@0,495|次@27,495|，@0,465|>>@24,465|查看@0,435|记录@0,405|>>@0,375|，@27,375|还剩@0,345|3@0,315|次@14,315|机@0,285|会，@0,255|奖励@0,225|以实@0,195|际到@0,165|账为@0,135|准，@0,105|请及@0,75|时领@0,45|取。@0,15|61x570"},
     {"今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩<color value=0xffffd700>3<color value=0xffffffff>次机会，奖励以实际到账为准，请及时领取。", 30, "今@0,1095|日@0,1065|已@0,1035|抢@0,1005|12@0,975|次@0,945|，@0,915|>>@0,885|查@0,855|看@0,825|记@0,795|录@0,765|>>@0,735|，@0,705|还@0,675|剩@0,645|3@0,615|次@0,585|机@0,555|会@0,525|，@0,495|奖@0,465|励@0,435|以@0,405|实@0,375|际@0,345|到@0,315|账@0,285|为@0,255|准@0,225|，@0,195|请@0,165|及@0,135|时@0,105|领@0,75|取@0,45|。@0,15|30x1110"},
     {"今日已抢<color value=0xfffd7201>12<color value=0xff9d4c36>次，<color value=0xff80e0ff>>>查看记录>><color value=0xfeffffff>，还剩<color value=0xffffd700>3<color value=0xffffffff>次机会，奖励以实际到账为准，请及时领取。", 20, "0x30"},
     {"abc", 400, "abc@0,15|38x30"},

@@ -90,6 +90,10 @@ TEST_F(RichTextTest, WrapsByCharacters) {
         {"a four-byte character is never cut", "a😀", emoji + 1, {"a@0,45", "😀@0,15"}},
         {"three lines", "aaaaaa", w("aa") + 0.5f, {"aa@0,75", "aa@0,45", "aa@0,15"}},
         {"line feeds dropped", "a\nb\n", 400, {"ab@0,15"}},
+        {"a closing mark takes the character before it to the next line", red + "万金币，点", w("万金币") + 0.5f,
+         {"万金@0,45", "币，点@0,15"}},
+        {"after a line of one character a closing mark starts the next", red + "中，", w("中") + 0.5f,
+         {"中@0,45", "，@0,15"}},
     };
     for (const wrap_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,16 @@
 #include "ui/kit/UILabelEx.h"
 
 namespace {
+
+// Marks that close what stands before them, which no line starts with.
+bool closes_text(const std::string& character) {
+    static const char* const kClosing[] = {"，", "。", "！", "？", "、", "；", "：", "）", "》", "」", "』", "】",
+                                           ",",  ".",  "!",  "?",  ";",  ":",  ")"};
+    for (const char* mark : kClosing) {
+        if (character == mark) return true;
+    }
+    return false;
+}
 const char* const kTag = "<color value=0x";
 const char* const kBitmapFont = "common/richtext/font{ID}.fnt";
 constexpr uint8_t kFirstBitmap = 0xF0;
@@ -322,7 +332,10 @@ void UIRichText::setText(const char* raw) {
             x = 0;
             continue;  // the same item on a new line
         }
-        const size_t used = overflow - 1;
+        size_t used = overflow - 1;
+        // A line never starts with a closing mark ("，" "。" "！"...): the
+        // character before it goes to the next line with it.
+        if (used >= 2 && used < chars.size() && closes_text(chars[used])) --used;
         set_label_text(prefix(used));
         keep();
         std::string rest;
