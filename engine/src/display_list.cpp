@@ -880,10 +880,7 @@ void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, 
     // after it (one that changed damages its own bounds anyway).
     std::vector<DeviceBox> covers(cur.size());
     std::vector<bool> coverKnown(cur.size(), false);
-    const auto contains = [](const DeviceBox& outer, const DeviceBox& inner) {
-        return !outer.empty() && outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
-               outer.y1 >= inner.y1;
-    };
+    const auto contains = [](const DeviceBox& outer, const DeviceBox& inner) { return outer.intersect(inner) == inner; };
     const auto hides = [&](size_t k, const DeviceBox& box) {
         if (!contains(now.commands_[cur[k]].bounds, box)) return false;
         if (!coverKnown[k]) {
