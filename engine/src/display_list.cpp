@@ -880,7 +880,9 @@ void DisplayList::findDamage(const DisplayList& before, const DisplayList& now, 
     // after it (one that changed damages its own bounds anyway).
     std::vector<DeviceBox> covers(cur.size());
     std::vector<bool> coverKnown(cur.size(), false);
-    const auto contains = [](const DeviceBox& outer, const DeviceBox& inner) { return outer.intersect(inner) == inner; };
+    const auto contains = [](const DeviceBox& outer, const DeviceBox& inner) {
+        return outer.intersect(inner) == inner;
+    };
     const auto hides = [&](size_t k, const DeviceBox& box) {
         if (!contains(now.commands_[cur[k]].bounds, box)) return false;
         if (!coverKnown[k]) {
