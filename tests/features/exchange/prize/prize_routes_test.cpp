@@ -12,6 +12,7 @@
 
 #include "core/hall_json.h"
 #include "kit/popup_fixture.h"
+#include "kit/route_test.h"
 #include "kit/web_session.h"
 #include "web_server.h"
 #include "web_server_state.h"
@@ -22,26 +23,8 @@ namespace {
 constexpr uint32_t kDemo1 = 10001;
 constexpr uint32_t kDemo2 = 10002;
 
-class PrizeRoutes : public ::testing::Test {
+class PrizeRoutes : public testkit::RouteTest {
 protected:
-    void SetUp() override {
-        // The routes are asked directly: the client's URL map stays as it is.
-        testkit::sample_web_setup setup;
-        setup.point_urls = false;
-        std::string error;
-        ASSERT_TRUE(web_.start(setup, error)) << error;
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", web_->api_port());
-        client_->set_connection_timeout(5);
-        client_->set_read_timeout(5);
-    }
-    void TearDown() override { web_.stop(); }
-
-    Json::Value get(const std::string& path) {
-        auto result = client_->Get(testkit::with_session(*web_, path));
-        Json::Value out;
-        if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
-        return out;
-    }
     Json::Value redeem(uint32_t user, int id) {
         return get("/mobile/exchangeredeem.php?exchangeid=" + std::to_string(id) + "&showtype=0&userid=" +
                    std::to_string(user));
@@ -61,8 +44,6 @@ protected:
         });
     }
 
-    testkit::sample_web web_;
-    std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(PrizeRoutes, OnePrizeById) {

@@ -11,6 +11,7 @@
 
 #include "core/hall_json.h"
 #include "kit/popup_fixture.h"
+#include "kit/route_test.h"
 #include "kit/web_session.h"
 #include "web_server.h"
 #include "web_server_state.h"
@@ -18,26 +19,8 @@
 namespace shop_test {
 namespace {
 
-class DiscountRoutes : public ::testing::Test {
+class DiscountRoutes : public testkit::RouteTest {
 protected:
-    void SetUp() override {
-        // The routes are asked directly: the client's URL map stays as it is.
-        testkit::sample_web_setup web;
-        web.point_urls = false;
-        std::string error;
-        ASSERT_TRUE(server_.start(web, error)) << error;
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->api_port());
-        client_->set_connection_timeout(5);
-        client_->set_read_timeout(5);
-    }
-    void TearDown() override { server_.stop(); }
-
-    Json::Value get(const std::string& path) {
-        auto result = client_->Get(testkit::with_session(*server_, path));
-        Json::Value out;
-        if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
-        return out;
-    }
     bool can_draw(uint32_t user) {
         return get("/mobile/discount.php?userid=" + std::to_string(user))["resdata"]["can_draw"].asBool();
     }
@@ -45,8 +28,6 @@ protected:
         return get("/mobile/discountdraw.php?id=9001&userid=" + std::to_string(user))["resdata"]["is_limit"].asBool();
     }
 
-    testkit::sample_web server_;
-    std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(DiscountRoutes, TheLuckBagIsClaimedOnceADayAndThenReportedTaken) {
@@ -69,7 +50,7 @@ TEST_F(DiscountRoutes, TheLuckBagIsClaimedOnceADayAndThenReportedTaken) {
 }
 
 TEST_F(DiscountRoutes, SampleSaleWindowsStandRelativeToTheStart) {
-    const int64_t start = server_->state().start_time();
+    const int64_t start = web_->state().start_time();
     const Json::Value catalogue = get("/mobile/discount.php?userid=10001")["resdata"];
     EXPECT_EQ(catalogue["limited_time_start"].asInt64(), start - 3600);
     EXPECT_EQ(catalogue["limited_time_end"].asInt64(), start + 2 * 3600);

@@ -11,32 +11,15 @@
 
 #include "core/hall_json.h"
 #include "kit/popup_fixture.h"
+#include "kit/route_test.h"
 #include "kit/web_session.h"
 #include "web_server.h"
 
 namespace pay_test {
 namespace {
 
-class PayRoutes : public ::testing::Test {
+class PayRoutes : public testkit::RouteTest {
 protected:
-    void SetUp() override {
-        // The routes are asked directly: the client's URL map stays as it is.
-        testkit::sample_web_setup web;
-        web.point_urls = false;
-        std::string error;
-        ASSERT_TRUE(server_.start(web, error)) << error;
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->api_port());
-        client_->set_connection_timeout(5);
-        client_->set_read_timeout(5);
-    }
-    void TearDown() override { server_.stop(); }
-
-    Json::Value get(const std::string& path) {
-        auto result = client_->Get(testkit::with_session(*server_, path));
-        Json::Value out;
-        if (!result || result->status != 200 || !parse_json_text(result->body, out)) return Json::Value();
-        return out;
-    }
     int64_t prop(uint32_t user, int64_t id) {
         const Json::Value props = get("/mobile/userprops.php?userid=" + std::to_string(user));
         for (const Json::Value& p : props["resdata"]["lists"]) {
@@ -52,9 +35,6 @@ protected:
         EXPECT_EQ(reply["rescode"].asInt(), 1);
         return reply["resdata"].asString();
     }
-
-    testkit::sample_web server_;
-    std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(PayRoutes, PaidOrderCreditsOnce) {
@@ -71,7 +51,7 @@ TEST_F(PayRoutes, PaidOrderCreditsOnce) {
     EXPECT_EQ(prop(10002, 2), ingots + 300);
     // Another user's order is not this user's.
     EXPECT_EQ(get("/mobile/payquery.php?orderno=" + number + "&userid=10001")["rescode"].asInt(), 0);
-    server_->reset_state();
+    web_->reset_state();
     EXPECT_EQ(prop(10002, 2), ingots);
 }
 
