@@ -38,6 +38,7 @@
 #include "loopback_ports.h"
 #include "net/class_game_lobby.h"
 #include "scenes/logon/layer_logon.h"
+#include "scenes/lobby/scene_room.h"
 #include "scenes/logon/UILogon.h"
 #include "scenes/logon/scene_logon.h"
 #include "web/layer_update.h"
@@ -224,6 +225,27 @@ protected:
         popup->get_account_box()->setText(account);
         popup->get_password_box()->setText(password);
         ASSERT_TRUE(engine::testing::tapWidget(popup->get_ok()));
+    }
+
+    // From the button screen through the account popup to the lobby, with
+    // the popups the after-login hints brought set aside 2 s in; the lobby's
+    // scene, null (with the failure recorded) when it did not come.
+    scene_room* log_in_to_lobby(const char* account, const char* password) {
+        layer_logon* layer = start_to_buttons();
+        log_in_through_the_popup(layer, account, password);
+        if (::testing::Test::HasFatalFailure()) return nullptr;
+        EXPECT_TRUE(pump([] { return running() == "scene_room"; }));
+        auto* room = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+        EXPECT_NE(room, nullptr);
+        if (room == nullptr) return nullptr;
+        engine::testing::advance(2.0);
+        set_boxes_aside();
+        return room;
+    }
+    // Hides the busy overlay and every open message box.
+    static void set_boxes_aside() {
+        UIBaseView::clearWaitVisible();
+        for (UIMessageBox* box : boxes()) box->setVisible(false);
     }
 
     // The open message boxes under the current main layer, oldest first.

@@ -62,20 +62,15 @@ protected:
 
     // demo1 in the lobby with the after-login hints' popups set aside.
     layer_room* log_in() {
-        layer_logon* layer = start_to_buttons();
-        log_in_through_the_popup(layer, "demo1", "hall-demo-1");
-        EXPECT_TRUE(pump([] { return running() == "scene_room"; }));
-        auto* scene = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+        scene_room* scene = log_in_to_lobby("demo1", "hall-demo-1");
         if (scene == nullptr) return nullptr;
-        engine::testing::advance(2.0);
         set_popups_aside();
         EXPECT_TRUE(pump([] { return get_share_global_data()->get_prop_count_by_id(2) == kDemo1Ingots; }));
         set_popups_aside();
         return scene->get_room_layer();
     }
     static void set_popups_aside() {
-        UIBaseView::clearWaitVisible();
-        for (UIMessageBox* box : boxes()) box->setVisible(false);
+        set_boxes_aside();
         const std::vector<UIBaseView*> views = UIBaseView::live_views();
         for (UIBaseView* view : views) {
             if (UIBaseView::is_under_main(view) && view->isVisible()) view->setVisible(false);

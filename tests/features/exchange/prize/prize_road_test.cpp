@@ -92,14 +92,8 @@ TEST_F(PrizeRoad, Demo2EntersAnAddressAndRedeemsAGoodsPrize) {
         edit.set_prop(2, 10);
         return Json::Value();
     });
-    layer_logon* layer = start_to_buttons();
-    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(layer, "demo2", "hall-demo-2"));
-    ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
-    auto* room = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+    scene_room* room = log_in_to_lobby("demo2", "hall-demo-2");
     ASSERT_NE(room, nullptr);
-    engine::testing::advance(2.0);
-    UIBaseView::clearWaitVisible();
-    for (UIMessageBox* box : boxes()) box->setVisible(false);
     engine::testing::advance(1.0);
     ASSERT_TRUE(pump([] { return get_share_global_data()->get_prop_count_by_id(2) == 10; }));
 

@@ -87,15 +87,9 @@ private:
 TEST_F(PayRoad, ShortOfIngotsTheOfferTopsUpAndBuys) {
     if (!testkit::java_host_running()) GTEST_SKIP() << "no Java VM in this build";
     bridge_test::sandbox_reset();
-    layer_logon* layer = start_to_buttons();
-    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(layer, "demo2", "hall-demo-2"));
-    ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
-    auto* room = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
-    ASSERT_NE(room, nullptr);
     // Whatever the after-login hints bring is set aside.
-    engine::testing::advance(2.0);
-    UIBaseView::clearWaitVisible();
-    for (UIMessageBox* box : boxes()) box->setVisible(false);
+    scene_room* room = log_in_to_lobby("demo2", "hall-demo-2");
+    ASSERT_NE(room, nullptr);
     engine::testing::advance(1.0);
     const int64_t gold = g()->get_self_gold();
     EXPECT_GT(gold, 0);
@@ -133,14 +127,8 @@ TEST_F(PayRoad, ShortOfIngotsTheOfferTopsUpAndBuys) {
 TEST_F(PayRoad, TheShopsSixYuanGoldIsPaidAndTheBarShowsIt) {
     if (!testkit::java_host_running()) GTEST_SKIP() << "no Java VM in this build";
     bridge_test::sandbox_reset();
-    layer_logon* layer = start_to_buttons();
-    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(layer, "demo1", "hall-demo-1"));
-    ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
-    auto* room = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+    scene_room* room = log_in_to_lobby("demo1", "hall-demo-1");
     ASSERT_NE(room, nullptr);
-    engine::testing::advance(2.0);
-    UIBaseView::clearWaitVisible();
-    for (UIMessageBox* box : boxes()) box->setVisible(false);
     ASSERT_TRUE(testkit::set_lobby_popups_aside(kPumpMs));
     const int64_t gold = g()->get_self_gold();
 

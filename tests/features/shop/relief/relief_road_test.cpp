@@ -137,13 +137,8 @@ protected:
 };
 
 TEST_F(ReliefRoad, ALostRoundLeavesAnOfferThatIsBoughtInTheLobby) {
-    layer_logon* logon = start_to_buttons();
-    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(logon, "demo1", "hall-demo-1"));
-    ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
     // The after-login popups are set aside.
-    engine::testing::advance(2.0);
-    UIBaseView::clearWaitVisible();
-    for (UIMessageBox* box : boxes()) box->setVisible(false);
+    ASSERT_NE(log_in_to_lobby("demo1", "hall-demo-1"), nullptr);
     for (UIBaseView* view : UIBaseView::live_views()) {
         if (view->isVisible() && UIBaseView::is_under_main(view)) view->setVisible(false);
     }

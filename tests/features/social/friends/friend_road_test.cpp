@@ -138,14 +138,8 @@ protected:
 
     // demo1 in the lobby with the after-login hints' popups set aside.
     layer_room* log_in() {
-        layer_logon* layer = start_to_buttons();
-        log_in_through_the_popup(layer, "demo1", "hall-demo-1");
-        EXPECT_TRUE(pump([] { return running() == "scene_room"; }));
-        auto* scene = dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene());
+        scene_room* scene = log_in_to_lobby("demo1", "hall-demo-1");
         if (scene == nullptr) return nullptr;
-        engine::testing::advance(2.0);
-        UIBaseView::clearWaitVisible();
-        for (UIMessageBox* box : boxes()) box->setVisible(false);
         engine::testing::advance(1.0);
         return scene->get_room_layer();
     }
