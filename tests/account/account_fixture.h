@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/bus_listening.h"
 #include "engine/http_client.h"
 #include "engine/main_queue.h"
 #include "engine/render_texture.h"
@@ -28,6 +29,18 @@
 #include "ui_kit/kit_fixture.h"
 
 namespace account_test {
+
+// Counts the bus's "MSG_UPDATE_SELF_DATA" messages (the own user's data
+// changed) while it lives.
+class SelfDataRecorder : public engine::Ref {
+public:
+    SelfDataRecorder() { listening_.listen("MSG_UPDATE_SELF_DATA", &SelfDataRecorder::on_self); }
+    void on_self(engine::Ref*) { ++count; }
+    int count = 0;
+
+private:
+    bus_listening listening_{this};
+};
 
 using engine::Size;
 using engine::Vec2;

@@ -10,16 +10,6 @@
 namespace account_test {
 namespace {
 
-class SelfDataRecorder : public engine::Ref {
-public:
-    SelfDataRecorder() {
-        get_share_game_observer()->insert_listener(this, &SelfDataRecorder::on_self, "MSG_UPDATE_SELF_DATA");
-    }
-    ~SelfDataRecorder() override { get_share_game_observer()->delete_listener(this, "MSG_UPDATE_SELF_DATA"); }
-    void on_self(engine::Ref*) { ++count; }
-    int count = 0;
-};
-
 class ChangePassword : public AccountTest {
 protected:
     void SetUp() override {

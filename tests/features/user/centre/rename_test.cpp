@@ -18,16 +18,7 @@ namespace user_centre_test {
 namespace {
 
 using account_test::AccountTest;
-
-class SelfDataRecorder : public engine::Ref {
-public:
-    SelfDataRecorder() {
-        get_share_game_observer()->insert_listener(this, &SelfDataRecorder::on_self, "MSG_UPDATE_SELF_DATA");
-    }
-    ~SelfDataRecorder() override { get_share_game_observer()->delete_listener(this, "MSG_UPDATE_SELF_DATA"); }
-    void on_self(engine::Ref*) { ++count; }
-    int count = 0;
-};
+using account_test::SelfDataRecorder;
 
 class Rename : public AccountTest {
 protected:
