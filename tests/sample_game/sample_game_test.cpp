@@ -20,6 +20,7 @@
 #include "game/game_test_support.h"
 #include "game/layer_game.h"
 #include "game/scene_game.h"
+#include "kit/game_table.h"
 #include "kit/polling.h"
 #include "net/class_game_room.h"
 #include "room_server.h"
@@ -101,30 +102,13 @@ protected:
 
     // Runs frames until done() holds; false when kWaitMs of real time passed.
     static bool frames_until(const std::function<bool()>& done) { return testkit::frames_until(done, kWaitMs); }
-    static scene_game* game_scene() {
-        return dynamic_cast<scene_game*>(engine::Director::getInstance()->getRunningScene());
-    }
-    static layer_game* layer() {
-        scene_game* scene = game_scene();
-        return scene != nullptr ? scene->get_game_layer() : nullptr;
-    }
+    static scene_game* game_scene() { return testkit::game_scene(); }
+    static layer_game* layer() { return testkit::game_layer(); }
     static engine::ui::Widget* find(engine::Node* node, const std::string& name) {
-        if (node == nullptr) return nullptr;
-        for (engine::Node* child : node->getChildren()) {
-            if (child->getName() == name) {
-                if (auto* widget = dynamic_cast<engine::ui::Widget*>(child)) return widget;
-            }
-            if (engine::ui::Widget* found = find(child, name)) return found;
-        }
-        return nullptr;
+        return testkit::find_widget(node, name);
     }
     // Taps a visible button of the game's layout.
-    void tap(const std::string& name) {
-        engine::ui::Widget* widget = find(layer(), name);
-        ASSERT_NE(widget, nullptr) << name;
-        ASSERT_TRUE(widget->isVisible()) << name;
-        ASSERT_TRUE(engine::testing::tapWidget(widget)) << name;
-    }
+    static void tap(const std::string& name) { testkit::tap_game_widget(name); }
     std::string state() { return layer() != nullptr ? eval("duel.state") : std::string(); }
     bool server_saw(int main, int sub) {
         for (const auto& p : server_->peer().packets()) {
