@@ -288,6 +288,12 @@ bool class_game_room::insert_user_data(struct_user_data* user) {
     return true;
 }
 
+void class_game_room::place_user_record(struct_user_data* user) {
+    struct_user_data*& slot = users_[user->user_id];
+    if (slot != nullptr) spare_user_record(slot);
+    slot = user;
+}
+
 bool class_game_room::delete_user_data(int user_id) {
     auto it = users_.find(user_id);
     if (it == users_.end()) return false;
@@ -499,7 +505,7 @@ void class_game_room::on_user_come(const unsigned char* data, int size) {
         pos += 4 + ext_size;
     }
 
-    insert_user_data(user);
+    place_user_record(user);
     struct_user_data* self = select_user_data(self_user_id_);
     if (self == nullptr) return;
     if (user != self) {
@@ -611,7 +617,8 @@ void class_game_room::on_user_score(const unsigned char* data, int /*size*/) {
 
     struct_user_data* self = select_user_data(self_user_id_);
     if (self != nullptr && self->table_id != -1 && self->table_id == user->table_id) {
-        unsigned char record[kScoreRecordSize] = {};
+        unsigned char* record = queue_message(kGameMainUsers, kGameSubScore, kScoreRecordSize);
+        std::memset(record, 0, kScoreRecordSize);
         put_i32(record, 0, user_id);
         put_i64(record, 8, gold);
         put_i32(record, 16, user->socre);
@@ -621,7 +628,6 @@ void class_game_room::on_user_score(const unsigned char* data, int /*size*/) {
         put_i32(record, 32, user->flee_count);
         put_i32(record, 36, user->exp);
         std::memcpy(record + 40, data + 116, 16);
-        send_data_to_client(kGameMainUsers, kGameSubScore, record, kScoreRecordSize);
     }
 }
 
@@ -710,13 +716,12 @@ void class_game_room::on_system_message(const unsigned char* data, int size) {
 // Game and frame messages reach the game as main 1 sub 1:
 // {uint16 main, uint16 sub, int32 body size, body}.
 void class_game_room::on_game_message(int main, int sub, const unsigned char* data, int size) {
-    unsigned char wrapped[kMessageCapacity];
     if (size + 8 > kMessageCapacity) return;
+    unsigned char* wrapped = queue_message(kGameMainFrame, kGameSubWrapped, size + 8);
     wrapped[0] = static_cast<unsigned char>(main);
     wrapped[1] = static_cast<unsigned char>(main >> 8);
     wrapped[2] = static_cast<unsigned char>(sub);
     wrapped[3] = static_cast<unsigned char>(sub >> 8);
     put_i32(wrapped, 4, size);
     if (size > 0) std::memcpy(wrapped + 8, data, static_cast<size_t>(size));
-    send_data_to_client(kGameMainFrame, kGameSubWrapped, wrapped, size + 8);
 }

@@ -174,6 +174,15 @@ private:
     void protocol_error();
     struct_user_data* take_user_record();
     void spare_user_record(struct_user_data* user);
+    // Files a record fresh from take_user_record under its user id: such a
+    // record is neither in the map nor among the spares, so the searches
+    // insert_user_data makes for a record handed in from outside are skipped.
+    void place_user_record(struct_user_data* user);
+    // Queues a message of `size` bytes and returns its data for the caller to
+    // fill at once, before anything else runs; nullptr (nothing queued) for
+    // more than kMessageCapacity bytes. Lets a record be written straight
+    // into the queue's buffer instead of built aside and copied.
+    unsigned char* queue_message(int main, int sub, int size);
     void on_logon(int sub, const unsigned char* data, int size);
     void on_users(int sub, const unsigned char* data, int size);
     void on_user_come(const unsigned char* data, int size);

@@ -43,9 +43,8 @@ class_game_room::game_scene_maker& game_scene_maker_of() {
 
 void class_game_room::set_game_scene_maker(game_scene_maker maker) { game_scene_maker_of() = std::move(maker); }
 
-bool class_game_room::send_data_to_client(int main, int sub, unsigned char* data, int size) {
-    if (size > kMessageCapacity) return false;
-    if (size < 0 || (size > 0 && data == nullptr)) size = 0;
+unsigned char* class_game_room::queue_message(int main, int sub, int size) {
+    if (size > kMessageCapacity) return nullptr;
     std::unique_ptr<message_buffer> buffer;
     if (spare_messages_.empty()) {
         buffer = std::make_unique<message_buffer>();
@@ -56,9 +55,17 @@ bool class_game_room::send_data_to_client(int main, int sub, unsigned char* data
     buffer->head = GF_COMMAND{};
     buffer->head.main_cmd = static_cast<uint16_t>(main);
     buffer->head.sub_cmd = static_cast<uint16_t>(sub);
-    buffer->size = size;
-    if (size > 0) std::memcpy(buffer->data, data, static_cast<size_t>(size));
+    buffer->size = size < 0 ? 0 : size;
+    unsigned char* data = buffer->data;
     queue_.push_back(std::move(buffer));
+    return data;
+}
+
+bool class_game_room::send_data_to_client(int main, int sub, unsigned char* data, int size) {
+    if (size < 0 || (size > 0 && data == nullptr)) size = 0;
+    unsigned char* to = queue_message(main, sub, size);
+    if (to == nullptr) return false;
+    if (size > 0) std::memcpy(to, data, static_cast<size_t>(size));
     return true;
 }
 
