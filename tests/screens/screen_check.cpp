@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -147,6 +148,31 @@ void collect(engine::Node* node, const std::string& path, engine::Rect clip, eng
         }
         collect(child, here, clip, fixed, child_panel, out);
     }
+}
+
+// Scroll views whose content fits them but stands moved: along a side where
+// the inner container is no larger than the list there is nothing to scroll
+// to, so it covers the list's box exactly; one moved off it has carried its
+// first entry past the list's edge while the other end shows nothing.
+void check_scrolls(engine::Node* node, const std::string& path,
+                   const std::function<void(const std::string&, const std::string&, const std::string&)>& report) {
+    if (!node->isVisible() || node->getDisplayedOpacity() == 0) return;
+    const std::string here = path.empty() ? segment(node) : path + "/" + segment(node);
+    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(node);
+    if (scroll != nullptr && scroll->getInnerContainer() != nullptr) {
+        const engine::Rect view = world_box(scroll);
+        const engine::Rect content = world_box(scroll->getInnerContainer());
+        const bool fits_across = content.size.width <= view.size.width + kTolerance;
+        const bool fits_down = content.size.height <= view.size.height + kTolerance;
+        const bool off_across = content.getMinX() > view.getMinX() + kTolerance ||
+                                content.getMaxX() < view.getMaxX() - kTolerance;
+        const bool off_down = content.getMinY() > view.getMinY() + kTolerance ||
+                              content.getMaxY() < view.getMaxY() - kTolerance;
+        if (!empty(view) && ((fits_across && off_across) || (fits_down && off_down))) {
+            report("on_screen", here, "content " + box_text(content) + " scrolled off its view " + box_text(view));
+        }
+    }
+    for (engine::Node* child : node->getChildren()) check_scrolls(child, here, report);
 }
 
 // The shown nodes drawn after `node`: for it and each of its parents, the
@@ -336,6 +362,10 @@ std::vector<finding> check(const input& in) {
     for (engine::Node* root : in.roots) {
         if (root == nullptr || !root->isVisibleInWorld()) continue;
         collect(root, "", uncut, uncut, engine::Rect(), nodes);
+    }
+
+    for (engine::Node* root : in.roots) {
+        if (root != nullptr && root->isVisibleInWorld()) check_scrolls(root, "", report);
     }
 
     for (const std::string& picture : in.failed_pictures) report("whole", picture, "the picture did not load");
