@@ -161,6 +161,20 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
              icon->setPosition(engine::Vec2(300, 200 + 13));
              t.popup_->addChild(icon);
          }},
+        // A label on a button whose picture carries its own caption: the
+        // two texts read as one smear.
+        {"legible",
+         [](CheckTest& t) {
+             engine::ui::Button* buy = engine::ui::Button::create("button.png");
+             buy->setPosition(engine::Vec2(0, -100));
+             t.popup_->addChild(buy);
+             engine::ui::Text* caption = engine::ui::Text::create("成为贵族", "", 32);
+             caption->setColor(kWhite);
+             buy->addChild(caption);
+             engine::ui::Text* label = engine::ui::Text::create("6785678", "", 30);
+             label->setColor(kDark);
+             buy->addChild(label);
+         }},
         // White on cream.
         {"legible", [](CheckTest& t) { t.text("00:12:30", engine::Vec2(0, 0), kWhite); }},
         {"whole", [](CheckTest& t) { t.text("欢迎{NAME}", engine::Vec2(0, 0)); }},

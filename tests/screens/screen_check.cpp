@@ -288,6 +288,30 @@ engine::Color3B median_pixel(engine::Renderer& canvas, const engine::Rect& box, 
     return pixels[pixels.size() / 2].second;
 }
 
+// Of the pixels a text draws (where `alone` differs from `without`), the
+// share whose ground in `without` is an edge: it differs from the ground
+// beside it or below it. A plate, a bar or a gradient under a text gives a
+// few edges at most (a bar's end); a caption or another text gives one at
+// every stroke.
+double busy_share(engine::Renderer& alone, engine::Renderer& without, const engine::Rect& box) {
+    int glyphs = 0;
+    int busy = 0;
+    const int x1 = static_cast<int>(box.getMaxX());
+    const int y1 = static_cast<int>(box.getMaxY());
+    for (int y = static_cast<int>(box.getMinY()); y < y1; ++y) {
+        for (int x = static_cast<int>(box.getMinX()); x < x1; ++x) {
+            const engine::Color4B ground = without.getPixel(x, y);
+            if (!differ(alone.getPixel(x, y), ground)) continue;
+            ++glyphs;
+            if ((x + 1 < x1 && differ(ground, without.getPixel(x + 1, y))) ||
+                (y + 1 < y1 && differ(ground, without.getPixel(x, y + 1)))) {
+                ++busy;
+            }
+        }
+    }
+    return glyphs > 0 ? static_cast<double>(busy) / glyphs : 0.0;
+}
+
 std::string colour_text(const engine::Color3B& c) {
     char text[16];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
@@ -453,6 +477,18 @@ std::vector<finding> check(const input& in) {
         engine::Color3B colour;
         if (!text_colour(n.node, &colour)) colour = median_pixel(*alone, px, without.get());
         const engine::Color3B back = median_pixel(*without, px);
+        // A text on a plate stands on one colour; where a good share of its
+        // glyphs fall on other drawing (a caption drawn into the picture
+        // under it, another text), the two read as one smear.
+        const double busy = busy_share(*alone, *without, px);
+        if (trace) std::fprintf(stderr, "screen check:   busy %.2f\n", busy);
+        if (busy > kMaxBusyShare) {
+            char detail[200];
+            std::snprintf(detail, sizeof detail, "\"%s\" %s: %.0f%% of its glyphs stand on the strokes of other drawing",
+                          text.c_str(), box_text(n.box).c_str(), busy * 100);
+            report("legible", n.path, detail);
+            continue;
+        }
         const double ratio = contrast_ratio(colour, back);
         if (ratio < kMinContrast) {
             char detail[200];
