@@ -126,6 +126,22 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
              title->setPosition(engine::Vec2(200, 150));
              list->getInnerContainer()->addChild(title);
          }},
+        // Entries that fit their row, carried 66 to the left by a scroll:
+        // the first is cut at the row's left edge, the right end is empty.
+        {"on_screen",
+         [](CheckTest& t) {
+             engine::ui::ScrollView* row = engine::ui::ScrollView::create();
+             row->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+             row->setClippingEnabled(true);
+             row->setContentSize(engine::Size(400, 96));
+             row->setInnerContainerSize(engine::Size(400, 96));
+             row->setPosition(engine::Vec2(100, 150));
+             t.popup_->addChild(row);
+             auto* entry = engine::ui::ImageView::create("button.png");
+             entry->setPosition(engine::Vec2(60, 48));
+             row->addChild(entry);
+             row->setInnerContainerPosition(engine::Vec2(-66, 0));
+         }},
         // A bar drawn over its count.
         {"hidden",
          [](CheckTest& t) {
@@ -144,6 +160,20 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
              auto* icon = engine::Sprite::create("icon.png");
              icon->setPosition(engine::Vec2(300, 200 + 13));
              t.popup_->addChild(icon);
+         }},
+        // A label on a button whose picture carries its own caption: the
+        // two texts read as one smear.
+        {"legible",
+         [](CheckTest& t) {
+             engine::ui::Button* buy = engine::ui::Button::create("button.png");
+             buy->setPosition(engine::Vec2(0, -100));
+             t.popup_->addChild(buy);
+             engine::ui::Text* caption = engine::ui::Text::create("成为贵族", "", 32);
+             caption->setColor(kWhite);
+             buy->addChild(caption);
+             engine::ui::Text* label = engine::ui::Text::create("6785678", "", 30);
+             label->setColor(kDark);
+             buy->addChild(label);
          }},
         // White on cream.
         {"legible", [](CheckTest& t) { t.text("00:12:30", engine::Vec2(0, 0), kWhite); }},

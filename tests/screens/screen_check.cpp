@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -149,6 +150,31 @@ void collect(engine::Node* node, const std::string& path, engine::Rect clip, eng
     }
 }
 
+// Scroll views whose content fits them but stands moved: along a side where
+// the inner container is no larger than the list there is nothing to scroll
+// to, so it covers the list's box exactly; one moved off it has carried its
+// first entry past the list's edge while the other end shows nothing.
+void check_scrolls(engine::Node* node, const std::string& path,
+                   const std::function<void(const std::string&, const std::string&, const std::string&)>& report) {
+    if (!node->isVisible() || node->getDisplayedOpacity() == 0) return;
+    const std::string here = path.empty() ? segment(node) : path + "/" + segment(node);
+    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(node);
+    if (scroll != nullptr && scroll->getInnerContainer() != nullptr) {
+        const engine::Rect view = world_box(scroll);
+        const engine::Rect content = world_box(scroll->getInnerContainer());
+        const bool fits_across = content.size.width <= view.size.width + kTolerance;
+        const bool fits_down = content.size.height <= view.size.height + kTolerance;
+        const bool off_across = content.getMinX() > view.getMinX() + kTolerance ||
+                                content.getMaxX() < view.getMaxX() - kTolerance;
+        const bool off_down = content.getMinY() > view.getMinY() + kTolerance ||
+                              content.getMaxY() < view.getMaxY() - kTolerance;
+        if (!empty(view) && ((fits_across && off_across) || (fits_down && off_down))) {
+            report("on_screen", here, "content " + box_text(content) + " scrolled off its view " + box_text(view));
+        }
+    }
+    for (engine::Node* child : node->getChildren()) check_scrolls(child, here, report);
+}
+
 // The shown nodes drawn after `node`: for it and each of its parents, the
 // siblings that come later in the draw order (a parent keeps its children
 // sorted as it draws them).
@@ -262,6 +288,30 @@ engine::Color3B median_pixel(engine::Renderer& canvas, const engine::Rect& box, 
     return pixels[pixels.size() / 2].second;
 }
 
+// Of the pixels a text draws (where `alone` differs from `without`), the
+// share whose ground in `without` is an edge: it differs from the ground
+// beside it or below it. A plate, a bar or a gradient under a text gives a
+// few edges at most (a bar's end); a caption or another text gives one at
+// every stroke.
+double busy_share(engine::Renderer& alone, engine::Renderer& without, const engine::Rect& box) {
+    int glyphs = 0;
+    int busy = 0;
+    const int x1 = static_cast<int>(box.getMaxX());
+    const int y1 = static_cast<int>(box.getMaxY());
+    for (int y = static_cast<int>(box.getMinY()); y < y1; ++y) {
+        for (int x = static_cast<int>(box.getMinX()); x < x1; ++x) {
+            const engine::Color4B ground = without.getPixel(x, y);
+            if (!differ(alone.getPixel(x, y), ground)) continue;
+            ++glyphs;
+            if ((x + 1 < x1 && differ(ground, without.getPixel(x + 1, y))) ||
+                (y + 1 < y1 && differ(ground, without.getPixel(x, y + 1)))) {
+                ++busy;
+            }
+        }
+    }
+    return glyphs > 0 ? static_cast<double>(busy) / glyphs : 0.0;
+}
+
 std::string colour_text(const engine::Color3B& c) {
     char text[16];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
@@ -336,6 +386,10 @@ std::vector<finding> check(const input& in) {
     for (engine::Node* root : in.roots) {
         if (root == nullptr || !root->isVisibleInWorld()) continue;
         collect(root, "", uncut, uncut, engine::Rect(), nodes);
+    }
+
+    for (engine::Node* root : in.roots) {
+        if (root != nullptr && root->isVisibleInWorld()) check_scrolls(root, "", report);
     }
 
     for (const std::string& picture : in.failed_pictures) report("whole", picture, "the picture did not load");
@@ -423,6 +477,18 @@ std::vector<finding> check(const input& in) {
         engine::Color3B colour;
         if (!text_colour(n.node, &colour)) colour = median_pixel(*alone, px, without.get());
         const engine::Color3B back = median_pixel(*without, px);
+        // A text on a plate stands on one colour; where a good share of its
+        // glyphs fall on other drawing (a caption drawn into the picture
+        // under it, another text), the two read as one smear.
+        const double busy = busy_share(*alone, *without, px);
+        if (trace) std::fprintf(stderr, "screen check:   busy %.2f\n", busy);
+        if (busy > kMaxBusyShare) {
+            char detail[200];
+            std::snprintf(detail, sizeof detail, "\"%s\" %s: %.0f%% of its glyphs stand on the strokes of other drawing",
+                          text.c_str(), box_text(n.box).c_str(), busy * 100);
+            report("legible", n.path, detail);
+            continue;
+        }
         const double ratio = contrast_ratio(colour, back);
         if (ratio < kMinContrast) {
             char detail[200];

@@ -8,7 +8,8 @@
 //              inside that panel (kTolerance points for shadows, outlines),
 //              and no text is cut by a clipping widget on a side it never
 //              scrolls (a list scrolling up and down cuts rows only at its
-//              top and bottom);
+//              top and bottom), and no list whose content fits it along a
+//              side has that content moved off it;
 //   hidden     a text is not covered by what is drawn after it: the pixels
 //              the text changes in the frame are at least kMinShownShare of
 //              what it changes when drawn alone over the same background,
@@ -18,7 +19,9 @@
 //              kMinUncutShare of its own show);
 //   legible    the contrast ratio (relative luminance) between the text's
 //              colour and the median pixel under its box, drawn without the
-//              text, is at least kMinContrast;
+//              text, is at least kMinContrast, and no more than
+//              kMaxBusyShare of its glyph pixels stand on the strokes of other
+//              drawing (a caption drawn into the picture under it);
 //   whole      no picture failed to load while the views opened (the texture
 //              cache's failures, given by the caller), and no text shows a
 //              placeholder or format left unfilled, an empty name before a
@@ -49,6 +52,7 @@ constexpr double kMinShownShare = 0.75;   // of a text's own pixels left shown
 constexpr double kMaxCoveredBox = 0.25;   // of a text's box under later nodes
 constexpr double kMinUncutShare = 0.9;    // of its own pixels: a text this whole is not cut
 constexpr double kMinContrast = 3.0;      // text against its background
+constexpr double kMaxBusyShare = 0.4;     // of a text's glyphs on the strokes of other drawing
 constexpr int kMinTextPixels = 6;         // a text changing fewer is not judged
 constexpr int kTouchFinger = 9;           // the finger of the tap probes
 

@@ -215,9 +215,15 @@ void UIGuidePanel::setTouchEnabled(bool enabled) {
 void UIGuidePanel::play() {
     const float inner = scroll_->getInnerContainerSize().width;
     const float view = scroll_->getSize().width;
-    if (inner <= view) return;
-    auto_scrolling_ = true;
     engine::ui::Layout* container = scroll_->getInnerContainer();
+    if (inner <= view) {
+        // The entries fit: a scroll started while they were wider (the row
+        // lays out every guide at creation, before the conditions leave some
+        // out) would carry the first entry past the row's left edge.
+        if (auto_scrolling_) container->stopAllActions();
+        return;
+    }
+    auto_scrolling_ = true;
     container->stopAllActions();
     scroll_->setInnerContainerPosition(engine::Vec2(0, scroll_->getInnerContainerPosition().y));
     const float d = inner - view;

@@ -17,6 +17,10 @@ using TouchType = engine::ui::Widget::TouchEventType;
 const engine::Color3B kTextColour(90, 78, 67);
 const char* const kStartText = "6785678";
 const char* const kButtonPicture = "common/bank/btn_buy.png";
+// The third button's label stands on the button's upper edge, its foot this
+// far above the button's centre: the button picture is the bank hint's, whose
+// caption fills the picture's middle, and a label there would smear with it.
+constexpr float kButtonLabelGap = 4;
 
 // The own nickname inside JSON: "account" converted, "nickname" as stored.
 std::string nickname_json() {
@@ -52,6 +56,8 @@ bool UITestLayout::init() {
     button_label_ = popup_kit::add_label(test3_, kStartText, kFontSize, {0, 0});
     label_ = popup_kit::add_label(this, kStartText, kFontSize, {0, 0});
     if (button_label_ == nullptr || label_ == nullptr) return false;
+    button_label_->setPosition(engine::Vec2(
+        0, test3_->getSize().height / 2 + kButtonLabelGap + button_label_->getContentSize().height / 2));
     button_label_->setColor(kTextColour);
     label_->setColor(kTextColour);
     return true;

@@ -151,6 +151,28 @@ TEST_F(GuideRowTest, EntriesWiderThanTheRowScrollBackAndForth) {
     EXPECT_EQ(three->get_scroll()->getInnerContainerPosition().x, 0);
 }
 
+// Entries wider than the row at first (all guides laid out at creation)
+// that fit once the conditions leave some out: the row stands still at its
+// start, its first entry whole, instead of scrolling past it.
+TEST_F(GuideRowTest, ARowWhoseShownEntriesFitStopsScrolling) {
+    for (int id : {1, 2, 3}) add_guide(id, "result = true", "");
+    add_guide(4, "result = gold > 1000", "");
+    UIGuidePanel* row = make(346, {1, 2, 3, 4});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->get_visible_count(), 3);
+    EXPECT_EQ(row->get_scroll()->getInnerContainerSize().width, 326);
+    for (float at : {1.0f, 3.0f, 5.0f, 7.0f, 9.0f}) {
+        SCOPED_TRACE(at);
+        engine::testing::advance(at == 1.0f ? 1.0f : 2.0f);
+        EXPECT_EQ(row->get_scroll()->getInnerContainerPosition().x, 0);
+    }
+    // The guide shows again: the row scrolls again.
+    g()->prop_map[1] = {1, 5000, 0, 0};
+    get_share_game_observer()->post("MSG_UPDATE_SELF_DATA", nullptr);
+    engine::testing::advance(2 + 37.0f / 30.0f);
+    EXPECT_NEAR(row->get_scroll()->getInnerContainerPosition().x, -37, 1.0f);
+}
+
 TEST_F(GuideRowTest, ADragStopsTheScrollForGood) {
     for (int id : {1, 2, 3, 4}) add_guide(id, "result = true", "");
     UIGuidePanel* row = make(346, {1, 2, 3, 4});
