@@ -55,8 +55,10 @@ inline bool same_pixels(engine::Renderer& a, engine::Renderer& b) {
 }
 
 // Draws the running scene; `prepare` (run once, before the first frame)
-// builds it.
-inline void draw_frames(benchmark::State& state, const std::function<void()>& prepare, FrameKind kind) {
+// builds it; `each_frame`, when given, runs (untimed) after the time of an
+// animated frame has passed.
+inline void draw_frames(benchmark::State& state, const std::function<void()>& prepare, FrameKind kind,
+                        const std::function<void()>& each_frame = nullptr) {
     prepare();
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
@@ -76,6 +78,7 @@ inline void draw_frames(benchmark::State& state, const std::function<void()>& pr
             case FrameKind::Animated:
                 state.PauseTiming();
                 engine::testing::advance(kFrameSeconds);
+                if (each_frame) each_frame();
                 state.ResumeTiming();
                 break;
             case FrameKind::AllChanged:

@@ -577,14 +577,62 @@ void DisplayList::releaseTextures() {
 
 // ---- Replay -----------------------------------------------------------------------------
 
-void DisplayList::replay(Renderer& renderer, const Damage* damage) const {
+void DisplayList::findCovers(const Damage* damage) const {
+    covers_.clear();
+    for (size_t k = 0; k < items_.size(); ++k) {
+        const Command& c = commands_[items_[k]];
+        if (!c.mayCover || (damage != nullptr && !damage->intersects(c.bounds))) continue;
+        covers_.push_back(Cover{items_[k], uint32_t(k), c.bounds, DeviceBox{}, false});
+    }
+}
+
+bool DisplayList::hiddenByCover(uint32_t command, const Damage* damage) const {
+    auto first = std::upper_bound(covers_.begin(), covers_.end(), command,
+                                  [](uint32_t value, const Cover& cover) { return value < cover.command; });
+    if (first == covers_.end()) return false;
+    const auto within = [](const DeviceBox& outer, const DeviceBox& inner) {
+        return outer.intersect(inner) == inner;
+    };
+    const auto covered = [&](const DeviceBox& box) {
+        return std::any_of(first, covers_.end(), [&](Cover& cover) {
+            if (!within(cover.bounds, box)) return false;
+            if (!cover.known) {
+                cover.box = coverBox(cover.item);
+                cover.known = true;
+            }
+            return within(cover.box, box);
+        });
+    };
+    const DeviceBox& bounds = commands_[command].bounds;
+    if (bounds.empty()) return false;
+    if (damage == nullptr) return covered(bounds);
+    for (const DeviceBox& b : damage->boxes()) {
+        const DeviceBox part = bounds.intersect(b);
+        if (!part.empty() && !covered(part)) return false;
+    }
+    return true;
+}
+
+size_t DisplayList::replay(Renderer& renderer, const Damage* damage) const {
+    // An item whose pixels an opaque picture drawn later paints over (a
+    // lobby animation under a popup's panel) is left out: the picture there
+    // does not depend on it. A turned picture under the panel would
+    // otherwise be drawn whole wherever the popup's own changes reach it
+    // (a lobby notice's turning glow: 1.5 ms of a 2.2 ms frame).
+    findCovers(damage);
+    size_t hidden = 0;
     for (size_t i = 0; i < commands_.size();) {
         const Command& c = commands_[i];
+        if (damage != nullptr && c.end > i && !damage->intersects(c.bounds)) {
+            i = c.end;  // the whole item lies outside the damage
+            continue;
+        }
+        if (c.end > i && hiddenByCover(uint32_t(i), damage)) {
+            ++hidden;
+            i = c.end;
+            continue;
+        }
         if (damage != nullptr && c.end > i) {
-            if (!damage->intersects(c.bounds)) {
-                i = c.end;  // the whole item lies outside the damage
-                continue;
-            }
             if (c.cuts) {
                 cairo_t* cr = renderer.cr_;
                 cairo_save(cr);
@@ -615,6 +663,7 @@ void DisplayList::replay(Renderer& renderer, const Damage* damage) const {
         run(renderer, c);
         ++i;
     }
+    return hidden;
 }
 
 bool DisplayList::pasteCopy(Renderer& renderer, const Command& c) const {

@@ -146,8 +146,9 @@ public:
     // stencils) rasterise their edges differently when cut, so they are
     // drawn whole, as a full redraw draws them. Outside the damage the
     // canvas is then left with leftovers: the frame buffer copies only the
-    // damage on.
-    void replay(Renderer& renderer, const Damage* damage) const;
+    // damage on. An item whose pixels there an upright picture drawn after
+    // it paints over opaque (see coverBox()) is left out: says how many.
+    size_t replay(Renderer& renderer, const Damage* damage) const;
     // Drops the references to the textures drawn; the list can no longer be
     // replayed, only compared.
     void releaseTextures();
@@ -290,6 +291,25 @@ private:
     // sure.
     DeviceBox coverBox(size_t item) const;
     bool stencilOpen() const;
+    // An item that may paint opaque pixels over a box whatever is below
+    // them: the call that starts it, its place among the items, its bounds
+    // and, once asked for, that box (see coverBox()).
+    struct Cover {
+        uint32_t command;
+        uint32_t item;
+        DeviceBox bounds;
+        DeviceBox box;
+        bool known;
+    };
+    // Notes in covers_ the items that may cover a box and reach `damage`
+    // (every one without), in drawing order. Their boxes are found when an
+    // item below falls within their bounds: finding a picture's opaque inset
+    // the first time reads its pixels (5 ms for a popup's first frame).
+    void findCovers(const Damage* damage) const;
+    // Whether every pixel the item starting at `command` can change inside
+    // `damage` (anywhere, without) is painted over by one cover drawn after
+    // it: what it draws there cannot show.
+    bool hiddenByCover(uint32_t command, const Damage* damage) const;
     // Pastes a nine-slice, or a picture stretched off whole pixels, from the
     // copy the renderer keeps of it; false when it keeps none yet (noted as
     // asked for) or keeps none of such a call: the caller draws it.
@@ -311,6 +331,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Block> blocks_;
     int maskDepth_ = 0;
+    mutable std::vector<Cover> covers_;  // replay()'s, kept for its capacity
     const void* node_ = nullptr;
     uint32_t nodeCalls_ = 0;
 };

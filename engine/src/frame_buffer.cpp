@@ -61,7 +61,7 @@ void FrameBuffer::drawOverPictureBelow(size_t split) {
     } else {
         below_.reset();
         if (!next_->startsWithClear()) canvas_.clear(Color4B(0, 0, 0, 0));
-        next_->replay(canvas_, nullptr);
+        stats_.itemsHidden = next_->replay(canvas_, nullptr);
     }
     stats_.whole = true;
     stats_.pixels = int64_t(w) * h;
@@ -120,7 +120,7 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
     cairo_t* cr = canvas_.canvas_;
     if (whole) {
         if (!next_->startsWithClear()) canvas_.clear(Color4B(0, 0, 0, 0));
-        next_->replay(canvas_, nullptr);
+        stats_.itemsHidden = next_->replay(canvas_, nullptr);
         stats_.whole = true;
         stats_.pixels = int64_t(w) * h;
         stats_.boxes = 1;
@@ -134,7 +134,7 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
             boxes.push_back(cairo_rectangle_int_t{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
         }
         if (!next_->startsWithClear()) work_->clear(Color4B(0, 0, 0, 0));
-        next_->replay(*work_, &damage);
+        stats_.itemsHidden = next_->replay(*work_, &damage);
         work_->closeClips();
         cairo_surface_flush(work_->getSurface());
         cairo_save(cr);

@@ -70,6 +70,17 @@ std::string firstDifference(const std::vector<unsigned char>& a, const std::vect
     return "";
 }
 
+// A 60 x 60 panel with corners of radius 20 left transparent, a border and
+// an inside of `insideAlpha` (255: opaque).
+void writeRoundedPanel(const std::string& file, uint8_t insideAlpha) {
+    writePng(file, 60, 60, [insideAlpha](int x, int y) {
+        const int cx = x < 20 ? 20 - x : (x >= 40 ? x - 39 : 0);
+        const int cy = y < 20 ? 20 - y : (y >= 40 ? y - 39 : 0);
+        if (cx * cx + cy * cy > 400) return Color4B(0, 0, 0, 0);
+        return x < 3 || y < 3 || x >= 57 || y >= 57 ? Color4B(120, 60, 20, 255) : Color4B(250, 236, 200, insideAlpha);
+    });
+}
+
 class FrameBufferTest : public PicturesTest {
 protected:
     void SetUp() override {
@@ -346,13 +357,7 @@ TEST_F(FrameBufferTest, PanelsAtDifferentFractionsOfAPixelEachKeepTheirOwnCopy) 
 // the corners, past the edges and under a see-through panel it is redrawn;
 // every frame is the picture of a full redraw.
 TEST_F(FrameBufferTest, AChangeUnderAnOpaquePanelRedrawsNothing) {
-    writePng(path("opaque_panel.png"), 60, 60, [](int x, int y) {
-        // Corners of radius 20 left transparent, a border, an opaque inside.
-        const int cx = x < 20 ? 20 - x : (x >= 40 ? x - 39 : 0);
-        const int cy = y < 20 ? 20 - y : (y >= 40 ? y - 39 : 0);
-        if (cx * cx + cy * cy > 400) return Color4B(0, 0, 0, 0);
-        return x < 3 || y < 3 || x >= 57 || y >= 57 ? Color4B(120, 60, 20, 255) : Color4B(250, 236, 200, 255);
-    });
+    writeRoundedPanel(path("opaque_panel.png"), 255);
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = engine::Scene::create();
     Sprite* back = Sprite::create(path("back.png"));
@@ -401,6 +406,90 @@ TEST_F(FrameBufferTest, AChangeUnderAnOpaquePanelRedrawsNothing) {
         ASSERT_EQ(director->renderFrame(), frame);
         EXPECT_EQ(frame->getLastFrameStats().pixels > 0, step.redrawn);
         EXPECT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+    }
+}
+
+// A turned picture (drawn whole wherever the damage reaches it) under a
+// popup's panel while a picture on the panel pulses: where the panel's
+// opaque part hides all of it that the damage reaches, it is left out of the
+// redraw; sticking out past the panel, under a see-through or a fading panel
+// or a panel moving off it, it is drawn. A whole frame leaves out what lies
+// wholly under the opaque part. Every frame is the picture of a full redraw.
+TEST_F(FrameBufferTest, APictureHiddenUnderAnOpaquePanelIsLeftOutOfTheRedraw) {
+    writeRoundedPanel(path("opaque_panel.png"), 255);
+    writeRoundedPanel(path("glass_panel.png"), 230);
+    // A see-through background: it hides nothing (the frame's clear) itself.
+    writePng(path("dim_back.png"), 160, 120, [](int x, int y) {
+        return Color4B(uint8_t(x * 255 / 159), uint8_t(y * 255 / 119), 90, 200);
+    });
+    struct Row {
+        const char* name;
+        Vec2 place;         // the turned picture's and the pulse's centre
+        const char* panel;  // the panel's picture
+        uint8_t opacity;    // the panel's
+        Vec2 step;          // the panel moves by this before each frame
+        bool hidden;        // some partial frame leaves something out
+        bool hiddenWhole;   // so does a whole frame after them
+    };
+    // The panel spans x 40-190, y 30-150 (from the bottom); its opaque part
+    // starts 6 pixels in from its border, past the corners' curve.
+    const Row rows[] = {
+        {"under the opaque part", Vec2(110, 90), "opaque_panel.png", 255, Vec2::ZERO, true, true},
+        {"sticking out past the edge", Vec2(44, 90), "opaque_panel.png", 255, Vec2::ZERO, false, false},
+        {"under a see-through panel", Vec2(110, 90), "glass_panel.png", 255, Vec2::ZERO, false, false},
+        {"under a fading panel", Vec2(110, 90), "opaque_panel.png", 250, Vec2::ZERO, false, false},
+        {"under a panel moving off it", Vec2(80, 90), "opaque_panel.png", 255, Vec2(6, 0), true, false},
+    };
+    constexpr int kFrames = 8;
+    engine::Director* director = engine::Director::getInstance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::Scene* scene = engine::Scene::create();
+        Sprite* back = Sprite::create(path("dim_back.png"));
+        back->setAnchorPoint(Vec2::ZERO);
+        back->setScale(2.0f);
+        scene->addChild(back, -10);
+        Sprite* glow = Sprite::create(path("box.png"));  // translucent: every pixel of it shows
+        glow->setScale(2.0f);
+        glow->setRotation(30);
+        glow->setPosition(row.place);
+        scene->addChild(glow, 1);
+        engine::ui::Scale9Sprite* panel = engine::ui::Scale9Sprite::create(path(row.panel));
+        panel->setScale9Enabled(true);
+        panel->setCapInsets(Rect(22, 22, 16, 16));
+        panel->setPreferredSize(Size(150, 120));
+        panel->setAnchorPoint(Vec2::ZERO);
+        panel->setPosition(Vec2(40, 30));
+        panel->setOpacity(row.opacity);
+        scene->addChild(panel, 5);
+        Sprite* pulse = Sprite::create(path("ball.png"));
+        pulse->setPosition(row.place);
+        scene->addChild(pulse, 6);
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+        engine::testing::advanceFrames(1);
+        engine::FrameBuffer* frame = director->renderFrame();
+        ASSERT_NE(frame, nullptr);
+        bool hidden = false;
+        for (int i = 1; i <= kFrames; ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            pulse->setScale(i % 2 == 1 ? 1.3f : 1.0f);
+            panel->setPosition(panel->getPosition() + row.step);
+            ASSERT_EQ(director->renderFrame(), frame);
+            const engine::FrameBuffer::FrameStats& stats = frame->getLastFrameStats();
+            EXPECT_FALSE(stats.whole);
+            hidden = hidden || stats.itemsHidden > 0;
+            ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+        }
+        EXPECT_EQ(hidden, row.hidden);
+        frame->invalidate();
+        ASSERT_EQ(director->renderFrame(), frame);
+        EXPECT_TRUE(frame->getLastFrameStats().whole);
+        EXPECT_EQ(frame->getLastFrameStats().itemsHidden > 0, row.hiddenWhole);
+        ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "") << "drawn whole";
     }
 }
 
