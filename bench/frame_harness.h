@@ -120,8 +120,10 @@ inline void cairo_fill(benchmark::State& state) {
 
 // The whole program: registers the four kinds of `frame_name` (draw_frames
 // with prepare) and BM_CairoFill, runs what the command line selects and
-// prints "ratio <frame_name>... / BM_CairoFill = ..." for each.
-inline int run_frame_benchmark(int argc, char** argv, const std::string& frame_name, std::function<void()> prepare) {
+// prints "ratio <frame_name>... / BM_CairoFill = ..." for each. `each_frame`
+// runs after the time of each animated frame has passed (see draw_frames).
+inline int run_frame_benchmark(int argc, char** argv, const std::string& frame_name, std::function<void()> prepare,
+                               std::function<void()> each_frame = nullptr) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     const std::pair<const char*, FrameKind> kinds[] = {
@@ -132,8 +134,8 @@ inline int run_frame_benchmark(int argc, char** argv, const std::string& frame_n
     };
     for (const auto& [suffix, kind] : kinds) {
         const std::string name = frame_name + suffix;
-        benchmark::RegisterBenchmark(name.c_str(), [prepare, kind = kind](benchmark::State& state) {
-            draw_frames(state, prepare, kind);
+        benchmark::RegisterBenchmark(name.c_str(), [prepare, each_frame, kind = kind](benchmark::State& state) {
+            draw_frames(state, prepare, kind, each_frame);
         })->Unit(benchmark::kMillisecond);
         reporter.add(name, "BM_CairoFill");
     }

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,7 @@
 #include "login_server.h"
 #include "loopback_ports.h"
 #include "net/class_game_lobby.h"
+#include "scenes/lobby/lobby_game_panel.h"
 #include "scenes/logon/UILogon.h"
 #include "scenes/logon/layer_logon.h"
 #include "scenes/logon/scene_logon.h"
@@ -208,5 +210,30 @@ private:
     std::unique_ptr<devserver::WebServer> web_;
     std::unique_ptr<devserver::LoginServer> login_;
 };
+
+inline UIGamePanel* find_game_panel(engine::Node* node) {
+    if (auto* panel = dynamic_cast<UIGamePanel*>(node)) return panel;
+    for (engine::Node* child : node->getChildren()) {
+        if (UIGamePanel* panel = find_game_panel(child)) return panel;
+    }
+    return nullptr;
+}
+
+// Shows the notice page BENCH_NOTICE_PAGE names, when it names one. The
+// lobby's notice pages turn every 10 s of the wall clock, so without it a
+// frame bench measures whichever page the run reaches; the page with the
+// game notice's armature (a turning glow) is the heaviest.
+inline void hold_notice_page() {
+    static const char* const page = std::getenv("BENCH_NOTICE_PAGE");
+    if (page == nullptr) return;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    UIGamePanel* panel = scene != nullptr ? find_game_panel(scene) : nullptr;
+    if (panel == nullptr || panel->get_pages() == nullptr) return;
+    engine::ui::PageView* pages = panel->get_pages();
+    const ssize_t index = std::atoi(page);
+    if (index >= 0 && index < ssize_t(pages->getPages().size()) && pages->getCurPageIndex() != index) {
+        pages->setCurPageIndex(index);
+    }
+}
 
 }  // namespace bench

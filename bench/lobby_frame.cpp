@@ -5,6 +5,7 @@
 // The lobby is the one the runner shows after the sample player's login:
 // built from the bundled login server's reply and the bundled web server's
 // replies (see hall_session.h), its after-login popups closed.
+// BENCH_NOTICE_PAGE=<k> holds its notice pages at page k (from 0).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,4 +31,6 @@ void lobby() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::run_frame_benchmark(argc, argv, "BM_LobbyFrame", [] { lobby(); }); }
+int main(int argc, char** argv) {
+    return bench::run_frame_benchmark(argc, argv, "BM_LobbyFrame", [] { lobby(); }, bench::hold_notice_page);
+}

@@ -25,7 +25,7 @@
 // behind a popup is in whichever phase the run reaches it in; the page with
 // the game notice's armature (a turning glow under the popup's panel) is
 // the heaviest. BENCH_NOTICE_PAGE=<k> holds the pages at page k (from 0)
-// through every frame.
+// through every frame (bench::hold_notice_page).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +38,6 @@
 #include "frame_harness.h"
 #include "hall_session.h"
 #include "popup_table.h"
-#include "scenes/lobby/lobby_game_panel.h"
 #include "ui/kit/UIPopups.h"
 
 namespace {
@@ -85,28 +84,6 @@ bench::HallSession& session() {
         return created;
     }();
     return *s;
-}
-
-UIGamePanel* find_game_panel(engine::Node* node) {
-    if (auto* panel = dynamic_cast<UIGamePanel*>(node)) return panel;
-    for (engine::Node* child : node->getChildren()) {
-        if (UIGamePanel* panel = find_game_panel(child)) return panel;
-    }
-    return nullptr;
-}
-
-// Shows the notice page BENCH_NOTICE_PAGE names, when it names one.
-void hold_notice_page() {
-    static const char* const page = std::getenv("BENCH_NOTICE_PAGE");
-    if (page == nullptr) return;
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    UIGamePanel* panel = scene != nullptr ? find_game_panel(scene) : nullptr;
-    if (panel == nullptr || panel->get_pages() == nullptr) return;
-    engine::ui::PageView* pages = panel->get_pages();
-    const ssize_t index = std::atoi(page);
-    if (index >= 0 && index < ssize_t(pages->getPages().size()) && pages->getCurPageIndex() != index) {
-        pages->setCurPageIndex(index);
-    }
 }
 
 std::set<UIBaseView*> shown_views() {
@@ -200,7 +177,7 @@ void opening(benchmark::State& state, const Popup& popup) {
         // frame while its own animations run.
         for (int i = 0; i < kLobbyFrames; ++i) {
             engine::testing::advanceFrames(1);
-            hold_notice_page();
+            bench::hold_notice_page();
             frame.draw(paint);
         }
         state.ResumeTiming();
@@ -243,7 +220,7 @@ void opening(benchmark::State& state, const Popup& popup) {
                 state.SkipWithError("an opening frame differs from a full redraw");
                 break;
             }
-            hold_notice_page();
+            bench::hold_notice_page();
             state.ResumeTiming();
         }
         if (state.error_occurred()) break;
@@ -272,13 +249,13 @@ int main(int argc, char** argv) {
         const std::string frame = std::string("BM_PopupFrame_") + popup.name;
         const auto prepare = [&popup] {
             show_settled(popup);
-            hold_notice_page();
+            bench::hold_notice_page();
         };
         benchmark::RegisterBenchmark(frame.c_str(), [prepare](benchmark::State& state) {
             bench::draw_frames(state, prepare, bench::FrameKind::Steady);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((frame + "Animated").c_str(), [prepare](benchmark::State& state) {
-            bench::draw_frames(state, prepare, bench::FrameKind::Animated, hold_notice_page);
+            bench::draw_frames(state, prepare, bench::FrameKind::Animated, bench::hold_notice_page);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_PopupOpening_") + popup.name).c_str(),
                                      [&popup](benchmark::State& state) { opening(state, popup); })
