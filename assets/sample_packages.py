@@ -12,9 +12,9 @@ writable folder that holds the package downloads it again.
 PACKAGES = {
     "106": (5, "source"),
     "3002": (2, "source"),
-    "4107": (3, "copy"),
+    "4107": (4, "copy"),
     "5000": (9, "copy"),
-    "7000": (13, "source"),
+    "7000": (14, "source"),
     "7107": (4, "source"),
 }
 

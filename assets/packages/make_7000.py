@@ -154,8 +154,12 @@ def write_award_armature(path):
 
 
 def glow(size):
+    # Clear for four pixels inside the edge: a turning glow is then painted
+    # without a clip to its turned square.
+    radius = size / 2.0 - 4
+
     def pixel(x, y):
-        d = math.hypot(x - size / 2.0, y - size / 2.0) / (size / 2.0)
+        d = math.hypot(x - size / 2.0, y - size / 2.0) / radius
         if d >= 1:
             return (0, 0, 0, 0)
         ray = 0.5 + 0.5 * math.cos(8 * math.atan2(y - size / 2.0, x - size / 2.0))

@@ -39,6 +39,29 @@ constexpr double kMinPictureCopyPixels = 128.0 * 128.0;
 constexpr double kWholePixel = 1e-3;
 constexpr double kNoTurn = 1e-9;
 
+// Whether a picture painted through `cr`'s matrix (user space: its pixels)
+// gives nothing near its edges, so that clipping it to its rectangle
+// changes no pixel. Only turned paints are asked: there the clip is a
+// polygon. A device pixel the clip's edge crosses samples the picture
+// within 0.71 device pixels of its edge; while no device pixel spans more
+// than 1.3 of the picture's (Cairo filters bilinearly there), that sample
+// reads only the picture's two outer rings of pixels, which must be clear
+// (one more is asked for). Outside, with nothing past the edges, a sample
+// reads those rings or nothing: clear too.
+bool clearPastItsEdges(cairo_t* cr, const Texture2D* texture) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (std::fabs(m.xy) <= kNoTurn && std::fabs(m.yx) <= kNoTurn) return false;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    if (std::fabs(det) < 1e-6) return false;
+    // The largest stretch of the device-to-picture map: 1 / the smallest
+    // singular value of the matrix.
+    const double sum = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
+    const double smallest = std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
+    if (smallest <= 0 || 1.0 / smallest > 1.3) return false;
+    return texture->getClearBorder() >= 3;
+}
+
 // An image surface whose every pixel is opaque is copied into one without
 // alpha, which is drawn as a plain copy of its rows rather than blended;
 // otherwise (or when that fails) the surface itself is given back.
@@ -182,11 +205,11 @@ void Renderer::clear(const Color4B& color) {
 // down. Maps it to the texture's pixels and paints it.
 void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& source, bool rotated,
                            const Rect& part, float opacity, const Color3B& color) {
-    cairo_rectangle(cr, 0, 0, part.size.width, part.size.height);
-    cairo_clip(cr);
     float alpha = clamp01(opacity);
     if (isDrawingStencil() && stencils_.back().threshold >= 1.0f) {
         // A stencil without an alpha test: the whole rectangle counts.
+        cairo_rectangle(cr, 0, 0, part.size.width, part.size.height);
+        cairo_clip(cr);
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
         cairo_paint(cr);
         return;
@@ -224,6 +247,19 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
         uniform = texture->getUniformPart(int(std::lround(rx)), int(std::lround(ry)), int(std::lround(rw)),
                                           int(std::lround(rh)));
     }
+    const bool tinted = !(color == Color3B::WHITE) && !isDrawingStencil();
+    // The part is painted inside its rectangle. A turned rectangle makes
+    // that clip a polygon, which Cairo rasterises into a mask for every
+    // paint (a turning glow: half its cost). A whole picture whose outer
+    // rings are clear paints nothing near its edges, so there it is painted
+    // unclipped, with nothing past its edges: the same pixels. Not while it
+    // fades: Cairo rounds a clipped paint at part opacity otherwise.
+    const bool clipped = tinted || isDrawingStencil() || uniform != nullptr || !whole || alpha < 1.0f ||
+                         !clearPastItsEdges(cr, texture);
+    if (clipped) {
+        cairo_rectangle(cr, 0, 0, part.size.width, part.size.height);
+        cairo_clip(cr);
+    }
     cairo_pattern_t* pattern = nullptr;
     if (uniform != nullptr) {
         pattern = cairo_pattern_create_for_surface(uniform);
@@ -245,9 +281,8 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
         cairo_matrix_init_identity(&m);
     }
     cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_extend(pattern, clipped ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     if (texture->isQuickScaling()) cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-    bool tinted = !(color == Color3B::WHITE) && !isDrawingStencil();
     if (!tinted) {
         cairo_set_source(cr, pattern);
         cairo_paint_with_alpha(cr, alpha);

@@ -118,6 +118,30 @@ int Texture2D::getOpaqueInset() const {
     return opaqueInset_;
 }
 
+int Texture2D::getClearBorder() const {
+    if (!surface_ || path_.empty()) return -1;
+    if (clearStamp_ == stamp_) return clearBorder_;
+    clearStamp_ = stamp_;
+    clearBorder_ = 0;
+    if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return clearBorder_;
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (data == nullptr) return clearBorder_;
+    const auto clear = [&](int x, int y) {
+        return (reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x] >> 24) == 0;
+    };
+    // Ring k: the pixels at distance k from the nearest edge.
+    for (int k = 0; k < kMaxClearBorder && 2 * k < std::min(width_, height_); ++k) {
+        bool ring = true;
+        for (int x = k; x < width_ - k && ring; ++x) ring = clear(x, k) && clear(x, height_ - 1 - k);
+        for (int y = k; y < height_ - k && ring; ++y) ring = clear(k, y) && clear(width_ - 1 - k, y);
+        if (!ring) break;
+        clearBorder_ = k + 1;
+    }
+    return clearBorder_;
+}
+
 cairo_surface_t* Texture2D::getUniformPart(int x, int y, int w, int h) const {
     // Parts asked about are few per picture (a picture, its nine slices).
     constexpr size_t kMaxParts = 16;

@@ -88,6 +88,11 @@ public:
     // Found once per content; only pictures loaded from a file are looked at
     // (-1 for the others).
     int getOpaqueInset() const;
+    // How many outer rings of pixels are wholly transparent, counted up to
+    // kMaxClearBorder (0 when the edge itself shows); -1 for a picture with
+    // no file behind it. Found once per content.
+    static constexpr int kMaxClearBorder = 4;
+    int getClearBorder() const;
 
     // Logs "cannot load picture <path>: <why>" unless this path was reported
     // before. Shared by everything that loads pictures.
@@ -114,6 +119,8 @@ private:
     mutable uint64_t uniformStamp_ = 0;  // the content they were found in
     mutable int opaqueInset_ = -1;
     mutable uint64_t opaqueStamp_ = 0;  // the content opaqueInset_ was found in (0: not yet)
+    mutable int clearBorder_ = -1;
+    mutable uint64_t clearStamp_ = 0;  // the content clearBorder_ was found in (0: not yet)
 };
 
 }  // namespace engine
