@@ -357,19 +357,19 @@ void LoginServer::answer(ConnId conn, int sub, const std::vector<uint8_t>& body)
         on_login(conn, sub, body);
         break;
     case kSubAfterRecord: {
+        // Everything up to the prop-list request goes at once: the device
+        // name (9009) and the rights indicator (9005) the client answers
+        // with change none of it, and waiting for each cost the login a
+        // round trip of the client's 0.02 s tick.
         const LoginAccountWords words = words_of(conn);
         send_word(conn, kSubModuleWord, words.module_word);
         send_word(conn, kSubPaymentWord, words.payment_word);
-        break;
-    }
-    case kSubDeviceName:
-        send_word(conn, kSubModule2Word, words_of(conn).module2_word);
-        break;
-    case kSubAfterModule2:
+        send_word(conn, kSubModule2Word, words.module2_word);
         peer_.send(conn, kMain, kSubGameItems, options_.game_items_json.data(), options_.game_items_json.size());
         peer_.send(conn, kMain, kSubRouteList, options_.route_list_json.data(), options_.route_list_json.size());
         peer_.send(conn, kMain, kSubPropRequest);
         break;
+    }
     case kSubPropAnswer:
         send_props(conn);
         break;

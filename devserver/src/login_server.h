@@ -8,9 +8,11 @@
 //   9003                       ->  9202 login-method word
 //   9011/9010/9013/9016/9012/9014 (login kinds 102..106)
 //                              ->  9301 login record + award JSON, or 9302 refusal
-//   9004                       ->  9203 module word, 9204 payment word
-//   9009 device name           ->  9319 module2 word
-//   9005                       ->  9205 game items, 9206 route list, 9213
+//   9004                       ->  9203 module word, 9204 payment word,
+//                                  9319 module2 word, 9205 game items,
+//                                  9206 route list, 9213 (the prop-list request)
+//   9009 device name, 9005         (the client's answers to 9204 and 9319:
+//                                  nothing more is sent for them)
 //   9020                       ->  9214 (tag 123), 9215 prop rows, 9216 (tag 123)
 //
 // The zips are the largest answer: a configuration request that arrives

@@ -188,6 +188,14 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+std::vector<std::string> TextureCache::getPathsInUse() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : textures_) {
+        if (entry.second->getReferenceCount() > 1) paths.push_back(entry.first);
+    }
+    return paths;
+}
+
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();

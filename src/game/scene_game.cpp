@@ -17,6 +17,7 @@
 #include "net/class_game_lobby.h"
 #include "net/class_game_room.h"
 #include "platform/class_payment.h"
+#include "scenes/lobby/scene_room.h"
 #include "ui/kit/UIRootLayer.h"
 
 namespace {
@@ -116,6 +117,10 @@ bool scene_game::init(int game_id) {
         stack->pushString("", 0);
         stack->executeGlobalFunction("initScreenshot", 2);
     }
+    // While the round is played, the pictures of the lobby it was started from
+    // are decoded again ahead, for the lobby's build when the player leaves
+    // (about 50 ms of the main thread on the sample lobby).
+    scene_room::preload_pictures_for_return();
     ++g_run_count;
     return true;
 }

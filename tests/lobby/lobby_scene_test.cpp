@@ -112,6 +112,30 @@ TEST_F(LobbyTest, SceneRecordsItselfAndTheLayerLeavesTheBus) {
     SUCCEED();
 }
 
+// A lobby left for a game: the pictures it showed are decoded ahead while
+// the game runs, and the lobby built on the way back takes every one of them
+// as decoded; the note is used once.
+TEST_F(LobbyTest, PicturesOfALobbyLeftAreDecodedAheadForItsReturn) {
+    set_items(kThreeItems);
+    open_lobby(4);  // both from a game: the same hints, the same pictures
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    const size_t shown = cache->getPathsInUse().size();
+    ASSERT_GT(shown, 10u);
+
+    engine::Director::getInstance()->removeRunningScene();  // empties the caches
+    engine::testing::advanceFrames(1);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    scene_room::preload_pictures_for_return();
+    scene_room::preload_pictures_for_return();  // nothing more
+    EXPECT_EQ(cache->getPreloadCount(), shown);
+    cache->waitForPreloads();
+
+    const size_t taken = cache->getPreloadsTaken();
+    open_lobby(4);
+    EXPECT_EQ(cache->getPreloadsTaken() - taken, shown);
+    EXPECT_EQ(cache->getPreloadCount(), 0u);
+}
+
 TEST_F(LobbyTest, BackKeySteps) {
     set_items(kThreeItems);
     get_share_global_data()->set_server_words(0, 32, 0, 0);

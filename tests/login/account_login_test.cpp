@@ -193,6 +193,25 @@ TEST_F(AccountLoginTest, ServerClosingMidExchangeEndsTheActionOnce) {
     }
 }
 
+// The server sends everything up to the prop-list request on the client's
+// 9004: a login whose device name (9009) and rights indicator (9005) never
+// reach the server still gets its words and game items, and ends when the
+// prop list, asked for by 9020, has come.
+TEST_F(AccountLoginTest, RepliesBeforeThePropListDoNotWaitForTheClientsAnswers) {
+    devserver::LoginServer& server = start_server(options());
+    server.set_hook([](devserver::LoginServer&, devserver::ConnId, int sub, const std::vector<uint8_t>&) {
+        return sub == 9009 || sub == 9005;  // swallowed unanswered
+    });
+    Recorder r;
+    lobby()->action(102, kSampleAccount, kSamplePassword, "", &r);
+    ASSERT_TRUE(wait_result(r));
+    EXPECT_EQ(r.results[0].code, 0);
+    EXPECT_EQ(r.percents(), (std::vector<int>{50, 50, 80, 100, 100}));
+    EXPECT_EQ(g()->get_server_module2_word(), 0x65u);
+    EXPECT_EQ(g()->game_items.size(), 2u);
+    EXPECT_EQ(g()->prop_map[1].value, 250000);
+}
+
 // The made-on-first-use logins of the other kinds, and what each records.
 TEST_F(AccountLoginTest, OtherKindsLogInAndMarkTheChannelLogin) {
     devserver::LoginServerOptions o = options();

@@ -67,6 +67,9 @@ public:
     void removeAllTextures();
 
     size_t getTextureCount() const { return textures_.size(); }
+    // Full paths of the cached textures that something besides the cache
+    // holds (a sprite, a widget, a frame): the pictures a scene shows.
+    std::vector<std::string> getPathsInUse() const;
 
     // The paths addImage() could not load since the last clear, in order
     // (at most kMaxKeptFailures kept; the count goes on).

@@ -1,5 +1,8 @@
 #include "scenes/lobby/scene_room.h"
 
+#include <string>
+#include <vector>
+
 #include "core/class_game_observer.h"
 #include "core/class_global_data.h"
 #include "core/class_tools.h"
@@ -16,6 +19,8 @@
 
 namespace {
 int g_run_count = 0;  // lobby scenes whose init succeeded
+// The pictures the last lobby showed when it was left; emptied once queued.
+std::vector<std::string> g_pictures_left;
 
 UIRootLayer* make_root() { return UIRootLayer::create(); }
 layer_room* make_layer() { return new layer_room(); }
@@ -79,6 +84,18 @@ bool scene_room::init() {
 }
 
 int scene_room::get_run_count() { return g_run_count; }
+
+void scene_room::onExit() {
+    // Every picture the lobby draws is in use now: its nodes still hold them.
+    g_pictures_left = engine::TextureCache::getInstance()->getPathsInUse();
+    engine::Scene::onExit();
+}
+
+void scene_room::preload_pictures_for_return() {
+    std::vector<std::string> pictures;
+    pictures.swap(g_pictures_left);
+    if (!pictures.empty()) engine::TextureCache::getInstance()->preloadImages(pictures);
+}
 
 std::string scene_room::describe_game_list() const {
     if (layer_ == nullptr || layer_->game_panel() == nullptr) return "none";

@@ -12,6 +12,11 @@
 // built; the main layer is then cleared, so no popup hangs on the discarded
 // root.
 //
+// When the lobby is left it notes the pictures it shows; a game scene started
+// from it has them decoded again ahead (preload_pictures_for_return), so that
+// the lobby built when the player comes back takes them instead of decoding
+// them on the main thread.
+//
 // Thread safety: main thread only.
 #pragma once
 
@@ -31,6 +36,9 @@ public:
     ~scene_room() override;
     static scene_room* create();
     bool init() override;
+    // Notes the pictures the lobby shows as it goes (the caches are emptied
+    // after it).
+    void onExit() override;
     virtual std::string getDescription() const override { return "scene_room"; }
     std::string page_name() override { return getDescription(); }
     bool page_context(int& id, std::string& text) override {
@@ -54,6 +62,10 @@ public:
     std::string describe_game_list() const;
     // How many lobby scenes have been built and initialised in this process.
     static int get_run_count();
+    // Queues the pictures the last lobby showed when it was left for decoding
+    // on the texture cache's worker, for the next lobby's build; the note is
+    // used once (a later call queues nothing until a lobby is left again).
+    static void preload_pictures_for_return();
     UIRootLayer* get_root_layer() const { return root_; }
 
 private:
