@@ -32,6 +32,7 @@ using servertest::PacketClient;
 
 constexpr int kWaitMs = 10000;
 constexpr uint32_t kDemo1 = 10001;
+constexpr uint32_t kDemo2 = 10002;
 const std::string kData = std::string(HALL_SOURCE_DIR) + "/devserver/data";
 
 // demo1's sample tasks (task.json): 3001 "每日对局" counts rounds from 1 of
@@ -73,11 +74,11 @@ protected:
     }
 
     // Plays rounds on one seat of the card duel: the cards go lose, win, ...
-    void play(int rounds) {
+    void play(int rounds, uint32_t user = kDemo1) {
         PacketClient client;
         ASSERT_TRUE(client.connect(room_->port(0)));
         std::vector<uint8_t> logon(100, 0);
-        servertest::put_u32(logon, 8, kDemo1);
+        servertest::put_u32(logon, 8, user);
         Packet p;
         ASSERT_TRUE(client.send(1, 4, logon));
         ASSERT_TRUE(client.next_of(1, 102, p, kWaitMs));
@@ -104,10 +105,10 @@ protected:
         Json::parseFromStream(builder, in, &out, &errors);
         return out;
     }
-    // Each task of demo1's list: (count, status).
-    std::map<int64_t, std::pair<int64_t, int>> tasks() {
+    // Each task of a user's list (demo1's by default): (count, status).
+    std::map<int64_t, std::pair<int64_t, int>> tasks(uint32_t user = kDemo1) {
         std::map<int64_t, std::pair<int64_t, int>> out;
-        const Json::Value list = get("/mobile/task.php?gameid=0&userid=10001");
+        const Json::Value list = get("/mobile/task.php?gameid=0&userid=" + std::to_string(user));
         for (const char* group : {"resdata", "week_tasks"}) {
             for (const Json::Value& t : list[group]) {
                 out[t["task_id"].asInt64()] = {t["curr_count"].asInt64(), t["status"].asInt()};
@@ -195,6 +196,48 @@ TEST_F(RoundTasks, TheRoundsOfTheDayEndAtMidnight) {
 
     end_the_day();
     EXPECT_EQ(tasks().at(kDailyRounds), std::make_pair(int64_t{1}, 1));
+}
+
+// demo2's newbie tasks move by the rounds it plays as their texts say:
+// "新手赢局" (4003, and its twin 4103 of the other row set) asks for two won
+// rounds and stands at 1 of 2, "每日胜利" (4004, 4104) for one won round of
+// the day; a lost round moves neither, a won one completes both, and the
+// completed "新手赢局" pays its award when claimed.
+TEST_F(RoundTasks, TheNewbieTasksThatAskForWonRoundsMoveByTheRoundsWon) {
+    constexpr int64_t kNewbieWins = 4003;
+    constexpr int64_t kNewbieWinsTwin = 4103;
+    constexpr int64_t kDailyWin = 4004;
+    constexpr int64_t kDailyWinTwin = 4104;
+    constexpr int64_t kTicketProp = 1002;
+    struct step {
+        int rounds;  // played at one seat in this step: lose, win, lose, ...
+        std::map<int64_t, std::pair<int64_t, int>> expected;
+    };
+    const step steps[] = {
+        {0, {{kNewbieWins, {1, 1}}, {kNewbieWinsTwin, {1, 1}}, {kDailyWin, {0, 1}}, {kDailyWinTwin, {0, 1}}}},
+        {1, {{kNewbieWins, {1, 1}}, {kNewbieWinsTwin, {1, 1}}, {kDailyWin, {0, 1}}, {kDailyWinTwin, {0, 1}}}},
+        {2, {{kNewbieWins, {2, 2}}, {kNewbieWinsTwin, {2, 2}}, {kDailyWin, {1, 2}}, {kDailyWinTwin, {1, 2}}}},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.rounds);
+        if (s.rounds > 0) play(s.rounds, kDemo2);
+        const auto now = tasks(kDemo2);
+        for (const auto& [id, expected] : s.expected) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(now.at(id), expected);
+        }
+    }
+
+    const auto tickets = [this] {
+        devserver::LoginAccount account;
+        EXPECT_TRUE(state_->find(kDemo2, account));
+        return devserver::AccountState::prop(account, kTicketProp);
+    };
+    const int64_t before = tickets();
+    const Json::Value claimed = get("/mobile/taskaward.php?taskid=4003&userid=10002");
+    ASSERT_EQ(claimed["rescode"].asInt(), 1) << claimed["resmsg"].asString();
+    EXPECT_EQ(tickets(), before + 2);
+    EXPECT_EQ(tasks(kDemo2).at(kNewbieWins).second, 4);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The daily flop against the bundled web server's sample user: the first
 // sign-in with its award and the move to the task page, the days up to the
 // fifth (each a day of the sample clock later), a claim through the choice popup and refreshes with and without
-// cards.
+// cards. The task page against the same user: the rounds it won today move
+// the newbie tasks that ask for won rounds.
 #include <string>
 #include <vector>
 
 #include "features/welfare/UIFlopPopupEX.h"
+#include "features/welfare/UINewbieItemEx.h"
+#include "features/welfare/UINewbieLayout.h"
 #include "newbie_fixture.h"
+#include "round_tally.h"
 #include "ui/kit/UIButtonEx.h"
 #include "web_server.h"
 #include "web_server_state.h"
@@ -134,6 +138,42 @@ TEST_F(FlopBundledTest, ARefreshWithACardRollsToTheNextNumber) {
     ASSERT_TRUE(settle());
     ASSERT_TRUE(settle());
     EXPECT_TRUE(flop()->get_received()->isVisible());
+}
+
+// A round won today, as the room server counts it, shows on the task page
+// once the list is fetched again (as the lobby does after a game): the
+// sample user's "新手赢局" (two won rounds, at 1 of 2) in growth row two and
+// the day's winning task in the winning row are both ready to claim.
+TEST_F(FlopBundledTest, ARoundWonTodayCompletesTheTasksOfWonRounds) {
+    server().state().edit_user(kUser, [](devserver::WebUserEdit& user) {
+        user.set_prop(devserver::kPropWinsOfDay, 1);
+        user.set_prop_end(devserver::kPropWinsOfDay, devserver::next_local_midnight(user.now()));
+        return Json::Value();
+    });
+    w()->request_task_data();
+    ASSERT_TRUE(settle());
+    UINewbieTaskEx::ShowNewbieTask(2);
+    ASSERT_TRUE(settle());
+    const UINewbieLayout* page = popup()->get_newbie_layout();
+    ASSERT_NE(page, nullptr);
+    struct shown {
+        UINewbieLayout::row_kind kind;
+        int task;
+        const char* progress;
+    };
+    const shown rows[] = {{UINewbieLayout::kGrowTwo, 4003, "2/2"}, {UINewbieLayout::kWinning, 4004, "1/1"}};
+    for (const shown& want : rows) {
+        SCOPED_TRACE(want.task);
+        const UINewbieItemEx* found = nullptr;
+        for (const UINewbieItemEx* row : page->get_rows(want.kind)) {
+            if (row->getData().task_id == want.task) found = row;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(found->isVisible());
+        EXPECT_EQ(found->get_progress_label()->getString(), want.progress);
+        EXPECT_EQ(found->get_button_picture(), "btn_award.png");
+        EXPECT_TRUE(found->get_button()->isTouchEnabled());
+    }
 }
 
 }  // namespace
