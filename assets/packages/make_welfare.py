@@ -149,19 +149,20 @@ def add_month_token_set():
     png(m + "img_unlock.png", 90, 30, captioned(clear, 90, 30, "未解锁", 20, (255, 240, 200)))
     png(m + "img_lock_big.png", 50, 56, box(50, 56, (150, 150, 160, 255), (80, 80, 90, 255), 10, 3))
     png(m + "pay_hint_bg.png", 210, 48, box(210, 48, (255, 250, 230, 255), BROWN, 16, 2))
-    # A level column is 82 wide: on its 116 pitch the track's cut fourth
-    # column ends before the preview column beside the track begins. The
-    # white count stands on a dark band at the column's foot (rows 116 to
-    # 158); the shade of a level not reached only dims, so that what it
-    # covers stays legible.
+    # A level column is 92 wide: it holds its widest count ("10万金币", 87
+    # at size 21), and on its 116 pitch the preview column beside the track
+    # stands only 2 over the end of the track's cut fourth column, clear of
+    # that column's level. The white count stands on a dark band at the column's foot
+    # (rows 116 to 158); the shade of a level not reached only dims, so that
+    # what it covers stays legible.
     for module in range(4):
         token = module >= 2
         fill = (230, 200, 240, 255) if token else (255, 240, 210, 255)
         foot = (120, 80, 140, 255) if token else (150, 95, 55, 255)
-        png(m + "item_bg_%d.png" % module, 82, 160,
-            banded(box(82, 160, fill, (200, 150, 90, 255), 12, 2), 116, 158, foot, fill))
+        png(m + "item_bg_%d.png" % module, 92, 160,
+            banded(box(92, 160, fill, (200, 150, 90, 255), 12, 2), 116, 158, foot, fill))
         png(m + "icon_bg_%d.png" % module, 80, 80, disc(80, (255, 250, 235, 255), (200, 150, 90, 255)))
-        png(m + "img_shade_%d.png" % module, 82, 160, box(82, 160, (40, 30, 30, 50), (40, 30, 30, 50), 12, 0))
+        png(m + "img_shade_%d.png" % module, 92, 160, box(92, 160, (40, 30, 30, 50), (40, 30, 30, 50), 12, 0))
     png(m + "type_1.png", 40, 40, outlined(disc(40, (90, 180, 90, 255), (40, 110, 40, 255)), 40, 40, "已", 22))
     png(m + "img_lock_small.png", 28, 32, box(28, 32, (150, 150, 160, 255), (80, 80, 90, 255), 6, 2))
     png(m + "title_award.png", 180, 40, outlined(clear, 180, 40, "可领取奖励", 26))
@@ -181,7 +182,9 @@ def add_month_token_set():
     png(m + "help_bg.png", 650, 448, banded(box(650, 448, CREAM, BROWN, 24, 5), 112, 176, (150, 95, 55, 255)))
     button(m + "btn_play.png", 130, 56, (90, 160, 90, 255), "去对局", 26)
     png(m + "tokenhint_bg.png", 739, 457, box(739, 457, CREAM, BROWN, 24, 5))
-    png(m + "tokenhint_item.png", 130, 110, box(130, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
+    # A hint tile is 146 wide on its 155 pitch: it holds its widest count
+    # ("金币x10.5万", 131 at size 24) with a margin.
+    png(m + "tokenhint_item.png", 146, 110, box(146, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
     button(m + "btn_pay.png", 200, 60, (240, 140, 40, 255), "去充值", 30)
 
 
@@ -215,7 +218,10 @@ def add_growth_fund_set():
     """The growth fund: frame, titles, level badge and bar, level rows, lock,
     task rows; the purchase view's panels and buttons; the period files."""
     f = "common/growthfund/"
-    png(f + "back.png", 982, 585, banded(box(982, 585, CREAM, BROWN, 26, 6), 10, 96, (150, 95, 55, 255)))
+    # The dark head band (rows 10 to 84 from the top) holds the level badge,
+    # the bar, the countdown and the close button, and ends above the award
+    # title at (396, 185), which stands on the cream below it (rows 90 to 126).
+    png(f + "back.png", 982, 585, banded(box(982, 585, CREAM, BROWN, 26, 6), 10, 84, (150, 95, 55, 255)))
     png(f + "close_btn.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
     png(f + "low_title.png", 200, 40, outlined(box(200, 40, (240, 150, 60, 255), DARK, 16, 2), 200, 40, "普通奖励", 24))
     png(f + "height_title.png", 200, 40, outlined(box(200, 40, PURPLE, PURPLE_DARK, 16, 2), 200, 40, "高级奖励", 24))
