@@ -16,6 +16,7 @@
 #include "engine/sprite.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/scale9_sprite.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -148,6 +149,23 @@ void collect(engine::Node* node, const std::string& path, engine::Rect clip, eng
         }
         collect(child, here, clip, fixed, child_panel, out);
     }
+}
+
+// A text written on a picture of its own (a text of an image view, within
+// the picture's height: a column's count, a tile's caption) that is wider
+// than the picture runs past its sides: its ends stand on whatever lies
+// beside the plate.
+bool wider_than_its_picture(const shown_node& n, engine::Rect* picture) {
+    engine::Node* owner = n.node->getParent();
+    // A text widget draws its glyphs through a text node of its own.
+    if (dynamic_cast<engine::ui::Text*>(owner) != nullptr) owner = owner->getParent();
+    auto* plate = dynamic_cast<engine::ui::ImageView*>(owner);
+    if (plate == nullptr || !shows_picture(plate->getVirtualRenderer())) return false;
+    *picture = world_box(plate);
+    const bool on_it = n.whole.getMinY() >= picture->getMinY() - kTolerance &&
+                       n.whole.getMaxY() <= picture->getMaxY() + kTolerance;
+    const bool centred = n.whole.getMidX() > picture->getMinX() && n.whole.getMidX() < picture->getMaxX();
+    return on_it && centred && n.whole.size.width > picture->size.width;
 }
 
 // Scroll views whose content fits them but stands moved: along a side where
@@ -411,6 +429,10 @@ std::vector<finding> check(const input& in) {
             report("on_screen", n.path, box_text(n.box) + " outside its panel " + box_text(n.panel));
         }
         if (!shows_text(n.node)) continue;
+        engine::Rect picture;
+        if (wider_than_its_picture(n, &picture)) {
+            report("on_screen", n.path, box_text(n.whole) + " wider than the picture it labels " + box_text(picture));
+        }
         // A text cut by a clipping widget where that widget never scrolls it
         // into view (a title past the side of a list that scrolls up and down).
         if (!inside(n.whole, n.fixed, kTolerance)) {

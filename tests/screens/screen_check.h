@@ -9,7 +9,8 @@
 //              and no text is cut by a clipping widget on a side it never
 //              scrolls (a list scrolling up and down cuts rows only at its
 //              top and bottom), and no list whose content fits it along a
-//              side has that content moved off it;
+//              side has that content moved off it, and no text written on
+//              a picture of its own (a column's count) is wider than it;
 //   hidden     a text is not covered by what is drawn after it: the pixels
 //              the text changes in the frame are at least kMinShownShare of
 //              what it changes when drawn alone over the same background,
