@@ -441,8 +441,10 @@ def draw_records():
     lp = lambda n: t_path("lootrecord", n)  # noqa: E731
     t_panel(lp("back.png"), 750, 530, band=60)
     t_box(lp("title.png"), 240, 52, T_ORANGE, T_DARK, radius=20, text="夺宝记录", size=30)
-    # The stake count on it is orange: the plate stays nearly white.
-    t_box(lp("img_put.png"), 120, 32, (255, 250, 240, 255), radius=14)
+    # The stake count on it is orange: the plate stays nearly white. 150
+    # wide: the count, centred 43 right of the plate's centre, ends well
+    # inside the plate's rounded right end ("10次" reaches 64 right of it).
+    t_box(lp("img_put.png"), 150, 32, (255, 250, 240, 255), radius=14)
     t_box(lp("img_unopen.png"), 110, 44, T_GREY, T_DARK, radius=14, text="未开奖", size=20)
     t_box(lp("img_award.png"), 110, 44, T_RED, T_DARK, radius=14, text="已中奖", size=20)
     t_box(lp("img_unaward.png"), 110, 44, T_BROWN, T_DARK, radius=14, text="未中奖", size=20)
