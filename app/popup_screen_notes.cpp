@@ -117,10 +117,17 @@ const std::vector<popup_allowance> kAllowances = {
     // level badge.
     {"growthfund", "hidden", "UIGrowthFundItem/ImageView/LabelBMFont"},
     // The purchase view opens over the fund and takes its taps; the fund
-    // itself is looked at by its own row.
+    // itself is looked at by its own row. The view is no popup of the kit:
+    // the check looks at the whole scene, and the view's mask lies over the
+    // lobby as the console's does (the lobby is looked at by the lobby's own
+    // tests, its bars reach past a narrow screen).
     {"growthfundhelp", "hidden", "UIGrowthFund/"},
     {"growthfundhelp", "legible", "UIGrowthFund/"},
     {"growthfundhelp", "tappable", "UIGrowthFund/"},
+    {"growthfundhelp", "hidden", "layer_room/"},
+    {"growthfundhelp", "legible", "layer_room/"},
+    {"growthfundhelp", "tappable", "layer_room/"},
+    {"growthfundhelp", "on_screen", "layer_room/"},
     // The welfare centre's close button stands over the frame's corner at
     // (455, 210).
     {"welfare", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},

@@ -264,12 +264,17 @@ def add_growth_fund_set():
     png(f + "height_help_back.png", 1000, 200, box(1000, 200, (235, 220, 255, 255), PURPLE_DARK, 24, 5))
     png(f + "light.png", 700, 24, bar(700, 24, (255, 240, 150, 200)))
     png(f + "btn_help_close.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
-    button(f + "btn_buy_back.png", 170, 76, (240, 140, 40, 255))
+    # A deep plate: the white price on it keeps its contrast.
+    button(f + "btn_buy_back.png", 170, 76, (150, 60, 20, 255))
     png(f + "al_buy.png", 80, 28, outlined(clear, 80, 28, "购买", 24))
     png(f + "s2001.png", 64, 64, disc(64, (240, 150, 50, 255), (170, 90, 20, 255)))
-    png(f + "help_item_back.png", 110, 110, box(110, 110, (240, 240, 255, 255), (87, 84, 175, 255), 14, 2))
-    png(f + "help_item_back2.png", 110, 110, box(110, 110, (255, 240, 220, 255), (166, 89, 48, 255), 14, 2))
-    make_font(f + "font/price.fnt", "0123456789元宝", 24, (255, 255, 255))
+    # An award preview's tile is 100 x 92: its count, 60 below the tile's
+    # centre, stands under the tile on the panel (the previews are 110 apart).
+    png(f + "help_item_back.png", 100, 92, box(100, 92, (240, 240, 255, 255), (87, 84, 175, 255), 14, 2))
+    png(f + "help_item_back2.png", 100, 92, box(100, 92, (255, 240, 220, 255), (166, 89, 48, 255), 14, 2))
+    # The buy button's price starts 13 right of its centre, beside the ingot
+    # icon at -40: at size 20 "600元宝" starts clear of the icon.
+    make_font(f + "font/price.fnt", "0123456789元宝", 20, (255, 255, 255))
     for period in (1, 2):
         write_json(f + "growthfund_%d.json" % period, fund_period(period))
 
