@@ -34,6 +34,9 @@ const std::vector<popup_allowance> kAllowances = {
     // above its top edge (the frame is 445 high).
     {"UIContestDetails", "on_screen", "UIButtonEx[help]"},
     {"UIContestDetails", "on_screen", "LabelBMFont[title]"},
+    // The frame stands 30 below the screen's centre, so that the title at
+    // (0, 255) stands at y 545 of 640: on the lobby's news strip (520 to 560).
+    {"UIContestDetails", "legible", "LabelBMFont[title]"},
     {"UIContestDetails", "on_screen", "UIButtonEx[close]"},
     // ---- User centre, messages and tester tools ----
     // The standard frame's close button stands 10 in from its panel's top

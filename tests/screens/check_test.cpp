@@ -228,6 +228,27 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
     }
 }
 
+TEST_F(CheckTest, ATextBesideItsPanelIsReportedOnlyOverATextOfTheScreenUnderIt) {
+    // A title above the panel and a news line of the screen under the
+    // popup: at the title's place, and well beside it.
+    engine::ui::Text* title = text("首充礼包", engine::Vec2(0, 200 + 20), kWhite);
+    engine::ui::Text* news = engine::ui::Text::create("新人登录即送金币", "", 24);
+    news->setColor(kWhite);
+    scene_.root->addChild(news, -1);
+    const engine::Vec2 at = scene_.root->convertToNodeSpace(title->convertToWorldSpaceAR(engine::Vec2(0, 0)));
+    auto stands_on_the_news = [](const std::vector<screen_check::finding>& findings) {
+        return std::any_of(findings.begin(), findings.end(), [](const screen_check::finding& f) {
+            return f.rule == "legible" && f.detail.find("of the screen under it") != std::string::npos;
+        });
+    };
+    news->setPosition(at);
+    std::vector<screen_check::finding> findings = check();
+    EXPECT_TRUE(stands_on_the_news(findings)) << screen_check::describe(findings);
+    news->setPosition(at + engine::Vec2(0, 60));
+    findings = check();
+    EXPECT_FALSE(stands_on_the_news(findings)) << screen_check::describe(findings);
+}
+
 TEST_F(CheckTest, APictureThatDidNotLoadIsReported) {
     const auto findings = check({"games/5000/status_1020.png"});
     ASSERT_EQ(findings.size(), 1u) << screen_check::describe(findings);

@@ -13,6 +13,7 @@
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/button.h"
@@ -167,6 +168,21 @@ bool wider_than_its_picture(const shown_node& n, engine::Rect* picture) {
     const bool centred = n.whole.getMidX() > picture->getMinX() && n.whole.getMidX() < picture->getMaxX();
     return on_it && centred && n.whole.size.width > picture->size.width;
 }
+
+// The shown texts of the screen under the roots (the lobby under a popup):
+// every text of the running scene outside the roots' trees.
+void collect_texts_under(engine::Node* node, const std::vector<engine::Node*>& roots,
+                         std::vector<std::pair<engine::Node*, engine::Rect>>& out) {
+    if (!node->isVisible() || node->getDisplayedOpacity() == 0) return;
+    if (std::find(roots.begin(), roots.end(), node) != roots.end()) return;
+    if (shows_text(node)) {
+        const engine::Rect box = world_box(node);
+        if (!empty(box)) out.emplace_back(node, box);
+    }
+    for (engine::Node* child : node->getChildren()) collect_texts_under(child, roots, out);
+}
+
+double area(const engine::Rect& r) { return static_cast<double>(r.size.width) * r.size.height; }
 
 // Scroll views whose content fits them but stands moved: along a side where
 // the inner container is no larger than the list there is nothing to scroll
@@ -411,6 +427,22 @@ std::vector<finding> check(const input& in) {
     }
 
     for (const std::string& picture : in.failed_pictures) report("whole", picture, "the picture did not load");
+
+    // A text a popup places beside its panel stands on the screen under
+    // the popup; where that screen has a text of its own there, the two
+    // read as one.
+    std::vector<std::pair<engine::Node*, engine::Rect>> texts_under;
+    if (engine::Scene* scene = director->getRunningScene()) collect_texts_under(scene, in.roots, texts_under);
+    for (const shown_node& n : nodes) {
+        if (!shows_text(n.node) || empty(n.panel) || inside(n.box, n.panel, kTolerance)) continue;
+        for (const auto& [under, box] : texts_under) {
+            const engine::Rect both = intersect(n.box, box);
+            if (area(both) <= kMaxCoveredBox * std::min(area(n.box), area(box))) continue;
+            report("legible", n.path,
+                   "\"" + *text_of(n.node) + "\" " + box_text(n.box) + " beside its panel stands on the text \"" +
+                       *text_of(under) + "\" " + box_text(box) + " of the screen under it");
+        }
+    }
 
     frame canvas;
     std::unique_ptr<engine::Renderer> shown;

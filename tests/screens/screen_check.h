@@ -22,7 +22,9 @@
 //              colour and the median pixel under its box, drawn without the
 //              text, is at least kMinContrast, and no more than
 //              kMaxBusyShare of its glyph pixels stand on the strokes of other
-//              drawing (a caption drawn into the picture under it);
+//              drawing (a caption drawn into the picture under it), and a
+//              text beside its panel covers no more than kMaxCoveredBox of
+//              a text of the screen under the popup (a lobby's news line);
 //   whole      no picture failed to load while the views opened (the texture
 //              cache's failures, given by the caller), and no text shows a
 //              placeholder or format left unfilled, an empty name before a
