@@ -149,20 +149,20 @@ def add_month_token_set():
     png(m + "img_unlock.png", 90, 30, captioned(clear, 90, 30, "未解锁", 20, (255, 240, 200)))
     png(m + "img_lock_big.png", 50, 56, box(50, 56, (150, 150, 160, 255), (80, 80, 90, 255), 10, 3))
     png(m + "pay_hint_bg.png", 210, 48, box(210, 48, (255, 250, 230, 255), BROWN, 16, 2))
-    # A level column is 92 wide: it holds its widest count ("10万金币", 87
-    # at size 21), and on its 116 pitch the preview column beside the track
-    # stands only 2 over the end of the track's cut fourth column, clear of
-    # that column's level. The white count stands on a dark band at the column's foot
+    # A level column is 88 wide: it holds its widest count ("10万金币", 87
+    # at size 21). The preview column, centred 41 right of the track's end,
+    # then stands 3 over the end of the track's cut fourth column (no column
+    # holding that count can stand clear of it). The white count stands on a dark band at the column's foot
     # (rows 116 to 158); the shade of a level not reached only dims, so that
     # what it covers stays legible.
     for module in range(4):
         token = module >= 2
         fill = (230, 200, 240, 255) if token else (255, 240, 210, 255)
         foot = (120, 80, 140, 255) if token else (150, 95, 55, 255)
-        png(m + "item_bg_%d.png" % module, 92, 160,
-            banded(box(92, 160, fill, (200, 150, 90, 255), 12, 2), 116, 158, foot, fill))
+        png(m + "item_bg_%d.png" % module, 88, 160,
+            banded(box(88, 160, fill, (200, 150, 90, 255), 12, 2), 116, 158, foot, fill))
         png(m + "icon_bg_%d.png" % module, 80, 80, disc(80, (255, 250, 235, 255), (200, 150, 90, 255)))
-        png(m + "img_shade_%d.png" % module, 92, 160, box(92, 160, (40, 30, 30, 50), (40, 30, 30, 50), 12, 0))
+        png(m + "img_shade_%d.png" % module, 88, 160, box(88, 160, (40, 30, 30, 50), (40, 30, 30, 50), 12, 0))
     png(m + "type_1.png", 40, 40, outlined(disc(40, (90, 180, 90, 255), (40, 110, 40, 255)), 40, 40, "已", 22))
     png(m + "img_lock_small.png", 28, 32, box(28, 32, (150, 150, 160, 255), (80, 80, 90, 255), 6, 2))
     png(m + "title_award.png", 180, 40, outlined(clear, 180, 40, "可领取奖励", 26))
