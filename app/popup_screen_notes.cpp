@@ -34,6 +34,9 @@ const std::vector<popup_allowance> kAllowances = {
     // above its top edge (the frame is 445 high).
     {"UIContestDetails", "on_screen", "UIButtonEx[help]"},
     {"UIContestDetails", "on_screen", "LabelBMFont[title]"},
+    // The frame stands 30 below the screen's centre, so that the title at
+    // (0, 255) stands at y 545 of 640: on the lobby's news strip (520 to 560).
+    {"UIContestDetails", "legible", "LabelBMFont[title]"},
     {"UIContestDetails", "on_screen", "UIButtonEx[close]"},
     // ---- User centre, messages and tester tools ----
     // The standard frame's close button stands 10 in from its panel's top
@@ -117,10 +120,17 @@ const std::vector<popup_allowance> kAllowances = {
     // level badge.
     {"growthfund", "hidden", "UIGrowthFundItem/ImageView/LabelBMFont"},
     // The purchase view opens over the fund and takes its taps; the fund
-    // itself is looked at by its own row.
+    // itself is looked at by its own row. The view is no popup of the kit:
+    // the check looks at the whole scene, and the view's mask lies over the
+    // lobby as the console's does (the lobby is looked at by the lobby's own
+    // tests, its bars reach past a narrow screen).
     {"growthfundhelp", "hidden", "UIGrowthFund/"},
     {"growthfundhelp", "legible", "UIGrowthFund/"},
     {"growthfundhelp", "tappable", "UIGrowthFund/"},
+    {"growthfundhelp", "hidden", "layer_room/"},
+    {"growthfundhelp", "legible", "layer_room/"},
+    {"growthfundhelp", "tappable", "layer_room/"},
+    {"growthfundhelp", "on_screen", "layer_room/"},
     // The welfare centre's close button stands over the frame's corner at
     // (455, 210).
     {"welfare", "on_screen", "UIWelfareCenter/ImageView/UIButtonEx"},

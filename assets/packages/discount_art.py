@@ -121,10 +121,12 @@ def add_page_set():
     put(DISCOUNT, "prop_mask.png", 136, 240,
         outlined(rounded_box(136, 240, 18, SHADE, DARK_GREY, 2), 136, 240, "不可抢购", 24, WHITE_TEXT, EDGE))
     put(DISCOUNT, "img_left_bg.png", 96, 30, rounded_box(96, 30, 10, (200, 70, 40, 230), DARK_RED, 2))
+    # The help's words in dark brown on the cream plate (near-white words
+    # edged in brown read only by their edges there).
     put(DISCOUNT, "bg_help.png", 630, 304,
         outlined(rounded_box(630, 304, 26, CREAM, BROWN, 5), 630, 304,
                  "限时抢购说明\n每天在抢购时间内开放抢购\n每个礼包数量有限，售完即止\n每人每天限购一次", 28,
-                 WHITE_TEXT, EDGE))
+                 EDGE[:3], CREAM[:3]))
     put(DISCOUNT, "btn_close.png", 56, 56,
         outlined(disc(56, (200, 60, 50, 255), DARK_RED), 56, 56, "×", 34, (255, 255, 255), (120, 30, 20)))
     make_fnt.make_font(os.path.join(DISCOUNT, "fnt_week_price.fnt"), PRICE_GLYPHS, 40, (255, 240, 160), None,

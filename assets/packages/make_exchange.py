@@ -74,15 +74,19 @@ def t_panel(name, w, h, band=None):
     write_png(name, w, h, base)
 
 
-def t_ticket(name, fill, mark):
-    w, h = 44, 30
+def t_ticket(name, fill, mark, w=44):
+    """A ticket w x 30: a stub line 14 from the left end when it is wide
+    enough for one, the mark on the rest."""
+    h = 30
     body = rounded_box(w, h, 6, fill, T_DARK, 2)
+    stub = w >= 40
 
     def pixel(x, y):
-        if abs(x - 14) < 1 and 4 < y < h - 4:
+        if stub and abs(x - 14) < 1 and 4 < y < h - 4:
             return T_DARK
         return body(x, y)
-    write_png(name, w, h, captioned(pixel, w, h, mark, 16, (255, 255, 255), centre=(29, 15)))
+    mark_x = (w + 14) // 2 if stub else w // 2
+    write_png(name, w, h, captioned(pixel, w, h, mark, 16, (255, 255, 255), centre=(mark_x, 15)))
 
 
 def t_shade(name, w, h):
@@ -337,7 +341,10 @@ def draw_centre_frame():
         c_tab(ep("btn_%s_2.png" % key), text, True)
     # A light plate: the ticket counts on it are drawn in the kit's dark brown.
     t_box(ep("info_back.png"), 220, 44, (250, 236, 205, 255), T_DARK, radius=20)
-    t_ticket(ep("special_lottery.png"), T_BLUE, "特")
+    # The special ticket stands 28 left of its count in the invite row (at
+    # 162, "x10" centred at 190) and 29 left in the task rows: 26 wide, it
+    # ends where the count begins.
+    t_ticket(ep("special_lottery.png"), T_BLUE, "特", w=26)
     write_png(ep("btn_add.png"), 36, 36, outlined(disc(36, T_GREEN, T_DARK), 36, 36, "+", 26))
     t_box(ep("btn_address.png"), 120, 46, T_BLUE, T_DARK, text="收货地址", size=20)
     # On the treasure tabs the rule button stands 90 left of the loot-record
@@ -401,9 +408,12 @@ def draw_activity():
     t_panel(ap("bgback.png"), 712, 300)
     t_box(ap("tip.png"), 600, 30, (0, 0, 0, 0), (0, 0, 0, 0), radius=6, text="完成以下任务可获得特殊夺宝券", size=20,
           colour=(150, 88, 40), edge=False)
-    # Two task rows side by side (centres 353 apart), their claim buttons 172
-    # right of the centre, reaching just past the row's end.
-    t_box(ap("task_bg.png"), 300, 40, (255, 240, 214, 255), T_BROWN, radius=10)
+    # Two task rows side by side (centres 353 apart), 220 wide: the task text
+    # starts 10 in from the left end (at -100), the reward count ends 8 in
+    # from the right end (at 94), and the claim button 172 right of the
+    # centre stands clear beyond the row, as the invite row's buttons stand
+    # beyond its 420-wide stretch of the same picture.
+    t_box(ap("task_bg.png"), 220, 40, (255, 240, 214, 255), T_BROWN, radius=10)
     t_box(ap("btn_task_unaward.png"), 64, 32, T_GREY, T_DARK, radius=10, text="领取", size=18)
     t_box(ap("btn_task_award.png"), 64, 32, T_ORANGE, T_DARK, radius=10, text="领取", size=18)
     t_box(ap("btn_task_alaward.png"), 64, 32, T_GREY, T_DARK, radius=10, text="已领", size=18)
@@ -431,8 +441,10 @@ def draw_records():
     lp = lambda n: t_path("lootrecord", n)  # noqa: E731
     t_panel(lp("back.png"), 750, 530, band=60)
     t_box(lp("title.png"), 240, 52, T_ORANGE, T_DARK, radius=20, text="夺宝记录", size=30)
-    # The stake count on it is orange: the plate stays nearly white.
-    t_box(lp("img_put.png"), 120, 32, (255, 250, 240, 255), radius=14)
+    # The stake count on it is orange: the plate stays nearly white. 150
+    # wide: the count, centred 43 right of the plate's centre, ends well
+    # inside the plate's rounded right end ("10次" reaches 64 right of it).
+    t_box(lp("img_put.png"), 150, 32, (255, 250, 240, 255), radius=14)
     t_box(lp("img_unopen.png"), 110, 44, T_GREY, T_DARK, radius=14, text="未开奖", size=20)
     t_box(lp("img_award.png"), 110, 44, T_RED, T_DARK, radius=14, text="已中奖", size=20)
     t_box(lp("img_unaward.png"), 110, 44, T_BROWN, T_DARK, radius=14, text="未中奖", size=20)

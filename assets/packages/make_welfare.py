@@ -149,19 +149,20 @@ def add_month_token_set():
     png(m + "img_unlock.png", 90, 30, captioned(clear, 90, 30, "未解锁", 20, (255, 240, 200)))
     png(m + "img_lock_big.png", 50, 56, box(50, 56, (150, 150, 160, 255), (80, 80, 90, 255), 10, 3))
     png(m + "pay_hint_bg.png", 210, 48, box(210, 48, (255, 250, 230, 255), BROWN, 16, 2))
-    # A level column is 82 wide: on its 116 pitch the track's cut fourth
-    # column ends before the preview column beside the track begins. The
-    # white count stands on a dark band at the column's foot (rows 116 to
-    # 158); the shade of a level not reached only dims, so that what it
-    # covers stays legible.
+    # A level column is 88 wide: it holds its widest count ("10万金币", 87
+    # at size 21). The preview column, centred 41 right of the track's end,
+    # then stands 3 over the end of the track's cut fourth column (no column
+    # holding that count can stand clear of it). The white count stands on a dark band at the column's foot
+    # (rows 116 to 158); the shade of a level not reached only dims, so that
+    # what it covers stays legible.
     for module in range(4):
         token = module >= 2
         fill = (230, 200, 240, 255) if token else (255, 240, 210, 255)
         foot = (120, 80, 140, 255) if token else (150, 95, 55, 255)
-        png(m + "item_bg_%d.png" % module, 82, 160,
-            banded(box(82, 160, fill, (200, 150, 90, 255), 12, 2), 116, 158, foot, fill))
+        png(m + "item_bg_%d.png" % module, 88, 160,
+            banded(box(88, 160, fill, (200, 150, 90, 255), 12, 2), 116, 158, foot, fill))
         png(m + "icon_bg_%d.png" % module, 80, 80, disc(80, (255, 250, 235, 255), (200, 150, 90, 255)))
-        png(m + "img_shade_%d.png" % module, 82, 160, box(82, 160, (40, 30, 30, 50), (40, 30, 30, 50), 12, 0))
+        png(m + "img_shade_%d.png" % module, 88, 160, box(88, 160, (40, 30, 30, 50), (40, 30, 30, 50), 12, 0))
     png(m + "type_1.png", 40, 40, outlined(disc(40, (90, 180, 90, 255), (40, 110, 40, 255)), 40, 40, "已", 22))
     png(m + "img_lock_small.png", 28, 32, box(28, 32, (150, 150, 160, 255), (80, 80, 90, 255), 6, 2))
     png(m + "title_award.png", 180, 40, outlined(clear, 180, 40, "可领取奖励", 26))
@@ -181,7 +182,9 @@ def add_month_token_set():
     png(m + "help_bg.png", 650, 448, banded(box(650, 448, CREAM, BROWN, 24, 5), 112, 176, (150, 95, 55, 255)))
     button(m + "btn_play.png", 130, 56, (90, 160, 90, 255), "去对局", 26)
     png(m + "tokenhint_bg.png", 739, 457, box(739, 457, CREAM, BROWN, 24, 5))
-    png(m + "tokenhint_item.png", 130, 110, box(130, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
+    # A hint tile is 146 wide on its 155 pitch: it holds its widest count
+    # ("金币x10.5万", 131 at size 24) with a margin.
+    png(m + "tokenhint_item.png", 146, 110, box(146, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
     button(m + "btn_pay.png", 200, 60, (240, 140, 40, 255), "去充值", 30)
 
 
@@ -215,7 +218,10 @@ def add_growth_fund_set():
     """The growth fund: frame, titles, level badge and bar, level rows, lock,
     task rows; the purchase view's panels and buttons; the period files."""
     f = "common/growthfund/"
-    png(f + "back.png", 982, 585, banded(box(982, 585, CREAM, BROWN, 26, 6), 10, 96, (150, 95, 55, 255)))
+    # The dark head band (rows 10 to 84 from the top) holds the level badge,
+    # the bar, the countdown and the close button, and ends above the award
+    # title at (396, 185), which stands on the cream below it (rows 90 to 126).
+    png(f + "back.png", 982, 585, banded(box(982, 585, CREAM, BROWN, 26, 6), 10, 84, (150, 95, 55, 255)))
     png(f + "close_btn.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
     png(f + "low_title.png", 200, 40, outlined(box(200, 40, (240, 150, 60, 255), DARK, 16, 2), 200, 40, "普通奖励", 24))
     png(f + "height_title.png", 200, 40, outlined(box(200, 40, PURPLE, PURPLE_DARK, 16, 2), 200, 40, "高级奖励", 24))
@@ -258,12 +264,17 @@ def add_growth_fund_set():
     png(f + "height_help_back.png", 1000, 200, box(1000, 200, (235, 220, 255, 255), PURPLE_DARK, 24, 5))
     png(f + "light.png", 700, 24, bar(700, 24, (255, 240, 150, 200)))
     png(f + "btn_help_close.png", 56, 56, outlined(disc(56, (200, 80, 60, 255), (120, 40, 20, 255)), 56, 56, "X", 30))
-    button(f + "btn_buy_back.png", 170, 76, (240, 140, 40, 255))
+    # A deep plate: the white price on it keeps its contrast.
+    button(f + "btn_buy_back.png", 170, 76, (150, 60, 20, 255))
     png(f + "al_buy.png", 80, 28, outlined(clear, 80, 28, "购买", 24))
     png(f + "s2001.png", 64, 64, disc(64, (240, 150, 50, 255), (170, 90, 20, 255)))
-    png(f + "help_item_back.png", 110, 110, box(110, 110, (240, 240, 255, 255), (87, 84, 175, 255), 14, 2))
-    png(f + "help_item_back2.png", 110, 110, box(110, 110, (255, 240, 220, 255), (166, 89, 48, 255), 14, 2))
-    make_font(f + "font/price.fnt", "0123456789元宝", 24, (255, 255, 255))
+    # An award preview's tile is 100 x 92: its count, 60 below the tile's
+    # centre, stands under the tile on the panel (the previews are 110 apart).
+    png(f + "help_item_back.png", 100, 92, box(100, 92, (240, 240, 255, 255), (87, 84, 175, 255), 14, 2))
+    png(f + "help_item_back2.png", 100, 92, box(100, 92, (255, 240, 220, 255), (166, 89, 48, 255), 14, 2))
+    # The buy button's price starts 13 right of its centre, beside the ingot
+    # icon at -40: at size 20 "600元宝" starts clear of the icon.
+    make_font(f + "font/price.fnt", "0123456789元宝", 20, (255, 255, 255))
     for period in (1, 2):
         write_json(f + "growthfund_%d.json" % period, fund_period(period))
 

@@ -25,10 +25,14 @@ DARK_ORANGE = (170, 80, 20, 255)
 WHITE_TEXT = (255, 250, 235)
 EDGE = (110, 45, 15)
 
-# The sample big picture of product 3006 (the first-purchase offer).
-BIG_3006_SIZE = (640, 420)
-# The offer's own frame, for products without a big picture.
-SIMPLE_SHOP_BACK_SIZE = (560, 380)
+# The sample big picture of product 3006 (the first-purchase offer). The
+# offer's title stands 10 above its frame's top edge, over the lobby: 330
+# high, the frame keeps the title (y 471 to 519 of 640) below the lobby's
+# news strip (from y 520); at 420 the title stood on the strip's words.
+BIG_3006_SIZE = (640, 330)
+# The offer's own frame, for products without a big picture: as high, for
+# the same reason.
+SIMPLE_SHOP_BACK_SIZE = (560, 330)
 # Glyphs of the offer's bitmap-font title: the texts the hall and its games
 # hand the offer.
 OFFER_TITLE_GLYPHS = "金币不足首充礼包限时特惠超值充值买元宝月卡续费购新手专享!！"

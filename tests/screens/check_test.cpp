@@ -96,6 +96,13 @@ TEST_F(CheckTest, AWholeLegiblePopupGivesNoFinding) {
     bar->setPosition(engine::Vec2(300, 200));
     popup_->addChild(bar);
     text("1/1", engine::Vec2(0, 0), kWhite);
+    // A caption that fits the plate it labels.
+    auto* plate = engine::ui::ImageView::create("dark_bar.png");
+    plate->setPosition(engine::Vec2(0, -160));
+    popup_->addChild(plate);
+    engine::ui::Text* caption = engine::ui::Text::create("奖券x2", "", 24);
+    caption->setColor(kWhite);
+    plate->addChild(caption);
     const auto findings = check();
     EXPECT_TRUE(findings.empty()) << screen_check::describe(findings);
 }
@@ -141,6 +148,17 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
              entry->setPosition(engine::Vec2(60, 48));
              row->addChild(entry);
              row->setInnerContainerPosition(engine::Vec2(-66, 0));
+         }},
+        // A column's count wider than the column: its ends stand beside it.
+        {"on_screen",
+         [](CheckTest& t) {
+             make_picture("column.png", 80, 160, engine::Color3B(90, 60, 30));
+             auto* column = engine::ui::ImageView::create("column.png");
+             t.popup_->addChild(column);
+             engine::ui::Text* count = engine::ui::Text::create("10万金币", "", 24);
+             count->setColor(kWhite);
+             count->setPosition(engine::Vec2(3, -55));
+             column->addChild(count);
          }},
         // A bar drawn over its count.
         {"hidden",
@@ -208,6 +226,27 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
         const std::vector<std::string> found = rules(findings);
         EXPECT_NE(std::find(found.begin(), found.end(), f.rule), found.end()) << screen_check::describe(findings);
     }
+}
+
+TEST_F(CheckTest, ATextBesideItsPanelIsReportedOnlyOverATextOfTheScreenUnderIt) {
+    // A title above the panel and a news line of the screen under the
+    // popup: at the title's place, and well beside it.
+    engine::ui::Text* title = text("首充礼包", engine::Vec2(0, 200 + 20), kWhite);
+    engine::ui::Text* news = engine::ui::Text::create("新人登录即送金币", "", 24);
+    news->setColor(kWhite);
+    scene_.root->addChild(news, -1);
+    const engine::Vec2 at = scene_.root->convertToNodeSpace(title->convertToWorldSpaceAR(engine::Vec2(0, 0)));
+    auto stands_on_the_news = [](const std::vector<screen_check::finding>& findings) {
+        return std::any_of(findings.begin(), findings.end(), [](const screen_check::finding& f) {
+            return f.rule == "legible" && f.detail.find("of the screen under it") != std::string::npos;
+        });
+    };
+    news->setPosition(at);
+    std::vector<screen_check::finding> findings = check();
+    EXPECT_TRUE(stands_on_the_news(findings)) << screen_check::describe(findings);
+    news->setPosition(at + engine::Vec2(0, 60));
+    findings = check();
+    EXPECT_FALSE(stands_on_the_news(findings)) << screen_check::describe(findings);
 }
 
 TEST_F(CheckTest, APictureThatDidNotLoadIsReported) {

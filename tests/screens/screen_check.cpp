@@ -13,9 +13,11 @@
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/scale9_sprite.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -149,6 +151,38 @@ void collect(engine::Node* node, const std::string& path, engine::Rect clip, eng
         collect(child, here, clip, fixed, child_panel, out);
     }
 }
+
+// A text written on a picture of its own (a text of an image view, within
+// the picture's height: a column's count, a tile's caption) that is wider
+// than the picture runs past its sides: its ends stand on whatever lies
+// beside the plate.
+bool wider_than_its_picture(const shown_node& n, engine::Rect* picture) {
+    engine::Node* owner = n.node->getParent();
+    // A text widget draws its glyphs through a text node of its own.
+    if (dynamic_cast<engine::ui::Text*>(owner) != nullptr) owner = owner->getParent();
+    auto* plate = dynamic_cast<engine::ui::ImageView*>(owner);
+    if (plate == nullptr || !shows_picture(plate->getVirtualRenderer())) return false;
+    *picture = world_box(plate);
+    const bool on_it = n.whole.getMinY() >= picture->getMinY() - kTolerance &&
+                       n.whole.getMaxY() <= picture->getMaxY() + kTolerance;
+    const bool centred = n.whole.getMidX() > picture->getMinX() && n.whole.getMidX() < picture->getMaxX();
+    return on_it && centred && n.whole.size.width > picture->size.width;
+}
+
+// The shown texts of the screen under the roots (the lobby under a popup):
+// every text of the running scene outside the roots' trees.
+void collect_texts_under(engine::Node* node, const std::vector<engine::Node*>& roots,
+                         std::vector<std::pair<engine::Node*, engine::Rect>>& out) {
+    if (!node->isVisible() || node->getDisplayedOpacity() == 0) return;
+    if (std::find(roots.begin(), roots.end(), node) != roots.end()) return;
+    if (shows_text(node)) {
+        const engine::Rect box = world_box(node);
+        if (!empty(box)) out.emplace_back(node, box);
+    }
+    for (engine::Node* child : node->getChildren()) collect_texts_under(child, roots, out);
+}
+
+double area(const engine::Rect& r) { return static_cast<double>(r.size.width) * r.size.height; }
 
 // Scroll views whose content fits them but stands moved: along a side where
 // the inner container is no larger than the list there is nothing to scroll
@@ -394,6 +428,22 @@ std::vector<finding> check(const input& in) {
 
     for (const std::string& picture : in.failed_pictures) report("whole", picture, "the picture did not load");
 
+    // A text a popup places beside its panel stands on the screen under
+    // the popup; where that screen has a text of its own there, the two
+    // read as one.
+    std::vector<std::pair<engine::Node*, engine::Rect>> texts_under;
+    if (engine::Scene* scene = director->getRunningScene()) collect_texts_under(scene, in.roots, texts_under);
+    for (const shown_node& n : nodes) {
+        if (!shows_text(n.node) || empty(n.panel) || inside(n.box, n.panel, kTolerance)) continue;
+        for (const auto& [under, box] : texts_under) {
+            const engine::Rect both = intersect(n.box, box);
+            if (area(both) <= kMaxCoveredBox * std::min(area(n.box), area(box))) continue;
+            report("legible", n.path,
+                   "\"" + *text_of(n.node) + "\" " + box_text(n.box) + " beside its panel stands on the text \"" +
+                       *text_of(under) + "\" " + box_text(box) + " of the screen under it");
+        }
+    }
+
     frame canvas;
     std::unique_ptr<engine::Renderer> shown;
     if (canvas.valid()) {
@@ -411,6 +461,10 @@ std::vector<finding> check(const input& in) {
             report("on_screen", n.path, box_text(n.box) + " outside its panel " + box_text(n.panel));
         }
         if (!shows_text(n.node)) continue;
+        engine::Rect picture;
+        if (wider_than_its_picture(n, &picture)) {
+            report("on_screen", n.path, box_text(n.whole) + " wider than the picture it labels " + box_text(picture));
+        }
         // A text cut by a clipping widget where that widget never scrolls it
         // into view (a title past the side of a list that scrolls up and down).
         if (!inside(n.whole, n.fixed, kTolerance)) {

@@ -9,7 +9,8 @@
 //              and no text is cut by a clipping widget on a side it never
 //              scrolls (a list scrolling up and down cuts rows only at its
 //              top and bottom), and no list whose content fits it along a
-//              side has that content moved off it;
+//              side has that content moved off it, and no text written on
+//              a picture of its own (a column's count) is wider than it;
 //   hidden     a text is not covered by what is drawn after it: the pixels
 //              the text changes in the frame are at least kMinShownShare of
 //              what it changes when drawn alone over the same background,
@@ -21,7 +22,9 @@
 //              colour and the median pixel under its box, drawn without the
 //              text, is at least kMinContrast, and no more than
 //              kMaxBusyShare of its glyph pixels stand on the strokes of other
-//              drawing (a caption drawn into the picture under it);
+//              drawing (a caption drawn into the picture under it), and a
+//              text beside its panel covers no more than kMaxCoveredBox of
+//              a text of the screen under the popup (a lobby's news line);
 //   whole      no picture failed to load while the views opened (the texture
 //              cache's failures, given by the caller), and no text shows a
 //              placeholder or format left unfilled, an empty name before a

@@ -22,8 +22,8 @@ TEST_F(SimpleShop, PictureSizeTitleAndButtonFollowTheProduct) {
         engine::Size size;
     };
     const picture_case cases[] = {
-        {"its own big picture", "3006", engine::Size(640, 420)},
-        {"the offer's own frame", "1006", engine::Size(560, 380)},
+        {"its own big picture", "3006", engine::Size(640, 330)},
+        {"the offer's own frame", "1006", engine::Size(560, 330)},
     };
     set_words(kAllBits, kAllBits, kAlipay | kWechat);
     for (const picture_case& c : cases) {

@@ -127,8 +127,11 @@ TEST_F(MonthTokenTest, TheLevelChoosesBarTrackAndPreview) {
 
 // As drawn: what the track shows of its columns (cut at the track's edge)
 // ends before the preview columns beside it begin, at every level the track
-// can open on.
+// can open on, but for the few points a column wide enough for its count
+// must stand over the track's end (the previews' centres stand 41 right of
+// it, and a column holds "10万金币", 87 wide).
 TEST_F(MonthTokenTest, TheTracksColumnsEndBeforeThePreviewColumns) {
+    constexpr float kPreviewOverTrack = 4;
     for (int level : {0, 5, 17, 29}) {
         SCOPED_TRACE(level);
         set_state(level, 0, 30);
@@ -141,7 +144,8 @@ TEST_F(MonthTokenTest, TheTracksColumnsEndBeforeThePreviewColumns) {
                     const engine::Rect box = world_box(popup->get_item(module, column));
                     if (!box.intersectsRect(track)) continue;
                     const float seen_right = std::min(box.getMaxX(), track.getMaxX());
-                    EXPECT_LE(seen_right, shown.getMinX()) << "level " << column << " module " << module;
+                    EXPECT_LE(seen_right, shown.getMinX() + kPreviewOverTrack)
+                        << "level " << column << " module " << module;
                 }
             }
         }
