@@ -181,7 +181,8 @@ def add_month_token_set():
     png(m + "help_bg.png", 650, 448, banded(box(650, 448, CREAM, BROWN, 24, 5), 112, 176, (150, 95, 55, 255)))
     button(m + "btn_play.png", 130, 56, (90, 160, 90, 255), "去对局", 26)
     png(m + "tokenhint_bg.png", 739, 457, box(739, 457, CREAM, BROWN, 24, 5))
-    png(m + "tokenhint_item.png", 130, 110, box(130, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
+    # The hint's items stand 155 apart; "金币x10.5万" at size 24 is 131 wide.
+    png(m + "tokenhint_item.png", 148, 110, box(148, 110, (255, 246, 225, 255), (210, 160, 100, 255), 14, 2))
     button(m + "btn_pay.png", 200, 60, (240, 140, 40, 255), "去充值", 30)
 
 
