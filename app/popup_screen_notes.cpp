@@ -109,6 +109,10 @@ const std::vector<popup_allowance> kAllowances = {
     {"monthtoken", "on_screen", "UIMonthToken/ImageView/ImageView/Scale9Sprite"},
     {"monthtoken", "on_screen", "UIMonthToken/ImageView/UIButtonEx"},
     {"monthtoken", "tappable", "UIMonthToken/ImageView/ImageView/UIButtonEx"},
+    // The preview columns beside the track are 82 wide like the track's own
+    // (the cut fourth column ends where they begin): a count such as
+    // "10万金币" at size 21 is wider and runs into the column's right edge.
+    {"monthtoken", "on_screen", "UIMonthToken/ImageView/UIMonthTokenItem/Label"},
     // The help's close button stands over the frame's corner at (318, 177).
     {"tokenhelp", "on_screen", "UIMonthTokenHelp/ImageView/UIButtonEx"},
     // The hint's pay button stands below its frame at (0, -255).
