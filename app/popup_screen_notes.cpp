@@ -112,6 +112,10 @@ const std::vector<popup_allowance> kAllowances = {
     {"monthtoken", "on_screen", "UIMonthToken/ImageView/ImageView/Scale9Sprite"},
     {"monthtoken", "on_screen", "UIMonthToken/ImageView/UIButtonEx"},
     {"monthtoken", "tappable", "UIMonthToken/ImageView/ImageView/UIButtonEx"},
+    // The preview columns beside the track are 88 wide, the most the track's
+    // end leaves them: a count such as "10万金币" at size 21 (87 wide) fits
+    // but comes within the check's margin of the column's edges.
+    {"monthtoken", "on_screen", "UIMonthToken/ImageView/UIMonthTokenItem/Label"},
     // The help's close button stands over the frame's corner at (318, 177).
     {"tokenhelp", "on_screen", "UIMonthTokenHelp/ImageView/UIButtonEx"},
     // The hint's pay button stands below its frame at (0, -255).

@@ -106,8 +106,10 @@ def add_pack_pictures():
 
 
 def add_page_set():
-    put(DISCOUNT, "btn_luck_bag.png", 140, 140,
-        outlined(disc(140, (230, 70, 50, 255), DARK_RED), 140, 140, "福袋", 36, (255, 230, 120), EDGE))
+    # The luck line stands 67 below the bag's middle: a bag 112 high leaves
+    # the line's glyphs under it.
+    put(DISCOUNT, "btn_luck_bag.png", 112, 112,
+        outlined(disc(112, (230, 70, 50, 255), DARK_RED), 112, 112, "福袋", 32, (255, 230, 120), EDGE))
     put(DISCOUNT, "img_hint.png", 64, 36, button(64, 36, "可领", 20, RED, DARK_RED))
     put(DISCOUNT, "img_award_1.png", 120, 44, button(120, 44, "领取", 24))
     put(DISCOUNT, "img_award_2.png", 120, 44, button(120, 44, "已领取", 24, GREY, DARK_GREY))

@@ -70,12 +70,16 @@ def add_regression():
               button(230, 78, "签到领奖", 34, (250, 170, 40), (160, 90, 20)))
     write_png(out(base + "btn_unaward.png"), 230, 78,
               button(230, 78, "今日已签", 34, (170, 170, 170), (110, 110, 110), edge=(70, 70, 70)))
-    write_png(out(base + "item_bg.png"), 120, 150, panel(120, 150, (255, 248, 228), (214, 150, 90), 16, 4))
-    # The day that can be signed is marked by its wide orange border; every
-    # fill stays light enough for the orange award texts (3:1 and more).
-    write_png(out(base + "item_bg_2.png"), 120, 150, panel(120, 150, (255, 250, 222), (240, 120, 30), 16, 6))
-    write_png(out(base + "item.png"), 160, 300, panel(160, 300, (255, 252, 240), (214, 150, 90), 20, 4))
-    write_png(out(base + "item_2.png"), 160, 300, panel(160, 300, (255, 250, 222), (240, 120, 30), 20, 6))
+    # The days stand 130 apart and an award text up to 115 wide (at size 20)
+    # is centred 5 left of a day's middle: a day is 126 wide, its outline
+    # clear of the text. Day 7 stands 135 right of day 3 with its text 14
+    # left of its middle: 144 wide, it meets day 3's edge.
+    write_png(out(base + "item_bg.png"), 126, 150, panel(126, 150, (255, 248, 228), (214, 150, 90), 16, 3))
+    # The day that can be signed is marked by its orange border; every fill
+    # stays light enough for the orange award texts (3:1 and more).
+    write_png(out(base + "item_bg_2.png"), 126, 150, panel(126, 150, (255, 250, 222), (240, 120, 30), 16, 4))
+    write_png(out(base + "item.png"), 144, 300, panel(144, 300, (255, 252, 240), (214, 150, 90), 20, 4))
+    write_png(out(base + "item_2.png"), 144, 300, panel(144, 300, (255, 250, 222), (240, 120, 30), 20, 6))
 
     def mark(size):
         return outlined(disc(size, (80, 170, 80, 220), (40, 110, 40, 255)), size, size, "已签", size // 3,

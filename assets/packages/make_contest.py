@@ -91,13 +91,17 @@ def rank_pictures():
     # The panel comes to rest centred 286 from the screen's left edge: 572
     # wide, it meets the edge.
     write_png(at("back.png"), 572, 640, rounded_box(572, 640, 20, CREAM, BROWN, 4))
-    write_png(at("img_title.png"), 300, 56, captioned(rounded_box(300, 56, 16, RED, DARK, 2), 300, 56,
-                                                      "昨日胜局榜", 30, (255, 240, 200)))
+    # The help button stands in the title's middle: the caption stands left
+    # of it.
+    write_png(at("img_title.png"), 400, 56, captioned(rounded_box(400, 56, 16, RED, DARK, 2), 400, 56,
+                                                      "昨日胜局榜", 30, (255, 240, 200), centre=(100, 28)))
     write_png(at("btn_help.png"), 40, 40, outlined(disc(40, BLUE, DARK), 40, 40, "?", 24))
     write_png(at("btn_close.png"), 56, 56, outlined(disc(56, RED, DARK), 56, 56, "X", 28))
     write_png(at("img_self_back.png"), 566, 104, rounded_box(566, 104, 16, (255, 226, 170, 255), BROWN, 3))
+    # The own row's medal stands 35 above "我的排名": 46 high, it leaves the
+    # label's glyphs free.
     for rank, fill in ((1, GOLD), (2, (200, 200, 210, 255)), (3, (205, 130, 70, 255))):
-        write_png(at("img_rank_%d.png" % rank), 54, 54, outlined(disc(54, fill, DARK), 54, 54, str(rank), 28))
+        write_png(at("img_rank_%d.png" % rank), 46, 46, outlined(disc(46, fill, DARK), 46, 46, str(rank), 26))
     for level in range(1, 9):
         write_png(at("img_noble_%d.png" % level), 56, 30,
                   captioned(rounded_box(56, 30, 8, (120, 80, 160, 255), DARK, 1), 56, 30, "V%d" % level, 18,
@@ -185,14 +189,18 @@ def main():
     # The contest view's rows.
     write_png(path("item_bg.png"), 1040, 116, rounded_box(1040, 116, 18, (255, 246, 226, 255), BROWN, 3))
     write_png(path("img_player.png"), 28, 28, disc(28, (120, 160, 220, 255), DARK))
-    # The rows' hour and minute stand 25 and 85 right of the box's middle.
-    write_png(path("img_time_bg.png"), 220, 40,
-              captioned(rounded_box(220, 40, 19, TIME_PLATE, DARK, 2), 220, 40, ":", 22, (110, 45, 15), centre=(165, 18)))
+    # The rows' hour and minute stand 25 and 85 right of the box's middle, the
+    # day ends 30 left of it: the box's left part holds "即将开赛" (about 100
+    # wide) with room to spare.
+    write_png(path("img_time_bg.png"), 280, 40,
+              captioned(rounded_box(280, 40, 19, TIME_PLATE, DARK, 2), 280, 40, ":", 22, (110, 45, 15), centre=(195, 18)))
     button("status_sign.png", 170, 70, (230, 200, 150, 255), "报名中", 28)
     button("status_alsign.png", 170, 70, GREY, "已报名", 28)
     button("status_wait.png", 170, 70, GREY, "即将报名", 28)
     button("btn_alstart.png", 170, 70, GREEN, "进入", 30)
-    button("btn_sign_up.png", 170, 70, RED, "报名", 18, centre=(85, 16))
+    # The cost icon and label stand 30 below the button's middle: the button
+    # is tall enough to hold them under its caption.
+    button("btn_sign_up.png", 170, 108, RED, "报名", 22, centre=(85, 26))
     write_png(path("img_repair.png"), 400, 200, captioned(rounded_box(400, 200, 20, CREAM, BROWN, 3), 400, 200,
                                                           "暂无比赛，敬请期待", 28, (150, 75, 52)))
 

@@ -52,8 +52,11 @@ def main():
     box("btn_tab_2.png", 216, 94, (250, 200, 120, 255), DARK, 14)
     box("item_status.png", 60, 26, GREEN, DARK, 12, "进行中", 14)
     box("item_status_end.png", 60, 26, GREY, DARK, 12, "已结束", 14)
-    badge("img_gold.png", 40, GOLD, "金", 20)
-    badge("img_lottery.png", 40, PURPLE, "券", 20)
+    # The prize icons are low plates: a prize's count stands 20 below the
+    # icon's middle, and its glyphs reach 9 above their own middle, so an
+    # icon higher than 22 would stand on the count.
+    box("img_gold.png", 40, 20, GOLD, DARK, 9, "金", 15, DARK[:3])
+    box("img_lottery.png", 40, 20, PURPLE, DARK, 9, "券", 15)
     # The prize counts stand on the pale tabs and rows, the chosen tab's
     # title on its deeper plate: dark glyphs read on both (contrast above 4:1).
     make_fnt.make_font(path("fnt_award.fnt"), DIGITS + "万", 20, (90, 20, 0))

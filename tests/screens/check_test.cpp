@@ -103,6 +103,18 @@ TEST_F(CheckTest, AWholeLegiblePopupGivesNoFinding) {
     engine::ui::Text* caption = engine::ui::Text::create("奖券x2", "", 24);
     caption->setColor(kWhite);
     plate->addChild(caption);
+    // A caption on its button, and a count taller than the thin bar it is
+    // centred on (past the bar's top and bottom alike).
+    engine::ui::Text* ok_caption = engine::ui::Text::create("确定", "", 24);
+    ok_caption->setColor(kWhite);
+    ok->addChild(ok_caption);
+    make_picture("thin_bar.png", 200, 14, engine::Color3B(150, 210, 150));
+    auto* thin = engine::ui::ImageView::create("thin_bar.png");
+    thin->setPosition(engine::Vec2(0, 120));
+    popup_->addChild(thin);
+    engine::ui::Text* count = engine::ui::Text::create("3/3", "", 24);
+    count->setColor(kDark);
+    thin->addChild(count);
     const auto findings = check();
     EXPECT_TRUE(findings.empty()) << screen_check::describe(findings);
 }
@@ -159,6 +171,28 @@ TEST_F(CheckTest, EachRuleReportsItsFault) {
              count->setColor(kWhite);
              count->setPosition(engine::Vec2(3, -55));
              column->addChild(count);
+         }},
+        // A sign-up button's cost 25 below the centre of the 50-high
+        // button: its lower half hangs out of the button's bottom.
+        {"on_screen",
+         [](CheckTest& t) {
+             engine::ui::Button* sign = engine::ui::Button::create("button.png");
+             t.popup_->addChild(sign);
+             engine::ui::Text* cost = engine::ui::Text::create("x2000", "", 24);
+             cost->setColor(kWhite);
+             cost->setPosition(engine::Vec2(0, -25));
+             sign->addChild(cost);
+         }},
+        // An award text as wide as its tile runs into the tile's outline.
+        {"on_screen",
+         [](CheckTest& t) {
+             make_picture("tile.png", 100, 140, engine::Color3B(250, 250, 250));
+             auto* tile = engine::ui::ImageView::create("tile.png");
+             t.popup_->addChild(tile);
+             engine::ui::Text* award = engine::ui::Text::create("24小时记牌器", "", 20);
+             award->setColor(kDark);
+             award->setPosition(engine::Vec2(0, -50));
+             tile->addChild(award);
          }},
         // A bar drawn over its count.
         {"hidden",

@@ -264,6 +264,9 @@ public:
         return engine::Rect(x0, y0, x1 - x0, y1 - y0);
     }
 
+    // A clear canvas of the frame's size.
+    std::unique_ptr<engine::Renderer> blank() const { return std::make_unique<engine::Renderer>(width_, height_); }
+
     // Draws a node with its children over a canvas, where the scene would.
     void draw_node_on(engine::Renderer& renderer, engine::Node* node, const engine::Rect& only) const {
         engine::Node* parent = node->getParent();
@@ -283,6 +286,23 @@ private:
 
 bool differ(const engine::Color4B& a, const engine::Color4B& b) {
     return std::abs(a.r - b.r) > kPixelStep || std::abs(a.g - b.g) > kPixelStep || std::abs(a.b - b.b) > kPixelStep;
+}
+
+// The bounds of the pixels where two canvases differ inside `box` (what a
+// text drew: its glyphs' bounds).
+engine::Rect changed_bounds(engine::Renderer& a, engine::Renderer& b, const engine::Rect& box) {
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y) {
+        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
+            if (!differ(a.getPixel(x, y), b.getPixel(x, y))) continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 1);
+            y1 = std::max(y1, y + 1);
+        }
+    }
+    if (x1 < 0) return engine::Rect();
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 int changed_pixels(engine::Renderer& a, engine::Renderer& b, const engine::Rect& box) {
@@ -350,6 +370,61 @@ std::string colour_text(const engine::Color3B& c) {
     char text[16];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
     return text;
+}
+
+// The picture a text is drawn on as a part of it: the picture its parent
+// shows (a button's, a plate's, an icon's), or null when the parent shows
+// none (a layout, a plain node).
+engine::Node* plate_of(engine::Node* text) {
+    engine::Node* parent = text->getParent();
+    // A label widget draws its text through a text node of its own.
+    if (dynamic_cast<engine::ui::Text*>(parent) != nullptr) parent = parent->getParent();
+    if (parent == nullptr) return nullptr;
+    engine::Node* picture = parent;
+    if (auto* widget = dynamic_cast<engine::ui::Widget*>(parent)) {
+        if (dynamic_cast<engine::ui::ImageView*>(widget) == nullptr &&
+            dynamic_cast<engine::ui::Button*>(widget) == nullptr) {
+            return nullptr;
+        }
+        picture = widget->getVirtualRenderer();
+    }
+    return picture != nullptr && picture->isVisible() && shows_picture(picture) ? picture : nullptr;
+}
+
+// The frame pixels a picture covers: the bounds of what it draws alone (its
+// clear margins, such as a check box's beside its box, are no part of it).
+engine::Rect drawn_bounds(const frame& canvas, engine::Node* picture) {
+    const engine::Rect box = canvas.pixels(world_box(picture));
+    if (empty(box)) return engine::Rect();
+    std::unique_ptr<engine::Renderer> alone = canvas.blank();
+    canvas.draw_node_on(*alone, picture, box);
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y) {
+        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
+            if (alone->getPixel(x, y).a == 0) continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 1);
+            y1 = std::max(y1, y + 1);
+        }
+    }
+    if (x1 < 0) return engine::Rect();
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Whether a text's glyphs stand on an edge of the plate they are drawn on
+// (frame pixels): they lie on the plate for more than kTolerance both ways,
+// and the line runs into a side of the plate (within kPlateEdge of it, on
+// its outline, or past it) or hangs past its top or its bottom. A count
+// taller than the thin bar it is centred on reaches past both, on purpose.
+bool on_plate_edge(const engine::Rect& glyphs, const engine::Rect& plate) {
+    const engine::Rect both = intersect(glyphs, plate);
+    if (both.size.width <= kTolerance || both.size.height <= kTolerance) return false;
+    const bool left = glyphs.getMinX() < plate.getMinX() + kPlateEdge;
+    const bool right = glyphs.getMaxX() > plate.getMaxX() - kPlateEdge;
+    const bool low = glyphs.getMinY() < plate.getMinY();
+    const bool high = glyphs.getMaxY() > plate.getMaxY();
+    return left || right || low != high;
 }
 
 bool descends_from(engine::Node* node, engine::Node* ancestor) {
@@ -490,6 +565,20 @@ std::vector<finding> check(const input& in) {
         const int left = changed_pixels(*shown, *without, px);
         if (trace) std::fprintf(stderr, "screen check:   \"%s\" own %d shown %d\n", text.c_str(), own, left);
         if (own < kMinTextPixels) continue;
+        // A text on the picture its parent shows stands clear of that
+        // picture's outline.
+        if (engine::Node* plate = plate_of(n.node)) {
+            const engine::Rect bounds = drawn_bounds(canvas, plate);
+            const engine::Rect glyphs = changed_bounds(*alone, *without, px);
+            if (trace) {
+                std::fprintf(stderr, "screen check:   glyphs %s on the plate %s\n", box_text(glyphs).c_str(),
+                             box_text(bounds).c_str());
+            }
+            if (!empty(bounds) && on_plate_edge(glyphs, bounds)) {
+                report("on_screen", n.path, "\"" + text + "\" glyphs " + box_text(glyphs) +
+                                                " stand on the edge of its plate " + box_text(bounds) + " (frame pixels)");
+            }
+        }
         if (left < kMinShownShare * own) {
             char detail[160];
             std::snprintf(detail, sizeof detail, "\"%s\" %s: %d of its %d pixels show", text.c_str(),

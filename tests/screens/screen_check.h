@@ -8,9 +8,13 @@
 //              inside that panel (kTolerance points for shadows, outlines),
 //              and no text is cut by a clipping widget on a side it never
 //              scrolls (a list scrolling up and down cuts rows only at its
-//              top and bottom), and no list whose content fits it along a
-//              side has that content moved off it, and no text written on
-//              a picture of its own (a column's count) is wider than it;
+//              top and bottom), no list whose content fits it along a
+//              side has that content moved off it, no text written on a
+//              picture of its own (a column's count) is wider than it, and
+//              no text's glyphs stand on the edge of the picture their
+//              parent shows (a cost hanging out of the bottom of its
+//              button, a name as wide as its tile running into the tile's
+//              outline);
 //   hidden     a text is not covered by what is drawn after it: the pixels
 //              the text changes in the frame are at least kMinShownShare of
 //              what it changes when drawn alone over the same background,
@@ -57,6 +61,7 @@ constexpr double kMinUncutShare = 0.9;    // of its own pixels: a text this whol
 constexpr double kMinContrast = 3.0;      // text against its background
 constexpr double kMaxBusyShare = 0.4;     // of a text's glyphs on the strokes of other drawing
 constexpr int kMinTextPixels = 6;         // a text changing fewer is not judged
+constexpr float kPlateEdge = 3.0f;        // frame pixels: a plate's outline
 constexpr int kTouchFinger = 9;           // the finger of the tap probes
 
 struct finding {
