@@ -174,8 +174,8 @@ bool list_package_files(const std::string& folder, std::map<std::string, std::fi
 
 }  // namespace
 
-bool WebServer::list_sample_package(const std::string& folder, int& version,
-                                    std::vector<std::pair<std::string, std::string>>& sources, std::string& error) {
+bool WebServer::read_sample_version(const std::string& folder, int& version, std::string& source_folder,
+                                    std::string& error) {
     namespace fs = std::filesystem;
     std::string text;
     if (!read_whole(fs::path(folder) / kVersionFile, text)) {
@@ -189,11 +189,7 @@ bool WebServer::list_sample_package(const std::string& folder, int& version,
         return false;
     }
     version = static_cast<int>(v);
-    // Each served name with the file it is read from: the package folder's
-    // own files and those of its source folder (see kSourceFile); where
-    // both hold a name, the source folder's file is served.
-    std::map<std::string, fs::path> names;
-    if (!list_package_files(folder, names, error)) return false;
+    source_folder.clear();
     std::string source;
     if (read_whole(fs::path(folder) / kSourceFile, source)) {
         while (!source.empty() && std::isspace(static_cast<unsigned char>(source.back()))) source.pop_back();
@@ -203,8 +199,22 @@ bool WebServer::list_sample_package(const std::string& folder, int& version,
             error = folder + ": " + kSourceFile + " names no folder (" + source + ")";
             return false;
         }
+        source_folder = from.string();
+    }
+    return true;
+}
+
+bool WebServer::list_sample_files(const std::string& folder, const std::string& source_folder,
+                                  std::vector<std::pair<std::string, std::string>>& sources, std::string& error) {
+    namespace fs = std::filesystem;
+    // Each served name with the file it is read from: the package folder's
+    // own files and those of its source folder (see kSourceFile); where
+    // both hold a name, the source folder's file is served.
+    std::map<std::string, fs::path> names;
+    if (!list_package_files(folder, names, error)) return false;
+    if (!source_folder.empty()) {
         std::map<std::string, fs::path> shared;
-        if (!list_package_files(from.string(), shared, error)) return false;
+        if (!list_package_files(source_folder, shared, error)) return false;
         for (auto& entry : shared) names[entry.first] = std::move(entry.second);
     }
     sources.clear();
@@ -228,8 +238,10 @@ bool WebServer::read_sample_files(const std::vector<std::pair<std::string, std::
 
 bool WebServer::load_sample_package(const std::string& folder, int& version,
                                     std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
+    std::string source_folder;
     std::vector<std::pair<std::string, std::string>> sources;
-    return list_sample_package(folder, version, sources, error) && read_sample_files(sources, files, error);
+    return read_sample_version(folder, version, source_folder, error) &&
+           list_sample_files(folder, source_folder, sources, error) && read_sample_files(sources, files, error);
 }
 
 bool WebServer::add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
@@ -356,13 +368,24 @@ void WebServer::make_samples(std::vector<SamplePackage> samples) {
     // The small packages first: a request for one of them waits only for
     // its own package, not behind the thousand-odd files of the resource
     // package.
-    std::stable_sort(samples.begin(), samples.end(), [](const SamplePackage& a, const SamplePackage& b) {
-        return a.sources.size() < b.sources.size();
-    });
-    for (const SamplePackage& sample : samples) {
+    struct Listed {
+        const SamplePackage* sample;
+        std::vector<std::pair<std::string, std::string>> sources;
         std::string error;
+    };
+    std::vector<Listed> listed;
+    for (const SamplePackage& sample : samples) {
+        Listed entry{&sample, {}, {}};
+        list_sample_files(sample.folder, sample.source_folder, entry.sources, entry.error);
+        listed.push_back(std::move(entry));
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return a.sources.size() < b.sources.size(); });
+    for (Listed& entry : listed) {
+        const SamplePackage& sample = *entry.sample;
+        std::string error = entry.error;
         std::vector<std::pair<std::string, std::string>> files;
-        if (!read_sample_files(sample.sources, files, error) ||
+        if (!error.empty() || !read_sample_files(entry.sources, files, error) ||
             !make_package(sample.id, sample.version, files, error)) {
             std::fprintf(stderr, "web server: sample package %d is not served: %s\n", sample.id, error.c_str());
         }
@@ -878,17 +901,19 @@ bool WebServer::start() {
             }
             samples.emplace_back(std::stoi(name), it->path());
         }
-        // Only the lists of files and the versions are read here; the files
-        // themselves are read and made into archives (or their archives read
+        // Only the versions (and the source folders) are read here; the files
+        // are listed, read and made into archives (or their archives read
         // back) off the start path: a request for a package waits for that
         // package, the package calls for all of them, so nothing sees a
-        // sample package half made. Reading the 1.7 thousand files of the
-        // sample packages here took a fifth of the runner's start.
+        // sample package half made. Listing and reading the 1.7 thousand
+        // files of the sample packages here took a fifth of the runner's
+        // start.
         std::vector<SamplePackage> loaded;
         for (const auto& sample : samples) {
             SamplePackage package;
             package.id = sample.first;
-            if (!list_sample_package(sample.second.string(), package.version, package.sources, error_)) return false;
+            package.folder = sample.second.string();
+            if (!read_sample_version(package.folder, package.version, package.source_folder, error_)) return false;
             loaded.push_back(std::move(package));
         }
         if (sample_maker_.joinable()) sample_maker_.join();

@@ -22,8 +22,8 @@
 // With a named state folder the zips are kept in "<state>/archives/" by the
 // digests of their entry's name and content and read back by a later start
 // while their sources are unchanged. start() reads only the sample
-// packages' versions and lists of files; a thread of their own reads the
-// files and makes the zips, the smallest package first. A request under
+// packages' versions; a thread of their own lists and reads the files and
+// makes the zips, the smallest package first. A request under
 // "/games/<id>/" waits for that package, the package calls for all of them.
 //
 // For HTTPS the server makes a CA and a certificate for IP:127.0.0.1 and
@@ -224,11 +224,15 @@ public:
     // Reads data_folder/packages/<id>/ into files; false with a reason.
     static bool load_sample_package(const std::string& folder, int& version,
                                     std::vector<std::pair<std::string, std::string>>& files, std::string& error);
-    // The first half of load_sample_package: the version and, for each
-    // served name, the file it is read from.
-    static bool list_sample_package(const std::string& folder, int& version,
-                                    std::vector<std::pair<std::string, std::string>>& sources, std::string& error);
-    // The second half: the contents of those files.
+    // The first half of load_sample_package: the version and the source
+    // folder the package's SOURCE file names ("" without one).
+    static bool read_sample_version(const std::string& folder, int& version, std::string& source_folder,
+                                    std::string& error);
+    // Then, for each served name, the file it is read from: those of the
+    // folder and of its source folder.
+    static bool list_sample_files(const std::string& folder, const std::string& source_folder,
+                                  std::vector<std::pair<std::string, std::string>>& sources, std::string& error);
+    // Last, the contents of those files.
     static bool read_sample_files(const std::vector<std::pair<std::string, std::string>>& sources,
                                   std::vector<std::pair<std::string, std::string>>& files, std::string& error);
 
@@ -259,7 +263,8 @@ private:
     struct SamplePackage {
         int id = 0;
         int version = 0;
-        std::vector<std::pair<std::string, std::string>> sources;  // served name -> file read
+        std::string folder;
+        std::string source_folder;  // named by its SOURCE file; "" without one
     };
     // add_package without waiting for the sample packages.
     bool make_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
