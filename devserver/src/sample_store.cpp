@@ -90,7 +90,13 @@ bool SampleStore::make_schema_locked(std::string& why) {
     // WAL: a reader in another server's process never waits for a writer;
     // NORMAL: a commit is not synced until the checkpoint, which still
     // keeps every committed transaction whole after a crash of the process.
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL")) return false;
+    // The switch to WAL itself goes unsynced: on a new file it went through
+    // a rollback journal with six syncs on the servers' start path (100 ms
+    // and more each on a busy disk), and a file it left broken is set aside
+    // and made again at the next open.
+    if (!exec("PRAGMA synchronous=OFF") || !exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL")) {
+        return false;
+    }
     if (!exec("BEGIN IMMEDIATE")) return false;
     int version = -1;
     sqlite3_stmt* statement = nullptr;

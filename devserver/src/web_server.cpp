@@ -174,8 +174,8 @@ bool list_package_files(const std::string& folder, std::map<std::string, std::fi
 
 }  // namespace
 
-bool WebServer::load_sample_package(const std::string& folder, int& version,
-                                    std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
+bool WebServer::read_sample_version(const std::string& folder, int& version, std::string& source_folder,
+                                    std::string& error) {
     namespace fs = std::filesystem;
     std::string text;
     if (!read_whole(fs::path(folder) / kVersionFile, text)) {
@@ -189,11 +189,7 @@ bool WebServer::load_sample_package(const std::string& folder, int& version,
         return false;
     }
     version = static_cast<int>(v);
-    // Each served name with the file it is read from: the package folder's
-    // own files and those of its source folder (see kSourceFile); where
-    // both hold a name, the source folder's file is served.
-    std::map<std::string, fs::path> names;
-    if (!list_package_files(folder, names, error)) return false;
+    source_folder.clear();
     std::string source;
     if (read_whole(fs::path(folder) / kSourceFile, source)) {
         while (!source.empty() && std::isspace(static_cast<unsigned char>(source.back()))) source.pop_back();
@@ -203,20 +199,49 @@ bool WebServer::load_sample_package(const std::string& folder, int& version,
             error = folder + ": " + kSourceFile + " names no folder (" + source + ")";
             return false;
         }
+        source_folder = from.string();
+    }
+    return true;
+}
+
+bool WebServer::list_sample_files(const std::string& folder, const std::string& source_folder,
+                                  std::vector<std::pair<std::string, std::string>>& sources, std::string& error) {
+    namespace fs = std::filesystem;
+    // Each served name with the file it is read from: the package folder's
+    // own files and those of its source folder (see kSourceFile); where
+    // both hold a name, the source folder's file is served.
+    std::map<std::string, fs::path> names;
+    if (!list_package_files(folder, names, error)) return false;
+    if (!source_folder.empty()) {
         std::map<std::string, fs::path> shared;
-        if (!list_package_files(from.string(), shared, error)) return false;
+        if (!list_package_files(source_folder, shared, error)) return false;
         for (auto& entry : shared) names[entry.first] = std::move(entry.second);
     }
+    sources.clear();
+    for (const auto& [name, path] : names) sources.emplace_back(name, path.string());
+    return true;
+}
+
+bool WebServer::read_sample_files(const std::vector<std::pair<std::string, std::string>>& sources,
+                                  std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
     files.clear();
-    for (const auto& [name, path] : names) {
+    for (const auto& [name, path] : sources) {
         std::string content;
         if (!read_whole(path, content)) {
-            error = path.string() + ": cannot be read";
+            error = path + ": cannot be read";
             return false;
         }
         files.emplace_back(name, std::move(content));
     }
     return true;
+}
+
+bool WebServer::load_sample_package(const std::string& folder, int& version,
+                                    std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
+    std::string source_folder;
+    std::vector<std::pair<std::string, std::string>> sources;
+    return read_sample_version(folder, version, source_folder, error) &&
+           list_sample_files(folder, source_folder, sources, error) && read_sample_files(sources, files, error);
 }
 
 bool WebServer::add_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
@@ -323,14 +348,55 @@ void WebServer::wait_samples(std::unique_lock<std::mutex>& lock) const {
     samples_made_.wait_for(lock, std::chrono::milliseconds(kSampleWaitMs), [this] { return !making_samples_; });
 }
 
+void WebServer::wait_for_path(std::unique_lock<std::mutex>& lock, const std::string& path) const {
+    const size_t prefix = std::char_traits<char>::length(kGamesPrefix);
+    if (path.compare(0, prefix, kGamesPrefix) != 0) {
+        wait_samples(lock);
+        return;
+    }
+    const size_t digits = path.find_first_not_of("0123456789", prefix);
+    if (digits == prefix || digits == std::string::npos || path[digits] != '/' || digits - prefix > 9) {
+        wait_samples(lock);
+        return;
+    }
+    const int id = std::stoi(path.substr(prefix, digits - prefix));
+    samples_made_.wait_for(lock, std::chrono::milliseconds(kSampleWaitMs),
+                           [this, id] { return samples_left_.count(id) == 0; });
+}
+
 void WebServer::make_samples(std::vector<SamplePackage> samples) {
-    std::string error;
+    // The small packages first: a request for one of them waits only for
+    // its own package, not behind the thousand-odd files of the resource
+    // package.
+    struct Listed {
+        const SamplePackage* sample;
+        std::vector<std::pair<std::string, std::string>> sources;
+        std::string error;
+    };
+    std::vector<Listed> listed;
     for (const SamplePackage& sample : samples) {
-        if (!make_package(sample.id, sample.version, sample.files, error)) {
+        Listed entry{&sample, {}, {}};
+        list_sample_files(sample.folder, sample.source_folder, entry.sources, entry.error);
+        listed.push_back(std::move(entry));
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return a.sources.size() < b.sources.size(); });
+    for (Listed& entry : listed) {
+        const SamplePackage& sample = *entry.sample;
+        std::string error = entry.error;
+        std::vector<std::pair<std::string, std::string>> files;
+        if (!error.empty() || !read_sample_files(entry.sources, files, error) ||
+            !make_package(sample.id, sample.version, files, error)) {
             std::fprintf(stderr, "web server: sample package %d is not served: %s\n", sample.id, error.c_str());
         }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            samples_left_.erase(sample.id);
+        }
+        samples_made_.notify_all();
     }
-    // Archives of sources that changed or went are not kept.
+    // Archives of sources that changed or went are not kept; the package
+    // calls wait for this too, so a later start finds the folder tidied.
     if (!archive_folder_.empty()) forget_unused_archives();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -386,8 +452,9 @@ bool WebServer::set_version(int id, int version) {
 }
 
 std::vector<int> WebServer::package_ids() const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    wait_samples(lock);
+    // The sample packages' ids, like their versions, are known before their
+    // archives are made (the init host's reply lists them).
+    std::lock_guard<std::mutex> lock(mutex_);
     std::vector<int> ids;
     for (const auto& p : packages_by_id_) ids.push_back(p.first);
     return ids;
@@ -395,7 +462,7 @@ std::vector<int> WebServer::package_ids() const {
 
 bool WebServer::served(const std::string& path, std::string& body) const {
     std::unique_lock<std::mutex> lock(mutex_);
-    wait_samples(lock);
+    wait_for_path(lock, path);
     auto it = bodies_.find(path);
     if (it == bodies_.end()) return false;
     body = it->second;
@@ -499,7 +566,7 @@ void WebServer::serve_get(const httplib::Request& request, httplib::Response& re
     bool found = false;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (request.path.compare(0, std::strlen(kGamesPrefix), kGamesPrefix) == 0) wait_samples(lock);
+        if (request.path.compare(0, std::strlen(kGamesPrefix), kGamesPrefix) == 0) wait_for_path(lock, request.path);
         auto f = faults_.find(request.path);
         if (f != faults_.end()) fault = f->second;
         auto b = bodies_.find(request.path);
@@ -834,21 +901,29 @@ bool WebServer::start() {
             }
             samples.emplace_back(std::stoi(name), it->path());
         }
+        // Only the versions (and the source folders) are read here; the files
+        // are listed, read and made into archives (or their archives read
+        // back) off the start path: a request for a package waits for that
+        // package, the package calls for all of them, so nothing sees a
+        // sample package half made. Listing and reading the 1.7 thousand
+        // files of the sample packages here took a fifth of the runner's
+        // start.
         std::vector<SamplePackage> loaded;
         for (const auto& sample : samples) {
             SamplePackage package;
             package.id = sample.first;
-            if (!load_sample_package(sample.second.string(), package.version, package.files, error_)) return false;
+            package.folder = sample.second.string();
+            if (!read_sample_version(package.folder, package.version, package.source_folder, error_)) return false;
             loaded.push_back(std::move(package));
         }
-        // The archives are made (or read back) off the start path: the
-        // package routes and the package calls wait for them, so nothing
-        // sees a sample package half made.
         if (sample_maker_.joinable()) sample_maker_.join();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             making_samples_ = true;
-            for (const SamplePackage& sample : loaded) packages_by_id_[sample.id].version = sample.version;
+            for (const SamplePackage& sample : loaded) {
+                packages_by_id_[sample.id].version = sample.version;
+                samples_left_.insert(sample.id);
+            }
         }
         sample_maker_ = std::thread(&WebServer::make_samples, this, std::move(loaded));
     }

@@ -21,9 +21,10 @@
 // <list version="<version>">. Tests may add packages from memory.
 // With a named state folder the zips are kept in "<state>/archives/" by the
 // digests of their entry's name and content and read back by a later start
-// while their sources are unchanged. The zips of the sample packages are
-// made on a thread of their own after start() has read the files; package
-// requests and package calls wait for them.
+// while their sources are unchanged. start() reads only the sample
+// packages' versions; a thread of their own lists and reads the files and
+// makes the zips, the smallest package first. A request under
+// "/games/<id>/" waits for that package, the package calls for all of them.
 //
 // For HTTPS the server makes a CA and a certificate for IP:127.0.0.1 and
 // DNS:localhost in its state folder; a client trusts ca_file().
@@ -158,7 +159,8 @@ public:
     size_t archives_zipped() const;
     // Raises (or sets) a package's version: its manifest is written again.
     bool set_version(int id, int version);
-    // Ids of the packages served, ascending.
+    // Ids of the packages served, ascending; at once, also while the
+    // sample packages' archives are being made.
     std::vector<int> package_ids() const;
     // The bytes served at a path ("/games/4000/list.xml"); false when none.
     bool served(const std::string& path, std::string& body) const;
@@ -222,6 +224,17 @@ public:
     // Reads data_folder/packages/<id>/ into files; false with a reason.
     static bool load_sample_package(const std::string& folder, int& version,
                                     std::vector<std::pair<std::string, std::string>>& files, std::string& error);
+    // The first half of load_sample_package: the version and the source
+    // folder the package's SOURCE file names ("" without one).
+    static bool read_sample_version(const std::string& folder, int& version, std::string& source_folder,
+                                    std::string& error);
+    // Then, for each served name, the file it is read from: those of the
+    // folder and of its source folder.
+    static bool list_sample_files(const std::string& folder, const std::string& source_folder,
+                                  std::vector<std::pair<std::string, std::string>>& sources, std::string& error);
+    // Last, the contents of those files.
+    static bool read_sample_files(const std::vector<std::pair<std::string, std::string>>& sources,
+                                  std::vector<std::pair<std::string, std::string>>& files, std::string& error);
 
 private:
     struct Fault {
@@ -250,7 +263,8 @@ private:
     struct SamplePackage {
         int id = 0;
         int version = 0;
-        std::vector<std::pair<std::string, std::string>> files;
+        std::string folder;
+        std::string source_folder;  // named by its SOURCE file; "" without one
     };
     // add_package without waiting for the sample packages.
     bool make_package(int id, int version, const std::vector<std::pair<std::string, std::string>>& files,
@@ -259,6 +273,9 @@ private:
     void make_samples(std::vector<SamplePackage> samples);
     // Returns once the sample packages are served (bounded); mutex_ held.
     void wait_samples(std::unique_lock<std::mutex>& lock) const;
+    // Returns once the sample package of a "/games/<id>/" path is served
+    // (bounded), or all of them for any other path; mutex_ held.
+    void wait_for_path(std::unique_lock<std::mutex>& lock, const std::string& path) const;
     bool start_listener(httplib::Server& server, const std::string& name, int wanted, int& port);
     // A server given a state folder and no account state keeps its users'
     // state in the sample store of that folder (see session_valid).
@@ -294,6 +311,7 @@ private:
     // stop() and by the next start().
     std::thread sample_maker_;
     bool making_samples_ = false;  // mutex_
+    std::set<int> samples_left_;   // mutex_: sample packages not made yet
     mutable std::condition_variable samples_made_;
     std::map<std::string, std::string> bodies_;  // path -> served bytes
     std::map<std::string, Fault> faults_;

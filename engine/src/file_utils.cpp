@@ -221,6 +221,7 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     resourceRoot_ = root;
     std::replace(searchPaths_.begin(), searchPaths_.end(), old, root);
     fullPathCache_.clear();
+    ++searchGeneration_;
 }
 
 std::string FileUtils::resolveSearchPath(const std::string& path) const {
@@ -240,6 +241,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
     for (const std::string& path : paths) searchPaths_.push_back(resolveSearchPath(path));
     fullPathCache_.clear();
+    ++searchGeneration_;
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -252,6 +254,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         searchPaths_.push_back(full);
     }
     fullPathCache_.clear();
+    ++searchGeneration_;
 }
 
 void FileUtils::removeSearchPath(const std::string& path) {
@@ -260,6 +263,7 @@ void FileUtils::removeSearchPath(const std::string& path) {
     std::string full = resolveSearchPath(path);
     searchPaths_.erase(std::remove(searchPaths_.begin(), searchPaths_.end(), full), searchPaths_.end());
     fullPathCache_.clear();
+    ++searchGeneration_;
 }
 
 void FileUtils::removeAllSearchPaths() {
@@ -267,11 +271,13 @@ void FileUtils::removeAllSearchPaths() {
     rootLocked();
     searchPaths_.clear();
     fullPathCache_.clear();
+    ++searchGeneration_;
 }
 
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::mutex> lock(mutex_);
     fullPathCache_.clear();
+    ++searchGeneration_;
 }
 
 bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
@@ -280,17 +286,36 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
     if (filename.empty()) return std::string();
     if (isAbsolutePath(filename)) return isRegularFile(filename) ? filename : std::string();
 
-    std::lock_guard<std::mutex> lock(mutex_);
-    rootLocked();
-    auto cached = fullPathCache_.find(filename);
-    if (cached != fullPathCache_.end()) {
-        if (isRegularFile(cached->second)) return cached->second;
-        fullPathCache_.erase(cached);
+    // The lock covers the copies of the cache entry and the search paths,
+    // not the look-ups on disk: threads installing a package resolve a
+    // thousand names side by side, and a stat under the lock made them wait
+    // for each other. A result found under search paths that changed
+    // meanwhile is not cached.
+    std::string cached;
+    std::vector<std::string> searchPaths;
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        rootLocked();
+        auto it = fullPathCache_.find(filename);
+        if (it != fullPathCache_.end()) cached = it->second;
+        generation = searchGeneration_;
     }
-    for (const std::string& searchPath : searchPaths_) {
+    if (!cached.empty() && isRegularFile(cached)) return cached;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!cached.empty() && searchGeneration_ == generation) {
+            auto it = fullPathCache_.find(filename);
+            if (it != fullPathCache_.end() && it->second == cached) fullPathCache_.erase(it);
+        }
+        searchPaths = searchPaths_;
+        generation = searchGeneration_;
+    }
+    for (const std::string& searchPath : searchPaths) {
         std::string candidate = searchPath + filename;
         if (isRegularFile(candidate)) {
-            fullPathCache_[filename] = candidate;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (searchGeneration_ == generation) fullPathCache_[filename] = candidate;
             return candidate;
         }
     }

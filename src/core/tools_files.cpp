@@ -145,7 +145,8 @@ bool class_tools::copy_file(std::string from, std::string to) {
 
     std::FILE* out = std::fopen(to.c_str(), "wb");
     std::vector<uint8_t> content;
-    const bool read = files->readData(from, content);
+    // The source is read where it was found (not looked up again).
+    const bool read = !source.empty() && files->readData(source, content);
     bool ok = out != nullptr && read;
     if (ok && !content.empty()) {
         ok = std::fwrite(content.data(), 1, content.size(), out) == content.size();

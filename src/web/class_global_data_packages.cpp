@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kListName = "list.xml";
 // A packaged package's files are installed by at most this many threads,
 // each taking at least this many files.
-constexpr size_t kMaxInstallThreads = 4;
+constexpr size_t kMaxInstallThreads = 8;
 constexpr size_t kFilesPerInstallThread = 64;
 
 bool is_regular_file(const std::string& path) {
@@ -101,23 +101,36 @@ int class_global_data::install(int game_id) {
         // Each entry is checked and copied on its own, so the entries are
         // shared out among a few threads: the thousand-odd files of the
         // resource package take about 0.1 s on one thread at a first launch,
-        // most of it creating files. The manifest is still written after
-        // every entry was processed.
+        // most of it creating files. A thread takes a whole folder at a time
+        // (the table is sorted by path, so a folder's files are one run of
+        // it): threads creating files in one folder wait for each other on
+        // the folder's lock. The manifest is still written after every
+        // entry was processed.
+        std::vector<size_t> runs;  // where each folder's run of entries starts
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (i == 0 || class_tools::get_file_directory(entries[i].first) !=
+                              class_tools::get_file_directory(entries[i - 1].first)) {
+                runs.push_back(i);
+            }
+        }
+        runs.push_back(entries.size());
         std::atomic<size_t> next{0};
         const auto work = [&] {
-            for (size_t i = next++; i < entries.size(); i = next++) {
-                const auto& entry = entries[i];
-                const std::string target = installed + entry.first;
-                if (class_tools::file_md5(target) == entry.second) continue;
-                const std::string folder = class_tools::get_file_directory(target);
-                bool ok = path_stays_inside(installed, entry.first);
-                if (ok && !folder.empty()) ok = class_tools::create_directory(folder);
-                ok = ok && class_tools::copy_file(package + entry.first, target);
-                if (!ok || class_tools::file_md5(target) != entry.second) ++failed;
+            for (size_t run = next++; run + 1 < runs.size(); run = next++) {
+                for (size_t i = runs[run]; i < runs[run + 1]; ++i) {
+                    const auto& entry = entries[i];
+                    const std::string target = installed + entry.first;
+                    if (class_tools::file_md5(target) == entry.second) continue;
+                    const std::string folder = class_tools::get_file_directory(target);
+                    bool ok = path_stays_inside(installed, entry.first);
+                    if (ok && !folder.empty()) ok = class_tools::create_directory(folder);
+                    ok = ok && class_tools::copy_file(package + entry.first, target);
+                    if (!ok || class_tools::file_md5(target) != entry.second) ++failed;
+                }
             }
         };
         const size_t helpers = std::min<size_t>({kMaxInstallThreads, std::max(1u, std::thread::hardware_concurrency()),
-                                                 entries.size() / kFilesPerInstallThread});
+                                                 entries.size() / kFilesPerInstallThread, runs.size() - 1});
         std::vector<std::thread> threads;
         for (size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
         work();

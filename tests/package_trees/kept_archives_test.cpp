@@ -99,29 +99,44 @@ TEST(KeptArchives, ASecondStartReusesWhatDidNotChangeAndServesWhatAFreshServerSe
     }
 }
 
+// Each package is made on its own, the small ones first; a request waits for
+// its own package only, and each package, asked for right after the start,
+// comes whole: every file its folder holds is listed and served.
 TEST(KeptArchives, APackageRequestedRightAfterTheStartIsServedWhole) {
-    constexpr int kFiles = 400;
+    struct Sample {
+        const char* id;
+        int files;
+    };
+    const std::vector<Sample> samples = {{"9", 400}, {"8", 1}, {"7", 40}};
     testkit::temp_folder tmp;
     ASSERT_FALSE(tmp.path().empty());
     const fs::path data = fs::path(tmp.path()) / "data";
-    write_file(data / "packages/9/VERSION", "3\n");
-    for (int i = 0; i < kFiles; ++i) {
-        write_file(data / "packages/9/pic" / (std::to_string(i) + ".png"), std::string(4000, static_cast<char>(i)));
+    for (const Sample& sample : samples) {
+        write_file(data / "packages" / sample.id / "VERSION", "3\n");
+        for (int i = 0; i < sample.files; ++i) {
+            write_file(data / "packages" / sample.id / "pic" / (std::to_string(i) + ".png"),
+                       std::string(4000, static_cast<char>(i)));
+        }
     }
     auto server = start(data.string(), std::string());
     httplib::Client client("127.0.0.1", server->package_port());
     client.set_read_timeout(30, 0);
-    auto manifest = client.Get("/games/9/list.xml");
-    auto last = client.Get("/games/9/pic/399.png.zip");
-    ASSERT_TRUE(manifest);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(manifest->status, 200);
-    EXPECT_EQ(last->status, 200);
-    size_t listed = 0;
-    for (size_t at = manifest->body.find("<file "); at != std::string::npos; at = manifest->body.find("<file ", at + 1)) {
-        ++listed;
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.id);
+        const std::string base = std::string("/games/") + sample.id + "/";
+        auto manifest = client.Get(base + "list.xml");
+        auto last = client.Get(base + "pic/" + std::to_string(sample.files - 1) + ".png.zip");
+        ASSERT_TRUE(manifest);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(manifest->status, 200);
+        EXPECT_EQ(last->status, 200);
+        size_t listed = 0;
+        for (size_t at = manifest->body.find("<file "); at != std::string::npos;
+             at = manifest->body.find("<file ", at + 1)) {
+            ++listed;
+        }
+        EXPECT_EQ(listed, static_cast<size_t>(sample.files));
     }
-    EXPECT_EQ(listed, static_cast<size_t>(kFiles));
     server->stop();
 }
 

@@ -140,6 +140,8 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::unordered_map<std::string, std::string> fullPathCache_;
+    // Raised whenever the search paths change or the cache is emptied.
+    uint64_t searchGeneration_ = 0;
 };
 
 }  // namespace engine
