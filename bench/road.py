@@ -28,6 +28,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 RUN_SECONDS = 120  # a road that takes longer than this has failed
@@ -47,15 +48,21 @@ STEPS = [
 
 
 def run_road(runner, writable):
-    """(seconds since the start, line) of every line of one run."""
-    command = ["stdbuf", "-oL", runner, "--free-ports", "--writable", writable, "--seconds", str(RUN_SECONDS),
-               "--no-java"]
+    """(seconds since the start, line) of every line of one run. The runner
+    ends by itself a second after the player is back in the lobby; one that
+    is still running after RUN_SECONDS is stopped and the bench fails."""
+    command = ["stdbuf", "-oL", runner, "--free-ports", "--writable", writable, "--no-java"]
     start = time.monotonic()
     lines = []
     with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True) as process:
-        for line in process.stdout:
-            lines.append((time.monotonic() - start, line.rstrip("\n")))
-        process.wait()
+        watchdog = threading.Timer(RUN_SECONDS, process.kill)
+        watchdog.start()
+        try:
+            for line in process.stdout:
+                lines.append((time.monotonic() - start, line.rstrip("\n")))
+            process.wait()
+        finally:
+            watchdog.cancel()
     if process.returncode != 0:
         sys.exit("the runner ended with status %d" % process.returncode)
     return lines
