@@ -899,9 +899,17 @@ int main(int argc, char** argv) {
             logPackageProgress(packageLog);
         }
         if (player) {
+            // While a new scene waits for its picture, the player does not
+            // act: the picture shows the scene as it came, its popups
+            // included. A player that began closing popups that came late
+            // (the lobby's after-game popups, 1.5 to 2 s after the lobby)
+            // left that picture to be taken of the lobby without them.
+            const engine::Scene* running = director->getRunningScene();
+            const bool sceneShotPending =
+                !pendingShot.empty() && running != nullptr && running->getDescription() == pendingShot;
             const int clearBefore = player->clear_lobbies();
             const int verdictsBefore = player->verdicts();
-            player->tick(elapsed);
+            player->tick(elapsed, !sceneShotPending);
             // The lobby with its hints' popups closed, before the player
             // taps on: the picture of the lobby itself.
             if (player->clear_lobbies() != clearBefore && !options.shotsFolder.empty()) {
@@ -933,8 +941,13 @@ int main(int argc, char** argv) {
         if (!pendingShot.empty() && popupsMoving()) {
             popupsStillSince = elapsed;
         }
+        // With the scripted player the lobby is shot once the popups its
+        // hints bring have come (their web replies can take longer than the
+        // settling time), or once the player stops waiting for them.
+        const bool lobbyCame = player == nullptr || player->lobby_came(elapsed);
         if (!pendingShot.empty() && pendingShot == name && elapsed - pendingSince >= kShotSettleSeconds &&
-            (elapsed - popupsStillSince >= kShotStillSeconds || elapsed - pendingSince >= kShotLatestSeconds)) {
+            ((lobbyCame && elapsed - popupsStillSince >= kShotStillSeconds) ||
+             elapsed - pendingSince >= kShotLatestSeconds)) {
             saveShot(options.shotsFolder, &shots, name, &lastShotBytes);
             pendingShot.clear();
         }

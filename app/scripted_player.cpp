@@ -183,7 +183,7 @@ void scripted_player::give_up(const std::string& why) {
     enter_stage(kDone);
 }
 
-void scripted_player::tick(double elapsed) {
+void scripted_player::tick(double elapsed, bool may_act) {
     now_ = elapsed;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     const std::string name = scene != nullptr ? scene->getDescription() : std::string();
@@ -192,12 +192,20 @@ void scripted_player::tick(double elapsed) {
         scene_since_ = elapsed;
         lobby_counted_ = false;
     }
-    if (elapsed < next_) {
+    if (!may_act || elapsed < next_) {
         return;
     }
     if (act()) {
         next_ = elapsed + kStepSeconds;
     }
+}
+
+bool scripted_player::lobby_came(double elapsed) const {
+    if (stage_ == kDone || stage_ == kTable || stage_ == kEntering) return true;
+    if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) == nullptr) return true;
+    bool opening = false;
+    if (shown_lobby_popup(&opening) != nullptr) return true;
+    return !opening && UIBaseView::wait_visible().empty() && elapsed - scene_since_ >= kSettleSeconds + kQuietSeconds;
 }
 
 bool scripted_player::act() {

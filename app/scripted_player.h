@@ -51,8 +51,10 @@ public:
     // player closes the after-login hints' popups and stays in the lobby).
     explicit scripted_player(std::string account, std::string password, int game = 0);
 
-    // One look at the running scene; acts at most once per step.
-    void tick(double elapsed);
+    // One look at the running scene; acts at most once per step, and not at
+    // all while `may_act` is false (the runner holds it so while a new
+    // scene waits for its picture; its time in the scene still counts).
+    void tick(double elapsed, bool may_act = true);
 
     // Back in the lobby after the round, with its popups closed (with no
     // game: in the lobby, its hints' popups closed).
@@ -67,6 +69,12 @@ public:
     // itself (counted once per visit, at the step the player moves on):
     // the runner saves a picture of each.
     int clear_lobbies() const { return clear_lobbies_; }
+
+    // Whether the lobby the player is in shows what it came with: a popup
+    // of its hints shown and done with its pop-in, or none come in the time
+    // the player waits for them (true outside a lobby visit). The runner
+    // takes the lobby's picture then, and the player acts only after it.
+    bool lobby_came(double elapsed) const;
 
     // Rounds whose verdict shows at the table (counted in the frame it
     // appears): the runner saves a picture of each.
