@@ -102,6 +102,16 @@ protected:
         });
     }
 
+    // Runs `scene`, in place of the one running when there is one.
+    static void show(engine::Scene* scene) {
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+    }
+
     // A scene with one of every kind of drawing: a stretched background, a
     // plain, a tinted and a turned picture, a text, shapes, a nine-slice, a
     // clipping layout with a gradient, a stencil, a render texture and a
@@ -465,11 +475,7 @@ TEST_F(FrameBufferTest, APictureHiddenUnderAnOpaquePanelIsLeftOutOfTheRedraw) {
         Sprite* pulse = Sprite::create(path("ball.png"));
         pulse->setPosition(row.place);
         scene->addChild(pulse, 6);
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        show(scene);
         engine::testing::advanceFrames(1);
         engine::FrameBuffer* frame = director->renderFrame();
         ASSERT_NE(frame, nullptr);
@@ -520,11 +526,7 @@ TEST_F(FrameBufferTest, APictureStretchedOffWholePixelsRedrawsAPartOfItFromItsKe
         SCOPED_TRACE(c.name);
         engine::Director* director = engine::Director::getInstance();
         engine::Scene* scene = buildScene();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        show(scene);
         engine::Node* holder = scene;
         Vec2 offset;
         if (c.clipOrigin.x >= 0) {
@@ -722,11 +724,7 @@ TEST_F(FrameBufferTest, AFadingFullScreenMaskIsDrawnOverThePictureOfWhatIsBelowI
         SCOPED_TRACE(nineSlice ? "a nine-slice mask" : "a stretched picture mask");
         engine::Director* director = engine::Director::getInstance();
         engine::Scene* scene = buildScene();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
+        show(scene);
         engine::testing::advanceFrames(1);
         engine::FrameBuffer* frame = director->renderFrame();
         ASSERT_NE(frame, nullptr);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/file_utils.h"
 #include "engine/geometry.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/testing.h"
 #include "engine/text_renderer.h"
@@ -28,6 +30,25 @@
 namespace pictures_test {
 
 using PixelFn = std::function<engine::Color4B(int x, int y)>;
+
+// Whether two canvases of one size hold the same bytes in every pixel.
+inline bool sameBytes(engine::Renderer& a, engine::Renderer& b) {
+    cairo_surface_flush(a.getSurface());
+    cairo_surface_flush(b.getSurface());
+    const int w = cairo_image_surface_get_width(a.getSurface());
+    const int h = cairo_image_surface_get_height(a.getSurface());
+    if (w != cairo_image_surface_get_width(b.getSurface()) || h != cairo_image_surface_get_height(b.getSurface())) {
+        return false;
+    }
+    const unsigned char* pa = cairo_image_surface_get_data(a.getSurface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.getSurface());
+    const int strideA = cairo_image_surface_get_stride(a.getSurface());
+    const int strideB = cairo_image_surface_get_stride(b.getSurface());
+    for (int y = 0; y < h; ++y) {
+        if (std::memcmp(pa + size_t(y) * strideA, pb + size_t(y) * strideB, size_t(w) * 4) != 0) return false;
+    }
+    return true;
+}
 
 // Writes a w x h PNG whose pixel (x, y) (from the top-left) is fn(x, y).
 inline void writePng(const std::string& path, int w, int h, const PixelFn& fn) {

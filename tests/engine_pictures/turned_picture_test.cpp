@@ -6,7 +6,6 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/renderer.h"
 #include "engine/texture.h"
@@ -22,18 +21,6 @@ using engine::Rect;
 
 constexpr int kCanvasW = 360;
 constexpr int kCanvasH = 360;
-
-bool same_bytes(engine::Renderer& a, engine::Renderer& b) {
-    cairo_surface_flush(a.getSurface());
-    cairo_surface_flush(b.getSurface());
-    const unsigned char* pa = cairo_image_surface_get_data(a.getSurface());
-    const unsigned char* pb = cairo_image_surface_get_data(b.getSurface());
-    const int stride = cairo_image_surface_get_stride(a.getSurface());
-    for (int y = 0; y < kCanvasH; ++y) {
-        if (std::memcmp(pa + y * stride, pb + y * stride, size_t(kCanvasW) * 4) != 0) return false;
-    }
-    return true;
-}
 
 // A radial glow clear from `clear` pixels inside the edge on, with rays.
 Color4B glow_pixel(int x, int y, int size, int clear) {
@@ -104,7 +91,7 @@ TEST_F(PicturesTest, ATurnedPictureClearAtItsEdgesPaintsThePixelsOfClippingIt) {
             canvas->drawTexture(texture, Rect(0, 0, w, h), false, Rect(0, 0, w, h), place, r.opacity,
                                 Color3B::WHITE);
         }
-        EXPECT_TRUE(same_bytes(unclipped, clipped));
+        EXPECT_TRUE(sameBytes(unclipped, clipped));
     }
 }
 

@@ -5,7 +5,6 @@
 // another colour is scaled as before.
 #include <cairo.h>
 
-#include <cstring>
 
 #include "engine/renderer.h"
 #include "engine/texture.h"
@@ -22,18 +21,6 @@ using engine::Size;
 
 constexpr int kCanvasW = 400;
 constexpr int kCanvasH = 300;
-
-bool same_bytes(engine::Renderer& a, engine::Renderer& b) {
-    cairo_surface_flush(a.getSurface());
-    cairo_surface_flush(b.getSurface());
-    const unsigned char* pa = cairo_image_surface_get_data(a.getSurface());
-    const unsigned char* pb = cairo_image_surface_get_data(b.getSurface());
-    const int stride = cairo_image_surface_get_stride(a.getSurface());
-    for (int y = 0; y < kCanvasH; ++y) {
-        if (std::memcmp(pa + y * stride, pb + y * stride, size_t(kCanvasW) * 4) != 0) return false;
-    }
-    return true;
-}
 
 TEST_F(PicturesTest, APartOfOneColourPaintsThePixelsOfScalingIt) {
     // A translucent mask of one colour, and a panel whose inside is one
@@ -91,7 +78,7 @@ TEST_F(PicturesTest, APartOfOneColourPaintsThePixelsOfScalingIt) {
                 canvas->drawTexture(texture, source, false, r.dest, AffineTransform::IDENTITY, r.opacity, r.tint);
             }
         }
-        EXPECT_TRUE(same_bytes(painted, scaled));
+        EXPECT_TRUE(sameBytes(painted, scaled));
     }
     EXPECT_NE(mask.fromFile.getUniformPart(0, 0, 16, 16), nullptr);
     EXPECT_NE(panel.fromFile.getUniformPart(8, 8, 44, 24), nullptr);

@@ -288,13 +288,14 @@ bool differ(const engine::Color4B& a, const engine::Color4B& b) {
     return std::abs(a.r - b.r) > kPixelStep || std::abs(a.g - b.g) > kPixelStep || std::abs(a.b - b.b) > kPixelStep;
 }
 
-// The bounds of the pixels where two canvases differ inside `box` (what a
-// text drew: its glyphs' bounds).
-engine::Rect changed_bounds(engine::Renderer& a, engine::Renderer& b, const engine::Rect& box) {
+// The bounds of the pixels of `box` for which picked(x, y) holds; empty
+// for none.
+template <class Picked>
+engine::Rect picked_bounds(const engine::Rect& box, Picked picked) {
     int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
     for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y) {
         for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
-            if (!differ(a.getPixel(x, y), b.getPixel(x, y))) continue;
+            if (!picked(x, y)) continue;
             x0 = std::min(x0, x);
             y0 = std::min(y0, y);
             x1 = std::max(x1, x + 1);
@@ -303,6 +304,12 @@ engine::Rect changed_bounds(engine::Renderer& a, engine::Renderer& b, const engi
     }
     if (x1 < 0) return engine::Rect();
     return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The bounds of the pixels where two canvases differ inside `box` (what a
+// text drew: its glyphs' bounds).
+engine::Rect changed_bounds(engine::Renderer& a, engine::Renderer& b, const engine::Rect& box) {
+    return picked_bounds(box, [&](int x, int y) { return differ(a.getPixel(x, y), b.getPixel(x, y)); });
 }
 
 int changed_pixels(engine::Renderer& a, engine::Renderer& b, const engine::Rect& box) {
@@ -398,18 +405,7 @@ engine::Rect drawn_bounds(const frame& canvas, engine::Node* picture) {
     if (empty(box)) return engine::Rect();
     std::unique_ptr<engine::Renderer> alone = canvas.blank();
     canvas.draw_node_on(*alone, picture, box);
-    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
-    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y) {
-        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
-            if (alone->getPixel(x, y).a == 0) continue;
-            x0 = std::min(x0, x);
-            y0 = std::min(y0, y);
-            x1 = std::max(x1, x + 1);
-            y1 = std::max(y1, y + 1);
-        }
-    }
-    if (x1 < 0) return engine::Rect();
-    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    return picked_bounds(box, [&](int x, int y) { return alone->getPixel(x, y).a != 0; });
 }
 
 // Whether a text's glyphs stand on an edge of the plate they are drawn on
