@@ -1,6 +1,9 @@
 // Kinds 102 to 106 against the bundled login server: the login record, the
 // feature words, game items, routes and props; refusals and closes.
 #include <ctime>
+#include <string>
+
+#include <gmock/gmock.h>
 
 #include "login_test_support.h"
 
@@ -172,7 +175,11 @@ TEST_F(AccountLoginTest, RefusalsEndWithANonZeroCodeAndTheServersText) {
 }
 
 // The server closing at any point before the end: one result with the close
-// code; the rest of the exchange never arrives.
+// code; the rest of the exchange never arrives. The client learns of the
+// close either by reading the end of the stream (30) or, when it is sending
+// its next answer at that moment, by the send failing (40): the server sends
+// its replies on 9004 without waiting for the client's 9009, so after a close
+// at 9009 either can come first.
 TEST_F(AccountLoginTest, ServerClosingMidExchangeEndsTheActionOnce) {
     devserver::LoginServer& server = start_server(options());
     for (int close_at : {9011, 9004, 9009, 9020}) {
@@ -189,7 +196,13 @@ TEST_F(AccountLoginTest, ServerClosingMidExchangeEndsTheActionOnce) {
         testkit::ticks_for(60);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.results[0].code, 102);
-        EXPECT_EQ(r.results[0].text, "与登陆服务器断开，请检查网络是否正常(30)");
+        const std::string read_end = "与登陆服务器断开，请检查网络是否正常(30)";
+        const std::string send_failed = "与登陆服务器断开，请检查网络是否正常(40)";
+        if (close_at == 9009) {
+            EXPECT_THAT(r.results[0].text, ::testing::AnyOf(read_end, send_failed));
+        } else {
+            EXPECT_EQ(r.results[0].text, read_end);
+        }
     }
 }
 
