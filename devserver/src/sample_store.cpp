@@ -93,18 +93,27 @@ bool SampleStore::make_schema_locked(std::string& why) {
     // The switch to WAL itself goes unsynced: on a new file it went through
     // a rollback journal with six syncs on the servers' start path (100 ms
     // and more each on a busy disk), and a file it left broken is set aside
-    // and made again at the next open.
-    if (!exec("PRAGMA synchronous=OFF") || !exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL")) {
-        return false;
-    }
+    // and made again at the next open. The same holds for the schema of a
+    // new file (the log's first frame and its folder were synced, 10 to 15 ms
+    // on the start path): it holds nothing yet that a crash could take.
+    // The level cannot change inside a transaction, so a new file is told
+    // from its version before the transaction, and read again inside it.
+    auto user_version = [&] {
+        int version = -1;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            version = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        return version;
+    };
+    if (!exec("PRAGMA synchronous=OFF") || !exec("PRAGMA journal_mode=WAL")) return false;
+    const bool fresh = user_version() == 0;
+    if (!fresh && !exec("PRAGMA synchronous=NORMAL")) return false;
     if (!exec("BEGIN IMMEDIATE")) return false;
-    int version = -1;
+    const int version = user_version();
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        version = sqlite3_column_int(statement, 0);
-    }
-    sqlite3_finalize(statement);
     bool ok = true;
     if (version != 0 && version != kSchemaVersion) {
         why = "its schema is version " + std::to_string(version) + ", not " + std::to_string(kSchemaVersion);
@@ -122,7 +131,7 @@ bool SampleStore::make_schema_locked(std::string& why) {
         exec("ROLLBACK");
         return false;
     }
-    return exec("COMMIT");
+    return exec("COMMIT") && (!fresh || exec("PRAGMA synchronous=NORMAL"));
 }
 
 bool SampleStore::open_file(const std::string& file, std::string& note, bool& fresh) {

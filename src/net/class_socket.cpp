@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -224,6 +226,13 @@ void class_socket::socket_receive_thread(start_record* start) {
         self->insert_message(number, kEventNoNonBlocking, nullptr, 0);
         return;
     }
+    // Every packet goes out when it is sent. With Nagle's algorithm, a tick
+    // that sends two packets held the second until the server acknowledged
+    // the first, and a server delays that acknowledgement by up to 40 ms:
+    // a login's answers and a room's requests waited two ticks for it.
+    // Where the option is refused, the socket works as before.
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     int started = ::connect(fd, found->ai_addr, found->ai_addrlen);
     int start_error = started == 0 ? 0 : errno;
     set_blocking(fd, true);

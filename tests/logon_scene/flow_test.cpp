@@ -288,3 +288,24 @@ TEST_F(LogonTest, SceneSwitchesWaitUntilTheHandlerReturned) {
         engine::testing::advanceFrames(1);
     }
 }
+
+// The pictures of the lobby's first build after a login, and of the popups
+// the login brings up in it (the award, the payment offer, the activity, the
+// guide), were decoded on the texture cache's worker while the player
+// logged in: the build takes nearly all of them from there instead of
+// decoding them on the main thread. Left to the build are the few pictures
+// of large folders it draws one or two of.
+TEST_F(LogonTest, TheLobbysFirstBuildTakesItsPicturesDecodedAhead) {
+    auto web = start_sample_web();
+    ASSERT_NE(web, nullptr);
+    layer_logon* layer = start_to_buttons();
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->waitForPreloads();
+    const size_t taken = cache->getPreloadsTaken();
+    ASSERT_NO_FATAL_FAILURE(log_in_through_the_popup(layer, "demo1", "hall-demo-1"));
+    ASSERT_TRUE(pump([] { return running() == "scene_room"; }));
+    const size_t ahead = cache->getPreloadsTaken() - taken;
+    const size_t in_use = cache->getPathsInUse().size();
+    ASSERT_GT(in_use, 100u);
+    EXPECT_LE(in_use - ahead, 10u) << ahead << " of the " << in_use << " pictures in use were decoded ahead";
+}

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -168,6 +169,31 @@ TEST(ClassSocket, ConnectsInTwoUpdatesAndSendsOnlyWhenActive) {
     EXPECT_EQ(client.socket.socket_send(nullptr, 2), 0);
     EXPECT_EQ(client.socket.socket_send(hello, 2), 2);
     EXPECT_EQ(read_some(peer, 2), "hi");
+}
+
+// Each packet leaves when it is sent: the connection does not hold a small
+// send back until the server has acknowledged the one before (a server
+// delays that by up to 40 ms). The client's descriptor is found among the
+// process's own as the socket whose peer is the listener.
+TEST(ClassSocket, SendsWithoutWaitingForThePeersAcknowledgement) {
+    RawListener listener;
+    Client client;
+    const int peer = client.connect_peer(listener);
+    ASSERT_GE(peer, 0);
+    int found = -1;
+    for (int fd = 0; fd < 1024 && found < 0; ++fd) {
+        sockaddr_in addr{};
+        socklen_t length = sizeof addr;
+        if (fd != peer && ::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0 &&
+            addr.sin_family == AF_INET && ntohs(addr.sin_port) == listener.port()) {
+            found = fd;
+        }
+    }
+    ASSERT_GE(found, 0) << "no socket of this process is connected to the listener";
+    int nodelay = 0;
+    socklen_t size = sizeof nodelay;
+    ASSERT_EQ(::getsockopt(found, IPPROTO_TCP, TCP_NODELAY, &nodelay, &size), 0);
+    EXPECT_NE(nodelay, 0);
 }
 
 // Data events keep their order and the peer's close comes after all of them.

@@ -23,6 +23,7 @@
 #include "login_server.h"
 #include "packet_test_client.h"
 #include "room_server.h"
+#include "sample_store.h"
 #include "web_api_routes.h"
 #include "web_server.h"
 #include "web_server_state.h"
@@ -499,6 +500,36 @@ TEST(SampleStore, ARequestWhoseChangesCannotAllBeStoredLandsNothing) {
     EXPECT_EQ(rescode(servers.get(claim)), 1);
     EXPECT_GT(gold_of(*servers.state, kDemo1), gold);
     EXPECT_EQ(rescode(servers.get(claim)), 2);
+}
+
+// A new file is made without syncs, but what is stored in it afterwards, and
+// in a file opened again, goes through the write-ahead log at the normal
+// level: the level of the new file's schema does not stay.
+TEST(SampleStore, ANewFileAndAnOpenedOneBothKeepTheLogAtTheNormalLevel) {
+    testkit::temp_folder folder("hall-sample-store");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string file = folder.path() + "store.sqlite";
+    for (const bool expect_fresh : {true, false}) {
+        SCOPED_TRACE(expect_fresh ? "new file" : "opened again");
+        devserver::SampleStore store;
+        std::string note;
+        bool fresh = false;
+        ASSERT_TRUE(store.open_file(file, note, fresh)) << note << store.error();
+        EXPECT_EQ(fresh, expect_fresh);
+        const auto level = store.one("PRAGMA synchronous");
+        ASSERT_TRUE(level.has_value());
+        EXPECT_EQ(level->integer, 1);  // NORMAL
+        const auto mode = store.one("PRAGMA journal_mode");
+        ASSERT_TRUE(mode.has_value());
+        EXPECT_EQ(mode->text, "wal");
+        EXPECT_TRUE(store.run("CREATE TABLE IF NOT EXISTS probe (n INTEGER)"));
+        EXPECT_TRUE(store.run("INSERT INTO probe VALUES (?)", {expect_fresh ? 1 : 2}));
+    }
+    devserver::SampleStore store;
+    std::string note;
+    bool fresh = true;
+    ASSERT_TRUE(store.open_file(file, note, fresh)) << note;
+    EXPECT_EQ(store.one("SELECT SUM(n) FROM probe")->integer, 3);
 }
 
 TEST(SampleStore, TheNextDayTurnsOverTheDayBoundState) {

@@ -27,11 +27,19 @@ int g_run_count = 0;
 // point), the bugle bar and the armatures of the lobby's buttons; and the
 // mail and notice popup's, which the after-login notice and the lobby's mail
 // button open first (its first opening would otherwise decode them in its
-// first frame). The other popups a login may bring up draw from their own
-// folders and are left out.
-const char* const kLobbyPictureFolders[] = {"scene_room/",  "common/welfarecenter/", "common/lobbybugle/",
-                                            "ani/",         "common/systemnotice/",  "common/mail/",
-                                            "common/notice/"};
+// first frame). Then the small folders of the popups a login brings up
+// before the lobby runs (the login award, the payment offer, the activity,
+// the returning player's award, the month card's expiry hint and the action
+// guide, about 8 MB decoded together): they are built in the lobby's first
+// build, and decoding them there took about 30 ms of the login. The larger
+// folders (the contest's, the growth fund's, the tasks', the month
+// token's), of which such a build draws one or two pictures, are left out.
+const char* const kLobbyPictureFolders[] = {
+    "scene_room/",         "common/welfarecenter/", "common/lobbybugle/", "ani/",
+    "common/systemnotice/", "common/mail/",         "common/notice/",     "common/award/",
+    "common/pay/",         "common/activity/",      "common/regression/", "common/monthexpirehint/",
+    "common/guide/",
+};
 const char* const kLobbySharedFolder = "common/";
 
 bool is_picture(const std::string& file) {
