@@ -18,6 +18,11 @@ runner's lines arrive:
            pacing and not counted
   leave    the round is over until the lobby runs again
 
+For the first launch it also prints each step's floor: the ticks the
+download service needs for the packages the step downloads, one for a
+package's manifest and one for each five of its files (a package starts
+after the one before it has ended), and the road's time beyond those floors.
+
 Run from the project's root after a build:
   python3 bench/road.py [build folder, default build]
 The runner starts its bundled servers on free ports (--free-ports), so the
@@ -68,27 +73,49 @@ def run_road(runner, writable):
     return lines
 
 
-def step_times(lines):
-    """Seconds of each step of STEPS; None for a step whose lines are not there."""
+def step_spans(lines):
+    """(first, last) indexes into lines of each step of STEPS; None for a
+    step whose lines are not there."""
     out = {}
     for name, begin, end in STEPS:
-        begin_at = (lines[0][0] if lines else 0.0) if begin is None else None
-        end_at = None
-        for at, line in lines:
-            if begin_at is None:
+        first = 0 if begin is None and lines else None
+        last = None
+        for i, (_, line) in enumerate(lines):
+            if first is None:
                 if begin in line:
-                    begin_at = at
+                    first = i
                 continue
             if name == "enter" and "player taps the site" in line:
-                begin_at = at  # the icon opened the site list: the entry starts here
+                first = i  # the icon opened the site list: the entry starts here
                 continue
             if end in line:
-                end_at = at
+                last = i
                 if name != "update":
                     break
             elif name == "update" and "running scene scene_logon" in line:
                 break
-        out[name] = None if begin_at is None or end_at is None else end_at - begin_at
+        out[name] = None if first is None or last is None else (first, last)
+    return out
+
+
+def step_times(lines):
+    """Seconds of each step of STEPS; None for a step whose lines are not there."""
+    return {name: None if span is None else lines[span[1]][0] - lines[span[0]][0]
+            for name, span in step_spans(lines).items()}
+
+
+def step_packages(lines):
+    """The ids of the packages the runner reports updated within each step
+    of STEPS."""
+    out = {}
+    for name, span in step_spans(lines).items():
+        out[name] = []
+        if span is None:
+            continue
+        for _, line in lines[span[0]:span[1] + 1]:
+            updated = re.search(r"package (\d+) updated", line)
+            if updated:
+                out[name].append(updated.group(1))
     return out
 
 
@@ -100,6 +127,14 @@ def manifest_of(path):
         text = f.read()
     version = re.search(r'<list version="(\d+)"', text)
     return (version.group(1) if version else None, len(re.findall(r"<file ", text)))
+
+
+def package_ticks(writable, package):
+    """Ticks the download service needs at least for one package: its
+    manifest, then its files at DELIVERIES_PER_TICK a tick."""
+    installed = manifest_of(os.path.join(writable, "games", package, "list.xml"))
+    files = installed[1] if installed else 0
+    return 1 + -(-files // DELIVERIES_PER_TICK)
 
 
 def downloaded_files(writable, shipped):
@@ -125,7 +160,8 @@ def main():
         sys.exit("no runner at %s: build first" % runner)
     with tempfile.TemporaryDirectory(prefix="bench_road_") as writable:
         for launch in ("first", "second"):
-            times = step_times(run_road(runner, writable))
+            lines = run_road(runner, writable)
+            times = step_times(lines)
             shown = ["%s %s" % (name, "-" if t is None else "%.3f s" % t) for name, t in times.items()]
             total = sum(t for t in times.values() if t is not None)
             print("%s launch: %s; together %.3f s" % (launch, ", ".join(shown), total))
@@ -134,6 +170,15 @@ def main():
                 bound = files / DELIVERIES_PER_TICK * TICK_SECONDS
                 print("  the downloaded packages list %d files: delivered at %d per %.2f s tick, at least %.3f s"
                       % (files, DELIVERIES_PER_TICK, TICK_SECONDS, bound))
+                floors = {}
+                for name, packages in step_packages(lines).items():
+                    ticks = sum(package_ticks(writable, package) for package in packages)
+                    floors[name] = ticks * TICK_SECONDS
+                    if packages:
+                        print("  %s downloads package %s: at least %d ticks, %.3f s"
+                              % (name, ", ".join(packages), ticks, floors[name]))
+                beyond = sum(max(0.0, t - floors.get(name, 0.0)) for name, t in times.items() if t is not None)
+                print("  beyond those floors: %.3f s" % beyond)
 
 
 if __name__ == "__main__":
