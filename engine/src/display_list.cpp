@@ -19,6 +19,12 @@ namespace {
 // filtering at a picture's border, and nine-slice edges moved onto whole
 // pixels (half a pixel at most) all stay inside it.
 constexpr double kEdgeMargin = 2.0;
+// The least an item must lose under a cover to be drawn clipped around it:
+// below, the clip costs more than the pixels it saves.
+constexpr int64_t kMinPartlyHidden = 4096;
+// Cairo filters a picture bilinearly while no device pixel spans more than
+// this many of its pixels; past it, its filter reaches further.
+constexpr double kMaxBilinearShrink = 1.3;
 // A mitred line join reaches out to half the line width times the miter
 // limit (Cairo's default limit is 10).
 constexpr double kMiterReach = 10.0 / 2.0;
@@ -285,6 +291,45 @@ DeviceBox DisplayList::boxOf(const Rect& r, const AffineTransform& t, double mar
     return boxOf(corners, 4, t, margin);
 }
 
+DeviceBox DisplayList::contentBoxOf(const Texture2D* texture, const Rect& source, const Rect& dest,
+                                    const AffineTransform& t, double margin) const {
+    if (texture == nullptr || !Renderer::isDrawableTransform(t)) return canvasBox();
+    const bool whole = source.equals(Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
+    const double radius = whole ? texture->getContentRadius() : -1;
+    if (radius < 0) return canvasBox();
+    // Shrunk past where Cairo filters bilinearly, a wider filter reaches
+    // further out: the box is then the rectangle's. The smallest stretch of
+    // the picture-to-canvas map is the matrix's smallest singular value.
+    const double sx = double(dest.size.width) / double(source.size.width);
+    const double sy = double(dest.size.height) / double(source.size.height);
+    const double a = double(t.a) * sx, b = double(t.b) * sx, c = double(t.c) * sy, d = double(t.d) * sy;
+    const double sum = a * a + b * b + c * c + d * d;
+    const double det = a * d - b * c;
+    const double smallest = std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
+    if (!(smallest * kMaxBilinearShrink >= 1.0)) return canvasBox();
+    // The circle, one picture pixel wider for the filter's reach, is an
+    // ellipse in dest (the picture may be stretched) and another one on the
+    // canvas: an ellipse of half-axes (rx, ry) mapped by the matrix reaches
+    // sqrt((a rx)^2 + (c ry)^2) either side of its centre across and
+    // sqrt((b rx)^2 + (d ry)^2) up and down.
+    const double rx = (radius + 1) * std::fabs(sx);
+    const double ry = (radius + 1) * std::fabs(sy);
+    const double mx = dest.getMidX();
+    const double my = dest.getMidY();
+    const double x = double(t.a) * mx + double(t.c) * my + t.tx;
+    const double y = double(height_) - (double(t.b) * mx + double(t.d) * my + t.ty);
+    const double across = std::hypot(double(t.a) * rx, double(t.c) * ry) + margin;
+    const double upDown = std::hypot(double(t.b) * rx, double(t.d) * ry) + margin;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(across) || !std::isfinite(upDown)) {
+        return canvasBox();
+    }
+    auto clampX = [&](double v) { return int(std::clamp(v, 0.0, double(width_))); };
+    auto clampY = [&](double v) { return int(std::clamp(v, 0.0, double(height_))); };
+    DeviceBox box{clampX(std::floor(x - across)), clampY(std::floor(y - upDown)), clampX(std::ceil(x + across)),
+                  clampY(std::ceil(y + upDown))};
+    return box.empty() ? DeviceBox{} : box;
+}
+
 uint32_t DisplayList::addPoints(const Vec2* points, size_t count) {
     auto first = uint32_t(points_.size());
     if (points != nullptr) points_.insert(points_.end(), points, points + count);
@@ -347,7 +392,15 @@ void DisplayList::texture(const Texture2D* texture, const Rect& source, bool rot
         c.cuts = c.throughCopy;
     }
     c.mayCover = opacity >= 1.0f && !rotated && upright(transform) && uprightClip() && !stencilOpen();
-    paint(boxOf(dest, transform, kEdgeMargin));
+    DeviceBox box = boxOf(dest, transform, kEdgeMargin);
+    // A turned picture's box is that of its turned rectangle, up to twice
+    // the picture's area; a glow or a disc paints only within its circle,
+    // whose box is the same at every angle. A tinted one also paints the
+    // tint's rectangle, whose edges reach past the circle.
+    if (!rotated && !upright(transform) && color == Color3B::WHITE) {
+        box = box.intersect(contentBoxOf(texture, source, dest, transform, kEdgeMargin));
+    }
+    paint(box);
 }
 
 void DisplayList::nineSlice(const Texture2D* texture, const Rect& source, bool rotated, const Rect& capInsets,
@@ -613,14 +666,63 @@ bool DisplayList::hiddenByCover(uint32_t command, const Damage* damage) const {
     return true;
 }
 
-size_t DisplayList::replay(Renderer& renderer, const Damage* damage) const {
+DeviceBox DisplayList::partCover(uint32_t command, const Damage* damage) const {
+    auto first = std::upper_bound(covers_.begin(), covers_.end(), command,
+                                  [](uint32_t value, const Cover& cover) { return value < cover.command; });
+    const DeviceBox& bounds = commands_[command].bounds;
+    const auto reach = [&](const DeviceBox& box) {
+        if (damage == nullptr) return bounds.intersect(box).area();
+        int64_t area = 0;
+        for (const DeviceBox& b : damage->boxes()) area += bounds.intersect(b).intersect(box).area();
+        return area;
+    };
+    DeviceBox best;
+    int64_t bestArea = kMinPartlyHidden - 1;
+    for (auto it = first; it != covers_.end(); ++it) {
+        Cover& cover = *it;
+        if (!cover.bounds.overlaps(bounds)) continue;
+        if (!cover.known) {
+            cover.box = coverBox(cover.item);
+            cover.known = true;
+        }
+        const int64_t area = reach(cover.box);
+        if (area > bestArea) {
+            bestArea = area;
+            best = cover.box;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// Adds to cr's path the parts of `box` outside `hole` (up to four boxes,
+// none overlapping another).
+void addBoxWithoutHole(cairo_t* cr, const DeviceBox& box, const DeviceBox& hole) {
+    const auto add = [cr](int x0, int y0, int x1, int y1) {
+        if (x0 < x1 && y0 < y1) cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    };
+    const DeviceBox inner = box.intersect(hole);
+    if (inner.empty()) {
+        add(box.x0, box.y0, box.x1, box.y1);
+        return;
+    }
+    add(box.x0, box.y0, box.x1, inner.y0);      // above
+    add(box.x0, inner.y1, box.x1, box.y1);      // below
+    add(box.x0, inner.y0, inner.x0, inner.y1);  // left
+    add(inner.x1, inner.y0, box.x1, inner.y1);  // right
+}
+
+}  // namespace
+
+DisplayList::ReplayCounts DisplayList::replay(Renderer& renderer, const Damage* damage) const {
     // An item whose pixels an opaque picture drawn later paints over (a
     // lobby animation under a popup's panel) is left out: the picture there
     // does not depend on it. A turned picture under the panel would
     // otherwise be drawn whole wherever the popup's own changes reach it
     // (a lobby notice's turning glow: 1.5 ms of a 2.2 ms frame).
     findCovers(damage);
-    size_t hidden = 0;
+    ReplayCounts counts;
     for (size_t i = 0; i < commands_.size();) {
         const Command& c = commands_[i];
         if (damage != nullptr && c.end > i && !damage->intersects(c.bounds)) {
@@ -628,10 +730,59 @@ size_t DisplayList::replay(Renderer& renderer, const Damage* damage) const {
             continue;
         }
         if (c.end > i && hiddenByCover(uint32_t(i), damage)) {
-            ++hidden;
+            ++counts.hidden;
             i = c.end;
             continue;
         }
+        // A picture partly under a cover (the turning glow behind a
+        // notice's plate, the lobby's pictures under a popup's panel) is
+        // drawn only outside the cover's opaque box, which the cover paints
+        // over whatever is below. Shapes and texts are rasterised otherwise
+        // inside a clip, and a tinted or fading picture is painted through
+        // a mask: they are drawn as they were.
+        if (c.end == i + 1 && (c.op == Op::Texture || c.op == Op::NineSlice) &&
+            (c.cuts || (c.op == Op::Texture && !upright(c.transform) && c.tint == Color3B::WHITE &&
+                        c.opacity >= 1.0f))) {
+            DeviceBox hole = partCover(uint32_t(i), damage);
+            if (!c.cuts) {
+                // A turned picture's pixels depend on the box Cairo
+                // composites it in, which a clip can shrink: the hole keeps
+                // off a frame of two pixels inside the picture's turned
+                // rectangle, so that the clip leaves that box as it is. The
+                // picture is then drawn everywhere but the hole, as it was
+                // drawn whole (the frame buffer takes only the damage of it).
+                const DeviceBox own = boxOf(c.rectB, c.transform, 0.0);
+                hole = hole.intersect(DeviceBox{own.x0 + 2, own.y0 + 2, own.x1 - 2, own.y1 - 2});
+                if (hole.area() < kMinPartlyHidden) hole = DeviceBox{};
+            }
+            if (!hole.empty()) {
+                cairo_t* cr = renderer.cr_;
+                cairo_save(cr);
+                cairo_identity_matrix(cr);
+                cairo_new_path(cr);
+                if (damage == nullptr || !c.cuts) {
+                    addBoxWithoutHole(cr, canvasBox(), hole);
+                } else {
+                    for (const DeviceBox& b : damage->boxes()) addBoxWithoutHole(cr, b, hole);
+                }
+                cairo_clip(cr);
+                ++counts.drawnAround;
+                replayItem(renderer, i, damage);
+                cairo_restore(cr);
+                i = c.end;
+                continue;
+            }
+        }
+        replayItem(renderer, i, damage);
+        i = c.end > i ? c.end : i + 1;
+    }
+    return counts;
+}
+
+void DisplayList::replayItem(Renderer& renderer, size_t start, const Damage* damage) const {
+    const size_t stop = commands_[start].end > start ? commands_[start].end : start + 1;
+    for (size_t i = start; i < stop;) {
+        const Command& c = commands_[i];
         if (damage != nullptr && c.end > i) {
             if (c.cuts) {
                 cairo_t* cr = renderer.cr_;
@@ -663,7 +814,6 @@ size_t DisplayList::replay(Renderer& renderer, const Damage* damage) const {
         run(renderer, c);
         ++i;
     }
-    return hidden;
 }
 
 bool DisplayList::pasteCopy(Renderer& renderer, const Command& c) const {

@@ -147,8 +147,14 @@ public:
     // drawn whole, as a full redraw draws them. Outside the damage the
     // canvas is then left with leftovers: the frame buffer copies only the
     // damage on. An item whose pixels there an upright picture drawn after
-    // it paints over opaque (see coverBox()) is left out: says how many.
-    size_t replay(Renderer& renderer, const Damage* damage) const;
+    // it paints over opaque (see coverBox()) is left out; one that such a
+    // picture hides in part is drawn only around the picture's opaque box,
+    // within the damage. Says how many of each.
+    struct ReplayCounts {
+        size_t hidden = 0;
+        size_t drawnAround = 0;
+    };
+    ReplayCounts replay(Renderer& renderer, const Damage* damage) const;
     // Drops the references to the textures drawn; the list can no longer be
     // replayed, only compared.
     void releaseTextures();
@@ -283,6 +289,11 @@ private:
     // by `margin` pixels; the whole canvas when a coordinate is not finite.
     DeviceBox boxOf(const Vec2* points, size_t count, const AffineTransform& transform, double margin) const;
     DeviceBox boxOf(const Rect& rect, const AffineTransform& transform, double margin) const;
+    // The box of what a whole picture drawn into dest can paint, from the
+    // circle its showing pixels keep within (Texture2D::getContentRadius);
+    // the canvas's box when the picture does not say.
+    DeviceBox contentBoxOf(const Texture2D* texture, const Rect& source, const Rect& dest,
+                           const AffineTransform& transform, double margin) const;
     uint32_t addPoints(const Vec2* points, size_t count);
     void run(Renderer& renderer, const Command& command) const;
     // The device pixels item `item` paints opaque whatever is below them
@@ -310,10 +321,17 @@ private:
     // `damage` (anywhere, without) is painted over by one cover drawn after
     // it: what it draws there cannot show.
     bool hiddenByCover(uint32_t command, const Damage* damage) const;
+    // The opaque box of the cover drawn after the item starting at `command`
+    // that hides the most of what the item can change (at least
+    // kMinPartlyHidden pixels); empty when none does.
+    DeviceBox partCover(uint32_t command, const Damage* damage) const;
     // Pastes a nine-slice, or a picture stretched off whole pixels, from the
     // copy the renderer keeps of it; false when it keeps none yet (noted as
     // asked for) or keeps none of such a call: the caller draws it.
     bool pasteCopy(Renderer& renderer, const Command& command) const;
+    // Draws the item starting at `start` (or the lone call there) into the
+    // damage (everywhere, without).
+    void replayItem(Renderer& renderer, size_t start, const Damage* damage) const;
 
     static bool sameCommand(const DisplayList& a, const Command& ca, const DisplayList& b, const Command& cb);
     static bool sameItem(const DisplayList& a, uint32_t ia, const DisplayList& b, uint32_t ib);

@@ -7,6 +7,15 @@
 
 namespace engine {
 
+namespace {
+
+void noteReplay(FrameBuffer::FrameStats& stats, const DisplayList::ReplayCounts& counts) {
+    stats.itemsHidden = counts.hidden;
+    stats.itemsDrawnAround = counts.drawnAround;
+}
+
+}  // namespace
+
 FrameBuffer::FrameBuffer(int width, int height)
     : canvas_(width, height), last_(std::make_unique<DisplayList>()), next_(std::make_unique<DisplayList>()) {}
 
@@ -61,7 +70,7 @@ void FrameBuffer::drawOverPictureBelow(size_t split) {
     } else {
         below_.reset();
         if (!next_->startsWithClear()) canvas_.clear(Color4B(0, 0, 0, 0));
-        stats_.itemsHidden = next_->replay(canvas_, nullptr);
+        noteReplay(stats_, next_->replay(canvas_, nullptr));
     }
     stats_.whole = true;
     stats_.pixels = int64_t(w) * h;
@@ -120,7 +129,7 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
     cairo_t* cr = canvas_.canvas_;
     if (whole) {
         if (!next_->startsWithClear()) canvas_.clear(Color4B(0, 0, 0, 0));
-        stats_.itemsHidden = next_->replay(canvas_, nullptr);
+        noteReplay(stats_, next_->replay(canvas_, nullptr));
         stats_.whole = true;
         stats_.pixels = int64_t(w) * h;
         stats_.boxes = 1;
@@ -134,7 +143,7 @@ void FrameBuffer::draw(const std::function<void(Renderer&)>& paint) {
             boxes.push_back(cairo_rectangle_int_t{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
         }
         if (!next_->startsWithClear()) work_->clear(Color4B(0, 0, 0, 0));
-        stats_.itemsHidden = next_->replay(*work_, &damage);
+        noteReplay(stats_, next_->replay(*work_, &damage));
         work_->closeClips();
         cairo_surface_flush(work_->getSurface());
         cairo_save(cr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -140,6 +141,40 @@ int Texture2D::getClearBorder() const {
         clearBorder_ = k + 1;
     }
     return clearBorder_;
+}
+
+double Texture2D::getContentRadius() const {
+    if (!surface_ || path_.empty()) return -1;
+    if (radiusStamp_ == stamp_) return contentRadius_;
+    radiusStamp_ = stamp_;
+    contentRadius_ = -1;
+    if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return contentRadius_;
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (data == nullptr) return contentRadius_;
+    const double cx = width_ / 2.0;
+    const double cy = height_ / 2.0;
+    // The farther of a pixel's two edges from the centre, along one axis.
+    const auto reach = [](int at, double centre) {
+        return std::max(std::fabs(at - centre), std::fabs(at + 1 - centre));
+    };
+    double farthest = 0;
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        // In a row, the showing pixel farthest from the centre is its first
+        // or its last.
+        int first = 0;
+        while (first < width_ && (row[first] >> 24) == 0) ++first;
+        if (first == width_) continue;
+        int last = width_ - 1;
+        while ((row[last] >> 24) == 0) --last;
+        const double dx = std::max(reach(first, cx), reach(last, cx));
+        const double dy = reach(y, cy);
+        farthest = std::max(farthest, dx * dx + dy * dy);
+    }
+    contentRadius_ = std::sqrt(farthest);
+    return contentRadius_;
 }
 
 cairo_surface_t* Texture2D::getUniformPart(int x, int y, int w, int h) const {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -815,6 +816,189 @@ TEST_F(FrameBufferTest, RandomChangesKeepThePictureOfAFullRedraw) {
         ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "") << "frame " << i;
     }
     EXPECT_GT(partial, kFrames / 2);  // most frames redrew only part of the canvas
+}
+
+// A turning glow paints only within the circle of its showing pixels: each
+// frame redraws the box of that circle (the same at every angle), not the
+// box of its turned square, twice as large at 45 degrees; the frames are the
+// picture of a full redraw. Tinted, it paints the tint's square as well.
+TEST_F(FrameBufferTest, ATurningGlowRedrawsTheBoxOfItsCircle) {
+    writePng(path("glow.png"), 96, 96, [](int x, int y) {
+        const double d = std::hypot(x + 0.5 - 48.0, y + 0.5 - 48.0);
+        return d >= 40 ? Color4B(0, 0, 0, 0) : Color4B(255, 220, 90, uint8_t(200 * (1 - d / 40)));
+    });
+    struct Row {
+        const char* name;
+        Color3B tint;
+        int64_t most;  // pixels a frame may redraw
+    };
+    // The circle's box: 2 x (40 + 1) plus the edge margins, about 86 x 86;
+    // the turned square's at 45 degrees about 140 x 140.
+    const Row rows[] = {
+        {"untinted", Color3B::WHITE, 90 * 90},
+        {"tinted", Color3B(255, 120, 120), 145 * 145},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::Scene* scene = engine::Scene::create();
+        Sprite* back = Sprite::create(path("back.png"));
+        back->setAnchorPoint(Vec2::ZERO);
+        back->setScale(2.0f);
+        scene->addChild(back, -10);
+        Sprite* glow = Sprite::create(path("glow.png"));
+        glow->setPosition(Vec2(160.3f, 120.6f));
+        glow->setColor(row.tint);
+        glow->setRotation(3);  // turned from the start: upright, its box is its square's
+        scene->addChild(glow);
+        show(scene);
+        engine::testing::advanceFrames(1);
+        engine::FrameBuffer* frame = director->renderFrame();
+        ASSERT_NE(frame, nullptr);
+        int64_t largest = 0;
+        for (int i = 1; i <= 12; ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            glow->setRotation(float(i) * 7.5f);  // through 45 degrees and on to 90
+            ASSERT_EQ(director->renderFrame(), frame);
+            const engine::FrameBuffer::FrameStats& stats = frame->getLastFrameStats();
+            ASSERT_FALSE(stats.whole);
+            largest = std::max(largest, stats.pixels);
+            ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+        }
+        EXPECT_LE(largest, row.most);
+        if (row.tint == Color3B::WHITE) EXPECT_LT(largest, 100 * 100);
+        else EXPECT_GT(largest, 100 * 100);
+    }
+}
+
+// Items partly under an opaque panel (a turned glow clear past its edges, a
+// turned and a scaled translucent picture, a tinted one, a text, shapes,
+// the scene's background) are drawn only around the panel's opaque box, in
+// partial frames and in whole ones, while they and the panel move, turn,
+// scale and fade at random: every frame is, byte for byte, the picture of a
+// full redraw, which draws every item whole.
+TEST_F(FrameBufferTest, ItemsPartlyUnderAnOpaquePanelAreDrawnAroundItToThePictureOfAFullRedraw) {
+    writeRoundedPanel(path("opaque_panel.png"), 255);
+    writePng(path("glow.png"), 96, 96, [](int x, int y) {
+        const double d = std::hypot(x - 48.0, y - 48.0);
+        return d >= 40 ? Color4B(0, 0, 0, 0) : Color4B(255, 220, 90, uint8_t(200 * (1 - d / 40)));
+    });
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = buildScene();
+    director->runWithScene(scene);
+    Sprite* glow = Sprite::create(path("glow.png"));
+    glow->setPosition(Vec2(150, 120));
+    scene->addChild(glow, 1);
+    Sprite* wide = Sprite::create(path("box.png"));
+    wide->setScale(4.3f, 3.1f);
+    wide->setPosition(Vec2(120, 100));
+    scene->addChild(wide, 1);
+    engine::ui::Scale9Sprite* panel = engine::ui::Scale9Sprite::create(path("opaque_panel.png"));
+    panel->setScale9Enabled(true);
+    panel->setCapInsets(Rect(22, 22, 16, 16));
+    panel->setPreferredSize(Size(150, 110));
+    panel->setAnchorPoint(Vec2::ZERO);
+    panel->setPosition(Vec2(70, 60));
+    scene->addChild(panel, 5);
+    Sprite* pulse = Sprite::create(path("ball.png"));
+    pulse->setPosition(Vec2(145, 115));
+    scene->addChild(pulse, 6);
+    engine::testing::advanceFrames(1);
+    engine::FrameBuffer* frame = director->renderFrame();
+    ASSERT_NE(frame, nullptr);
+
+    std::vector<engine::Node*> below = {glow, wide, turned, tinted, label, shapes, ball};
+    std::mt19937 random(20261229);  // a fixed seed: the same frames every run
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto fraction = [&] { return float(pick(1000)) / 100.0f - 5.0f; };
+    constexpr int kFrames = 120;
+    int around = 0;
+    int aroundWhole = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        engine::Node* node = below[size_t(pick(int(below.size())))];
+        switch (pick(5)) {
+            case 0: node->setPosition(node->getPosition() + Vec2(fraction(), fraction())); break;
+            case 1: node->setRotation(node->getRotation() + fraction() * 7); break;
+            case 2: node->setScale(0.6f + float(pick(150)) / 100.0f); break;
+            case 3: node->setOpacity(uint8_t(120 + pick(136))); break;
+            case 4: node->setColor(Color3B(uint8_t(pick(256)), uint8_t(pick(256)), uint8_t(pick(256)))); break;
+        }
+        glow->setRotation(glow->getRotation() + 1.5f);
+        pulse->setScale(i % 2 == 0 ? 1.3f : 1.0f);
+        if (i % 9 == 4) panel->setPosition(panel->getPosition() + Vec2(fraction(), fraction()));
+        if (i % 13 == 6) panel->setOpacity(panel->getOpacity() == 255 ? 250 : 255);
+        if (i % 10 == 9) frame->invalidate();  // a whole frame
+        ASSERT_EQ(director->renderFrame(), frame);
+        const engine::FrameBuffer::FrameStats& stats = frame->getLastFrameStats();
+        if (stats.itemsDrawnAround > 0) (stats.whole ? aroundWhole : around) += 1;
+        ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "")
+            << (stats.whole ? "whole" : "partial") << ", " << stats.itemsDrawnAround << " drawn around the panel";
+    }
+    EXPECT_GT(around, kFrames / 4);  // the panel fades now and then: no cover then
+    EXPECT_GT(aroundWhole, 0);
+}
+
+
+// A lobby notice's plate, pulsing in scale, with a glow turning behind it
+// that shows around the plate, the whole notice shown at several scales
+// (shrunk past where Cairo filters bilinearly, too): the glow is drawn
+// around the plate's opaque box, and every frame, partial or whole, is the
+// picture of a full redraw.
+TEST_F(FrameBufferTest, AGlowTurningBehindAPulsingPlateKeepsThePictureOfAFullRedrawAtEveryScale) {
+    writePng(path("glow240.png"), 240, 240, [](int x, int y) {
+        const double d = std::hypot(x - 120.0, y - 120.0) / 116.0;
+        if (d >= 1) return Color4B(0, 0, 0, 0);
+        const double ray = 0.5 + 0.5 * std::cos(8 * std::atan2(y - 120.0, x - 120.0));
+        const double a = 200 * (1 - d) * (0.4 + 0.6 * ray);
+        return Color4B(uint8_t(a), uint8_t(220 * a / 255), uint8_t(90 * a / 255), uint8_t(a));
+    });
+    writeRoundedPanel(path("opaque_panel.png"), 255);
+    writePng(path("wide_back.png"), 320, 240, [](int x, int y) {
+        return Color4B(uint8_t(x * 255 / 319), uint8_t(y * 255 / 239), 90, 255);
+    });
+    engine::Director* director = engine::Director::getInstance();
+    int aroundAll = 0;
+    for (const float scale : {0.5625f, 0.76f, 0.8f, 1.0f, 1.125f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        engine::Scene* scene = engine::Scene::create();
+        Sprite* back = Sprite::create(path("wide_back.png"));
+        back->setAnchorPoint(Vec2::ZERO);
+        scene->addChild(back, -10);
+        engine::Node* notice = engine::Node::create();
+        notice->setScale(scale);
+        notice->setPosition(Vec2(160.5f, 119.25f));
+        scene->addChild(notice);
+        Sprite* glow = Sprite::create(path("glow240.png"));
+        glow->setPosition(Vec2(0, 40));
+        notice->addChild(glow, -1);
+        engine::ui::Scale9Sprite* plate = engine::ui::Scale9Sprite::create(path("opaque_panel.png"));
+        plate->setScale9Enabled(true);
+        plate->setCapInsets(Rect(22, 22, 16, 16));
+        plate->setPreferredSize(Size(220, 300));
+        plate->setAnchorPoint(Vec2(0.5f, 0.5f));
+        notice->addChild(plate);
+        show(scene);
+        engine::testing::advanceFrames(1);
+        engine::FrameBuffer* frame = director->renderFrame();
+        ASSERT_NE(frame, nullptr);
+        int around = 0;
+        for (int i = 1; i <= 120; ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            glow->setRotation(float(i) * 1.155f);
+            plate->setScale(1.0f + 0.04f * float(i % 60 < 30 ? i % 30 : 30 - i % 30) / 30.0f);
+            if (i % 25 == 0) frame->invalidate();  // a whole frame
+            ASSERT_EQ(director->renderFrame(), frame);
+            around += frame->getLastFrameStats().itemsDrawnAround > 0 ? 1 : 0;
+            ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+        }
+        // Larger, the plate fills the frame, whose partial frames then take
+        // what lies below it from a kept picture: only whole frames draw
+        // the glow around it.
+        EXPECT_GT(around, 0);
+        aroundAll += around;
+    }
+    EXPECT_GT(aroundAll, 150);
 }
 
 TEST_F(FrameBufferTest, TextsFollowTheFontTheirNameFindsNow) {

@@ -84,6 +84,7 @@ public:
         size_t pictureCopies = 0;  // pictures scaled off whole pixels kept so, to redraw parts of
         size_t itemsBelow = 0;     // items drawn from the kept picture below the rest (0: none)
         size_t itemsHidden = 0;    // items left out under an opaque picture drawn after them
+        size_t itemsDrawnAround = 0;  // items drawn only around such a picture, which hides a part
     };
     const FrameStats& getLastFrameStats() const { return stats_; }
 

@@ -93,6 +93,13 @@ public:
     // no file behind it. Found once per content.
     static constexpr int kMaxClearBorder = 4;
     int getClearBorder() const;
+    // How far from the picture's centre its showing pixels reach: the
+    // largest distance, in its pixels, from the centre to a corner of a pixel
+    // whose alpha is not zero (0 for a wholly clear picture). A glow or a
+    // disc turned to any angle paints nothing beyond this circle. -1 for a
+    // picture with no file behind it or without alpha. Found once per
+    // content.
+    double getContentRadius() const;
 
     // Logs "cannot load picture <path>: <why>" unless this path was reported
     // before. Shared by everything that loads pictures.
@@ -121,6 +128,8 @@ private:
     mutable uint64_t opaqueStamp_ = 0;  // the content opaqueInset_ was found in (0: not yet)
     mutable int clearBorder_ = -1;
     mutable uint64_t clearStamp_ = 0;  // the content clearBorder_ was found in (0: not yet)
+    mutable double contentRadius_ = -1;
+    mutable uint64_t radiusStamp_ = 0;  // the content contentRadius_ was found in (0: not yet)
 };
 
 }  // namespace engine
