@@ -746,13 +746,16 @@ DisplayList::ReplayCounts DisplayList::replay(Renderer& renderer, const Damage* 
             DeviceBox hole = partCover(uint32_t(i), damage);
             if (!c.cuts) {
                 // A turned picture's pixels depend on the box Cairo
-                // composites it in, which a clip can shrink: the hole keeps
-                // off a frame of two pixels inside the picture's turned
-                // rectangle, so that the clip leaves that box as it is. The
-                // picture is then drawn everywhere but the hole, as it was
-                // drawn whole (the frame buffer takes only the damage of it).
-                const DeviceBox own = boxOf(c.rectB, c.transform, 0.0);
-                hole = hole.intersect(DeviceBox{own.x0 + 2, own.y0 + 2, own.x1 - 2, own.y1 - 2});
+                // composites it in (its turned rectangle's, or the box of
+                // its circle: see Renderer::paintSource), which a clip can
+                // shrink: the hole keeps off a frame inside the picture's
+                // bounds, which hold that box with the edge margin, so that
+                // the clip leaves the box as it is. The picture is then
+                // drawn everywhere but the hole, as it was drawn whole (the
+                // frame buffer takes only the damage of it).
+                const int frame = int(std::ceil(kEdgeMargin)) + 2;
+                hole = hole.intersect(DeviceBox{c.bounds.x0 + frame, c.bounds.y0 + frame, c.bounds.x1 - frame,
+                                                c.bounds.y1 - frame});
                 if (hole.area() < kMinPartlyHidden) hole = DeviceBox{};
             }
             if (!hole.empty()) {

@@ -62,6 +62,29 @@ bool clearPastItsEdges(cairo_t* cr, const Texture2D* texture) {
     return texture->getClearBorder() >= 3;
 }
 
+// Clips a turned picture painted without its rectangle's clip to the box of
+// the circle its showing pixels keep within (one picture pixel wider for
+// the filter's reach), on whole device pixels: Cairo then composites only
+// that box, at every angle the same, instead of its turned square's.
+void clipToContentCircle(cairo_t* cr, const Texture2D* texture) {
+    const double radius = texture->getContentRadius();
+    if (radius < 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double cx = texture->getPixelsWide() / 2.0;
+    const double cy = texture->getPixelsHigh() / 2.0;
+    const double x = m.xx * cx + m.xy * cy + m.x0;
+    const double y = m.yx * cx + m.yy * cy + m.y0;
+    const double across = std::hypot(m.xx, m.xy) * (radius + 1) + 1;
+    const double upDown = std::hypot(m.yx, m.yy) * (radius + 1) + 1;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(across) || !std::isfinite(upDown)) return;
+    const double x0 = std::floor(x - across), y0 = std::floor(y - upDown);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x0, y0, std::ceil(x + across) - x0, std::ceil(y + upDown) - y0);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &m);
+}
+
 // An image surface whose every pixel is opaque is copied into one without
 // alpha, which is drawn as a plain copy of its rows rather than blended;
 // otherwise (or when that fails) the surface itself is given back.
@@ -259,6 +282,8 @@ void Renderer::paintSource(cairo_t* cr, const Texture2D* texture, const Rect& so
     if (clipped) {
         cairo_rectangle(cr, 0, 0, part.size.width, part.size.height);
         cairo_clip(cr);
+    } else {
+        clipToContentCircle(cr, texture);
     }
     cairo_pattern_t* pattern = nullptr;
     if (uniform != nullptr) {

@@ -941,10 +941,10 @@ TEST_F(FrameBufferTest, ItemsPartlyUnderAnOpaquePanelAreDrawnAroundItToThePictur
 
 
 // A lobby notice's plate, pulsing in scale, with a glow turning behind it
-// that shows around the plate, the whole notice shown at several scales
-// (shrunk past where Cairo filters bilinearly, too): the glow is drawn
-// around the plate's opaque box, and every frame, partial or whole, is the
-// picture of a full redraw.
+// that shows around the plate (or, behind a wide plate, only above it), the
+// whole notice shown at several scales (shrunk past where Cairo filters
+// bilinearly, too): the glow is drawn around the plate's opaque box, and
+// every frame, partial or whole, is the picture of a full redraw.
 TEST_F(FrameBufferTest, AGlowTurningBehindAPulsingPlateKeepsThePictureOfAFullRedrawAtEveryScale) {
     writePng(path("glow240.png"), 240, 240, [](int x, int y) {
         const double d = std::hypot(x - 120.0, y - 120.0) / 116.0;
@@ -959,46 +959,56 @@ TEST_F(FrameBufferTest, AGlowTurningBehindAPulsingPlateKeepsThePictureOfAFullRed
     });
     engine::Director* director = engine::Director::getInstance();
     int aroundAll = 0;
-    for (const float scale : {0.5625f, 0.76f, 0.8f, 1.0f, 1.125f}) {
-        SCOPED_TRACE(testing::Message() << "scale " << scale);
-        engine::Scene* scene = engine::Scene::create();
-        Sprite* back = Sprite::create(path("wide_back.png"));
-        back->setAnchorPoint(Vec2::ZERO);
-        scene->addChild(back, -10);
-        engine::Node* notice = engine::Node::create();
-        notice->setScale(scale);
-        notice->setPosition(Vec2(160.5f, 119.25f));
-        scene->addChild(notice);
-        Sprite* glow = Sprite::create(path("glow240.png"));
-        glow->setPosition(Vec2(0, 40));
-        notice->addChild(glow, -1);
-        engine::ui::Scale9Sprite* plate = engine::ui::Scale9Sprite::create(path("opaque_panel.png"));
-        plate->setScale9Enabled(true);
-        plate->setCapInsets(Rect(22, 22, 16, 16));
-        plate->setPreferredSize(Size(220, 300));
-        plate->setAnchorPoint(Vec2(0.5f, 0.5f));
-        notice->addChild(plate);
-        show(scene);
-        engine::testing::advanceFrames(1);
-        engine::FrameBuffer* frame = director->renderFrame();
-        ASSERT_NE(frame, nullptr);
-        int around = 0;
-        for (int i = 1; i <= 120; ++i) {
-            SCOPED_TRACE(testing::Message() << "frame " << i);
-            glow->setRotation(float(i) * 1.155f);
-            plate->setScale(1.0f + 0.04f * float(i % 60 < 30 ? i % 30 : 30 - i % 30) / 30.0f);
-            if (i % 25 == 0) frame->invalidate();  // a whole frame
-            ASSERT_EQ(director->renderFrame(), frame);
-            around += frame->getLastFrameStats().itemsDrawnAround > 0 ? 1 : 0;
-            ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+    struct Layout {
+        Size plate;
+        Vec2 glow;  // the glow's centre from the plate's
+    };
+    // The lobby's notice (the glow wider than the plate, above its middle),
+    // and a wide plate that hides the glow all across but for its top.
+    const Layout layouts[] = {{Size(220, 300), Vec2(0, 40)}, {Size(330, 200), Vec2(0, 60)}};
+    for (const Layout& layout : layouts) {
+        for (const float scale : {0.5625f, 0.76f, 0.8f, 1.0f, 1.125f}) {
+            SCOPED_TRACE(testing::Message() << "plate " << layout.plate.width << " x " << layout.plate.height
+                                            << ", scale " << scale);
+            engine::Scene* scene = engine::Scene::create();
+            Sprite* back = Sprite::create(path("wide_back.png"));
+            back->setAnchorPoint(Vec2::ZERO);
+            scene->addChild(back, -10);
+            engine::Node* notice = engine::Node::create();
+            notice->setScale(scale);
+            notice->setPosition(Vec2(160.5f, 119.25f));
+            scene->addChild(notice);
+            Sprite* glow = Sprite::create(path("glow240.png"));
+            glow->setPosition(layout.glow);
+            notice->addChild(glow, -1);
+            engine::ui::Scale9Sprite* plate = engine::ui::Scale9Sprite::create(path("opaque_panel.png"));
+            plate->setScale9Enabled(true);
+            plate->setCapInsets(Rect(22, 22, 16, 16));
+            plate->setPreferredSize(layout.plate);
+            plate->setAnchorPoint(Vec2(0.5f, 0.5f));
+            notice->addChild(plate);
+            show(scene);
+            engine::testing::advanceFrames(1);
+            engine::FrameBuffer* frame = director->renderFrame();
+            ASSERT_NE(frame, nullptr);
+            int around = 0;
+            for (int i = 1; i <= 120; ++i) {
+                SCOPED_TRACE(testing::Message() << "frame " << i);
+                glow->setRotation(float(i) * 1.155f);
+                plate->setScale(1.0f + 0.04f * float(i % 60 < 30 ? i % 30 : 30 - i % 30) / 30.0f);
+                if (i % 25 == 0) frame->invalidate();  // a whole frame
+                ASSERT_EQ(director->renderFrame(), frame);
+                around += frame->getLastFrameStats().itemsDrawnAround > 0 ? 1 : 0;
+                ASSERT_EQ(firstDifference(bytesOf(frame->getCanvas()), fullRedraw()), "");
+            }
+            // Larger, the plate fills the frame, whose partial frames then take
+            // what lies below it from a kept picture: only whole frames draw
+            // the glow around it.
+            EXPECT_GT(around, 0);
+            aroundAll += around;
         }
-        // Larger, the plate fills the frame, whose partial frames then take
-        // what lies below it from a kept picture: only whole frames draw
-        // the glow around it.
-        EXPECT_GT(around, 0);
-        aroundAll += around;
     }
-    EXPECT_GT(aroundAll, 150);
+    EXPECT_GT(aroundAll, 300);
 }
 
 TEST_F(FrameBufferTest, TextsFollowTheFontTheirNameFindsNow) {
