@@ -26,6 +26,7 @@
 //               [--trust-ca FILE]
 //               [--gallery] [--kit NAME] [--player ACCOUNT[:PASSWORD] | --player none]
 //               [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]
+//               [--paced-events]
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -62,6 +63,7 @@
 #include "net/class_game_action.h"
 #include "net/class_game_lobby.h"
 #include "net/class_game_push.h"
+#include "net/class_socket.h"
 #include "web/class_game_download.h"
 #include "web/class_game_update.h"
 #include "scripted_player.h"
@@ -115,6 +117,7 @@ struct RunnerOptions {
     bool freePorts = false;     // on free ports, the hall pointed at them (else their built-in ones)
     bool nextDay = false;       // the bundled servers' sample clock moves a day ahead at the start
     bool verbose = false;       // every line: the servers', the hall's log, the Java host's
+    bool pacedEvents = false;   // a line for each event a connection's tick takes
     std::string serversAt;      // the init host of bundled servers left running; empty: the built-in one
     std::string trustCa;        // a CA file the hall trusts (that of a web server left running)
     bool player = true;         // the scripted player logs in on the login screen
@@ -133,6 +136,7 @@ void printUsage() {
         "                   [--free-ports] [--next-day] [--servers-at HOST:PORT] [--trust-ca FILE]\n"
         "                   [--gallery] [--kit NAME] [--shot-at S]... [--player ACCOUNT[:PASSWORD] | --player none]\n"
         "                   [--round GAME | --round none] [--popup NAME[,NAME...] | --popup all] [--verbose]\n"
+        "                   [--paced-events]\n"
         "  --frame WxH          size of the drawing surface in pixels (default 1280x720)\n"
         "  --seconds N          stop after N seconds of real time (0 = until the end; default: as long as\n"
         "                       the player's road, at most 300 s; without the player's round 50)\n"
@@ -168,6 +172,8 @@ void printUsage() {
         "                       for one name), close it; then end (no round is played)\n"
         "  --verbose            also print every step: the servers' ports, each progress figure,\n"
         "                       the hall's own log and the Java host's lines (default: a line per stage)\n"
+        "  --paced-events       also print a line for each event a server connection's tick takes\n"
+        "                       (one a tick each), with the frame: the road bench counts these waits\n"
         "  SIGUSR1 / SIGUSR2    background / foreground at any time\n");
 }
 
@@ -305,6 +311,10 @@ bool parseOptions(int argc, char** argv, RunnerOptions* options, bool* helpShown
         }
         if (arg == "--next-day") {
             options->nextDay = true;
+            continue;
+        }
+        if (arg == "--paced-events") {
+            options->pacedEvents = true;
             continue;
         }
         if (arg == "--verbose") {
@@ -749,6 +759,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     g_verbose = options.verbose;
+    if (options.pacedEvents) {
+        class_socket::set_event_observer([](int kind) {
+            std::printf("hall_runner: socket event %d in frame %llu\n", kind,
+                        static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()));
+        });
+    }
     // The hall's own log lines (and the engine's) with --verbose only.
     if (!options.verbose) {
         engine::setLogSink([](const std::string&) {});

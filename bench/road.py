@@ -18,10 +18,14 @@ runner's lines arrive:
            pacing and not counted
   leave    the round is over until the lobby runs again
 
-For the first launch it also prints each step's floor: the ticks the
-download service needs for the packages the step downloads, one for a
-package's manifest and one for each five of its files (a package starts
-after the one before it has ended), and the road's time beyond those floors.
+For the first launch it also prints each step's floor, the waits the road
+is built with one event a tick: the ticks the download service needs for
+the packages the step downloads (one for a package's manifest and one for
+each five of its files; a package starts after the one before it has
+ended), and the frames in which a server connection took an event (each
+connection takes one a frame: its connect takes two, each chunk of its
+replies one; the runner's --paced-events names them); then the road's time
+beyond those floors.
 
 Run from the project's root after a build:
   python3 bench/road.py [build folder, default build]
@@ -42,6 +46,8 @@ RUN_SECONDS = 120  # a road that takes longer than this has failed
 # n / 5 ticks however fast the network is.
 DELIVERIES_PER_TICK = 5
 TICK_SECONDS = 0.02
+# A server connection takes at most one event a frame, at 60 frames a second.
+FRAME_SECONDS = 1.0 / 60
 
 STEPS = [
     ("start", None, "running scene scene_update"),
@@ -56,7 +62,7 @@ def run_road(runner, writable):
     """(seconds since the start, line) of every line of one run. The runner
     ends by itself a second after the player is back in the lobby; one that
     is still running after RUN_SECONDS is stopped and the bench fails."""
-    command = ["stdbuf", "-oL", runner, "--free-ports", "--writable", writable, "--no-java"]
+    command = ["stdbuf", "-oL", runner, "--free-ports", "--writable", writable, "--no-java", "--paced-events"]
     start = time.monotonic()
     lines = []
     with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True) as process:
@@ -119,6 +125,21 @@ def step_packages(lines):
     return out
 
 
+def socket_frames(lines):
+    """The number of frames in which a server connection took an event,
+    within each step of STEPS."""
+    out = {}
+    for name, span in step_spans(lines).items():
+        frames = set()
+        if span is not None:
+            for _, line in lines[span[0]:span[1] + 1]:
+                taken = re.search(r"socket event -?\d+ in frame (\d+)", line)
+                if taken:
+                    frames.add(taken.group(1))
+        out[name] = len(frames)
+    return out
+
+
 def manifest_of(path):
     """(version, file count) of a package manifest; None when there is none."""
     if not os.path.isfile(path):
@@ -171,12 +192,17 @@ def main():
                 print("  the downloaded packages list %d files: delivered at %d per %.2f s tick, at least %.3f s"
                       % (files, DELIVERIES_PER_TICK, TICK_SECONDS, bound))
                 floors = {}
+                frames = socket_frames(lines)
                 for name, packages in step_packages(lines).items():
                     ticks = sum(package_ticks(writable, package) for package in packages)
-                    floors[name] = ticks * TICK_SECONDS
+                    floors[name] = ticks * TICK_SECONDS + frames[name] * FRAME_SECONDS
+                    parts = []
                     if packages:
-                        print("  %s downloads package %s: at least %d ticks, %.3f s"
-                              % (name, ", ".join(packages), ticks, floors[name]))
+                        parts.append("package %s in at least %d download ticks" % (", ".join(packages), ticks))
+                    if frames[name]:
+                        parts.append("%d frames of connection events" % frames[name])
+                    if parts:
+                        print("  %s: %s; floor %.3f s" % (name, ", ".join(parts), floors[name]))
                 beyond = sum(max(0.0, t - floors.get(name, 0.0)) for name, t in times.items() if t is not None)
                 print("  beyond those floors: %.3f s" % beyond)
 

@@ -31,6 +31,9 @@ void copy_field(char* field, size_t size, const char* text) {
     std::snprintf(field, size, "%s", text);
 }
 
+// Main thread only, like socket_update().
+class_socket::event_observer g_event_observer = nullptr;
+
 }  // namespace
 
 class_socket::class_socket() : update_buffer_(kReceiveChunk) {}
@@ -108,10 +111,13 @@ int class_socket::select_message(int& kind, unsigned char* out, int capacity) {
     return e.size;
 }
 
+void class_socket::set_event_observer(event_observer observer) { g_event_observer = observer; }
+
 void class_socket::socket_update() {
     int kind = kEventNone;
     int size = select_message(kind, update_buffer_.data(), kReceiveChunk);
     if (kind == kEventNone) return;
+    if (g_event_observer != nullptr) g_event_observer(kind);
     if (kind == kEventDescriptor) {
         socket_ = size;
         return;

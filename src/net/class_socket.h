@@ -78,6 +78,12 @@ public:
     bool socket_active();
     // Delivers at most one event.
     void socket_update();
+    // Called with the kind of each event a socket_update() of any object
+    // takes from its list, before it is delivered (null: nobody watches).
+    // For tools that count the road's one-event-per-tick waits (the
+    // runner's --paced-events); main thread only.
+    using event_observer = void (*)(int kind);
+    static void set_event_observer(event_observer observer);
     void set_socket_callback(class_socket_callback* callback);
 
     // Receive-thread side: appends a copy; false when number is no longer the

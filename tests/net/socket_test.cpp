@@ -196,6 +196,28 @@ TEST(ClassSocket, SendsWithoutWaitingForThePeersAcknowledgement) {
     EXPECT_NE(nodelay, 0);
 }
 
+// A watcher set on the class hears the kind of every event an update takes,
+// one an update, before the owner hears of it; set back to null, it hears
+// nothing more.
+std::vector<int> g_watched;
+
+TEST(ClassSocket, AWatcherHearsEachEventAnUpdateTakes) {
+    RawListener listener;
+    Client client;
+    g_watched.clear();
+    class_socket::set_event_observer([](int kind) { g_watched.push_back(kind); });
+    const int peer = client.connect_peer(listener);
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(g_watched, (std::vector<int>{class_socket::kEventDescriptor, class_socket::kEventConnected}));
+    ASSERT_TRUE(write_all(peer, "abc"));
+    ASSERT_TRUE(client.step_until([] { return g_watched.size() == 3; }));
+    EXPECT_EQ(g_watched.back(), class_socket::kEventData);
+    class_socket::set_event_observer(nullptr);
+    ASSERT_TRUE(write_all(peer, "def"));
+    ASSERT_TRUE(client.step_until([&] { return client.recorder.count(SocketEvent::receive) == 2; }));
+    EXPECT_EQ(g_watched.size(), 3u);
+}
+
 // Data events keep their order and the peer's close comes after all of them.
 TEST(ClassSocket, DeliversDataThenThePeersClose) {
     RawListener listener;
