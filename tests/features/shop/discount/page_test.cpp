@@ -306,9 +306,10 @@ TEST_F(PageTest, ASecondClaimTapWhileTheClaimIsOutSendsNothing) {
     UIShopDiscount* page = entered_page(reply_data{});
     UIHinting::clear_shown();
     shown_views::clear();
-    // Both taps land before any reply can: the first claim is still out.
-    ASSERT_TRUE(tap(page->get_widgets().claim_button));
-    ASSERT_TRUE(tap(page->get_widgets().claim_button));
+    // Both taps land before any reply can (no frame runs between them, and
+    // replies are handled in frames): the first claim is still out.
+    ASSERT_TRUE(engine::testing::tapWidget(page->get_widgets().claim_button));
+    ASSERT_TRUE(engine::testing::tapWidget(page->get_widgets().claim_button));
     settle();
     advance(0.3);
     size_t claims = 0;
