@@ -113,16 +113,31 @@ protected:
         }
     }
 
+    // Runs `scene` and draws its first frame: the screen's frame buffer
+    // (null when there is none).
+    static engine::FrameBuffer* showFirstFrame(engine::Scene* scene) {
+        show(scene);
+        engine::testing::advanceFrames(1);
+        return engine::Director::getInstance()->renderFrame();
+    }
+
+    // A new scene over `picture`, its lower left corner at the origin,
+    // scaled by `scale` (the background the tests draw over).
+    engine::Scene* sceneOver(const char* picture, float scale = 2.0f) {
+        engine::Scene* scene = engine::Scene::create();
+        Sprite* back = Sprite::create(path(picture));
+        back->setAnchorPoint(Vec2::ZERO);
+        back->setScale(scale);
+        scene->addChild(back, -10);
+        return scene;
+    }
+
     // A scene with one of every kind of drawing: a stretched background, a
     // plain, a tinted and a turned picture, a text, shapes, a nine-slice, a
     // clipping layout with a gradient, a stencil, a render texture and a
     // group that passes its opacity on.
     engine::Scene* buildScene() {
-        engine::Scene* scene = engine::Scene::create();
-        Sprite* back = Sprite::create(path("back.png"));
-        back->setAnchorPoint(Vec2::ZERO);
-        back->setScale(2.0f);
-        scene->addChild(back, -10);
+        engine::Scene* scene = sceneOver("back.png");
 
         ball = Sprite::create(path("ball.png"));
         ball->setPosition(Vec2(40, 200));
@@ -370,11 +385,7 @@ TEST_F(FrameBufferTest, PanelsAtDifferentFractionsOfAPixelEachKeepTheirOwnCopy) 
 TEST_F(FrameBufferTest, AChangeUnderAnOpaquePanelRedrawsNothing) {
     writeRoundedPanel(path("opaque_panel.png"), 255);
     engine::Director* director = engine::Director::getInstance();
-    engine::Scene* scene = engine::Scene::create();
-    Sprite* back = Sprite::create(path("back.png"));
-    back->setAnchorPoint(Vec2::ZERO);
-    back->setScale(2.0f);
-    scene->addChild(back, -10);
+    engine::Scene* scene = sceneOver("back.png");
     director->runWithScene(scene);
     // A translucent box: every one of its pixels shows where it is seen.
     Sprite* mover = Sprite::create(path("box.png"));
@@ -455,11 +466,7 @@ TEST_F(FrameBufferTest, APictureHiddenUnderAnOpaquePanelIsLeftOutOfTheRedraw) {
     engine::Director* director = engine::Director::getInstance();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        engine::Scene* scene = engine::Scene::create();
-        Sprite* back = Sprite::create(path("dim_back.png"));
-        back->setAnchorPoint(Vec2::ZERO);
-        back->setScale(2.0f);
-        scene->addChild(back, -10);
+        engine::Scene* scene = sceneOver("dim_back.png");
         Sprite* glow = Sprite::create(path("box.png"));  // translucent: every pixel of it shows
         glow->setScale(2.0f);
         glow->setRotation(30);
@@ -476,9 +483,7 @@ TEST_F(FrameBufferTest, APictureHiddenUnderAnOpaquePanelIsLeftOutOfTheRedraw) {
         Sprite* pulse = Sprite::create(path("ball.png"));
         pulse->setPosition(row.place);
         scene->addChild(pulse, 6);
-        show(scene);
-        engine::testing::advanceFrames(1);
-        engine::FrameBuffer* frame = director->renderFrame();
+        engine::FrameBuffer* frame = showFirstFrame(scene);
         ASSERT_NE(frame, nullptr);
         bool hidden = false;
         for (int i = 1; i <= kFrames; ++i) {
@@ -725,9 +730,7 @@ TEST_F(FrameBufferTest, AFadingFullScreenMaskIsDrawnOverThePictureOfWhatIsBelowI
         SCOPED_TRACE(nineSlice ? "a nine-slice mask" : "a stretched picture mask");
         engine::Director* director = engine::Director::getInstance();
         engine::Scene* scene = buildScene();
-        show(scene);
-        engine::testing::advanceFrames(1);
-        engine::FrameBuffer* frame = director->renderFrame();
+        engine::FrameBuffer* frame = showFirstFrame(scene);
         ASSERT_NE(frame, nullptr);
         engine::ui::Scale9Sprite* mask = engine::ui::Scale9Sprite::create(path("frame.png"));
         mask->setScale9Enabled(nineSlice);
@@ -841,19 +844,13 @@ TEST_F(FrameBufferTest, ATurningGlowRedrawsTheBoxOfItsCircle) {
     engine::Director* director = engine::Director::getInstance();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        engine::Scene* scene = engine::Scene::create();
-        Sprite* back = Sprite::create(path("back.png"));
-        back->setAnchorPoint(Vec2::ZERO);
-        back->setScale(2.0f);
-        scene->addChild(back, -10);
+        engine::Scene* scene = sceneOver("back.png");
         Sprite* glow = Sprite::create(path("glow.png"));
         glow->setPosition(Vec2(160.3f, 120.6f));
         glow->setColor(row.tint);
         glow->setRotation(3);  // turned from the start: upright, its box is its square's
         scene->addChild(glow);
-        show(scene);
-        engine::testing::advanceFrames(1);
-        engine::FrameBuffer* frame = director->renderFrame();
+        engine::FrameBuffer* frame = showFirstFrame(scene);
         ASSERT_NE(frame, nullptr);
         int64_t largest = 0;
         for (int i = 1; i <= 12; ++i) {
@@ -970,10 +967,7 @@ TEST_F(FrameBufferTest, AGlowTurningBehindAPulsingPlateKeepsThePictureOfAFullRed
         for (const float scale : {0.5625f, 0.76f, 0.8f, 1.0f, 1.125f}) {
             SCOPED_TRACE(testing::Message() << "plate " << layout.plate.width << " x " << layout.plate.height
                                             << ", scale " << scale);
-            engine::Scene* scene = engine::Scene::create();
-            Sprite* back = Sprite::create(path("wide_back.png"));
-            back->setAnchorPoint(Vec2::ZERO);
-            scene->addChild(back, -10);
+            engine::Scene* scene = sceneOver("wide_back.png", 1.0f);
             engine::Node* notice = engine::Node::create();
             notice->setScale(scale);
             notice->setPosition(Vec2(160.5f, 119.25f));
@@ -987,9 +981,7 @@ TEST_F(FrameBufferTest, AGlowTurningBehindAPulsingPlateKeepsThePictureOfAFullRed
             plate->setPreferredSize(layout.plate);
             plate->setAnchorPoint(Vec2(0.5f, 0.5f));
             notice->addChild(plate);
-            show(scene);
-            engine::testing::advanceFrames(1);
-            engine::FrameBuffer* frame = director->renderFrame();
+            engine::FrameBuffer* frame = showFirstFrame(scene);
             ASSERT_NE(frame, nullptr);
             int around = 0;
             for (int i = 1; i <= 120; ++i) {
