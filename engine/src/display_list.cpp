@@ -22,9 +22,6 @@ constexpr double kEdgeMargin = 2.0;
 // The least an item must lose under a cover to be drawn clipped around it:
 // below, the clip costs more than the pixels it saves.
 constexpr int64_t kMinPartlyHidden = 4096;
-// Cairo filters a picture bilinearly while no device pixel spans more than
-// this many of its pixels; past it, its filter reaches further.
-constexpr double kMaxBilinearShrink = 1.3;
 // A mitred line join reaches out to half the line width times the miter
 // limit (Cairo's default limit is 10).
 constexpr double kMiterReach = 10.0 / 2.0;
@@ -298,15 +295,12 @@ DeviceBox DisplayList::contentBoxOf(const Texture2D* texture, const Rect& source
     const double radius = whole ? texture->getContentRadius() : -1;
     if (radius < 0) return canvasBox();
     // Shrunk past where Cairo filters bilinearly, a wider filter reaches
-    // further out: the box is then the rectangle's. The smallest stretch of
-    // the picture-to-canvas map is the matrix's smallest singular value.
+    // further out: the box is then the rectangle's.
     const double sx = double(dest.size.width) / double(source.size.width);
     const double sy = double(dest.size.height) / double(source.size.height);
-    const double a = double(t.a) * sx, b = double(t.b) * sx, c = double(t.c) * sy, d = double(t.d) * sy;
-    const double sum = a * a + b * b + c * c + d * d;
-    const double det = a * d - b * c;
-    const double smallest = std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
-    if (!(smallest * kMaxBilinearShrink >= 1.0)) return canvasBox();
+    const double smallest =
+        Renderer::smallestStretch(double(t.a) * sx, double(t.b) * sx, double(t.c) * sy, double(t.d) * sy);
+    if (!(smallest * Renderer::kMaxBilinearShrink >= 1.0)) return canvasBox();
     // The circle, one picture pixel wider for the filter's reach, is an
     // ellipse in dest (the picture may be stretched) and another one on the
     // canvas: an ellipse of half-axes (rx, ry) mapped by the matrix reaches

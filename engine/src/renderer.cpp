@@ -55,10 +55,9 @@ bool clearPastItsEdges(cairo_t* cr, const Texture2D* texture) {
     const double det = m.xx * m.yy - m.xy * m.yx;
     if (std::fabs(det) < 1e-6) return false;
     // The largest stretch of the device-to-picture map: 1 / the smallest
-    // singular value of the matrix.
-    const double sum = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
-    const double smallest = std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
-    if (smallest <= 0 || 1.0 / smallest > 1.3) return false;
+    // stretch of the matrix.
+    const double smallest = Renderer::smallestStretch(m.xx, m.yx, m.xy, m.yy);
+    if (smallest <= 0 || 1.0 / smallest > Renderer::kMaxBilinearShrink) return false;
     return texture->getClearBorder() >= 3;
 }
 
@@ -349,6 +348,12 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& source, bool ro
         }
     }
     cairo_restore(cr);
+}
+
+double Renderer::smallestStretch(double xx, double yx, double xy, double yy) {
+    const double sum = xx * xx + xy * xy + yx * yx + yy * yy;
+    const double det = xx * yy - xy * yx;
+    return std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
 }
 
 bool Renderer::scaledCopyPlace(const cairo_matrix_t& m, const Rect& source, int* left, int* top, int* cw,

@@ -162,6 +162,14 @@ public:
     bool applyTransform(cairo_t* cr, const AffineTransform& transform) const;
     // Whether applyTransform() takes the transform.
     static bool isDrawableTransform(const AffineTransform& transform);
+    // Cairo filters a picture bilinearly while no device pixel spans more
+    // than this many of its pixels; shrunk further, its filter reaches wider.
+    static constexpr double kMaxBilinearShrink = 1.3;
+    // The smallest stretch of the linear map x' = xx x + xy y,
+    // y' = yx x + yy y (its smallest singular value): below
+    // 1 / kMaxBilinearShrink, a picture drawn through it is shrunk past
+    // bilinear filtering.
+    static double smallestStretch(double xx, double yx, double xy, double yy);
 
     // Draws the frame as the screen shows it (the running scene scaled from
     // the design resolution onto the frame, see Director::drawFrame) into the
