@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/director.h"
+#include "engine/http_client.h"
 #include "engine/scene.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/widget.h"
@@ -185,6 +186,7 @@ void scripted_player::give_up(const std::string& why) {
 
 void scripted_player::tick(double elapsed, bool may_act) {
     now_ = elapsed;
+    if (engine::network::HttpClient::getInstance()->pendingCount() > 0) last_request_ = elapsed;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     const std::string name = scene != nullptr ? scene->getDescription() : std::string();
     if (name != scene_name_) {
@@ -205,7 +207,8 @@ bool scripted_player::lobby_came(double elapsed) const {
     if (dynamic_cast<scene_room*>(engine::Director::getInstance()->getRunningScene()) == nullptr) return true;
     bool opening = false;
     if (shown_lobby_popup(&opening) != nullptr) return true;
-    return !opening && UIBaseView::wait_visible().empty() && elapsed - scene_since_ >= kSettleSeconds + kQuietSeconds;
+    return !opening && UIBaseView::wait_visible().empty() && elapsed - scene_since_ >= kSettleSeconds + kQuietSeconds &&
+           elapsed - last_request_ >= kQuietSeconds;
 }
 
 bool scripted_player::act() {
@@ -328,7 +331,8 @@ bool scripted_player::act_lobby(double now) {
             last_popup_ = now;
             return false;  // the next queued popup is on its way
         }
-        if (now - last_popup_ < kQuietSeconds || now - scene_since_ < kSettleSeconds + kQuietSeconds) {
+        if (now - last_popup_ < kQuietSeconds || now - last_request_ < kQuietSeconds ||
+            now - scene_since_ < kSettleSeconds + kQuietSeconds) {
             return false;  // a hint may still bring a popup
         }
     }

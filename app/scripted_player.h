@@ -38,7 +38,8 @@ public:
     // Popups closed in one lobby visit at most (a popup that keeps coming
     // back does not hold the player forever).
     static constexpr int kMaxCloses = 20;
-    // Quiet this long (no popup) before the lobby counts as done with its
+    // Quiet this long (no popup, no web request out: a popup a hint brings
+    // may wait for its reply) before the lobby counts as done with its
     // hints.
     static constexpr double kQuietSeconds = 1.5;
     // The lobby's popups are waited for and closed this long at most after
@@ -114,6 +115,7 @@ private:
     int taps_ = 0;  // ready and open taps of the round
     double now_ = 0.0;
     double last_popup_ = 0.0;  // when a popup was last seen
+    double last_request_ = 0.0;  // when the hall last had a web request out
     int clear_lobbies_ = 0;
     int verdicts_ = 0;
     double verdict_since_ = -1.0;  // when this round's verdict showed; negative: not yet
